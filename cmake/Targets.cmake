@@ -3,7 +3,8 @@
 # Bit-faithful float results: no contraction into fused multiply-adds, never fast-math.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
-set(PROJECT_WARNINGS -Wall -Wextra)
+# Designated initializers leave fields at their visible defaults on purpose.
+set(PROJECT_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 
 if(SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -78,8 +78,8 @@ bool LogCapture::contains(std::string_view fragment) const { return count(fragme
 
 int LogCapture::count(LogItem item) const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
-                                        [&](const LogLine& l) { return l.item == item; }));
+  return static_cast<int>(
+      std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.item == item; }));
 }
 
 int LogCapture::count(std::string_view fragment) const {

@@ -67,8 +67,6 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   return out;
 }
 
-bool Approximately(float a, float b) {
-  return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), Epsilon * 8.0f);
-}
+bool Approximately(float a, float b) { return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), Epsilon * 8.0f); }
 
 }  // namespace engine::Mathf

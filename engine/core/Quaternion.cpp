@@ -121,8 +121,8 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
   t = Mathf::Clamp01(t);
   float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
-  return Quaternion(a.x + (b.x * sign - a.x) * t, a.y + (b.y * sign - a.y) * t,
-                    a.z + (b.z * sign - a.z) * t, a.w + (b.w * sign - a.w) * t)
+  return Quaternion(a.x + (b.x * sign - a.x) * t, a.y + (b.y * sign - a.y) * t, a.z + (b.z * sign - a.z) * t,
+                    a.w + (b.w * sign - a.w) * t)
       .normalized();
 }
 

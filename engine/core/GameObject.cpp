@@ -1,0 +1,161 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name) : Object(std::move(name)), scene_(&scene) {
+  auto t = std::make_unique<Transform>();
+  transform_ = t.get();
+  t->gameObject_ = this;
+  components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+  // Children first, then own components, in reverse order of attaching.
+  children_.clear();
+  while (!components_.empty()) components_.pop_back();
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+  bool now = parentActive && activeSelf_ && !isDestroyed();
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  // Index loops: callbacks may add components or children.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (now)
+      scene_->activate(c);
+    else
+      scene_->deactivate(c, true);
+  }
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+}
+
+GameObject* GameObject::child(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[index].get();
+}
+
+bool GameObject::IsChildOf(const GameObject* other) const {
+  for (const GameObject* g = this; g; g = g->parent_)
+    if (g == other) return true;
+  return false;
+}
+
+std::unique_ptr<GameObject> GameObject::detachChild(GameObject* c) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& p) { return p.get() == c; });
+  if (it == children_.end()) return nullptr;
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  children_.erase(it);
+  owned->parent_ = nullptr;
+  return owned;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  if (newParent && newParent->IsChildOf(this)) {
+    log::error("SetParent: ", name(), " cannot go under its own descendant ", newParent->name());
+    return;
+  }
+  Vector3 worldPos = transform_->position();
+  Quaternion worldRot = transform_->rotation();
+  Vector3 worldScale = transform_->lossyScale();
+  std::unique_ptr<GameObject> self = scene_->detach(this);
+  parent_ = newParent;
+  if (newParent)
+    newParent->children_.push_back(std::move(self));
+  else
+    scene_->roots_.push_back(std::move(self));
+  if (worldPositionStays) {
+    transform_->setPosition(worldPos);
+    transform_->setRotation(worldRot);
+    Vector3 ps = newParent ? newParent->transform_->lossyScale() : Vector3::one();
+    auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
+    transform_->localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
+                              safeDiv(worldScale.z, ps.z)};
+  }
+  refreshActive(newParent ? newParent->activeInHierarchy_ : true);
+}
+
+int GameObject::GetSiblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == this) return static_cast<int>(i);
+  return -1;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  int from = GetSiblingIndex();
+  if (from < 0) return;
+  index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+  std::unique_ptr<GameObject> self = std::move(list[from]);
+  list.erase(list.begin() + from);
+  list.insert(list.begin() + index, std::move(self));
+}
+
+void GameObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void GameObject::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+GameObject* GameObject::Find(std::string_view path) const {
+  if (path.empty()) return const_cast<GameObject*>(this);
+  // A child's name may itself hold a slash: match whole names against the path's front.
+  for (const auto& c : children_) {
+    const std::string& n = c->name();
+    if (path.size() < n.size() || path.compare(0, n.size(), n) != 0) continue;
+    if (path.size() == n.size()) return c.get();
+    if (path[n.size()] != '/') continue;
+    if (GameObject* found = c->Find(path.substr(n.size() + 1))) return found;
+  }
+  return nullptr;
+}
+
+Component* GameObject::attach(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->gameObject_ = this;
+  components_.push_back(std::move(component));
+  scene_->componentAttached(raw);
+  return raw;
+}
+
+void GameObject::replaceTransform(std::unique_ptr<Transform> t) {
+  t->gameObject_ = this;
+  t->localPosition = transform_->localPosition;
+  t->localRotation = transform_->localRotation;
+  t->localScale = transform_->localScale;
+  transform_ = t.get();
+  // The old transform may still be held by code running this frame: destroy it the normal way.
+  std::unique_ptr<Component> old = std::move(components_[0]);
+  components_[0] = std::move(t);
+  old->markDestroyed();
+  components_.push_back(std::move(old));
+  scene_->destroyComponents_.push_back(components_.back().get());
+}
+
+void GameObject::markSubtreeDestroyed() {
+  markDestroyed();
+  for (auto& c : components_) c->markDestroyed();
+  for (auto& ch : children_) ch->markSubtreeDestroyed();
+}
+
+bool GameObject::SendMessage(const std::string& method, const std::string& argument) {
+  bool any = false;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (!c->isDestroyed() && scene_->registry().call(*c, method, argument)) any = true;
+  }
+  if (!any) log::item(LogItem::MethodUnknown, method, " on ", name());
+  return any;
+}
+
+}  // namespace engine

@@ -1,0 +1,346 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Scene::Scene(Clock& clock) : clock_(clock) {}
+
+Scene::~Scene() {
+  tearingDown_ = true;
+  // Objects go in reverse creation order; no callbacks run during teardown.
+  while (!roots_.empty()) roots_.pop_back();
+}
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+  auto owned = std::make_unique<GameObject>(*this, std::move(name));
+  GameObject* go = owned.get();
+  go->parent_ = parent;
+  go->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+  if (parent)
+    parent->children_.push_back(std::move(owned));
+  else
+    roots_.push_back(std::move(owned));
+  if (parent) go->layer = parent->layer;
+  return go;
+}
+
+std::unique_ptr<GameObject> Scene::detach(GameObject* object) {
+  if (object->parent_) return object->parent_->detachChild(object);
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == object; });
+  if (it == roots_.end()) return nullptr;
+  std::unique_ptr<GameObject> owned = std::move(*it);
+  roots_.erase(it);
+  return owned;
+}
+
+void Scene::Destroy(GameObject* object) {
+  if (!object || object->isDestroyed()) return;
+  object->markSubtreeDestroyed();
+  destroyObjects_.push_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+  if (!component || component->isDestroyed()) return;
+  if (component == component->gameObject()->transform()) {
+    log::error("a transform cannot be destroyed on its own: destroy its object");
+    return;
+  }
+  component->markDestroyed();
+  destroyComponents_.push_back(component);
+}
+
+void Scene::Destroy(GameObject* object, float seconds) {
+  if (!object) return;
+  Handle<GameObject> target(object);
+  addTimer(nullptr, clock_.time() + seconds, [this, target] {
+    if (GameObject* g = target.get()) Destroy(g);
+  });
+}
+
+GameObject* Scene::FindByName(std::string_view name) const {
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    if (!g->activeInHierarchy()) continue;
+    if (g->name() == name) return g;
+    for (auto it = g->children_.rbegin(); it != g->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  return nullptr;
+}
+
+int Scene::AddHook(FrameStage stage, std::function<void()> fn) {
+  int id = nextHookId_++;
+  hooks_.push_back(Hook{id, stage, std::move(fn)});
+  return id;
+}
+
+void Scene::RemoveHook(int id) {
+  std::erase_if(hooks_, [&](const Hook& h) { return h.id == id; });
+}
+
+Scene::AwakeBatch::AwakeBatch(Scene& scene) : scene_(scene) { ++scene_.awakeBatchDepth_; }
+
+Scene::AwakeBatch::~AwakeBatch() {
+  if (--scene_.awakeBatchDepth_ > 0) return;
+  std::vector<Component*> pending;
+  pending.swap(scene_.pendingAwake_);
+  for (Component* c : pending)
+    if (!c->isDestroyed()) scene_.activate(c);
+}
+
+// ---- lifecycle ----
+
+void Scene::componentAttached(Component* c) {
+  if (awakeBatchDepth_ > 0) {
+    pendingAwake_.push_back(c);
+    return;
+  }
+  activate(c);
+}
+
+void Scene::activate(Component* c) {
+  if (c->isDestroyed() || !c->gameObject_->activeInHierarchy()) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    if (c->isDestroyed() || !c->gameObject_->activeInHierarchy()) return;
+  }
+  if (!c->enabled_ || c->enableDelivered_) return;
+  c->enableDelivered_ = true;
+  if (c->wantsFrameCalls()) {
+    if (!c->onUpdateList_) {
+      c->onUpdateList_ = true;
+      updateList_.push_back(c);
+    }
+    if (!c->started_) startList_.push_back(c);
+  }
+  c->OnEnable();
+}
+
+void Scene::deactivate(Component* c, bool objectWentInactive) {
+  // A deactivated object's routines end, as the game expects of hidden screens.
+  if (objectWentInactive) c->StopAllRoutines();
+  if (!c->enableDelivered_) return;
+  c->enableDelivered_ = false;
+  c->OnDisable();
+}
+
+void Scene::registerRoutineOwner(Component* c) { routineOwners_.push_back(c); }
+
+void Scene::addTimer(Component* owner, double at, std::function<void()> fn) {
+  Timer t;
+  if (owner) {
+    t.owner = Handle<Component>(owner);
+    t.hasOwner = true;
+    owner->hasTimers_ = true;
+  }
+  t.at = at;
+  t.seq = timerSeq_++;
+  t.fn = std::move(fn);
+  timers_.push_back(std::move(t));
+}
+
+void Scene::cancelTimers(const Component* owner) {
+  std::erase_if(timers_, [&](const Timer& t) { return t.hasOwner && t.owner.get() == owner; });
+}
+
+bool Scene::hasTimers(const Component* owner) const {
+  return std::any_of(timers_.begin(), timers_.end(),
+                     [&](const Timer& t) { return t.hasOwner && t.owner.get() == owner; });
+}
+
+// ---- the frame ----
+
+void Scene::frame() {
+  runHooks(FrameStage::Input);
+  runStarts();
+  runUpdates();
+  runRoutines(false);
+  runTimers();
+  runLateUpdates();
+  runHooks(FrameStage::Render);
+  runRoutines(true);
+  flushDestroys();
+  runHooks(FrameStage::AfterDestroy);
+}
+
+void Scene::runHooks(FrameStage stage) {
+  // Index loop: a hook may add hooks.
+  for (size_t i = 0; i < hooks_.size(); ++i) {
+    if (hooks_[i].stage != stage) continue;
+    auto fn = hooks_[i].fn;  // a hook may remove itself
+    fn();
+  }
+}
+
+void Scene::runStarts() {
+  std::vector<Component*> due;
+  due.swap(startList_);
+  for (Component* c : due) {
+    if (c->isDestroyed() || c->started_) continue;
+    if (!c->isActiveAndEnabled()) {
+      // Not enabled now: it starts when it is enabled again.
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Scene::runUpdates() {
+  size_t n = updateList_.size();  // components enabled during Update wait for their Start
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updateList_[i];
+    if (c->started_ && c->enableDelivered_ && !c->isDestroyed()) c->Update();
+  }
+}
+
+void Scene::runLateUpdates() {
+  size_t n = updateList_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updateList_[i];
+    if (c->started_ && c->enableDelivered_ && !c->isDestroyed()) c->LateUpdate();
+  }
+}
+
+namespace {
+
+bool waitOver(const Routine::promise_type& p, const Clock& clock, bool endOfFrame) {
+  switch (p.wait) {
+    case WaitKind::NextFrame: return !endOfFrame && clock.frameCount() > p.frame;
+    case WaitKind::EndOfFrame: return endOfFrame && clock.frameCount() >= p.frame;
+    case WaitKind::Scaled: return !endOfFrame && clock.time() >= p.until;
+    case WaitKind::Realtime: return !endOfFrame && clock.realtimeSinceStartup() >= p.until;
+    case WaitKind::None: return !endOfFrame;
+    case WaitKind::Child: return false;
+  }
+  return false;
+}
+
+Routine::handle_type innermost(Routine::handle_type h) {
+  while (h.promise().child) h = h.promise().child;
+  return h;
+}
+
+}  // namespace
+
+void Scene::runRoutines(bool endOfFrame) {
+  size_t owners = routineOwners_.size();
+  for (size_t i = 0; i < owners; ++i) {
+    Component* c = routineOwners_[i];
+    if (c->isDestroyed()) continue;
+    // Snapshot the ids: resuming may start or stop routines of this owner.
+    std::vector<uint32_t> ids;
+    for (const RoutineSlot& s : c->routines_)
+      if (!s.stopped) ids.push_back(s.id);
+    for (uint32_t id : ids) {
+      if (c->isDestroyed() || !c->gameObject_->activeInHierarchy()) break;
+      auto it = std::find_if(c->routines_.begin(), c->routines_.end(),
+                             [&](const RoutineSlot& s) { return s.id == id; });
+      if (it == c->routines_.end() || it->stopped) continue;
+      Routine::handle_type root = it->handle;
+      Routine::handle_type h = innermost(root);
+      if (!waitOver(h.promise(), clock_, endOfFrame)) continue;
+      h.promise().wait = WaitKind::None;
+      h.resume();
+      // A finished child hands control back to its parent at once.
+      while (h.done() && h.promise().parent) {
+        Routine::handle_type parent = h.promise().parent;
+        parent.promise().child = {};
+        parent.promise().wait = WaitKind::None;
+        if (c->isDestroyed()) break;
+        parent.resume();
+        h = parent;
+      }
+      if (root.done()) {
+        for (RoutineSlot& s : c->routines_)
+          if (s.id == id) s.stopped = true;
+      }
+    }
+  }
+  // Free what finished or was stopped; nothing is running now.
+  for (Component* c : routineOwners_) {
+    if (c->isDestroyed()) continue;
+    for (RoutineSlot& s : c->routines_)
+      if (s.stopped && s.handle) {
+        s.handle.destroy();
+        s.handle = {};
+      }
+    std::erase_if(c->routines_, [](const RoutineSlot& s) { return !s.handle; });
+  }
+}
+
+void Scene::runTimers() {
+  double now = clock_.time();
+  std::vector<Timer> due;
+  for (auto it = timers_.begin(); it != timers_.end();) {
+    if (it->at <= now) {
+      due.push_back(std::move(*it));
+      it = timers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::sort(due.begin(), due.end(),
+            [](const Timer& a, const Timer& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; });
+  for (Timer& t : due) {
+    if (t.hasOwner && t.owner.gone()) continue;
+    t.fn();
+  }
+}
+
+void Scene::destroyCallbacks(Component* c) {
+  if (c->enableDelivered_) {
+    c->enableDelivered_ = false;
+    c->OnDisable();
+  }
+  if (c->awoken_) c->OnDestroy();
+  c->awoken_ = false;  // OnDestroy runs once
+  c->StopAllRoutines();
+}
+
+void Scene::destroyCallbacks(GameObject* object) {
+  for (size_t i = 0; i < object->components_.size(); ++i) destroyCallbacks(object->components_[i].get());
+  for (size_t i = 0; i < object->children_.size(); ++i) destroyCallbacks(object->children_[i].get());
+}
+
+void Scene::flushDestroys() {
+  // OnDestroy may destroy more; a few rounds settle it, and a runaway chain is cut off.
+  for (int round = 0; round < 64 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
+    std::vector<GameObject*> objects;
+    std::vector<Component*> components;
+    objects.swap(destroyObjects_);
+    components.swap(destroyComponents_);
+
+    for (GameObject* g : objects) destroyCallbacks(g);
+    for (Component* c : components)
+      if (!c->gameObject_->isDestroyed()) destroyCallbacks(c);
+
+    // Forget every marked component before its memory goes.
+    auto marked = [](Component* c) { return c->isDestroyed(); };
+    std::erase_if(updateList_, marked);
+    std::erase_if(startList_, marked);
+    std::erase_if(routineOwners_, marked);
+    std::erase_if(pendingAwake_, marked);
+    std::erase_if(timers_, [](const Timer& t) { return t.hasOwner && t.owner.gone(); });
+
+    for (Component* c : components) {
+      GameObject* g = c->gameObject_;
+      if (g->isDestroyed()) continue;  // goes with its object
+      std::erase_if(g->components_, [&](const auto& p) { return p.get() == c; });
+    }
+    // Free the topmost marked objects; their subtrees go with them.
+    std::vector<GameObject*> tops;
+    for (GameObject* g : objects)
+      if (!g->parent_ || !g->parent_->isDestroyed()) tops.push_back(g);
+    for (GameObject* g : tops) detach(g).reset();
+  }
+}
+
+}  // namespace engine
