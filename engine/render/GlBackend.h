@@ -1,0 +1,85 @@
+#pragma once
+// The OpenGL back end: a 3.3 core context used only as far as OpenGL ES 3.0 also goes.
+//
+//   (make a GL context current, e.g. through GraphicsDevice)
+//   GlBackend gl(1280, 720);          // loads functions through libepoxy
+//   Renderer renderer(gl);            // the front end drives it
+//
+// Meshes, textures and targets are uploaded lazily and again whenever their version moves.
+// Shader variants compile on first use, once per (shader, pass, keyword set). Vertex
+// attributes a shader may read: a_Position (0), a_Normal (1), a_Tangent (2), a_Color (3),
+// a_TexCoord0 (4), a_TexCoord1 (5), a_InstanceMatrix (8-11), a_InstanceData0/1 (12, 13,
+// the 32-byte per-instance record). Channels a mesh lacks read constants (normal up,
+// colour white, uv zero, record white then zero). Full-screen passes call
+// FullScreenPosition() and FullScreenUV() in the vertex stage.
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class GlBackend : public RenderBackend {
+ public:
+  GlBackend(int width, int height);
+  ~GlBackend() override;
+  GlBackend(const GlBackend&) = delete;
+  GlBackend& operator=(const GlBackend&) = delete;
+
+  std::shared_ptr<RenderTexture> screen() override { return screen_; }
+  void ResizeScreen(int width, int height) override;
+  void SetTarget(RenderTexture* target, const Rect& viewportPixels) override;
+  void Clear(bool color, bool depth, Color c) override;
+  void Draw(const DrawItem& item) override;
+  void Blit(const BlitItem& item) override;
+  bool ReadPixels(RenderTexture& target, std::vector<Color32>& out) override;
+  void EndFrame() override;
+
+  // Copies the screen into the window's own framebuffer (0), scaled to its size.
+  void PresentToDefaultFramebuffer(int windowWidth, int windowHeight);
+
+  // Variants compiled so far (tests check that a keyword set compiles once).
+  int programCount() const { return static_cast<int>(programs_.size()); }
+
+ private:
+  struct Uniform {
+    std::string name;
+    GLint location = -1;
+    GLenum type = 0;
+    GLint size = 1;
+  };
+  struct Program {
+    GLuint id = 0;
+    std::vector<Uniform> uniforms;
+  };
+
+  Program* GetProgram(const Shader& shader, int pass, bool instanced, const Keywords* materialKeywords,
+                      const Keywords* globalKeywords);
+  void BindMesh(const Mesh& mesh);
+  GLuint TextureObject(const Texture& texture);
+  void PrepareTarget(RenderTexture& target);
+  void Resolve(RenderTexture& target);
+  void SetUniforms(const Program& program, const std::array<const ShaderProperties*, 4>& sources);
+  void ApplyState(const Material* material, const std::array<const ShaderProperties*, 4>& sources,
+                  bool invertCulling, bool depthOnly);
+
+  std::shared_ptr<bool> alive_;  // resources check this before deleting GL objects
+  std::shared_ptr<RenderTexture> screen_;
+  RenderTexture* current_ = nullptr;
+  Rect viewport_;
+  std::map<std::string, Program> programs_;
+  std::shared_ptr<Shader> copyShader_;
+  std::unique_ptr<Material> copyMaterial_;
+  std::shared_ptr<Texture2D> white_;
+  GLuint emptyVao_ = 0;
+  GLuint instanceVbo_ = 0;
+  GLuint recordVbo_ = 0;
+  int textureUnit_ = 0;
+};
+
+}  // namespace engine

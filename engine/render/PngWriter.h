@@ -1,0 +1,24 @@
+#pragma once
+// Writes pictures as PNG.
+//
+//   std::vector<Color32> pixels;               // bottom row first, as targets read back
+//   backend.ReadPixels(*target, pixels);
+//   WritePng("out.png", target->width(), target->height(), pixels);
+//   WriteTargetPng(backend, *target, "out.png");  // both steps
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+
+namespace engine {
+
+class RenderBackend;
+class RenderTexture;
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<Color32>& bottomUpPixels);
+bool WriteTargetPng(RenderBackend& backend, RenderTexture& target, const std::string& path);
+// Reads a PNG as RGBA8 pixels, bottom row first. False (logged) on failure.
+bool ReadPng(const std::string& path, int& width, int& height, std::vector<Color32>& bottomUpPixels);
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// Small enums and constants shared by every part of the renderer.
+//
+//   material->renderQueue = RenderQueue::Transparent;
+//   material->SetFloat("_Cull", float(CullMode::Off));
+
+#include <cstdint>
+
+namespace engine {
+
+// Numbered as the content stores them in "_Cull".
+enum class CullMode { Off = 0, Front = 1, Back = 2 };
+
+enum class BlendMode { Opaque, Alpha, Premultiplied, Additive, Multiply };
+
+enum class TextureFormat { RGBA8, R8, RGBA16F, Depth };
+
+enum class FilterMode { Point, Bilinear };
+
+enum class WrapMode { Clamp, Repeat };
+
+enum class ClearFlags { Color, Depth, Nothing };
+
+namespace RenderQueue {
+inline constexpr int Background = 1000;
+inline constexpr int Geometry = 2000;
+inline constexpr int AlphaTest = 2450;
+inline constexpr int GeometryLast = 2500;  // highest opaque queue
+inline constexpr int Transparent = 3000;
+inline constexpr int Overlay = 4000;
+}  // namespace RenderQueue
+
+// Points of a camera's frame where pipeline passes run, in frame order.
+enum class RenderPassEvent {
+  BeforeRendering,
+  AfterPrePasses,  // after the depth pre-pass, before opaques
+  AfterOpaques,
+  AfterTransparents,
+  AfterRendering,
+};
+
+// The most instances one instanced draw takes; longer lists are split.
+inline constexpr int MaxInstancesPerDraw = 1023;
+// Per-instance record size in bytes (two vec4 in the shader).
+inline constexpr int InstanceRecordSize = 32;
+
+}  // namespace engine
