@@ -335,11 +335,28 @@ void Scene::flushDestroys() {
       if (g->isDestroyed()) continue;  // goes with its object
       std::erase_if(g->components_, [&](const auto& p) { return p.get() == c; });
     }
-    // Free the topmost marked objects; their subtrees go with them.
-    std::vector<GameObject*> tops;
-    for (GameObject* g : objects)
-      if (!g->parent_ || !g->parent_->isDestroyed()) tops.push_back(g);
-    for (GameObject* g : tops) detach(g).reset();
+    // Free the topmost marked objects (their subtrees go with them), compacting each
+    // affected child list once rather than once per object.
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    auto extract = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+      for (auto& p : list)
+        if (p && p->isDestroyed()) doomed.push_back(std::move(p));
+      std::erase_if(list, [](const auto& p) { return !p; });
+    };
+    bool rootsTouched = false;
+    std::vector<GameObject*> parents;
+    for (GameObject* g : objects) {
+      if (!g->parent_)
+        rootsTouched = true;
+      else if (!g->parent_->isDestroyed())
+        parents.push_back(g->parent_);
+    }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    if (rootsTouched) extract(roots_);
+    for (GameObject* p : parents) extract(p->children_);
+    for (auto& d : doomed) d->parent_ = nullptr;
+    doomed.clear();
   }
 }
 
