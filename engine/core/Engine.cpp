@@ -30,7 +30,7 @@ void Engine::runFrame(float realDelta) {
 }
 
 void Engine::runFrames(int frames, float delta) {
-  for (int i = 0; i < frames && !quit_; ++i) runFrame(delta);
+  for (int i = 0; (frames < 0 || i < frames) && !quit_; ++i) runFrame(delta);
 }
 
 void Engine::runRealtime(int frames, int fps) {

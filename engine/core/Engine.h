@@ -46,9 +46,9 @@ class Engine {
 
   // One frame that lasted `realDelta` seconds: tick the clock, then the scene's frame.
   void runFrame(float realDelta);
-  // N frames with exactly `delta` seconds each.
+  // N frames with exactly `delta` seconds each (N < 0: until Quit).
   void runFrames(int frames, float delta);
-  // N frames paced by the real clock to `fps` (0: as fast as possible, real deltas).
+  // N frames (N < 0: until Quit) paced by the real clock to `fps` (0: unpaced, real deltas).
   void runRealtime(int frames, int fps);
 
   // Asks the loop to stop after the current frame.

@@ -1,0 +1,35 @@
+#pragma once
+// The program's command line.
+//
+//   game [--headless] [--fast] [--frames N] [--screenshot FILE] [--seed N] [--api URL]
+//        [--game-port P] [--server-key SHA256] [--settings FILE] [--resources DIR]
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool fast = false;      // with --headless: no pacing, exactly 1/60 s a frame
+  int frames = -1;        // quit after this many frames; -1 runs until quit
+  std::string screenshot;
+  uint64_t seed = 1;
+  std::string api;
+  int gamePort = 7777;
+  std::string serverKey;  // lowercase hex SHA-256 of the server's public key
+  std::string settings;
+  std::string resources = "resources";
+};
+
+struct ParseResult {
+  std::optional<Options> options;
+  std::string error;  // set when options is empty
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace app

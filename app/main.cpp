@@ -1,0 +1,28 @@
+// The program: the window build and the headless build are the same binary.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::ParseResult parsed = app::ParseOptions(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "%s\n%s", parsed.error.c_str(), app::Usage());
+    return 2;
+  }
+  const app::Options& opt = *parsed.options;
+
+  engine::Engine eng({.resourcesRoot = opt.resources, .seed = opt.seed});
+  eng.scene.CreateObject("MainThreadQueue")->AddComponent<engine::MainThreadDrain>();
+
+  if (opt.fast)
+    eng.runFrames(opt.frames, 1.0f / 60);
+  else
+    eng.runRealtime(opt.frames, 60);
+  engine::log::info("game: ran ", eng.clock.frameCount(), " frames");
+  return 0;
+}

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+using app::ParseOptions;
+
+TEST(Options, AcceptsTheDocumentedCommandLine) {
+  auto r = ParseOptions({"--headless", "--fast", "--frames", "120", "--seed", "7", "--api", "http://127.0.0.1:8080",
+                         "--game-port", "7001", "--settings", "s.json", "--screenshot", "out.png"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_TRUE(r.options->headless);
+  EXPECT_TRUE(r.options->fast);
+  EXPECT_EQ(r.options->frames, 120);
+  EXPECT_EQ(r.options->seed, 7u);
+  EXPECT_EQ(r.options->gamePort, 7001);
+  EXPECT_EQ(r.options->screenshot, "out.png");
+  EXPECT_EQ(ParseOptions({}).options->gamePort, 7777);
+}
+
+TEST(Options, RejectsBadValues) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frames"},
+      {"--frames", "-3"},
+      {"--frames", "ten"},
+      {"--game-port", "70000"},
+      {"--api", "http://example.com"},  // plain http only to loopback
+      {"--api", "ftp://127.0.0.1"},
+      {"--server-key", "ABC"},
+      {"--fast"},  // needs --headless
+      {"--what"},
+  };
+  for (const auto& args : bad) EXPECT_FALSE(ParseOptions(args).options) << args[0];
+  EXPECT_TRUE(ParseOptions({"--api", "https://api.example.com"}).options);
+  EXPECT_TRUE(ParseOptions({"--server-key", std::string(64, 'a')}).options);
+}
