@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/GraphicsDevice.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,10 +20,22 @@ int main(int argc, char** argv) {
   engine::Engine eng({.resourcesRoot = opt.resources, .seed = opt.seed});
   eng.scene.CreateObject("MainThreadQueue")->AddComponent<engine::MainThreadDrain>();
 
+  // The window, or its headless stand-in: the same code either way.
+  std::unique_ptr<engine::GraphicsDevice> device =
+      engine::GraphicsDevice::Create({.width = 720, .height = 1280, .headless = opt.headless, .vsync = false});
+  if (!device) return 1;
+  engine::Input input;
+  eng.scene.AddHook(engine::FrameStage::Input, [&] {
+    input.BeginFrame();
+    if (!device->PollEvents(input)) eng.Quit();
+  });
+  eng.scene.AddHook(engine::FrameStage::Render, [&] { device->Present(); });
+
   if (opt.fast)
     eng.runFrames(opt.frames, 1.0f / 60);
   else
     eng.runRealtime(opt.frames, 60);
   engine::log::info("game: ran ", eng.clock.frameCount(), " frames");
+  if (!opt.screenshot.empty() && !device->WritePng(opt.screenshot)) return 1;
   return 0;
 }
