@@ -1,0 +1,140 @@
+#include "engine/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+AudioMixer::AudioMixer(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : 48000) {}
+
+float AudioMixer::safePitch(float pitch) {
+  // Playing backwards is not supported; NaN would freeze the voice forever.
+  if (std::isnan(pitch)) return 1.0f;
+  return std::max(pitch, 0.0f);
+}
+
+uint32_t AudioMixer::play(const VoiceDesc& desc) {
+  if (!desc.clip || desc.clip->frames() == 0) return 0;
+  std::lock_guard lock(mutex_);
+  Voice v;
+  v.id = nextId_++;
+  if (nextId_ == 0) nextId_ = 1;
+  v.desc = desc;
+  v.desc.pitch = safePitch(desc.pitch);
+  voices_.push_back(v);
+  return v.id;
+}
+
+void AudioMixer::stop(uint32_t voice) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+}
+
+bool AudioMixer::isPlaying(uint32_t voice) const {
+  if (voice == 0) return false;
+  std::lock_guard lock(mutex_);
+  return std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+}
+
+void AudioMixer::setLoop(uint32_t voice, bool loop) {
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_)
+    if (v.id == voice) v.desc.loop = loop;
+}
+
+void AudioMixer::stopOwner(uint64_t owner) {
+  if (owner == 0) return;
+  std::lock_guard lock(mutex_);
+  std::erase_if(voices_, [owner](const Voice& v) { return v.desc.owner == owner; });
+}
+
+bool AudioMixer::isOwnerPlaying(uint64_t owner) const {
+  if (owner == 0) return false;
+  std::lock_guard lock(mutex_);
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [owner](const Voice& v) { return v.desc.owner == owner; });
+}
+
+void AudioMixer::setOwnerVolume(uint64_t owner, float volume) {
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_)
+    if (owner != 0 && v.desc.owner == owner) v.desc.volume = volume;
+}
+
+void AudioMixer::setOwnerPitch(uint64_t owner, float pitch) {
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_)
+    if (owner != 0 && v.desc.owner == owner) v.desc.pitch = safePitch(pitch);
+}
+
+void AudioMixer::setOwnerGroup(uint64_t owner, MixerGroup group) {
+  std::lock_guard lock(mutex_);
+  for (Voice& v : voices_)
+    if (owner != 0 && v.desc.owner == owner) v.desc.group = group;
+}
+
+void AudioMixer::setGroupVolumeDb(MixerGroup group, float db) {
+  if (group == MixerGroup::Count || std::isnan(db)) return;
+  std::lock_guard lock(mutex_);
+  groupDb_[static_cast<size_t>(group)] = db;
+}
+
+float AudioMixer::groupVolumeDb(MixerGroup group) const {
+  if (group == MixerGroup::Count) return 0.0f;
+  std::lock_guard lock(mutex_);
+  return groupDb_[static_cast<size_t>(group)];
+}
+
+float AudioMixer::dbToGain(float db) {
+  if (db <= kSilentDb) return 0.0f;
+  return std::pow(10.0f, db / 20.0f);
+}
+
+int AudioMixer::voiceCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(voices_.size());
+}
+
+bool AudioMixer::mixVoice(Voice& voice, float gain, float* out, int frames) const {
+  const AudioClip& clip = *voice.desc.clip;
+  const int clipFrames = clip.frames();
+  const int channels = clip.channels;
+  const double step = static_cast<double>(voice.desc.pitch) * clip.sampleRate / sampleRate_;
+  const float* data = clip.samples.data();
+  for (int i = 0; i < frames; ++i) {
+    if (voice.position >= clipFrames) {
+      if (!voice.desc.loop) return false;
+      voice.position = std::fmod(voice.position, static_cast<double>(clipFrames));
+    }
+    int i0 = static_cast<int>(voice.position);
+    int i1 = i0 + 1;
+    if (i1 >= clipFrames) i1 = voice.desc.loop ? 0 : i0;
+    float frac = static_cast<float>(voice.position - i0);
+    float l0 = data[i0 * channels];
+    float l1 = data[i1 * channels];
+    float r0 = data[i0 * channels + channels - 1];
+    float r1 = data[i1 * channels + channels - 1];
+    out[2 * i] += gain * (l0 + (l1 - l0) * frac);
+    out[2 * i + 1] += gain * (r0 + (r1 - r0) * frac);
+    voice.position += step;
+  }
+  // A voice that reached its end exactly on the last frame is over now, not one buffer later.
+  return voice.desc.loop || voice.position < clipFrames;
+}
+
+void AudioMixer::mix(float* out, int frames) {
+  if (frames <= 0) return;
+  std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
+  std::lock_guard lock(mutex_);
+  const float master = dbToGain(groupDb_[static_cast<size_t>(MixerGroup::Master)]);
+  for (Voice& v : voices_) {
+    float group =
+        v.desc.group == MixerGroup::Master ? 1.0f : dbToGain(groupDb_[static_cast<size_t>(v.desc.group)]);
+    float gain = v.desc.volume * v.desc.scale * group * master;
+    if (!mixVoice(v, gain, out, frames)) v.id = 0;
+  }
+  std::erase_if(voices_, [](const Voice& v) { return v.id == 0; });
+  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace engine

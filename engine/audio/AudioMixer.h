@@ -1,0 +1,85 @@
+#pragma once
+// Our own mixer: voices summed into interleaved stereo float, through mixer groups.
+//
+//   engine::AudioMixer mixer(48000);
+//   uint32_t v = mixer.play({.clip = clip, .pitch = 2.0f, .group = engine::MixerGroup::Music});
+//   mixer.setGroupVolumeDb(engine::MixerGroup::Effects, -6.0f);
+//   mixer.mix(out, frames);         // the device's callback (or the null device) calls this
+//   if (!mixer.isPlaying(v)) ...    // a voice is gone once its clip ran out
+//
+// Groups: Music and Effects feed Master; a voice's gain is its volume x its group's gain x
+// the master gain. -80 dB or less is silence. Pitch resamples (linear), so pitch 2 ends in
+// half the clip's length. Voices may carry an owner tag (an audio source) so all of one
+// owner's voices can be stopped, re-volumed or asked about at once.
+// Thread-safe: the audio thread mixes while the main thread plays and stops.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+enum class MixerGroup { Master, Music, Effects, Count };
+
+class AudioMixer {
+ public:
+  static constexpr float kSilentDb = -80.0f;
+
+  struct VoiceDesc {
+    std::shared_ptr<const AudioClip> clip;
+    float volume = 1.0f;  // the owner's volume, shared by all its voices
+    float scale = 1.0f;   // this voice's own factor (a one-shot's volume scale)
+    float pitch = 1.0f;
+    bool loop = false;
+    MixerGroup group = MixerGroup::Effects;
+    uint64_t owner = 0;  // 0: none
+  };
+
+  explicit AudioMixer(int sampleRate = 48000);
+
+  int sampleRate() const { return sampleRate_; }
+
+  // Starts a voice; returns its id, or 0 when the clip is missing or empty.
+  uint32_t play(const VoiceDesc& desc);
+  void stop(uint32_t voice);
+  bool isPlaying(uint32_t voice) const;
+  void setLoop(uint32_t voice, bool loop);
+
+  void stopOwner(uint64_t owner);
+  bool isOwnerPlaying(uint64_t owner) const;
+  void setOwnerVolume(uint64_t owner, float volume);
+  void setOwnerPitch(uint64_t owner, float pitch);
+  void setOwnerGroup(uint64_t owner, MixerGroup group);
+
+  void setGroupVolumeDb(MixerGroup group, float db);
+  float groupVolumeDb(MixerGroup group) const;
+  static float dbToGain(float db);
+
+  // Adds every voice into `out` (frames x 2 floats, overwritten), advances them and drops
+  // the ones that ended. Output is clipped to [-1, 1].
+  void mix(float* out, int frames);
+
+  int voiceCount() const;
+
+ private:
+  struct Voice {
+    uint32_t id = 0;
+    VoiceDesc desc;
+    double position = 0.0;  // in clip frames
+  };
+  static float safePitch(float pitch);
+  // Mixes one voice; false once it ended.
+  bool mixVoice(Voice& voice, float gain, float* out, int frames) const;
+
+  int sampleRate_;
+  mutable std::mutex mutex_;
+  std::vector<Voice> voices_;
+  uint32_t nextId_ = 1;
+  std::array<float, static_cast<size_t>(MixerGroup::Count)> groupDb_{};
+};
+
+}  // namespace engine
