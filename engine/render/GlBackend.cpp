@@ -136,7 +136,7 @@ void setFilter(GLenum target, const Texture& t, bool mips) {
   if (target == GL_TEXTURE_3D) glTexParameteri(target, GL_TEXTURE_WRAP_R, wrap);
 }
 
-const ShaderValue* lookup(const std::array<const ShaderProperties*, 4>& sources, std::string_view name) {
+const ShaderValue* lookup(const PropertySources& sources, std::string_view name) {
   for (const ShaderProperties* s : sources)
     if (s)
       if (const ShaderValue* v = s->find(name)) return v;
@@ -438,7 +438,7 @@ void GlBackend::Clear(bool color, bool depth, Color c) {
   current_->needsResolve = true;
 }
 
-void GlBackend::SetUniforms(const Program& program, const std::array<const ShaderProperties*, 4>& sources) {
+void GlBackend::SetUniforms(const Program& program, const PropertySources& sources) {
   textureUnit_ = 0;
   for (const Uniform& u : program.uniforms) {
     const ShaderValue* v = lookup(sources, u.name);
@@ -501,9 +501,9 @@ void GlBackend::SetUniforms(const Program& program, const std::array<const Shade
   glActiveTexture(GL_TEXTURE0);
 }
 
-void GlBackend::ApplyState(const Material* material, const std::array<const ShaderProperties*, 4>& sources,
-                           bool invertCulling, bool depthOnly) {
-  const ShaderValue* cullValue = lookup({sources[0], sources[1], nullptr, nullptr}, "_Cull");
+void GlBackend::ApplyState(const Material* material, const PropertySources& sources, bool invertCulling,
+                           bool depthOnly) {
+  const ShaderValue* cullValue = lookup({sources[0], sources[1], nullptr, nullptr, nullptr}, "_Cull");
   auto cull = static_cast<CullMode>(
       cullValue
           ? static_cast<int>(cullValue->kind == ShaderValue::Kind::Float ? cullValue->f : cullValue->v.x)
@@ -535,10 +535,10 @@ void GlBackend::ApplyState(const Material* material, const std::array<const Shad
       glBlendFunc(GL_DST_COLOR, GL_ZERO);
       break;
   }
-  const ShaderValue* zwrite = lookup({sources[0], sources[1], nullptr, nullptr}, "_ZWrite");
+  const ShaderValue* zwrite = lookup({sources[0], sources[1], nullptr, nullptr, nullptr}, "_ZWrite");
   bool write = zwrite ? zwrite->f != 0.0f : (material->blend == BlendMode::Opaque || depthOnly);
   glEnable(GL_DEPTH_TEST);
-  const ShaderValue* ztest = lookup({sources[0], sources[1], nullptr, nullptr}, "_ZTest");
+  const ShaderValue* ztest = lookup({sources[0], sources[1], nullptr, nullptr, nullptr}, "_ZTest");
   glDepthFunc(ztest && ztest->f == 8.0f ? GL_ALWAYS : GL_LEQUAL);  // 8: always, as content numbers it
   glDepthMask(write ? GL_TRUE : GL_FALSE);
   GLboolean colour = depthOnly ? GL_FALSE : GL_TRUE;
@@ -627,7 +627,7 @@ void GlBackend::Blit(const BlitItem& item) {
   // Make the destination before binding textures: making it binds a texture of its own.
   PrepareTarget(dst);
   glUseProgram(program->id);
-  SetUniforms(*program, {&main, &material->properties, item.globals, nullptr});
+  SetUniforms(*program, {&main, &material->properties, nullptr, nullptr, item.globals});
   SetTarget(&dst, Rect(0, 0, static_cast<float>(dst.width()), static_cast<float>(dst.height())));
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);

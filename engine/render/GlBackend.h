@@ -64,9 +64,9 @@ class GlBackend : public RenderBackend {
   GLuint TextureObject(const Texture& texture);
   void PrepareTarget(RenderTexture& target);
   void Resolve(RenderTexture& target);
-  void SetUniforms(const Program& program, const std::array<const ShaderProperties*, 4>& sources);
-  void ApplyState(const Material* material, const std::array<const ShaderProperties*, 4>& sources,
-                  bool invertCulling, bool depthOnly);
+  void SetUniforms(const Program& program, const PropertySources& sources);
+  void ApplyState(const Material* material, const PropertySources& sources, bool invertCulling,
+                  bool depthOnly);
 
   std::shared_ptr<bool> alive_;  // resources check this before deleting GL objects
   std::shared_ptr<RenderTexture> screen_;

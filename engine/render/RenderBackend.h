@@ -18,13 +18,16 @@
 
 namespace engine {
 
+// Where a shader's values come from, first match wins: property block, material, values of
+// this draw (shadow receiving), camera values (matrices, lights), global values.
+using PropertySources = std::array<const ShaderProperties*, 5>;
+
 struct DrawItem {
   const Mesh* mesh = nullptr;
   int submesh = 0;
   const Material* material = nullptr;
   int pass = 0;  // index into material->shader->passes
-  // Property sources by priority: property block, material, camera values, global values.
-  std::array<const ShaderProperties*, 4> sources{};
+  PropertySources sources{};
   const Keywords* globalKeywords = nullptr;
   // One matrix per instance. Not instanced: matrices[0] is the object-to-world transform.
   const Matrix4x4* matrices = nullptr;

@@ -1,0 +1,93 @@
+#pragma once
+// A list of rendering commands a pipeline pass records and then hands to
+// PassContext::Execute, which runs them in order.
+//
+//   CommandList cmd("grabPass");
+//   cmd.GetTemporary("tmpBlurRT1", desc);                       // a named temporary target
+//   cmd.Blit(RenderTargetId::CameraTarget(), RenderTargetId::Named("tmpBlurRT1"));
+//   cmd.SetGlobalTexture("_grabTexture", RenderTargetId::Named("tmpBlurRT1"));
+//   ctx.Execute(cmd);
+//   cmd.Clear();                                                 // reuse it next frame
+//
+// Temporary targets live until released or until the camera finishes; asking again for a
+// name that exists with the same description gives the same target.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Vector4.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+struct RenderTargetId {
+  enum class Kind { CameraTarget, Named, Texture };
+  Kind kind = Kind::CameraTarget;
+  std::string name;
+  std::shared_ptr<RenderTexture> texture;
+
+  static RenderTargetId CameraTarget() { return {}; }
+  static RenderTargetId Named(std::string n) { return {Kind::Named, std::move(n), nullptr}; }
+  static RenderTargetId Of(std::shared_ptr<RenderTexture> t) { return {Kind::Texture, {}, std::move(t)}; }
+};
+
+struct RenderCommand {
+  enum class Type {
+    GetTemporary,
+    ReleaseTemporary,
+    Blit,
+    SetTarget,
+    ClearTarget,
+    SetGlobalTexture,
+    SetGlobalFloat,
+    SetGlobalVector,
+    EnableKeyword,
+    DisableKeyword,
+    SetInvertCulling,
+  };
+  Type type = Type::Blit;
+  RenderTargetId source;
+  RenderTargetId destination;
+  std::string name;
+  float value = 0.0f;
+  Vector4 vector;
+  RenderTextureDesc desc;
+  std::shared_ptr<Material> material;
+  int pass = 0;
+  bool color = true;
+  bool depth = true;
+  Color clearColor;
+  std::shared_ptr<Texture> texture;  // SetGlobalTexture of a plain texture
+};
+
+class CommandList {
+ public:
+  explicit CommandList(std::string name = {}) : name(std::move(name)) {}
+  std::string name;
+
+  void GetTemporary(std::string targetName, const RenderTextureDesc& desc);
+  void ReleaseTemporary(std::string targetName);
+  // A copy; with a material, drawn through its pass with the source as "_MainTex".
+  void Blit(RenderTargetId source, RenderTargetId destination, std::shared_ptr<Material> material = nullptr,
+            int pass = 0);
+  void SetRenderTarget(RenderTargetId target);
+  void ClearRenderTarget(bool depth, bool color, Color clearColor);
+  void SetGlobalTexture(std::string property, RenderTargetId target);
+  void SetGlobalTexture(std::string property, std::shared_ptr<Texture> texture);
+  void SetGlobalFloat(std::string property, float value);
+  void SetGlobalVector(std::string property, Vector4 value);
+  void EnableShaderKeyword(std::string keyword);
+  void DisableShaderKeyword(std::string keyword);
+  void SetInvertCulling(bool invert);
+
+  const std::vector<RenderCommand>& commands() const { return commands_; }
+  void Clear() { commands_.clear(); }
+
+ private:
+  std::vector<RenderCommand> commands_;
+};
+
+}  // namespace engine

@@ -1,0 +1,556 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+// One thing a camera may draw: a submesh of a mesh renderer, or a chunk of an instanced draw.
+struct Renderer::Visible {
+  const Mesh* mesh = nullptr;
+  int submesh = 0;
+  const Material* material = nullptr;
+  const ShaderProperties* block = nullptr;
+  Matrix4x4 matrix;                     // a mesh renderer's transform
+  const Matrix4x4* matrices = nullptr;  // instanced: the chunk's matrices
+  const InstanceRecord* records = nullptr;
+  int count = 1;
+  bool instanced = false;
+  int layer = 0;
+  int queue = RenderQueue::Geometry;
+  int sortingLayer = 0;
+  int sortingOrder = 0;
+  float distance = 0.0f;
+  bool castShadows = false;
+  bool receiveShadows = false;
+};
+
+namespace {
+
+bool inFrustum(const std::array<Plane, 6>& planes, const Bounds& b) {
+  for (const Plane& p : planes) {
+    float reach = Mathf::Abs(p.normal.x) * b.extents.x + Mathf::Abs(p.normal.y) * b.extents.y +
+                  Mathf::Abs(p.normal.z) * b.extents.z;
+    if (p.GetDistanceToPoint(b.center) < -reach) return false;
+  }
+  return true;
+}
+
+bool layerIn(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
+
+// Maps clip space [-1, 1] to texture space [0, 1].
+Matrix4x4 clipToTexture() {
+  return Matrix4x4::Translate({0.5f, 0.5f, 0.5f}) * Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
+}
+
+}  // namespace
+
+// The camera being rendered, as its pipeline passes see it.
+class Renderer::CameraFrame : public PassContext {
+ public:
+  CameraFrame(Renderer& r, Camera& cam, RenderTexture& target, std::vector<Visible>& visible,
+              ShaderProperties& values)
+      : renderer_(r),
+        camera_(cam),
+        cameraTarget_(target),
+        visible_(visible),
+        values_(values),
+        current_(&target) {}
+
+  ~CameraFrame() override {
+    // Temporaries die with the camera; their textures go back to the pool.
+    for (auto& [name, tex] : temporaries_) renderer_.temporaryPool_.push_back(std::move(tex));
+    if (renderer_.temporaryPool_.size() > 16)
+      renderer_.temporaryPool_.erase(renderer_.temporaryPool_.begin(), renderer_.temporaryPool_.end() - 16);
+  }
+
+  Camera& camera() override { return camera_; }
+  RenderTextureDesc cameraTargetDesc() override {
+    RenderTextureDesc d = cameraTarget_.desc();
+    d.width = camera_.pixelWidth();
+    d.height = camera_.pixelHeight();
+    return d;
+  }
+
+  void BindCurrent() {
+    Rect vp = current_ == &cameraTarget_
+                  ? camera_.pixelRect()
+                  : Rect(0, 0, static_cast<float>(current_->width()), static_cast<float>(current_->height()));
+    renderer_.backend_.SetTarget(current_, vp);
+  }
+  void ResetTarget() { current_ = &cameraTarget_; }
+
+  void Execute(const CommandList& list) override {
+    for (const RenderCommand& c : list.commands()) Run(c);
+  }
+
+  void DrawRenderers(const DrawRenderersSettings& s) override {
+    BindCurrent();
+    std::vector<const Visible*> chosen;
+    for (const Visible& v : visible_) {
+      if (v.queue < s.queueMin || v.queue > s.queueMax || !layerIn(s.layerMask, v.layer)) continue;
+      if (v.material->shader->FindPass(s.passTag) < 0) continue;
+      chosen.push_back(&v);
+    }
+    std::stable_sort(chosen.begin(), chosen.end(), [&s](const Visible* a, const Visible* b) {
+      if (a->queue != b->queue) return a->queue < b->queue;
+      if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
+      if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+      return s.backToFront ? a->distance > b->distance : a->distance < b->distance;
+    });
+    std::string_view name = camera_.gameObject() ? std::string_view(camera_.gameObject()->name()) : "";
+    for (const Visible* v : chosen) {
+      const Material* m = s.overrideMaterial ? s.overrideMaterial.get() : v->material;
+      if (!m->shader) continue;
+      int pass = s.overrideMaterial ? s.overridePass : v->material->shader->FindPass(s.passTag);
+      renderer_.SubmitVisible(*v, m, pass, values_, name, false);
+    }
+  }
+
+ private:
+  RenderTexture* Resolve(const RenderTargetId& id, std::shared_ptr<RenderTexture>* shared = nullptr) {
+    switch (id.kind) {
+      case RenderTargetId::Kind::CameraTarget:
+        if (shared) *shared = camera_.targetTexture ? camera_.targetTexture : renderer_.backend_.screen();
+        return &cameraTarget_;
+      case RenderTargetId::Kind::Texture:
+        if (shared) *shared = id.texture;
+        return id.texture.get();
+      case RenderTargetId::Kind::Named: {
+        auto it = temporaries_.find(id.name);
+        if (it == temporaries_.end()) {
+          log::error("Render target '", id.name, "' was never obtained");
+          return nullptr;
+        }
+        if (shared) *shared = it->second;
+        return it->second.get();
+      }
+    }
+    return nullptr;
+  }
+
+  void GetTemporary(const std::string& name, const RenderTextureDesc& desc) {
+    auto& slot = temporaries_[name];
+    if (slot && slot->desc() == desc) return;
+    if (slot) renderer_.temporaryPool_.push_back(std::move(slot));
+    auto& pool = renderer_.temporaryPool_;
+    auto it = std::find_if(pool.begin(), pool.end(), [&](const auto& t) { return t->desc() == desc; });
+    if (it != pool.end()) {
+      slot = std::move(*it);
+      pool.erase(it);
+    } else {
+      slot = std::make_shared<RenderTexture>(desc);
+    }
+    slot->name = name;
+  }
+
+  void Run(const RenderCommand& c) {
+    using T = RenderCommand::Type;
+    Renderer& r = renderer_;
+    switch (c.type) {
+      case T::GetTemporary: GetTemporary(c.name, c.desc); break;
+      case T::ReleaseTemporary:
+        if (auto it = temporaries_.find(c.name); it != temporaries_.end()) {
+          if (current_ == it->second.get()) current_ = &cameraTarget_;
+          r.temporaryPool_.push_back(std::move(it->second));
+          temporaries_.erase(it);
+        }
+        break;
+      case T::Blit: {
+        RenderTexture* src = Resolve(c.source);
+        RenderTexture* dst = Resolve(c.destination);
+        if (!src || !dst) break;
+        if (src == dst) {
+          log::error("Blit of a target into itself skipped");
+          break;
+        }
+        r.backend_.Blit({.source = src,
+                         .destination = dst,
+                         .material = c.material.get(),
+                         .pass = c.pass,
+                         .globals = &r.globals_,
+                         .globalKeywords = &r.globalKeywords_});
+        ++r.running_.blits;
+        break;
+      }
+      case T::SetTarget:
+        if (RenderTexture* t = Resolve(c.destination)) current_ = t;
+        break;
+      case T::ClearTarget:
+        BindCurrent();
+        r.backend_.Clear(c.color, c.depth, c.clearColor);
+        break;
+      case T::SetGlobalTexture: {
+        if (c.texture) {
+          r.globals_.SetTexture(c.name, c.texture);
+          break;
+        }
+        std::shared_ptr<RenderTexture> t;
+        if (Resolve(c.source, &t)) r.globals_.SetTexture(c.name, t);
+        break;
+      }
+      case T::SetGlobalFloat: r.globals_.SetFloat(c.name, c.value); break;
+      case T::SetGlobalVector: r.globals_.SetVector(c.name, c.vector); break;
+      case T::EnableKeyword: r.EnableKeyword(c.name); break;
+      case T::DisableKeyword: r.DisableKeyword(c.name); break;
+      case T::SetInvertCulling: r.invertCulling = c.value != 0.0f; break;
+    }
+  }
+
+  Renderer& renderer_;
+  Camera& camera_;
+  RenderTexture& cameraTarget_;
+  std::vector<Visible>& visible_;
+  ShaderProperties& values_;
+  RenderTexture* current_;
+  std::map<std::string, std::shared_ptr<RenderTexture>> temporaries_;
+};
+
+Renderer::Renderer(RenderBackend& backend) : backend_(backend) {
+  black_ = std::make_shared<Texture2D>(1, 1);
+  black_->SetPixel(0, 0, Color::black());
+  black_->name = "black";
+  white_ = std::make_shared<Texture2D>(1, 1);
+  white_->SetPixel(0, 0, Color::white());
+  white_->name = "white";
+  receiveOn_.SetFloat("_ReceiveShadows", 1.0f);
+  receiveOff_.SetFloat("_ReceiveShadows", 0.0f);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::DisableKeyword(std::string_view k) {
+  if (auto it = globalKeywords_.find(k); it != globalKeywords_.end()) globalKeywords_.erase(it);
+}
+
+int Renderer::AddBeginCameraListener(std::function<void(Camera&)> listener) {
+  listeners_.emplace_back(nextListener_, std::move(listener));
+  return nextListener_++;
+}
+
+void Renderer::RemoveBeginCameraListener(int id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void Renderer::Gather(GameObject& object, Gathered& out) {
+  if (!object.activeInHierarchy() || object.isDestroyed()) return;
+  for (const auto& c : object.components()) {
+    if (c->isDestroyed() || !c->enabled()) continue;
+    if (auto* cam = dynamic_cast<Camera*>(c.get()))
+      out.cameras.push_back(cam);
+    else if (auto* light = dynamic_cast<Light*>(c.get()))
+      out.lights.push_back(light);
+    else if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
+      out.renderers.push_back(mr);
+  }
+  for (const auto& child : object.children()) Gather(*child, out);
+}
+
+void Renderer::BeginFrame(std::span<GameObject* const> roots) {
+  frame_ = {};
+  for (GameObject* root : roots)
+    if (root) Gather(*root, frame_);
+}
+
+void Renderer::renderFrame(const std::vector<std::unique_ptr<GameObject>>& roots) {
+  std::vector<GameObject*> raw;
+  raw.reserve(roots.size());
+  for (const auto& r : roots) raw.push_back(r.get());
+  renderFrame(std::span<GameObject* const>(raw));
+}
+
+void Renderer::renderFrame(std::span<GameObject* const> roots) {
+  running_ = {};
+  BeginFrame(roots);
+  inFrame_ = true;
+  std::vector<Camera*> cameras = frame_.cameras;
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::vector<Handle<Camera>> order(cameras.begin(), cameras.end());
+  for (const Handle<Camera>& h : order) {
+    Camera* cam = h.get();
+    if (!cam || !cam->enabled()) continue;  // a listener may have destroyed or disabled it
+    // Copy: a listener may add or remove listeners.
+    auto listeners = listeners_;
+    for (auto& [id, fn] : listeners) fn(*cam);
+    if (h.get()) RenderCameraNow(*cam);
+  }
+  inFrame_ = false;
+  frame_ = {};
+  queue_.Reset();
+  backend_.EndFrame();
+  stats_ = running_;
+}
+
+void Renderer::RenderCamera(Camera& camera, std::span<GameObject* const> roots) {
+  if (inFrame_) {
+    RenderCameraNow(camera);
+    return;
+  }
+  BeginFrame(roots);
+  inFrame_ = true;
+  RenderCameraNow(camera);
+  inFrame_ = false;
+  frame_ = {};
+}
+
+void Renderer::RenderCamera(Camera& camera) {
+  if (!inFrame_) {
+    log::error("Renderer::RenderCamera without objects outside the frame; nothing drawn");
+    return;
+  }
+  RenderCameraNow(camera);
+}
+
+void Renderer::CollectVisible(Camera& camera, std::vector<Visible>& out) {
+  Matrix4x4 view = camera.worldToCameraMatrix();
+  auto planes = camera.CalculateFrustumPlanes();
+  for (MeshRenderer* mr : frame_.renderers) {
+    if (mr->isDestroyed() || !mr->mesh || !mr->gameObject()) continue;
+    int layer = mr->gameObject()->layer;
+    if (!layerIn(camera.cullingMask, layer)) continue;
+    Bounds wb = mr->worldBounds();
+    bool visible = inFrustum(planes, wb);
+    if (!visible && !mr->castShadows) continue;
+    Matrix4x4 world = mr->transform()->localToWorldMatrix();
+    float distance = -(view.MultiplyPoint3x4(wb.center)).z;
+    int n = std::min(mr->mesh->subMeshCount(), static_cast<int>(mr->materials.size()));
+    for (int i = 0; i < n; ++i) {
+      const Material* m = mr->materials[i].get();
+      if (!m || !m->shader) continue;
+      Visible v;
+      v.mesh = mr->mesh.get();
+      v.submesh = i;
+      v.material = m;
+      v.block = mr->hasPropertyBlock() ? &mr->propertyBlock().properties : nullptr;
+      v.matrix = world;
+      v.layer = layer;
+      v.queue = m->renderQueue();
+      v.sortingLayer = mr->sortingLayer;
+      v.sortingOrder = mr->sortingOrder;
+      v.distance = distance;
+      v.castShadows = mr->castShadows;
+      v.receiveShadows = mr->receiveShadows;
+      // Off-screen renderers still cast shadows into the view but are not drawn in it.
+      v.count = visible ? 1 : 0;
+      out.push_back(v);
+    }
+  }
+  for (const InstancedDrawQueue::Entry& e : queue_.entries()) {
+    if (!layerIn(camera.cullingMask, e.layer)) continue;
+    if (!e.anyCamera && e.camera.get() != &camera) continue;
+    if (!e.material->shader) continue;
+    if (e.submesh < 0 || e.submesh >= e.mesh->subMeshCount()) {
+      log::error("Instanced draw of '", e.mesh->name, "': no submesh ", e.submesh);
+      continue;
+    }
+    int total = static_cast<int>(e.matrices.size());
+    for (int first = 0; first < total; first += MaxInstancesPerDraw) {
+      Visible v;
+      v.mesh = e.mesh.get();
+      v.submesh = e.submesh;
+      v.material = e.material.get();
+      v.block = e.hasBlock ? &e.block.properties : nullptr;
+      v.matrices = e.matrices.data() + first;
+      v.records = e.records.empty() ? nullptr : e.records.data() + first;
+      v.count = std::min(MaxInstancesPerDraw, total - first);
+      v.instanced = true;
+      v.layer = e.layer;
+      v.queue = e.material->renderQueue();
+      v.castShadows = e.castShadows;
+      v.receiveShadows = e.receiveShadows;
+      out.push_back(v);
+    }
+  }
+}
+
+void Renderer::Submit(const DrawItem& item) {
+  backend_.Draw(item);
+  running_.drawCalls += 1;
+  running_.instances += item.instanceCount;
+  running_.triangles += item.mesh->indexCount(item.submesh) / 3 * item.instanceCount;
+}
+
+void Renderer::SubmitVisible(const Visible& v, const Material* material, int pass,
+                             ShaderProperties& cameraValues, std::string_view cameraName, bool depthOnly) {
+  if (v.count == 0) return;
+  DrawItem item;
+  item.mesh = v.mesh;
+  item.submesh = v.submesh;
+  item.material = material;
+  item.pass = pass;
+  item.sources = {v.block, &material->properties, v.receiveShadows ? &receiveOn_ : &receiveOff_,
+                  &cameraValues, &globals_};
+  item.globalKeywords = &globalKeywords_;
+  item.matrices = v.instanced ? v.matrices : &v.matrix;
+  item.instanceCount = v.instanced ? v.count : 1;
+  item.instanced = v.instanced;
+  item.records = reinterpret_cast<const uint8_t*>(v.records);
+  item.invertCulling = invertCulling;
+  item.depthOnly = depthOnly;
+  item.layer = v.layer;
+  item.cameraName = cameraName;
+  Submit(item);
+}
+
+void Renderer::SetLightValues(Camera& camera, ShaderProperties& values) {
+  Light* sun = nullptr;
+  std::vector<Light*> points;
+  for (Light* l : frame_.lights) {
+    if (l->isDestroyed() || !l->transform()) continue;
+    if (l->type == LightType::Directional) {
+      if (!sun) sun = l;
+    } else {
+      points.push_back(l);
+    }
+  }
+  Color none(0, 0, 0, 0);
+  if (sun) {
+    Vector3 towards = -(sun->transform()->forward());
+    values.SetVector("_MainLightDirection", Vector4(towards, 0.0f));
+    values.SetColor("_MainLightColor", sun->color * sun->intensity);
+  } else {
+    values.SetVector("_MainLightDirection", Vector4(0, 1, 0, 0));
+    values.SetColor("_MainLightColor", none);
+  }
+  values.SetColor("_AmbientColor", ambientColor);
+  Vector3 eye = camera.transform() ? camera.transform()->position() : Vector3::zero();
+  std::stable_sort(points.begin(), points.end(), [eye](Light* a, Light* b) {
+    return (a->transform()->position() - eye).sqrMagnitude() <
+           (b->transform()->position() - eye).sqrMagnitude();
+  });
+  if (points.size() > Light::MaxPointLights) points.resize(Light::MaxPointLights);
+  std::vector<Vector4> pos(Light::MaxPointLights), col(Light::MaxPointLights);
+  for (size_t i = 0; i < points.size(); ++i) {
+    pos[i] = Vector4(points[i]->transform()->position(), Mathf::Max(points[i]->range, 1e-4f));
+    col[i] = (points[i]->color * points[i]->intensity).toVector4();
+  }
+  values.SetVectorArray("_PointLightPosition", std::move(pos));
+  values.SetVectorArray("_PointLightColor", std::move(col));
+  values.SetFloat("_PointLightCount", static_cast<float>(points.size()));
+
+  values.SetTexture("_MainLightShadowMap", white_);
+  values.SetVector("_ShadowParams", Vector4(0, 0, 0, 0));
+  values.SetMatrix("_MainLightShadowMatrix", Matrix4x4::identity());
+  if (sun && sun->shadows != LightShadows::None && camera.renderShadows)
+    RenderShadowMap(camera, *sun, values);
+}
+
+void Renderer::RenderShadowMap(Camera& camera, Light& light, ShaderProperties& cameraValues) {
+  std::vector<Visible> casters;
+  CollectVisible(camera, casters);
+  std::erase_if(casters, [](const Visible& v) {
+    return !v.castShadows || v.material->shader->FindPass("ShadowCaster") < 0;
+  });
+  if (casters.empty()) return;
+
+  int res = std::clamp(light.shadowResolution, 64, 4096);
+  if (!shadowMap_ || shadowMap_->width() != res) {
+    shadowMap_ = std::make_shared<RenderTexture>(RenderTextureDesc{.width = res,
+                                                                   .height = res,
+                                                                   .format = TextureFormat::Depth,
+                                                                   .depthBits = 32,
+                                                                   .filter = FilterMode::Point});
+    shadowMap_->name = "_MainLightShadowMap";
+  }
+
+  // Fit an orthographic box around the part of the view that gets shadows.
+  Quaternion rot = light.transform()->rotation();
+  Matrix4x4 lightView =
+      Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(Vector3::zero(), rot, Vector3::one()).inverse();
+  float far = std::min(camera.farClipPlane, light.shadowDistance);
+  Matrix4x4 proj = camera.orthographic ? camera.projectionMatrix()
+                                       : Matrix4x4::Perspective(camera.fieldOfView, camera.aspect(),
+                                                                camera.nearClipPlane, far);
+  Matrix4x4 toWorld = (proj * camera.worldToCameraMatrix()).inverse();
+  Vector3 mn(1e30f, 1e30f, 1e30f), mx(-1e30f, -1e30f, -1e30f);
+  for (int i = 0; i < 8; ++i) {
+    Vector3 ndc((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+    Vector3 p = lightView.MultiplyPoint3x4(toWorld.MultiplyPoint(ndc));
+    mn = Vector3::Min(mn, p);
+    mx = Vector3::Max(mx, p);
+  }
+  // Casters between the light and the view still throw shadows into it.
+  const float behind = 100.0f;
+  Matrix4x4 lightProj = Matrix4x4::Ortho(mn.x, mx.x, mn.y, mx.y, -mx.z - behind, -mn.z);
+  Matrix4x4 lightVP = lightProj * lightView;
+
+  ShaderProperties shadowValues;
+  shadowValues.SetMatrix("_MatrixV", lightView);
+  shadowValues.SetMatrix("_MatrixP", lightProj);
+  shadowValues.SetMatrix("_MatrixVP", lightVP);
+  shadowValues.SetVector("_MainLightDirection", cameraValues.GetVector("_MainLightDirection"));
+
+  backend_.SetTarget(shadowMap_.get(), Rect(0, 0, static_cast<float>(res), static_cast<float>(res)));
+  backend_.Clear(false, true, Color::black());
+  std::string_view name = camera.gameObject() ? std::string_view(camera.gameObject()->name()) : "";
+  for (Visible& v : casters) {
+    if (v.count == 0) v.count = 1;  // off-screen casters too
+    SubmitVisible(v, v.material, v.material->shader->FindPass("ShadowCaster"), shadowValues, name, true);
+  }
+  cameraValues.SetTexture("_MainLightShadowMap", shadowMap_);
+  cameraValues.SetMatrix("_MainLightShadowMatrix", clipToTexture() * lightVP);
+  cameraValues.SetVector("_ShadowParams",
+                         Vector4(light.shadowStrength, 1.0f / static_cast<float>(res), light.shadowBias,
+                                 light.shadows == LightShadows::Soft ? 1.0f : 0.0f));
+}
+
+void Renderer::RenderCameraNow(Camera& camera) {
+  if (cameraDepth_ >= 4) {
+    log::error("Cameras render each other too deeply; camera skipped");
+    return;
+  }
+  ++cameraDepth_;
+  ++running_.cameras;
+  std::shared_ptr<RenderTexture> screen = backend_.screen();
+  camera.setScreenSize(screen->width(), screen->height());
+  RenderTexture& target = camera.targetTexture ? *camera.targetTexture : *screen;
+
+  ShaderProperties values;
+  Matrix4x4 view = camera.worldToCameraMatrix();
+  Matrix4x4 proj = camera.projectionMatrix();
+  values.SetMatrix("_MatrixV", view);
+  values.SetMatrix("_MatrixP", proj);
+  values.SetMatrix("_MatrixVP", proj * view);
+  Vector3 eye = view.inverse().MultiplyPoint3x4(Vector3::zero());
+  values.SetVector("_WorldSpaceCameraPos", Vector4(eye, 1.0f));
+  SetLightValues(camera, values);
+
+  std::vector<Visible> visible;
+  CollectVisible(camera, visible);
+
+  std::vector<RenderPass*> passes;
+  std::shared_ptr<RenderPipeline> pipeline = camera.pipeline ? camera.pipeline : defaultPipeline;
+  if (pipeline)
+    for (const auto& f : pipeline->features()) f->AddPasses(camera, passes);
+  std::stable_sort(passes.begin(), passes.end(),
+                   [](const RenderPass* a, const RenderPass* b) { return a->event < b->event; });
+
+  {
+    CameraFrame frame(*this, camera, target, visible, values);
+    RenderTextureDesc desc = frame.cameraTargetDesc();
+    auto run = [&](RenderPassEvent e) {
+      for (RenderPass* p : passes) {
+        if (p->event != e) continue;
+        p->Configure(frame, desc);
+        p->Execute(frame);
+        frame.ResetTarget();
+      }
+    };
+    run(RenderPassEvent::BeforeRendering);
+    frame.BindCurrent();
+    if (camera.clearFlags != ClearFlags::Nothing)
+      backend_.Clear(camera.clearFlags == ClearFlags::Color, true, camera.backgroundColor);
+    run(RenderPassEvent::AfterPrePasses);
+    frame.DrawRenderers({.queueMin = 0, .queueMax = RenderQueue::GeometryLast});
+    run(RenderPassEvent::AfterOpaques);
+    frame.DrawRenderers({.queueMin = RenderQueue::GeometryLast + 1, .queueMax = 100000, .backToFront = true});
+    run(RenderPassEvent::AfterTransparents);
+    run(RenderPassEvent::AfterRendering);
+    for (RenderPass* p : passes) p->FrameCleanup(frame);
+  }
+  --cameraDepth_;
+}
+
+}  // namespace engine

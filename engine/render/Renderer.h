@@ -1,0 +1,124 @@
+#pragma once
+// The renderer's front: draws every camera of the scene once per frame.
+//
+//   Renderer renderer(device->backend());          // or a NullBackend in tests
+//   renderer.defaultPipeline = RenderPipeline::Load(res, "pipelines/default", renderer.features());
+//   scene.AddHook(FrameStage::Render, [&] { renderer.renderFrame(scene.roots()); });
+//   ... during Update: renderer.instancedDraws().Add(draw, matrices, records);
+//   renderer.stats();                              // draws, instances, triangles of the last frame
+//
+// renderFrame walks the active objects under the roots, renders every enabled camera in depth
+// order (the begin-camera listeners run just before each), then empties the instanced-draw
+// queue. Frame of one camera: shadow map, BeforeRendering passes, clear, AfterPrePasses
+// passes, opaque renderers (queues up to 2500, front to back), AfterOpaques, transparent
+// renderers (back to front), AfterTransparents, AfterRendering.
+//
+// Shader values the renderer provides: _MatrixV, _MatrixP, _MatrixVP, _WorldSpaceCameraPos,
+// _MainLightDirection (towards the light), _MainLightColor, _AmbientColor,
+// _MainLightShadowMatrix, _MainLightShadowMap, _ShadowParams (strength, texel size, bias,
+// soft), _ReceiveShadows, _PointLightPosition[8] (xyz, range), _PointLightColor[8],
+// _PointLightCount.
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/InstancedDrawQueue.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderPipeline.h"
+
+namespace engine {
+
+struct RenderStats {
+  int drawCalls = 0;  // draws sent to the back end, shadow casters included
+  int instances = 0;  // instances over all draws (1 for a plain draw)
+  int triangles = 0;  // triangles over all instances
+  int blits = 0;      // full-screen copies
+  int cameras = 0;
+};
+
+class Renderer {
+ public:
+  explicit Renderer(RenderBackend& backend);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  RenderBackend& backend() { return backend_; }
+  InstancedDrawQueue& instancedDraws() { return queue_; }
+  RenderFeatureRegistry& features() { return features_; }
+
+  // Values and keywords every shader sees unless a material or block sets its own.
+  ShaderProperties& globals() { return globals_; }
+  Keywords& globalKeywords() { return globalKeywords_; }
+  void EnableKeyword(std::string_view k) { globalKeywords_.emplace(k); }
+  void DisableKeyword(std::string_view k);
+  // Faces wind the other way while set (mirrored views).
+  bool invertCulling = false;
+  Color ambientColor{0.25f, 0.25f, 0.25f, 1.0f};
+  std::shared_ptr<RenderPipeline> defaultPipeline;
+
+  std::shared_ptr<Texture2D> blackTexture() const { return black_; }
+  std::shared_ptr<Texture2D> whiteTexture() const { return white_; }
+
+  // Frame step 6.
+  void renderFrame(const std::vector<std::unique_ptr<GameObject>>& roots);
+  void renderFrame(std::span<GameObject* const> roots);
+  // Renders one camera now, seeing the objects under the roots.
+  void RenderCamera(Camera& camera, std::span<GameObject* const> roots);
+  // Inside renderFrame (a begin-camera listener): renders a camera with this frame's objects.
+  void RenderCamera(Camera& camera);
+
+  // Called before each camera of renderFrame renders. Returns an id for removal.
+  int AddBeginCameraListener(std::function<void(Camera&)> listener);
+  void RemoveBeginCameraListener(int id);
+
+  // The last finished frame; currentStats() is the frame being drawn.
+  const RenderStats& stats() const { return stats_; }
+  const RenderStats& currentStats() const { return running_; }
+
+ private:
+  struct Visible;
+  class CameraFrame;
+  struct Gathered {
+    std::vector<Camera*> cameras;
+    std::vector<Light*> lights;
+    std::vector<MeshRenderer*> renderers;
+  };
+
+  void Gather(GameObject& object, Gathered& out);
+  void BeginFrame(std::span<GameObject* const> roots);
+  void RenderCameraNow(Camera& camera);
+  void CollectVisible(Camera& camera, std::vector<Visible>& out);
+  void RenderShadowMap(Camera& camera, Light& light, ShaderProperties& cameraValues);
+  void SetLightValues(Camera& camera, ShaderProperties& values);
+  void Submit(const DrawItem& item);
+  void SubmitVisible(const Visible& v, const Material* material, int pass, ShaderProperties& cameraValues,
+                     std::string_view cameraName, bool depthOnly);
+
+  RenderBackend& backend_;
+  InstancedDrawQueue queue_;
+  RenderFeatureRegistry features_;
+  ShaderProperties globals_;
+  Keywords globalKeywords_;
+  ShaderProperties receiveOn_;
+  ShaderProperties receiveOff_;
+  std::shared_ptr<Texture2D> black_;
+  std::shared_ptr<Texture2D> white_;
+  std::shared_ptr<RenderTexture> shadowMap_;
+  std::vector<std::shared_ptr<RenderTexture>> temporaryPool_;  // free temporaries, kept for reuse
+  Gathered frame_;
+  bool inFrame_ = false;
+  int cameraDepth_ = 0;  // guards against cameras rendering each other without end
+  std::vector<std::pair<int, std::function<void(Camera&)>>> listeners_;
+  int nextListener_ = 1;
+  RenderStats stats_;
+  RenderStats running_;
+};
+
+}  // namespace engine
