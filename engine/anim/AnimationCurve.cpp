@@ -15,7 +15,7 @@ void setError(std::string* error, std::string text) {
 }
 
 // A tangent is a number, or "Infinity" / "-Infinity" for a stepped segment.
-std::optional<float> readTangent(const nlohmann::ordered_json& key, const char* name) {
+std::optional<float> readTangent(const Json& key, const char* name) {
   auto it = key.find(name);
   if (it == key.end()) return 0.0f;
   if (it->is_number()) return it->get<float>();
@@ -27,7 +27,7 @@ std::optional<float> readTangent(const nlohmann::ordered_json& key, const char* 
   return std::nullopt;
 }
 
-nlohmann::ordered_json writeTangent(float t) {
+Json writeTangent(float t) {
   if (std::isinf(t)) return t > 0 ? "Infinity" : "-Infinity";
   return t;
 }
@@ -87,8 +87,7 @@ float AnimationCurve::Evaluate(float time) const {
   return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
 }
 
-std::optional<AnimationCurve> AnimationCurve::fromJson(const nlohmann::ordered_json& json,
-                                                       std::string* error) {
+std::optional<AnimationCurve> AnimationCurve::fromJson(const Json& json, std::string* error) {
   if (!json.is_object() || !json.contains("keys") || !json["keys"].is_array()) {
     setError(error, "a curve needs a \"keys\" array");
     return std::nullopt;
@@ -122,8 +121,8 @@ std::optional<AnimationCurve> AnimationCurve::fromJson(const nlohmann::ordered_j
   return AnimationCurve(std::move(keys));
 }
 
-nlohmann::ordered_json AnimationCurve::toJson() const {
-  nlohmann::ordered_json keys = nlohmann::ordered_json::array();
+Json AnimationCurve::toJson() const {
+  Json keys = Json::array();
   for (const Keyframe& k : keys_) {
     keys.push_back({{"time", k.time},
                     {"value", k.value},

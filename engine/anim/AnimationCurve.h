@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/Json.h"
 
 namespace engine {
 
@@ -45,9 +45,8 @@ class AnimationCurve {
   float firstTime() const { return keys_.empty() ? 0.0f : keys_.front().time; }
   float lastTime() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 
-  static std::optional<AnimationCurve> fromJson(const nlohmann::ordered_json& json,
-                                                std::string* error = nullptr);
-  nlohmann::ordered_json toJson() const;
+  static std::optional<AnimationCurve> fromJson(const Json& json, std::string* error = nullptr);
+  Json toJson() const;
 
  private:
   std::vector<Keyframe> keys_;
