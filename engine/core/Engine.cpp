@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ Engine* g_current = nullptr;
 Engine::Engine(Desc desc) : resources(desc.resourcesRoot), random(desc.seed), scene(clock) {
   previous_ = g_current;
   g_current = this;
+  MarkMainThread();
   scene.registry().add<Transform>("Transform");
   scene.registry().add<MainThreadDrain>("MainThreadDrain");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 
@@ -16,6 +17,7 @@ Scene::~Scene() {
 }
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+  ENGINE_ASSERT_MAIN_THREAD();
   auto owned = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* go = owned.get();
   go->parent_ = parent;
@@ -38,6 +40,7 @@ std::unique_ptr<GameObject> Scene::detach(GameObject* object) {
 }
 
 void Scene::Destroy(GameObject* object) {
+  ENGINE_ASSERT_MAIN_THREAD();
   if (!object || object->isDestroyed()) return;
   object->markSubtreeDestroyed();
   destroyObjects_.push_back(object);
@@ -158,6 +161,7 @@ bool Scene::hasTimers(const Component* owner) const {
 // ---- the frame ----
 
 void Scene::frame() {
+  ENGINE_ASSERT_MAIN_THREAD();
   runHooks(FrameStage::Input);
   runStarts();
   runUpdates();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/Layers.h"
@@ -198,4 +199,22 @@ TEST(Log, CaptureSeesLinesWhileLoggingIsOff) {
   Log::setEnabled(true);
   ASSERT_EQ(cap.lines().size(), 1u);
   EXPECT_EQ(cap.lines()[0].text, "multi line");
+}
+
+namespace {
+int g_asserts = 0;
+void countAssert(const char*, const char*, int) { ++g_asserts; }
+}  // namespace
+
+TEST(Assert, SceneWorkOffTheMainThreadIsCaughtInDebugBuilds) {
+  Engine eng;
+  SetAssertHandler(&countAssert);
+  g_asserts = 0;
+  std::thread([&] { eng.scene.CreateObject("from a pool thread"); }).join();
+  SetAssertHandler(nullptr);
+#ifdef NDEBUG
+  EXPECT_EQ(g_asserts, 0);
+#else
+  EXPECT_EQ(g_asserts, 1);
+#endif
 }
