@@ -3,7 +3,13 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
+#include "core/tables/artifact.h"
+#include "core/tables/equipmentlevel.h"
 #include "core/tables/i18n.h"
+#include "core/tables/item.h"
+#include "core/tables/stage.h"
 
 namespace {
 
@@ -12,6 +18,19 @@ SOTable::LanguageInfo lang(std::string en, std::string kr) {
   row.EN = std::move(en);
   row.KR = std::move(kr);
   return row;
+}
+
+SOTable::StageInfo stageRow(int32_t id, std::string name) {
+  SOTable::StageInfo row;
+  row.id = id;
+  row.name = std::move(name);
+  return row;
+}
+
+std::vector<int32_t> enumeratedIds(SOTable::stage& table) {
+  std::vector<int32_t> ids;
+  for (const auto& [id, row] : table.GetStageInfoAll()) ids.push_back(row->id);
+  return ids;
 }
 
 TEST(TableTest, DuplicateKeyKeepsFirstRowAndEnumeratesOnlyIt) {
@@ -27,6 +46,124 @@ TEST(TableTest, DuplicateKeyKeepsFirstRowAndEnumeratesOnlyIt) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Play=first", "Back=b"}));
   // The later duplicate stays among the stored rows.
   EXPECT_EQ(table.items().size(), 3u);
+}
+
+TEST(TableTest, EnumerationKeepsStoredOrderOfOutOfOrderKeys) {
+  SOTable::stage table;
+  table.setItems({stageRow(5, "e"), stageRow(1, "a"), stageRow(3, "c"), stageRow(2, "b")});
+  EXPECT_EQ(enumeratedIds(table), (std::vector<int32_t>{5, 1, 3, 2}));
+}
+
+TEST(TableTest, MissingKeyFindsNothingAndLeavesTheMapAlone) {
+  SOTable::stage table;
+  table.setItems({stageRow(1, "a"), stageRow(2, "b")});
+  EXPECT_EQ(table.GetStageInfo(7), nullptr);
+  EXPECT_EQ(table.GetStageInfo(0), nullptr);
+  EXPECT_EQ(table.GetStageInfoAll().size(), 2u);
+  EXPECT_EQ(enumeratedIds(table), (std::vector<int32_t>{1, 2}));
+}
+
+TEST(TableTest, LookupsHandOutTheSameStampedRow) {
+  SOTable::stage table;
+  table.setItems({stageRow(1, "a")});
+  EXPECT_FALSE(table.dicBuilt());
+  const SOTable::StageInfo* first = table.GetStageInfo(1);
+  EXPECT_TRUE(table.dicBuilt());
+  EXPECT_EQ(first, table.GetStageInfo(1));
+  EXPECT_EQ(first->mVersion, 1);
+}
+
+TEST(TableTest, ResetRaisesTheVersionOnly) {
+  SOTable::stage table;
+  table.setItems({stageRow(1, "a"), stageRow(2, "b")});
+  const SOTable::StageInfo* before = table.GetStageInfo(2);
+  table.Reset();
+  EXPECT_EQ(table.mVersion, 2);
+  EXPECT_EQ(table.GetStageInfo(2), before);
+  EXPECT_EQ(before->mVersion, 1);  // the map is not rebuilt
+  EXPECT_EQ(table.GetStageInfo(3), nullptr);
+}
+
+TEST(RowFieldsTest, StoredNameUpperCasesTheFirstLetter) {
+  struct Case {
+    const char* property;
+    const char* stored;
+  };
+  const Case cases[] = {{"id", "_Id"},
+                        {"hudPos", "_HudPos"},
+                        {"stagepack_color", "_Stagepack_color"},
+                        {"FileName", "_FileName"},
+                        {"EN", "_EN"},
+                        {"CN_T", "_CN_T"}};
+  for (const Case& c : cases) EXPECT_EQ(SOTable::storedName(c.property), c.stored) << c.property;
+}
+
+TEST(RowFieldsTest, ReadsStoredNamesAndEnumsByName) {
+  engine::Json json = engine::Json::parse(R"({"_Id": 7, "_Name": "Sword", "_FileName": "sword",
+    "_Type": "Design", "_BaseAction": "none", "_BaseSkill": 101, "_Icon": "icon_sword", "_Parts": "Weapon",
+    "_Descript": "d", "_Scount": 1, "_Values": [1, 2], "_Values2": [3], "_Options": [], "_Optionvalue": [0.5],
+    "_Optionvalue1": [], "_Optionvalue2": [], "_Optiondescript": [0]})");
+  SOTable::ItemInfo row;
+  std::vector<std::string> problems;
+  ASSERT_TRUE(SOTable::readRow(json, row, &problems));
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(row.id, 7);
+  EXPECT_EQ(row.Type, SOTable::ItemInfo::eType::Design);
+  EXPECT_EQ(row.parts, SOTable::ItemInfo::eParts::Weapon);
+  EXPECT_EQ(row.values, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(row.optionvalue, (std::vector<float>{0.5f}));
+}
+
+TEST(RowFieldsTest, BadFieldsKeepDefaultsAndAreListed) {
+  struct Case {
+    const char* json;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {R"({"_Grade": 3})", "missing field _MaxLevel"},
+      {R"({"_Grade": 3, "_MaxLevel": "ten"})", "field _MaxLevel has a value of the wrong type"},
+      {R"({"_Grade": 3, "_MaxLevel": 1.5})", "field _MaxLevel has a value of the wrong type"},
+      {R"({"_Grade": 3, "_MaxLevel": 4294967296})", "field _MaxLevel has a value of the wrong type"},
+  };
+  for (const Case& c : cases) {
+    SOTable::EquipmentMaxLevelInfo row;
+    std::vector<std::string> problems;
+    SOTable::readRow(engine::Json::parse(c.json), row, &problems);
+    EXPECT_EQ(row.grade, 3) << c.json;
+    EXPECT_EQ(row.maxLevel, 0) << c.json;
+    EXPECT_EQ(problems, std::vector<std::string>{c.problem}) << c.json;
+  }
+  SOTable::ItemInfo item;
+  std::vector<std::string> problems;
+  engine::Json badEnum = {{"_Type", "Sword"}};
+  SOTable::readRow(badEnum, item, &problems);
+  EXPECT_EQ(item.Type, SOTable::ItemInfo::eType::Default);
+  EXPECT_EQ(problems.front(), "missing field _Id");
+  EXPECT_NE(std::find(problems.begin(), problems.end(), "field _Type has a value of the wrong type"),
+            problems.end());
+}
+
+TEST(RowFieldsTest, ToStringListsPropertiesInOrder) {
+  SOTable::ArtifactInfo row;
+  row.id = 4;
+  row.options = {1, 0, 2, 3};
+  row.values = {0.5f};
+  EXPECT_EQ(row.ToString(), "[ArtifactInfo]{id:4, options:[1, 0, 2, 3], values:[0.5], materials:[]}");
+
+  SOTable::LanguageInfo text = lang("Yes", "네");
+  EXPECT_EQ(text.ToString(), "[LanguageInfo]{EN:Yes, KR:네, CN_T:, CN_S:, VN:}");
+
+  SOTable::ItemInfo item;
+  item.Type = SOTable::ItemInfo::eType::Material;
+  EXPECT_NE(item.ToString().find("Type:Material"), std::string::npos);
+}
+
+TEST(LanguageInfoTest, ColumnsFollowTheLanguageSetting) {
+  SOTable::LanguageInfo row{.KR = "kr", .EN = "en", .CN_T = "t", .CN_S = "s", .VN = "vn"};
+  const char* expected[] = {"en", "kr", "t", "s", "vn"};
+  for (int language = 0; language < 5; ++language) EXPECT_EQ(*row.column(language), expected[language]);
+  EXPECT_EQ(row.column(5), nullptr);
+  EXPECT_EQ(row.column(-1), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,469 @@
+#include "core/tables/ContentChecker.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "core/tables/datamanager.h"
+#include "engine/core/Resources.h"
+
+namespace {
+
+template <class TableT>
+std::string fileOf() {
+  return std::string(TableT::kPath) + ".json";
+}
+
+template <class Row>
+std::string rowLabel(std::size_t position, const Row& row) {
+  std::ostringstream out;
+  out << "row " << position << " (" << row.key() << ")";
+  return out.str();
+}
+
+std::string trim(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  std::size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+bool isNumber(const std::string& token) {
+  std::string t = trim(token);
+  if (t.empty()) return false;
+  char* end = nullptr;
+  std::strtod(t.c_str(), &end);
+  return end == t.c_str() + t.size();
+}
+
+bool readInt(const std::string& token, int& out) {
+  std::string t = trim(token);
+  if (t.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(t.c_str(), &end, 10);
+  if (end != t.c_str() + t.size()) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// One wave-script line cut into its tokens: text after ";" dropped, split at ",", "(" and ")".
+std::vector<std::string> waveTokens(const std::string& line) {
+  std::string text;
+  std::stringstream pieces(line);
+  for (std::string piece; std::getline(pieces, piece, ';');) {
+    if (!piece.empty()) {
+      text = piece;
+      break;
+    }
+  }
+  std::vector<std::string> tokens;
+  std::string current;
+  for (char c : text) {
+    if (c == ',' || c == '(' || c == ')') {
+      if (!current.empty()) tokens.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) tokens.push_back(current);
+  return tokens;
+}
+
+// Width and height of a PNG from its header; false when the file is not a PNG.
+bool pngSize(const std::filesystem::path& file, int& width, int& height) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<uint8_t> bytes(24);
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), 24)) return false;
+  if (!std::equal(kSignature, kSignature + 8, bytes.begin())) return false;
+  auto be32 = [&](std::size_t at) {
+    return static_cast<int>((uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
+                            (uint32_t(bytes[at + 2]) << 8) | uint32_t(bytes[at + 3]));
+  };
+  width = be32(16);
+  height = be32(20);
+  return true;
+}
+
+// Walks the stored rows with their labels and reports a key that a row before already had.
+template <class TableT, class Check>
+void eachRow(TableT& table, std::vector<ContentProblem>& problems, Check check) {
+  using Key = typename TableT::Key;
+  std::set<Key> seen;
+  const std::string file = fileOf<TableT>();
+  const auto& rows = table.items();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string label = rowLabel(i, rows[i]);
+    if (!seen.insert(rows[i].key()).second)
+      problems.push_back({file, label, "key used by an earlier row; this row is never found"});
+    check(file, label, rows[i]);
+  }
+}
+
+// Keys 1 to the number of rows, in stored order, without gaps.
+template <class TableT>
+void needNumberedRows(TableT& table, std::vector<ContentProblem>& problems) {
+  const auto& rows = table.items();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].key() != static_cast<int32_t>(i + 1))
+      problems.push_back({fileOf<TableT>(), rowLabel(i, rows[i]),
+                          "rows must be numbered 1 to the row count; expected " + std::to_string(i + 1)});
+  }
+}
+
+}  // namespace
+
+void ContentChecker::problem(const std::string& file, const std::string& row, const std::string& message) {
+  problems_.push_back({.file = file, .row = row, .message = message});
+}
+
+void ContentChecker::needText(const std::string& file, const std::string& row, const char* field,
+                              const std::string& key) {
+  if (key.empty()) return problem(file, row, std::string(field) + " is empty");
+  if (!data_.i18n.GetLanguageInfo(key))
+    problem(file, row, std::string(field) + " \"" + key + "\" has no i18n row");
+}
+
+void ContentChecker::needIcon(const std::string& file, const std::string& row, const char* field,
+                              const std::string& name) {
+  if (!data_.icons.find(name))
+    problem(file, row, std::string(field) + " \"" + name + "\" is not in " + datamanager::kIconSheet);
+}
+
+void ContentChecker::needLength(const std::string& file, const std::string& row, const char* field,
+                                std::size_t actual, std::size_t wanted) {
+  if (actual != wanted)
+    problem(
+        file, row,
+        std::string(field) + " has " + std::to_string(actual) + " entries, needs " + std::to_string(wanted));
+}
+
+std::vector<ContentProblem> ContentChecker::run() {
+  problems_ = data_.loadProblems();
+  checkCharacters();
+  checkSkills();
+  checkTextTables();
+  checkStages();
+  checkItems();
+  checkEquipmentTables();
+  checkArtifacts();
+  checkLevelTables();
+  checkI18n();
+  checkAssets();
+  return problems_;
+}
+
+void ContentChecker::checkCharacters() {
+  const std::string file = fileOf<SOTable::characters>();
+  for (int32_t fixed : {1000, 1100})
+    if (!data_.characters.GetCharacterInfo(fixed)) problem(file, "", "no row " + std::to_string(fixed));
+  eachRow(data_.characters, problems_, [&](const std::string& f, const std::string& r, const auto& row) {
+    for (int32_t skill : row.skills)
+      if (skill > 0 && !data_.skills.GetSkillInfo(skill))
+        problem(f, r, "_Skills names skill " + std::to_string(skill) + ", which has no row");
+    if (row.phase >= 0 && !data_.characters.GetCharacterInfo(row.phase))
+      problem(f, r, "_Phase names character " + std::to_string(row.phase) + ", which has no row");
+    if (row.phase >= 0 && (row.phasecondition < 0.0f || row.phasecondition > 1.0f))
+      problem(f, r, "_Phasecondition is outside 0 to 1");
+    if (row.basecolor.size() < 3) problem(f, r, "_Basecolor needs at least 3 entries");
+    if (row.Pattern.empty()) problem(f, r, "_Pattern is empty");
+    if (row.FileName.empty()) problem(f, r, "_FileName is empty");
+  });
+}
+
+void ContentChecker::checkSkills() {
+  eachRow(data_.skills, problems_,
+          [&](const std::string& f, const std::string& r, const SOTable::SkillInfo& row) {
+            needText(f, r, "_Name", row.name);
+            needLength(f, r, "_Cooltime", row.cooltime.size(), kSkillLevels);
+            needLength(f, r, "_Atkvalue", row.atkvalue.size(), kSkillLevels);
+            needLength(f, r, "_Knockback", row.knockback.size(), kSkillLevels);
+            needLength(f, r, "_Passivevalue", row.passivevalue.size(), kSkillLevels);
+            needLength(f, r, "_Bulletspd", row.bulletspd.size(), kSkillLevels);
+            needLength(f, r, "_Lifetime", row.lifetime.size(), kSkillLevels);
+            needLength(f, r, "_Impactsize", row.impactsize.size(), kSkillLevels);
+            needLength(f, r, "_RotationAngle", row.rotationAngle.size(), kSkillLevels);
+            needLength(f, r, "_DescriptId", row.descriptId.size(), kSkillLevels);
+            if (row.scriptfilename.size() % kSkillLevels != 0)
+              problem(f, r,
+                      "_Scriptfilename needs blocks of 5 entries, has " +
+                          std::to_string(row.scriptfilename.size()));
+            if (row.skillType == SOTable::SkillInfo::eType::Active && row.scriptfilename.empty())
+              problem(f, r, "an active skill needs _Scriptfilename entries");
+            for (const std::string& script : row.scriptfilename)
+              if (!resources_.exists("skills/" + script))
+                problem(f, r, "_Scriptfilename names missing file skills/" + script);
+            for (int32_t text : row.descriptId)
+              if (!data_.skillstrings.Getskillstringinfo(text))
+                problem(f, r, "_DescriptId names skillstring " + std::to_string(text) + ", which has no row");
+            needIcon(f, r, "_Icon", row.icon);
+            if (row.ignoreSkill.empty()) problem(f, r, "_IgnoreSkill needs at least one entry (-1 for none)");
+            for (int32_t other : row.ignoreSkill)
+              if (other >= 0 && !data_.skills.GetSkillInfo(other))
+                problem(f, r, "_IgnoreSkill names skill " + std::to_string(other) + ", which has no row");
+            if (row.Combine.size() >= 2)
+              for (int32_t part : row.Combine)
+                if (!data_.skills.GetSkillInfo(part))
+                  problem(f, r, "_Combine names skill " + std::to_string(part) + ", which has no row");
+            if (row.OwnerWeapon >= 0) {
+              const SOTable::ItemInfo* weapon = data_.items.GetItemInfo(row.OwnerWeapon);
+              if (!weapon || weapon->parts != SOTable::ItemInfo::eParts::Weapon)
+                problem(f, r, "_OwnerWeapon " + std::to_string(row.OwnerWeapon) + " is not a weapon item");
+            }
+          });
+}
+
+void ContentChecker::checkTextTables() {
+  eachRow(data_.skillstrings, problems_, [&](const std::string& f, const std::string& r, const auto& row) {
+    needText(f, r, "_Descript", row.descript);
+  });
+  eachRow(data_.itemoptionstring, problems_,
+          [&](const std::string& f, const std::string& r, const auto& row) {
+            needText(f, r, "_Descript", row.descript);
+          });
+  eachRow(data_.challengeOptionString, problems_,
+          [&](const std::string& f, const std::string& r, const auto& row) {
+            needText(f, r, "_Descript", row.descript);
+          });
+  for (int32_t id = 1; id <= 5; ++id)
+    if (!data_.challengeOptionString.GetChallengOptionStringInfo(id))
+      problem(fileOf<SOTable::ChallengeOptionString>(), "", "no row " + std::to_string(id));
+  eachRow(data_.queststring, problems_, [&](const std::string& f, const std::string& r, const auto& row) {
+    needText(f, r, "_Descript", row.descript);
+  });
+  eachRow(data_.artifactstring, problems_, [&](const std::string& f, const std::string& r, const auto& row) {
+    needText(f, r, "_Name", row.name);
+    needText(f, r, "_Descript", row.descript);
+    needIcon(f, r, "_Icon", row.icon);
+  });
+  eachRow(data_.mails, problems_, [&](const std::string& f, const std::string& r, const auto& row) {
+    needText(f, r, "_Title", row.title);
+    needText(f, r, "_Content", row.content);
+    needLength(f, r, "_Values", row.values.size(), row.rewards.size());
+  });
+}
+
+void ContentChecker::checkStages() {
+  needNumberedRows(data_.stages, problems_);
+  if (data_.stages.items().empty()) problem(fileOf<SOTable::stage>(), "", "no stages");
+  eachRow(data_.stages, problems_,
+          [&](const std::string& f, const std::string& r, const SOTable::StageInfo& row) {
+            needText(f, r, "_Name", row.name);
+            needText(f, r, "_Descript", row.descript);
+            if (!resources_.exists("map/" + row.FileName))
+              problem(f, r, "_FileName names missing map file map/" + row.FileName);
+            for (const std::string* wave : {&row.WaveName, &row.disaster}) {
+              if (!resources_.exists("waves/" + *wave)) {
+                problem(f, r, "names missing wave file waves/" + *wave);
+                continue;
+              }
+              checkWaveScript(*wave, f, r);
+            }
+            for (int difficulty = 1; difficulty <= 3; ++difficulty) {
+              std::string picture = row.icon + "_" + std::to_string(difficulty);
+              if (!data_.stageicons.find(picture))
+                problem(f, r, "_Icon picture \"" + picture + "\" is not in " + datamanager::kStageIconSheet);
+            }
+            needLength(f, r, "_Challenge", row.challenge.size(), 6);
+            needLength(f, r, "_Stagepack_color", row.stagepack_color.size(), 3);
+            for (int32_t reward : row.rewards)
+              if (reward < 0 || reward > 10)
+                problem(f, r, "_Rewards holds " + std::to_string(reward) + ", not a reward type");
+            if (row.bgm.empty()) problem(f, r, "_Bgm is empty");
+          });
+}
+
+void ContentChecker::checkWaveScript(const std::string& name, const std::string& stageFile,
+                                     const std::string& stageRow) {
+  std::optional<std::string> text = resources_.loadText("waves/" + name);
+  const std::string file = "waves/" + name;
+  if (!text) return problem(stageFile, stageRow, "wave file " + file + " is unreadable");
+  static const std::set<std::string> kEvents = {"MONSTER_WAVE", "USEBOMB", "USEMAGNET", "DDIYONG", "MOVETO"};
+  static const std::set<std::string> kBosses = {"FIRSTBOSS", "SECONDBOSS", "THIRDBOSS", "NORMAL"};
+  std::stringstream lines(*text);
+  int lineNumber = 0;
+  int waves = 0;
+  for (std::string line; std::getline(lines, line, '\n');) {
+    ++lineNumber;
+    std::vector<std::string> t = waveTokens(line);
+    if (t.empty()) continue;
+    ++waves;
+    const std::string where = "line " + std::to_string(lineNumber);
+    if (t.size() < 2 || !isNumber(t[0])) {
+      problem(file, where, "needs a start time and a kind");
+      continue;
+    }
+    std::size_t first = 0;  // the token holding the id count
+    if (isNumber(t[1])) {
+      if (t.size() > 2 && t[2] == "PlayAnimation") continue;
+      first = 3;
+    } else if (t[1] == "ADDONMAP" || t[1] == "WARPMAP") {
+      if (t.size() < 3 || !resources_.exists("map/" + t[2])) problem(file, where, "names a missing map file");
+      continue;
+    } else if (kEvents.count(t[1]) != 0) {
+      continue;
+    } else if (kBosses.count(t[1]) != 0) {
+      if (t.size() > 2 && t[2] == "PlayAnimation") continue;
+      first = t[1] == "NORMAL" ? 3 : 2;
+    } else {
+      problem(file, where, "unknown kind \"" + t[1] + "\"");
+      continue;
+    }
+    int count = 0;
+    if (first >= t.size() || !readInt(t[first], count) || count < 0 ||
+        first + 1 + static_cast<std::size_t>(count) > t.size()) {
+      problem(file, where, "the monster list is malformed");
+      continue;
+    }
+    for (int k = 0; k < count; ++k) {
+      int id = 0;
+      if (!readInt(t[first + 1 + static_cast<std::size_t>(k)], id) || !data_.characters.GetCharacterInfo(id))
+        problem(file, where,
+                "names character " + trim(t[first + 1 + static_cast<std::size_t>(k)]) + ", which has no row");
+    }
+  }
+  if (waves == 0) problem(file, "", "the wave file has no line");
+}
+
+void ContentChecker::checkItems() {
+  using eParts = SOTable::ItemInfo::eParts;
+  using eType = SOTable::ItemInfo::eType;
+  std::set<eParts> equippedParts;
+  eachRow(
+      data_.items, problems_, [&](const std::string& f, const std::string& r, const SOTable::ItemInfo& row) {
+        needText(f, r, "_Name", row.name);
+        needText(f, r, "_Descript", row.descript);
+        needIcon(f, r, "_Icon", row.icon);
+        needLength(f, r, "_Values", row.values.size(), kItemGrades);
+        needLength(f, r, "_Values2", row.values2.size(), kItemGrades);
+        needLength(f, r, "_Options", row.options.size(), kItemGrades);
+        needLength(f, r, "_Optionvalue", row.optionvalue.size(), kItemGrades);
+        needLength(f, r, "_Optionvalue1", row.optionvalue1.size(), kItemGrades);
+        needLength(f, r, "_Optionvalue2", row.optionvalue2.size(), kItemGrades);
+        needLength(f, r, "_Optiondescript", row.optiondescript.size(), kItemGrades);
+        for (int32_t text : row.optiondescript)
+          if (text != 0 && !data_.itemoptionstring.GetItemOptionStringInfo(text))
+            problem(f, r,
+                    "_Optiondescript names itemoptionstring " + std::to_string(text) + ", which has no row");
+        if (row.Type == eType::Equip && row.parts == eParts::Weapon) {
+          if (!data_.weaponSprites.find(row.FileName))
+            problem(f, r, "_FileName \"" + row.FileName + "\" is not in " + datamanager::kWeaponSheet);
+          if (!data_.skills.GetSkillInfo(row.baseSkill))
+            problem(f, r, "_BaseSkill names skill " + std::to_string(row.baseSkill) + ", which has no row");
+        }
+        if (row.Type == eType::Equip && row.parts != eParts::Default && row.parts != eParts::Disable)
+          equippedParts.insert(row.parts);
+      });
+  for (eParts part : equippedParts) {
+    for (eType kind : {eType::Design, eType::Material}) {
+      if (data_.getItemId(kind, part) == 0)
+        problem(fileOf<SOTable::item>(), "",
+                std::string("slot ") + SOTable::enumToName(part) + " has no " + SOTable::enumToName(kind) +
+                    " item");
+    }
+  }
+}
+
+void ContentChecker::checkEquipmentTables() {
+  const std::string levels = fileOf<SOTable::equipmentlevel>();
+  int32_t highest = 0;
+  for (int32_t grade = 0; grade < static_cast<int32_t>(kItemGrades); ++grade) {
+    const SOTable::EquipmentMaxLevelInfo* row = data_.equipmentlevel.GetEquipmentMaxLevelInfo(grade);
+    if (!row) {
+      problem(levels, "", "no row for grade " + std::to_string(grade));
+      continue;
+    }
+    highest = std::max(highest, row->maxLevel);
+  }
+  for (int32_t level = 1; level < highest; ++level)
+    if (!data_.equipmentmaterials.GetEquipmentMaterialsInfo(level))
+      problem(fileOf<SOTable::equipmentmaterials>(), "", "no row for level " + std::to_string(level));
+}
+
+void ContentChecker::checkArtifacts() {
+  needNumberedRows(data_.artifacts, problems_);
+  eachRow(data_.artifacts, problems_, [&](const std::string& f, const std::string& r, const auto& row) {
+    needLength(f, r, "_Options", row.options.size(), 4);
+    needLength(f, r, "_Values", row.values.size(), 4);
+    needLength(f, r, "_Materials", row.materials.size(), 4);
+    for (int32_t text : row.options)
+      if (text != 0 && !data_.artifactstring.GetArtifactStringInfo(text))
+        problem(f, r, "_Options names artifactstring " + std::to_string(text) + ", which has no row");
+  });
+}
+
+void ContentChecker::checkLevelTables() {
+  needNumberedRows(data_.battleexpTable, problems_);
+  if (data_.battleexpTable.items().empty()) problem(fileOf<SOTable::battleexp>(), "", "no levels");
+  eachRow(data_.battleexpTable, problems_, [&](const std::string& f, const std::string& r, const auto& row) {
+    needLength(f, r, "_ExpRate", row.ExpRate.size(), 3);
+  });
+  for (int32_t kind = 1; kind <= 3; ++kind)
+    if (!data_.exppointTable.GetExpInfo(kind))
+      problem(fileOf<SOTable::exppoint>(), "", "no row for gem kind " + std::to_string(kind));
+}
+
+void ContentChecker::checkI18n() {
+  eachRow(data_.i18n, problems_,
+          [&](const std::string& f, const std::string& r, const SOTable::LanguageInfo& row) {
+            if (row.EN.empty()) problem(f, r, "_EN is empty");
+            for (const auto& [name, text] : {std::pair{"_KR", &row.KR}, std::pair{"_CN_T", &row.CN_T},
+                                             std::pair{"_CN_S", &row.CN_S}, std::pair{"_VN", &row.VN}})
+              if (text->empty()) problem(f, r, std::string(name) + " is empty");
+          });
+}
+
+void ContentChecker::checkAssets() {
+  const std::string missile = std::string(datamanager::kMissileDataPath) + ".json";
+  if (data_.missileData.heightCurve.empty()) problem(missile, "", "heightCurve is empty");
+  if (data_.missileData.speedCurve.size() != data_.missileData.heightCurve.size())
+    problem(missile, "", "heightCurve and speedCurve differ in length");
+  struct Named {
+    const char* path;
+    const engine::AnimationCurve* curve;
+    const char* member;
+  };
+  const Named curves[] = {
+      {datamanager::kKnockBackPath, &data_.knockbackData.curve, "curve"},
+      {datamanager::kAxeDataPath, &data_.axeData.curve, "curve"},
+      {datamanager::kBombCurvePath, &data_.bombCurveData.curve, "curve"},
+      {datamanager::kCanPath, &data_.canData.curve, "curve"},
+      {datamanager::kVenomBottlePath, &data_.venombottleCurveData.curve, "curve"},
+      {datamanager::kDeadPath, &data_.deadAnimation.scalex, "scalex"},
+      {datamanager::kDeadPath, &data_.deadAnimation.scaley, "scaley"},
+      {datamanager::kDeadPath, &data_.deadAnimation.alpha, "alpha"},
+      {datamanager::kHitPath, &data_.hitAnimation.scalex, "scalex"},
+      {datamanager::kHitPath, &data_.hitAnimation.scaley, "scaley"},
+      {datamanager::kHitPath, &data_.hitAnimation.alpha, "alpha"},
+  };
+  for (const Named& c : curves)
+    if (c.curve->empty()) problem(std::string(c.path) + ".json", "", std::string(c.member) + " has no keys");
+  needLength(std::string(datamanager::kGradeColorsPath) + ".json", "", "colors",
+             data_.gradeColorData.colors.size(), kItemGrades);
+
+  for (const char* sheetPath :
+       {datamanager::kWeaponSheet, datamanager::kIconSheet, datamanager::kStageIconSheet}) {
+    const std::string png = std::string(sheetPath) + ".png";
+    std::optional<std::filesystem::path> image = resources_.find(sheetPath, {".png"});
+    int width = 0, height = 0;
+    if (!image) {
+      problem(png, "", "missing");
+      continue;
+    }
+    std::shared_ptr<const engine::Json> index = resources_.loadJson(sheetPath);
+    if (!index) continue;  // load reported it
+    SpriteSheet sheet = SpriteSheet::fromJson(*index, sheetPath, nullptr);
+    if (!pngSize(*image, width, height)) {
+      problem(png, "", "is not a PNG");
+      continue;
+    }
+    if (width != sheet.width || height != sheet.height)
+      problem(std::string(sheetPath) + ".json", "", "width and height differ from the image's");
+    for (const SpriteInfo& s : sheet.sprites)
+      if (s.rect.x < 0 || s.rect.y < 0 || s.rect.xMax() > width || s.rect.yMax() > height)
+        problem(std::string(sheetPath) + ".json", "sprite " + s.name, "rect lies outside the image");
+  }
+}

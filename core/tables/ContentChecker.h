@@ -1,0 +1,56 @@
+#pragma once
+// Proves that a loaded content pack holds together: every id, file, sprite and text that
+// a row names exists, and every array has the length its readers index.
+//
+//   datamanager data(resources, nullptr);
+//   data.load();
+//   std::vector<ContentProblem> problems = ContentChecker(data, resources).run();
+//   for (const ContentProblem& p : problems) std::cerr << p.text() << "\n";
+//
+// run() also returns what load itself found missing or malformed.
+
+#include <string>
+#include <vector>
+
+#include "core/tables/ContentProblem.h"
+
+class datamanager;
+namespace engine {
+class Resources;
+}
+
+class ContentChecker {
+ public:
+  ContentChecker(datamanager& data, engine::Resources& resources) : data_(data), resources_(resources) {}
+
+  std::vector<ContentProblem> run();
+
+  // Levels 1 to 5: per-level arrays hold one entry each.
+  static constexpr std::size_t kSkillLevels = 5;
+  // Common 0 to Mythic1 11: per-grade arrays hold one entry each.
+  static constexpr std::size_t kItemGrades = 12;
+
+ private:
+  void checkCharacters();
+  void checkSkills();
+  void checkTextTables();
+  void checkStages();
+  void checkWaveScript(const std::string& name, const std::string& stageFile, const std::string& stageRow);
+  void checkItems();
+  void checkEquipmentTables();
+  void checkArtifacts();
+  void checkLevelTables();
+  void checkI18n();
+  void checkAssets();
+
+  // Reports a text that should be an i18n key and is not.
+  void needText(const std::string& file, const std::string& row, const char* field, const std::string& key);
+  void needIcon(const std::string& file, const std::string& row, const char* field, const std::string& name);
+  void needLength(const std::string& file, const std::string& row, const char* field, std::size_t actual,
+                  std::size_t wanted);
+  void problem(const std::string& file, const std::string& row, const std::string& message);
+
+  datamanager& data_;
+  engine::Resources& resources_;
+  std::vector<ContentProblem> problems_;
+};

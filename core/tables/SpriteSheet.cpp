@@ -1,0 +1,83 @@
+#include "core/tables/SpriteSheet.h"
+
+namespace {
+
+void report(std::vector<std::string>* problems, std::string text) {
+  if (problems) problems->push_back(std::move(text));
+}
+
+// Reads [n0, n1, ...] of exactly count numbers.
+bool readNumbers(const engine::Json& json, std::size_t count, float* out) {
+  if (!json.is_array() || json.size() != count) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!json[i].is_number()) return false;
+    out[i] = json[i].get<float>();
+  }
+  return true;
+}
+
+bool fail(std::string* error, const char* text) {
+  *error = text;
+  return false;
+}
+
+bool readSprite(const engine::Json& json, SpriteInfo& sprite, std::string* error) {
+  if (!json.is_object()) return fail(error, "is not an object");
+  auto name = json.find("name");
+  if (name == json.end() || !name->is_string() || name->get_ref<const std::string&>().empty())
+    return fail(error, "has no name");
+  sprite.name = name->get<std::string>();
+  float rect[4];
+  auto r = json.find("rect");
+  if (r == json.end() || !readNumbers(*r, 4, rect)) return fail(error, "has no rect [x, y, w, h]");
+  if (rect[2] <= 0 || rect[3] <= 0) return fail(error, "has an empty rect");
+  sprite.rect = {rect[0], rect[1], rect[2], rect[3]};
+  float pivot[2] = {0.5f, 0.5f};
+  auto p = json.find("pivot");
+  if (p != json.end() && !readNumbers(*p, 2, pivot)) return fail(error, "has a bad pivot");
+  sprite.pivot = {pivot[0], pivot[1]};
+  float border[4] = {0, 0, 0, 0};
+  auto b = json.find("border");
+  if (b != json.end() && !readNumbers(*b, 4, border)) return fail(error, "has a bad border");
+  sprite.border = {border[0], border[1], border[2], border[3]};
+  return true;
+}
+
+}  // namespace
+
+SpriteSheet SpriteSheet::fromJson(const engine::Json& json, const std::string& path,
+                                  std::vector<std::string>* problems) {
+  SpriteSheet sheet;
+  sheet.path = path;
+  if (!json.is_object()) {
+    report(problems, "the index is not an object");
+    return sheet;
+  }
+  sheet.width = json.value("width", 0);
+  sheet.height = json.value("height", 0);
+  sheet.pixelsPerUnit = json.value("pixelsPerUnit", 100.0f);
+  auto list = json.find("sprites");
+  if (list == json.end() || !list->is_array()) {
+    report(problems, "the index has no sprites list");
+    return sheet;
+  }
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    SpriteInfo sprite;
+    sprite.sheet = path;
+    sprite.pixelsPerUnit = sheet.pixelsPerUnit;
+    std::string error;
+    if (!readSprite((*list)[i], sprite, &error)) {
+      report(problems, "sprite " + std::to_string(i) + " " + error);
+      continue;
+    }
+    sheet.sprites.push_back(std::move(sprite));
+  }
+  return sheet;
+}
+
+void SpriteSheet::addTo(SpriteDictionary& dictionary, std::vector<std::string>* problems) const {
+  for (const SpriteInfo& sprite : sprites) {
+    if (!dictionary.add(sprite.name, sprite))
+      report(problems, "sprite name " + sprite.name + " is used twice");
+  }
+}

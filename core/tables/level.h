@@ -1,0 +1,51 @@
+#pragma once
+// An old level table; never loaded.
+//
+//   const SOTable::expInfo* row = tables.level.GetexpInfo(key);   // nullptr: no such row
+//   for (const auto& [key, row] : tables.level.GetexpInfoAll()) ...      // stored order
+//
+// Stored as "Tables/level": {"mVersion": 1, "_expInfoItems": [ {"_Level": ...}, ... ]}.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/tables/RowFields.h"
+#include "core/tables/Table.h"
+
+namespace SOTable {
+
+struct expInfo {
+  static constexpr const char* kName = "expInfo";
+  static constexpr const char* kItemsField = "_expInfoItems";
+
+  int32_t level = 0;
+  int32_t exp = 0;
+  int32_t mVersion = 0;
+
+  int32_t key() const { return level; }
+  expInfo& Init(int32_t version) {
+    mVersion = version;
+    return *this;
+  }
+  std::string ToString() const { return rowToString(*this); }
+
+  template <class Self, class Visit>
+  static void fields(Self& r, Visit&& visit) {
+    visit("level", r.level);
+    visit("exp", r.exp);
+  }
+};
+
+class level : public Table<expInfo, int32_t> {
+ public:
+  static constexpr const char* kPath = "Tables/level";
+
+  const expInfo* GetexpInfo(int32_t level) { return find(level); }
+  const Dic& GetexpInfoAll() { return all(); }
+  void SetDicexpInfo() { setDic(); }
+};
+
+}  // namespace SOTable

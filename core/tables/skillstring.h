@@ -1,0 +1,51 @@
+#pragma once
+// Level-up card descriptions; "<0>" and "<1>" are filled by the card.
+//
+//   const SOTable::skillstringinfo* row = tables.skillstring.Getskillstringinfo(key);   // nullptr: no such
+//   row for (const auto& [key, row] : tables.skillstring.GetskillstringinfoAll()) ...      // stored order
+//
+// Stored as "Tables/skillstring": {"mVersion": 1, "_skillstringinfoItems": [ {"_Id": ...}, ... ]}.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/tables/RowFields.h"
+#include "core/tables/Table.h"
+
+namespace SOTable {
+
+struct skillstringinfo {
+  static constexpr const char* kName = "skillstringinfo";
+  static constexpr const char* kItemsField = "_skillstringinfoItems";
+
+  int32_t id = 0;
+  std::string descript;
+  int32_t mVersion = 0;
+
+  int32_t key() const { return id; }
+  skillstringinfo& Init(int32_t version) {
+    mVersion = version;
+    return *this;
+  }
+  std::string ToString() const { return rowToString(*this); }
+
+  template <class Self, class Visit>
+  static void fields(Self& r, Visit&& visit) {
+    visit("id", r.id);
+    visit("descript", r.descript);
+  }
+};
+
+class skillstring : public Table<skillstringinfo, int32_t> {
+ public:
+  static constexpr const char* kPath = "Tables/skillstring";
+
+  const skillstringinfo* Getskillstringinfo(int32_t id) { return find(id); }
+  const Dic& GetskillstringinfoAll() { return all(); }
+  void SetDicskillstringinfo() { setDic(); }
+};
+
+}  // namespace SOTable
