@@ -541,6 +541,13 @@ void GlBackend::ApplyState(const Material* material, const PropertySources& sour
   const ShaderValue* ztest = lookup({sources[0], sources[1], nullptr, nullptr, nullptr}, "_ZTest");
   glDepthFunc(ztest && ztest->f == 8.0f ? GL_ALWAYS : GL_LEQUAL);  // 8: always, as content numbers it
   glDepthMask(write ? GL_TRUE : GL_FALSE);
+  // Depth passes push depths back a little, slope-scaled, so lit faces do not shadow themselves.
+  if (depthOnly) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+  } else {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
   GLboolean colour = depthOnly ? GL_FALSE : GL_TRUE;
   glColorMask(colour, colour, colour, colour);
 }

@@ -30,7 +30,8 @@ class Light : public Component {
   float range = 10.0f;  // point lights
   LightShadows shadows = LightShadows::None;
   float shadowStrength = 1.0f;
-  float shadowBias = 0.002f;
+  float shadowBias = 0.05f;       // world units towards the light
+  float shadowNormalBias = 1.0f;  // texels along the surface normal
   int shadowResolution = 1024;
   float shadowDistance = 50.0f;  // shadows are drawn this far from the camera
   uint32_t cullingMask = 0xFFFFFFFFu;

@@ -432,6 +432,7 @@ void Renderer::SetLightValues(Camera& camera, ShaderProperties& values) {
 
   values.SetTexture("_MainLightShadowMap", white_);
   values.SetVector("_ShadowParams", Vector4(0, 0, 0, 0));
+  values.SetFloat("_ShadowNormalOffset", 0.0f);
   values.SetMatrix("_MainLightShadowMatrix", Matrix4x4::identity());
   if (sun && sun->shadows != LightShadows::None && camera.renderShadows)
     RenderShadowMap(camera, *sun, values);
@@ -472,7 +473,7 @@ void Renderer::RenderShadowMap(Camera& camera, Light& light, ShaderProperties& c
     mx = Vector3::Max(mx, p);
   }
   // Casters between the light and the view still throw shadows into it.
-  const float behind = 100.0f;
+  const float behind = 30.0f;
   Matrix4x4 lightProj = Matrix4x4::Ortho(mn.x, mx.x, mn.y, mx.y, -mx.z - behind, -mn.z);
   Matrix4x4 lightVP = lightProj * lightView;
 
@@ -491,9 +492,14 @@ void Renderer::RenderShadowMap(Camera& camera, Light& light, ShaderProperties& c
   }
   cameraValues.SetTexture("_MainLightShadowMap", shadowMap_);
   cameraValues.SetMatrix("_MainLightShadowMatrix", clipToTexture() * lightVP);
-  cameraValues.SetVector("_ShadowParams",
-                         Vector4(light.shadowStrength, 1.0f / static_cast<float>(res), light.shadowBias,
-                                 light.shadows == LightShadows::Soft ? 1.0f : 0.0f));
+  // Biases are given in world units; the shader works in the map's depth and texels.
+  float depthRange = Mathf::Max(mx.z - mn.z + behind, 1e-4f);
+  float texelWorld = Mathf::Max(mx.x - mn.x, mx.y - mn.y) / static_cast<float>(res);
+  bool soft = light.shadows == LightShadows::Soft;
+  cameraValues.SetVector("_ShadowParams", Vector4(light.shadowStrength, 1.0f / static_cast<float>(res),
+                                                  light.shadowBias / depthRange, soft ? 1.0f : 0.0f));
+  // Receivers look up the map a little off their surface, further for the wider soft kernel.
+  cameraValues.SetFloat("_ShadowNormalOffset", texelWorld * light.shadowNormalBias * (soft ? 3.0f : 1.0f));
 }
 
 void Renderer::RenderCameraNow(Camera& camera) {

@@ -16,7 +16,7 @@
 // Shader values the renderer provides: _MatrixV, _MatrixP, _MatrixVP, _WorldSpaceCameraPos,
 // _MainLightDirection (towards the light), _MainLightColor, _AmbientColor,
 // _MainLightShadowMatrix, _MainLightShadowMap, _ShadowParams (strength, texel size, bias,
-// soft), _ReceiveShadows, _PointLightPosition[8] (xyz, range), _PointLightColor[8],
+// soft), _ShadowNormalOffset, _ReceiveShadows, _PointLightPosition[8] (xyz, range), _PointLightColor[8],
 // _PointLightCount.
 
 #include <functional>

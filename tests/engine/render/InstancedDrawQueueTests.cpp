@@ -1,0 +1,164 @@
+// Headless: what reaches which camera, against the null back end.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+std::shared_ptr<Shader> TestShader() {
+  return Shader::Parse("Test", "#pass Forward\n#vertex\nvoid main(){}\n#fragment\nvoid main(){}\n");
+}
+
+class RenderLogic : public ::testing::Test {
+ protected:
+  RenderLogic() : eng({.resourcesRoot = "resources"}), renderer(backend) {}
+
+  Camera* MakeCamera(const char* name, uint32_t mask, float depth = 0) {
+    GameObject* go = eng.scene.CreateObject(name);
+    go->transform()->localPosition = {0, 0, -10};
+    auto* cam = go->AddComponent<Camera>();
+    cam->cullingMask = mask;
+    cam->depth = depth;
+    return cam;
+  }
+
+  std::vector<std::string> CamerasThatDrew(std::string_view mesh) const {
+    std::vector<std::string> out;
+    for (const auto& d : backend.draws())
+      if (d.meshName == mesh) out.push_back(d.cameraName);
+    return out;
+  }
+
+  NullBackend backend;
+  Engine eng;
+  Renderer renderer;
+  std::shared_ptr<Mesh> quad = Primitives::Quad();
+  std::shared_ptr<Material> material = std::make_shared<Material>(TestShader());
+};
+
+// Queues one instanced draw in its Update, as sprite batches do.
+class Queuer : public Component {
+ public:
+  Queuer(Renderer& r, InstancedDraw d) : renderer(r), draw(std::move(d)) {}
+  void Update() override {
+    Matrix4x4 m;
+    renderer.instancedDraws().Add(draw, {&m, 1});
+  }
+  Renderer& renderer;
+  InstancedDraw draw;
+};
+
+TEST_F(RenderLogic, QueuedDrawReachesEveryCameraWhoseMaskHasItsLayerAndNoOther) {
+  const uint32_t def = 1u << Layers::Default, ui = 1u << Layers::UI;
+  MakeCamera("world", def, 0);
+  MakeCamera("both", def | ui, 1);
+  MakeCamera("ui only", ui, 2);
+  eng.scene.AddHook(FrameStage::Render, [&] { renderer.renderFrame(eng.scene.roots()); });
+  eng.scene.CreateObject("batcher")->AddComponent<Queuer>(
+      renderer, InstancedDraw{.mesh = quad, .material = material, .layer = Layers::Default});
+
+  eng.runFrames(1, 0.125f);
+  EXPECT_EQ(CamerasThatDrew("Quad"), (std::vector<std::string>{"world", "both"}));
+
+  // The queue is per frame: a frame with nothing queued draws nothing.
+  backend.ClearRecords();
+  eng.scene.FindByName("batcher")->SetActive(false);
+  eng.runFrames(1, 0.125f);
+  EXPECT_TRUE(CamerasThatDrew("Quad").empty());
+}
+
+TEST_F(RenderLogic, DrawTiedToOneCameraReachesOnlyThatCamera) {
+  Camera* a = MakeCamera("a", Layers::Everything, 0);
+  MakeCamera("b", Layers::Everything, 1);
+  Matrix4x4 m;
+  renderer.instancedDraws().Add({.mesh = quad, .material = material, .camera = a}, {&m, 1});
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_EQ(CamerasThatDrew("Quad"), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(RenderLogic, DrawTiedToADestroyedCameraIsDrawnByNone) {
+  Camera* a = MakeCamera("a", Layers::Everything, 0);
+  MakeCamera("b", Layers::Everything, 1);
+  Matrix4x4 m;
+  renderer.instancedDraws().Add({.mesh = quad, .material = material, .camera = a}, {&m, 1});
+  eng.scene.Destroy(a->gameObject());
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_TRUE(CamerasThatDrew("Quad").empty());
+}
+
+TEST_F(RenderLogic, LongInstanceListsSplitIntoDrawsOf1023) {
+  MakeCamera("cam", Layers::Everything);
+  struct Case {
+    int instances;
+    int draws;
+  };
+  for (Case c : {Case{1, 1}, Case{1023, 1}, Case{1024, 2}, Case{10000, 10}, Case{50000, 49}}) {
+    backend.ClearRecords();
+    std::vector<Matrix4x4> ms(static_cast<size_t>(c.instances));
+    renderer.instancedDraws().Add({.mesh = quad, .material = material}, ms);
+    renderer.renderFrame(eng.scene.roots());
+    EXPECT_EQ(renderer.stats().drawCalls, c.draws) << c.instances;
+    EXPECT_EQ(renderer.stats().instances, c.instances);
+    EXPECT_EQ(renderer.stats().triangles, 2 * c.instances);
+    int largest = 0;
+    for (const auto& d : backend.draws()) largest = std::max(largest, d.instanceCount);
+    EXPECT_LE(largest, MaxInstancesPerDraw);
+  }
+}
+
+TEST_F(RenderLogic, RecordsThatDoNotMatchTheMatricesAreRefused) {
+  MakeCamera("cam", Layers::Everything);
+  LogCapture log;
+  std::vector<Matrix4x4> ms(3);
+  std::vector<InstanceRecord> rs(2);
+  renderer.instancedDraws().Add({.mesh = quad, .material = material}, ms, rs);
+  renderer.instancedDraws().Add({.mesh = nullptr, .material = material}, ms);
+  EXPECT_EQ(renderer.instancedDraws().size(), 0u);
+  EXPECT_EQ(log.count("ignored"), 2);
+}
+
+TEST_F(RenderLogic, InstanceMatricesArePassedThroughUntouched) {
+  MakeCamera("cam", Layers::Everything);
+  // Not a transform: a parameter record with a zero row, as sprite batches send.
+  Matrix4x4 params = Matrix4x4::zero();
+  params(0, 0) = -1;
+  params(2, 1) = 2;
+  params(1, 3) = 7;
+  renderer.instancedDraws().Add({.mesh = quad, .material = material}, {&params, 1});
+  renderer.renderFrame(eng.scene.roots());
+  ASSERT_EQ(backend.draws().size(), 1u);
+  EXPECT_EQ(backend.draws()[0].matrices[0], params);
+}
+
+TEST_F(RenderLogic, BeginCameraListenerRunsBeforeEachCameraAndCanRenderAnother) {
+  MakeCamera("Main Camera", Layers::Everything, 0);
+  Camera* mirror = MakeCamera("mirror", Layers::Everything, 0);
+  mirror->setEnabled(false);  // rendered on demand only
+  GameObject* go = eng.scene.CreateObject("thing");
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->mesh = quad;
+  r->setSharedMaterial(material);
+  std::vector<std::string> seen;
+  renderer.AddBeginCameraListener([&](Camera& c) {
+    seen.push_back(c.gameObject()->name());
+    renderer.invertCulling = true;
+    renderer.RenderCamera(*mirror);
+    renderer.invertCulling = false;
+  });
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_EQ(seen, (std::vector<std::string>{"Main Camera"}));
+  ASSERT_EQ(backend.draws().size(), 2u);
+  EXPECT_EQ(backend.draws()[0].cameraName, "mirror");
+  EXPECT_TRUE(backend.draws()[0].invertCulling);
+  EXPECT_EQ(backend.draws()[1].cameraName, "Main Camera");
+  EXPECT_FALSE(backend.draws()[1].invertCulling);
+}
+
+}  // namespace
+}  // namespace engine
