@@ -1,0 +1,181 @@
+// Pipeline features: when their passes run, temporaries, commands and filtered draws.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+std::shared_ptr<Material> MaterialWithPasses(const char* name, const std::string& passes, int queue) {
+  std::string text;
+  for (const char* tag : {"Forward", "Fog Render"})
+    if (passes.find(tag) != std::string::npos)
+      text += std::string("#pass ") + tag + "\n#vertex\nv\n#fragment\nf\n";
+  auto m = std::make_shared<Material>(Shader::Parse(name, text));
+  m->setRenderQueue(queue);
+  return m;
+}
+
+// A pass that runs a fixed command list and notes where in the frame it ran.
+class ScriptedPass : public RenderPass {
+ public:
+  std::function<void(PassContext&)> body;
+  void Execute(PassContext& ctx) override { body(ctx); }
+};
+
+class ScriptedFeature : public RenderFeature {
+ public:
+  std::vector<std::unique_ptr<ScriptedPass>> passes;
+  ScriptedPass& Add(RenderPassEvent e, std::function<void(PassContext&)> body) {
+    passes.push_back(std::make_unique<ScriptedPass>());
+    passes.back()->event = e;
+    passes.back()->body = std::move(body);
+    return *passes.back();
+  }
+  void AddPasses(Camera&, std::vector<RenderPass*>& out) override {
+    for (auto& p : passes) out.push_back(p.get());
+  }
+};
+
+class Pipelines : public ::testing::Test {
+ protected:
+  Pipelines() : eng({.resourcesRoot = "resources"}), renderer(backend) {
+    GameObject* go = eng.scene.CreateObject("cam");
+    go->transform()->localPosition = {0, 0, -10};
+    cam = go->AddComponent<Camera>();
+    auto pipeline = std::make_shared<RenderPipeline>();
+    auto f = std::make_unique<ScriptedFeature>();
+    feature = f.get();
+    pipeline->AddFeature(std::move(f));
+    cam->pipeline = pipeline;
+  }
+
+  void AddRenderer(const std::string& name, std::shared_ptr<Material> m, int layer = 0) {
+    GameObject* go = eng.scene.CreateObject(name);
+    go->layer = layer;
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Primitives::Quad();
+    r->mesh->name = name;
+    r->setSharedMaterial(std::move(m));
+  }
+
+  std::vector<std::string> DrawnMeshes() const {
+    std::vector<std::string> out;
+    for (const auto& d : backend.draws()) out.push_back(d.meshName);
+    return out;
+  }
+
+  NullBackend backend;
+  Engine eng;
+  Renderer renderer;
+  Camera* cam = nullptr;
+  ScriptedFeature* feature = nullptr;
+};
+
+TEST_F(Pipelines, PassesRunAtTheirPointsOfTheFrame) {
+  AddRenderer("opaque", MaterialWithPasses("O", "Forward", RenderQueue::Geometry));
+  AddRenderer("transparent", MaterialWithPasses("T", "Forward", RenderQueue::Transparent));
+  std::vector<std::string> order;
+  auto note = [&](const char* what) {
+    return [&, what](PassContext&) { order.push_back(what + std::to_string(backend.draws().size())); };
+  };
+  // Added out of order on purpose: the frame sorts them by event.
+  feature->Add(RenderPassEvent::AfterTransparents, note("afterTransparents:"));
+  feature->Add(RenderPassEvent::BeforeRendering, note("before:"));
+  feature->Add(RenderPassEvent::AfterOpaques, note("afterOpaques:"));
+  feature->Add(RenderPassEvent::AfterPrePasses, note("afterPrePasses:"));
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_EQ(order, (std::vector<std::string>{"before:0", "afterPrePasses:0", "afterOpaques:1",
+                                             "afterTransparents:2"}));
+  EXPECT_EQ(DrawnMeshes(), (std::vector<std::string>{"opaque", "transparent"}));
+}
+
+TEST_F(Pipelines, TwoPassesAskingForOneNameShareTheTarget) {
+  RenderTexture* first = nullptr;
+  RenderTexture* second = nullptr;
+  auto grab = [this](RenderTexture** seen) {
+    return [this, seen](PassContext& ctx) {
+      CommandList cmd;
+      RenderTextureDesc d = ctx.cameraTargetDesc();
+      d.width /= 2;
+      d.height /= 2;
+      d.depthBits = 0;
+      cmd.GetTemporary("tmpBlurRT1", d);
+      cmd.Blit(RenderTargetId::CameraTarget(), RenderTargetId::Named("tmpBlurRT1"));
+      cmd.SetGlobalTexture("_grabTexture", RenderTargetId::Named("tmpBlurRT1"));
+      ctx.Execute(cmd);
+      *seen = static_cast<RenderTexture*>(renderer.globals().GetTexture("_grabTexture").get());
+    };
+  };
+  feature->Add(RenderPassEvent::AfterTransparents, grab(&first));
+  feature->Add(RenderPassEvent::AfterTransparents, grab(&second));
+  renderer.renderFrame(eng.scene.roots());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first->width(), 128);  // half of the 256 x 256 screen
+  EXPECT_EQ(backend.blits().size(), 2u);
+  EXPECT_EQ(backend.blits()[0].sourceName, "screen");
+  EXPECT_EQ(backend.blits()[0].destinationName, "tmpBlurRT1");
+}
+
+TEST_F(Pipelines, GlobalCommandsReachLaterDraws) {
+  AddRenderer("late", MaterialWithPasses("T", "Forward", RenderQueue::Transparent));
+  feature->Add(RenderPassEvent::AfterOpaques, [](PassContext& ctx) {
+    CommandList cmd;
+    cmd.SetGlobalFloat("_PoissonShadowsSpreadInv", 0.5f);
+    cmd.EnableShaderKeyword("_POISSON_SHADOWS");
+    cmd.SetInvertCulling(true);
+    ctx.Execute(cmd);
+  });
+  renderer.renderFrame(eng.scene.roots());
+  ASSERT_EQ(backend.draws().size(), 1u);
+  EXPECT_EQ(backend.draws()[0].value("_PoissonShadowsSpreadInv"), 0.5f);
+  EXPECT_TRUE(backend.draws()[0].invertCulling);
+  EXPECT_TRUE(renderer.globalKeywords().count("_POISSON_SHADOWS"));
+}
+
+TEST_F(Pipelines, DrawRenderersFiltersByPassTagQueueAndLayer) {
+  const int fogLayer = 9;
+  AddRenderer("fog", MaterialWithPasses("F", "Forward Fog Render", RenderQueue::Geometry), fogLayer);
+  AddRenderer("fog elsewhere", MaterialWithPasses("F", "Forward Fog Render", RenderQueue::Geometry), 0);
+  AddRenderer("fog but transparent", MaterialWithPasses("F", "Forward Fog Render", RenderQueue::Transparent),
+              fogLayer);
+  AddRenderer("plain", MaterialWithPasses("P", "Forward", RenderQueue::Geometry), fogLayer);
+  auto override = MaterialWithPasses("Override", "Forward", RenderQueue::Geometry);
+  feature->Add(RenderPassEvent::AfterTransparents, [&](PassContext& ctx) {
+    ctx.DrawRenderers({.passTag = "Fog Render",
+                       .queueMin = 0,
+                       .queueMax = RenderQueue::GeometryLast,
+                       .layerMask = 1u << fogLayer,
+                       .overrideMaterial = override});
+  });
+  renderer.renderFrame(eng.scene.roots());
+  std::vector<std::string> fogDraws;
+  for (const auto& d : backend.draws())
+    if (d.material == override.get()) fogDraws.push_back(d.meshName);
+  EXPECT_EQ(fogDraws, (std::vector<std::string>{"fog"}));
+}
+
+TEST(PipelineConfig, UnknownOrBrokenFeaturesAreLeftOutAndLogged) {
+  Resources res("resources");
+  RenderFeatureRegistry registry;
+  LogCapture log;
+  auto p = RenderPipeline::FromJson(Json::parse(R"({"features": [
+      {"type": "NoSuchFeature"},
+      {"type": "Blit"},
+      {"type": "Blit", "material": "materials/Invert", "event": "Sometime"},
+      {"name": "no type"},
+      {"type": "Blit", "material": "materials/Invert", "downsample": 0}]})"),
+                                    registry, res);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->features().size(), 1u);  // only the last; its downsample made 1
+  EXPECT_GE(log.lines().size(), 5u);
+}
+
+}  // namespace
+}  // namespace engine
