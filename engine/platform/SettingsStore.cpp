@@ -1,0 +1,185 @@
+#include "engine/platform/SettingsStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "nlohmann/json.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr mode_t kFileMode = 0600;
+constexpr mode_t kFolderMode = 0700;
+
+const char* lookup(const SettingsStore::EnvLookup& env, const char* name) {
+  const char* value = env ? env(name) : std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+// Creates the game's own folder owner-only; its parents get the usual modes.
+bool ensureFolder(const std::filesystem::path& folder) {
+  if (folder.empty()) return true;
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  std::filesystem::create_directories(folder.parent_path(), ec);
+  if (::mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST) {
+    log::error("settings: cannot create folder ", folder.string(), ": ", std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path SettingsStore::defaultPath(std::string_view appFolder, const EnvLookup& env) {
+  std::filesystem::path base;
+  if (const char* xdg = lookup(env, "XDG_CONFIG_HOME")) {
+    base = xdg;
+  } else if (const char* home = lookup(env, "HOME")) {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    return {};
+  }
+  return base / std::string(appFolder) / "settings.json";
+}
+
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+SettingsStore::~SettingsStore() {
+  if (dirty_) Save();
+}
+
+bool SettingsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+int32_t SettingsStore::GetInt(const std::string& key, int32_t defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const int32_t* value = std::get_if<int32_t>(&it->second);
+  return value ? *value : defaultValue;
+}
+
+std::string SettingsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return defaultValue;
+  const std::string* value = std::get_if<std::string>(&it->second);
+  return value ? *value : defaultValue;
+}
+
+void SettingsStore::SetInt(const std::string& key, int32_t value) {
+  values_[key] = value;
+  dirty_ = true;
+}
+
+void SettingsStore::SetString(const std::string& key, const std::string& value) {
+  values_[key] = value;
+  dirty_ = true;
+}
+
+void SettingsStore::DeleteKey(const std::string& key) {
+  if (values_.erase(key) != 0) dirty_ = true;
+}
+
+void SettingsStore::DeleteAll() {
+  if (!values_.empty()) dirty_ = true;
+  values_.clear();
+}
+
+void SettingsStore::load() {
+  if (file_.empty()) return;
+  struct stat st {};
+  if (::stat(file_.c_str(), &st) != 0) return;  // first run: nothing stored yet
+  if ((st.st_mode & 077) != 0) {
+    log::warning("settings: ", file_.string(), " was readable by others; made owner-only");
+    ::chmod(file_.c_str(), kFileMode);
+  }
+  std::ifstream in(file_, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    log::error("settings: ", file_.string(), " is not a JSON object; starting with no stored settings");
+    return;
+  }
+  for (const auto& [key, value] : doc.items()) {
+    if (value.is_string()) {
+      values_[key] = value.get<std::string>();
+    } else if (value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+               value.get<int64_t>() <= std::numeric_limits<int32_t>::max()) {
+      values_[key] = static_cast<int32_t>(value.get<int64_t>());
+    } else {
+      log::warning("settings: key ", key, " holds neither a 32-bit integer nor a string; dropped");
+    }
+  }
+}
+
+bool SettingsStore::Save() {
+  if (file_.empty()) {
+    dirty_ = false;  // nowhere to keep it: the run goes on with what it has in memory
+    return false;
+  }
+  nlohmann::json doc = nlohmann::json::object();
+  for (const auto& [key, value] : values_) {
+    if (const int32_t* i = std::get_if<int32_t>(&value)) {
+      doc[key] = *i;
+    } else {
+      doc[key] = std::get<std::string>(value);
+    }
+  }
+  // Replace invalid UTF-8 rather than throw: a stored name must never stop a save.
+  std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (!ensureFolder(file_.parent_path()) || !writeAtomically(text)) return false;
+  dirty_ = false;
+  return true;
+}
+
+bool SettingsStore::writeAtomically(const std::string& text) {
+  std::string pattern = file_.string() + ".tmp-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());  // created 0600
+  if (fd < 0) {
+    log::error("settings: cannot write ", file_.string(), ": ", std::strerror(errno));
+    return false;
+  }
+  bool ok = ::fchmod(fd, kFileMode) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && ::rename(name.data(), file_.c_str()) != 0) ok = false;
+  if (!ok) {
+    log::error("settings: cannot write ", file_.string(), ": ", std::strerror(errno));
+    ::unlink(name.data());
+    return false;
+  }
+  // Make the rename itself durable.
+  int dir = ::open(file_.parent_path().empty() ? "." : file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace engine

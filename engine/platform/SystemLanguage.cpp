@@ -1,0 +1,76 @@
+#include "engine/platform/SystemLanguage.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// "zh_Hant_TW.UTF-8@x" -> {"zh", "hant", "tw"}: codeset and modifier dropped.
+std::vector<std::string> subtags(std::string_view locale) {
+  size_t end = locale.find_first_of(".@");
+  std::string_view name = locale.substr(0, end);
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t sep = name.find_first_of("_-", start);
+    if (sep == std::string_view::npos) sep = name.size();
+    if (sep > start) parts.push_back(lower(name.substr(start, sep - start)));
+    start = sep + 1;
+  }
+  return parts;
+}
+
+SystemLanguage chinese(const std::vector<std::string>& parts) {
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const std::string& p = parts[i];
+    if (p == "hant" || p == "tw" || p == "hk" || p == "mo") return SystemLanguage::ChineseTraditional;
+    if (p == "hans" || p == "cn" || p == "sg" || p == "my") return SystemLanguage::ChineseSimplified;
+  }
+  return SystemLanguage::Chinese;
+}
+
+}  // namespace
+
+const char* systemLanguageName(SystemLanguage language) {
+  switch (language) {
+    case SystemLanguage::English: return "English";
+    case SystemLanguage::Korean: return "Korean";
+    case SystemLanguage::Chinese: return "Chinese";
+    case SystemLanguage::ChineseSimplified: return "ChineseSimplified";
+    case SystemLanguage::ChineseTraditional: return "ChineseTraditional";
+    case SystemLanguage::Vietnamese: return "Vietnamese";
+    case SystemLanguage::Other: break;
+  }
+  return "Other";
+}
+
+SystemLanguage systemLanguageFromLocale(std::string_view locale) {
+  std::vector<std::string> parts = subtags(locale);
+  if (parts.empty()) return SystemLanguage::Other;
+  const std::string& language = parts[0];
+  if (language == "en") return SystemLanguage::English;
+  if (language == "ko") return SystemLanguage::Korean;
+  if (language == "vi") return SystemLanguage::Vietnamese;
+  if (language == "zh") return chinese(parts);
+  return SystemLanguage::Other;
+}
+
+SystemLanguage detectSystemLanguage(const std::function<const char*(const char*)>& env) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = env ? env(name) : std::getenv(name);
+    if (value && *value) return systemLanguageFromLocale(value);
+  }
+  return SystemLanguage::Other;
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/platform/Vibration.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void Vibration::Vibrate(const std::vector<int64_t>& patternMs, int repeat) {
+  if (!enabled_) return;
+  int64_t total = 0;
+  for (int64_t ms : patternMs) total += ms > 0 ? ms : 0;
+  if (total == 0) return;
+  ++requests_;
+  vibrating_ = true;
+  log::debug("vibrate: ", patternMs.size(), " steps, ", total, " ms, repeat ", repeat);
+}
+
+void Vibration::Cancel() {
+  if (vibrating_) log::debug("vibrate: cancelled");
+  vibrating_ = false;
+}
+
+}  // namespace engine

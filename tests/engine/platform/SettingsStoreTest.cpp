@@ -1,0 +1,129 @@
+#include "engine/platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "tests/engine/platform/TempFolder.h"
+
+namespace {
+
+using engine::SettingsStore;
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  std::filesystem::path file() const { return tmp.path() / "game" / "settings.json"; }
+  void writeFile(const std::string& text) {
+    std::filesystem::create_directories(file().parent_path());
+    std::ofstream(file()) << text;
+  }
+  mode_t mode(const std::filesystem::path& p) const {
+    struct stat st {};
+    stat(p.c_str(), &st);
+    return st.st_mode & 0777;
+  }
+  TempFolder tmp;
+};
+
+TEST_F(SettingsStoreTest, ValuesSurviveARestartAndKeepTheirType) {
+  {
+    SettingsStore store(file());
+    EXPECT_FALSE(store.HasKey("n"));
+    EXPECT_EQ(store.GetInt("n", 7), 7);
+    store.SetInt("n", -3);
+    store.SetString("s", "가나 \"q\"");
+    store.SetInt("gone", 1);
+    store.DeleteKey("gone");
+  }  // saved by the destructor
+  SettingsStore again(file());
+  EXPECT_EQ(again.GetInt("n", 7), -3);
+  EXPECT_EQ(again.GetString("s"), "가나 \"q\"");
+  EXPECT_FALSE(again.HasKey("gone"));
+  // Asking for the other type gives the default, as if absent.
+  EXPECT_EQ(again.GetString("n", "d"), "d");
+  EXPECT_EQ(again.GetInt("s", 5), 5);
+  EXPECT_FALSE(again.dirty());
+}
+
+TEST_F(SettingsStoreTest, FileAndFolderAreOwnerOnlyAndNoTempFileStays) {
+  SettingsStore store(file());
+  store.SetString("uuid", "secret");
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(mode(file()), 0600u);
+  EXPECT_EQ(mode(file().parent_path()), 0700u);
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(file().parent_path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(SettingsStoreTest, AFileReadableByOthersIsTightenedOnLoad) {
+  writeFile("{\"a\": 1}");
+  chmod(file().c_str(), 0644);
+  engine::LogCapture log;
+  SettingsStore store(file());
+  EXPECT_EQ(store.GetInt("a"), 1);
+  EXPECT_EQ(mode(file()), 0600u);
+  EXPECT_TRUE(log.contains("owner-only"));
+}
+
+TEST_F(SettingsStoreTest, BadFilesAreLoggedAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* text;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"{not json", "not a JSON object"},
+      {"[1, 2]", "not a JSON object"},
+      {"{\"big\": 4294967296, \"f\": 1.5, \"b\": true}", "dropped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    writeFile(c.text);
+    engine::LogCapture log;
+    SettingsStore store(file());
+    EXPECT_FALSE(store.HasKey("big"));
+    EXPECT_FALSE(store.HasKey("f"));
+    EXPECT_TRUE(log.contains(c.logged));
+    store.SetInt("ok", 1);
+    EXPECT_TRUE(store.Save());  // the bad file is replaced by a good one
+  }
+}
+
+TEST_F(SettingsStoreTest, AnUnwritablePlaceIsLoggedNotFatal) {
+  writeFile("");
+  std::filesystem::path blocked = file() / "sub" / "settings.json";  // a file stands where a folder must be
+  engine::LogCapture log;
+  SettingsStore store(blocked);
+  store.SetInt("a", 1);
+  EXPECT_FALSE(store.Save());
+  EXPECT_TRUE(log.contains("cannot"));
+  EXPECT_EQ(store.GetInt("a"), 1);  // still there for this run
+}
+
+TEST(SettingsStorePath, FollowsTheConfigFolderConvention) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{{"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, "/x/app/settings.json"},
+      {{{"XDG_CONFIG_HOME", ""}, {"HOME", "/h"}}, "/h/.config/app/settings.json"},
+      {{{"HOME", "/h"}}, "/h/.config/app/settings.json"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    auto env = [&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(SettingsStore::defaultPath("app", env).string(), c.expected);
+  }
+}
+
+}  // namespace
