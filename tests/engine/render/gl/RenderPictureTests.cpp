@@ -133,6 +133,35 @@ TEST_F(RenderPictures, BackFaceCullingHidesTheMirroredInstance) {
   EXPECT_EQ(at(192, 128).r, 0);   // the mirrored one winds the other way
 }
 
+TEST_F(RenderPictures, AlphaTestedInstancedCastersLeaveHolesInTheirShadow) {
+  MakeCamera({0, 6, -5}, {50, 0, 0}, Color(0.1f, 0.1f, 0.15f));
+  AddRenderer("ground", Primitives::Plane(12), Colored("Lit", Color(0.8f, 0.8f, 0.8f)), {0, 0, 0});
+  // A round hole in each card.
+  auto holes = std::make_shared<Texture2D>(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      float dx = x - 15.5f, dy = y - 15.5f;
+      holes->SetPixel(x, y, Color(0.3f, 0.6f, 1.0f, dx * dx + dy * dy < 64 ? 0.0f : 1.0f));
+    }
+  holes->Apply();
+  auto card = Colored("Lit", Color::white());
+  card->SetTexture("_BaseMap", holes);
+  card->EnableKeyword("_ALPHATEST_ON");
+  card->SetFloat("_Cutoff", 0.5f);
+  card->SetFloat("_Cull", static_cast<float>(CullMode::Off));
+  std::vector<Matrix4x4> cards;
+  for (int i = 0; i < 3; ++i)
+    cards.push_back(Matrix4x4::TRS({-2.0f + 2.0f * i, 1.0f, 0}, Quaternion::identity(), {1.6f, 1.6f, 1}));
+  renderer.instancedDraws().Add({.mesh = Primitives::Quad(), .material = card, .castShadows = true}, cards);
+  GameObject* sun = eng.scene.CreateObject("sun");
+  sun->transform()->setLocalEulerAngles({45, 160, 0});  // from behind the cards, towards the camera
+  sun->AddComponent<Light>()->shadows = LightShadows::Hard;
+  Draw();
+  // Ground twice (map and view), the cards twice.
+  EXPECT_EQ(renderer.stats().drawCalls, 4);
+  EXPECT_TRUE(test::MatchesReference("alpha_tested_shadow"));
+}
+
 TEST_F(RenderPictures, PipelineFeatureInvertsTheCameraThroughATemporaryTarget) {
   Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0}, Color(0, 0, 1));
   cam->orthographic = true;

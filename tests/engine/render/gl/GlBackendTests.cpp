@@ -1,0 +1,155 @@
+// The GL back end beyond pictures: variants, targets, lights, and the window's events.
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+class GlScene : public ::testing::Test {
+ protected:
+  GlScene() : eng({.resourcesRoot = "resources"}), renderer(test::Device().backend()) {
+    GameObject* go = eng.scene.CreateObject("Main Camera");
+    go->transform()->localPosition = {0, 0, -10};
+    cam = go->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 2;
+    cam->backgroundColor = Color::black();
+  }
+
+  MeshRenderer* AddQuad(std::shared_ptr<Material> m, Vector3 at = {}) {
+    GameObject* go = eng.scene.CreateObject("quad");
+    go->transform()->localPosition = at;
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Primitives::Quad(2);
+    r->setSharedMaterial(std::move(m));
+    return r;
+  }
+
+  Color32 Pixel(RenderTexture& target, int x, int y) {
+    std::vector<Color32> px;
+    EXPECT_TRUE(renderer.backend().ReadPixels(target, px));
+    return px.empty() ? Color32{} : px[static_cast<size_t>(y) * target.width() + x];
+  }
+
+  Engine eng;
+  Renderer renderer;
+  Camera* cam = nullptr;
+};
+
+TEST_F(GlScene, EachKeywordSetCompilesOnce) {
+  auto m = std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+  AddQuad(m);
+  renderer.renderFrame(eng.scene.roots());
+  int base = test::Device().backend().programCount();
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_EQ(test::Device().backend().programCount(), base);
+  m->EnableKeyword("_ALPHATEST_ON");
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_EQ(test::Device().backend().programCount(), base + 1);
+  m->EnableKeyword("_NOT_DECLARED");  // the shader does not know it: no new variant
+  renderer.renderFrame(eng.scene.roots());
+  m->DisableKeyword("_ALPHATEST_ON");
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_EQ(test::Device().backend().programCount(), base + 1);
+}
+
+TEST_F(GlScene, CameraDrawsIntoTargetsOfEveryKind) {
+  auto m = std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+  m->SetColor("_Color", Color(1, 0.5f, 0, 1));
+  AddQuad(m);
+  struct Case {
+    const char* what;
+    RenderTextureDesc desc;
+  };
+  for (const Case& c :
+       {Case{"plain", {.width = 64, .height = 64, .depthBits = 16}},
+        Case{"msaa", {.width = 64, .height = 64, .depthBits = 32, .msaaSamples = 4}},
+        Case{"hdr", {.width = 64, .height = 64, .format = TextureFormat::RGBA16F, .depthBits = 32}},
+        Case{"mips", {.width = 64, .height = 64, .mipmaps = true}}}) {
+    cam->targetTexture = std::make_shared<RenderTexture>(c.desc);
+    renderer.renderFrame(eng.scene.roots());
+    Color32 centre = Pixel(*cam->targetTexture, 32, 32);
+    Color32 corner = Pixel(*cam->targetTexture, 1, 1);
+    EXPECT_EQ(centre.r, 255) << c.what;
+    EXPECT_NEAR(centre.g, 128, 1) << c.what;
+    EXPECT_EQ(corner.r, 0) << c.what;
+  }
+}
+
+TEST_F(GlScene, PointLightLightsWithinItsRangeOnly) {
+  cam->transform()->localPosition = {0, 10, 0};
+  cam->transform()->setLocalEulerAngles({90, 0, 0});  // looking down
+  cam->orthographicSize = 5;
+  GameObject* ground = eng.scene.CreateObject("ground");
+  auto* r = ground->AddComponent<MeshRenderer>();
+  r->mesh = Primitives::Plane(10);
+  r->setSharedMaterial(std::make_shared<Material>(LoadShader(eng.resources, "Lit")));
+  renderer.ambientColor = Color::black();
+  GameObject* lamp = eng.scene.CreateObject("lamp");
+  lamp->transform()->localPosition = {0, 1, 0};
+  auto* light = lamp->AddComponent<Light>();
+  light->type = LightType::Point;
+  light->color = Color(1, 0, 0);
+  light->range = 3;
+  renderer.renderFrame(eng.scene.roots());
+  RenderTexture& screen = *renderer.backend().screen();
+  Color32 under = Pixel(screen, 128, 128), far = Pixel(screen, 10, 10);
+  EXPECT_GT(under.r, 100);
+  EXPECT_EQ(under.g, 0);
+  EXPECT_EQ(far.r, 0);
+}
+
+TEST(GlWindow, EventsBecomeInput) {
+  GraphicsDevice& device = test::Device();
+  Input input;
+  auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 10;
+  e.button.y = 20;
+  push(e);
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_LEFT;
+  push(e);
+  EXPECT_TRUE(device.PollEvents(input));
+  EXPECT_TRUE(input.pointerDown);
+  EXPECT_TRUE(input.pointerHeld);
+  EXPECT_EQ(input.pointerPosition, Vector2(10, 256 - 20));  // origin bottom left
+  EXPECT_TRUE(input.key(Key::Left));
+
+  e = {};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 15;
+  e.motion.y = 20;
+  push(e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 15;
+  e.button.y = 20;
+  push(e);
+  EXPECT_TRUE(device.PollEvents(input));
+  EXPECT_FALSE(input.pointerDown);  // edges last one frame
+  EXPECT_TRUE(input.pointerUp);
+  EXPECT_FALSE(input.pointerHeld);
+  EXPECT_EQ(input.pointerDelta, Vector2(5, 0));
+  EXPECT_TRUE(input.key(Key::Left));  // held until released
+
+  e = {};
+  e.type = SDL_QUIT;
+  push(e);
+  EXPECT_FALSE(device.PollEvents(input));
+  EXPECT_TRUE(input.quitRequested);
+}
+
+}  // namespace
+}  // namespace engine
