@@ -279,7 +279,9 @@ void ContentChecker::checkStages() {
 void ContentChecker::checkWaveScript(const std::string& name, const std::string& stageFile,
                                      const std::string& stageRow) {
   std::optional<std::string> text = resources_.loadText("waves/" + name);
-  const std::string file = "waves/" + name;
+  std::string file = "waves/" + name;
+  if (std::optional<std::filesystem::path> found = resources_.find(file, {".txt", ""}))
+    file = std::filesystem::relative(*found, resources_.root()).generic_string();
   if (!text) return problem(stageFile, stageRow, "wave file " + file + " is unreadable");
   static const std::set<std::string> kEvents = {"MONSTER_WAVE", "USEBOMB", "USEMAGNET", "DDIYONG", "MOVETO"};
   static const std::set<std::string> kBosses = {"FIRSTBOSS", "SECONDBOSS", "THIRDBOSS", "NORMAL"};

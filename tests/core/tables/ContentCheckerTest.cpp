@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ContentFolder.h"
+#include "core/tables/ContentChecker.h"
+#include "core/tables/datamanager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+
+namespace {
+
+std::filesystem::path shippedResources() {
+  const char* source = std::getenv("GAME_SOURCE_DIR");
+  return std::filesystem::path(source ? source : ".") / "resources";
+}
+
+std::vector<ContentProblem> check(const std::filesystem::path& root) {
+  engine::LogCapture quiet;  // load's own lines are checked through the problems
+  engine::Resources resources(root);
+  datamanager data(resources, nullptr);
+  data.load();
+  return ContentChecker(data, resources).run();
+}
+
+std::string listed(const std::vector<ContentProblem>& problems) {
+  std::string out;
+  for (const ContentProblem& p : problems) out += p.text() + "\n";
+  return out;
+}
+
+TEST(ContentCheckerTest, ShippedPackHasNoDanglingReference) {
+  std::vector<ContentProblem> problems = check(shippedResources());
+  EXPECT_TRUE(problems.empty()) << listed(problems);
+}
+
+// Edits one table of a pack: the callback gets its rows.
+void editTable(const std::filesystem::path& root, const std::string& table, const std::string& itemsField,
+               const std::function<void(engine::Json& rows)>& change) {
+  std::filesystem::path file = root / "Tables" / (table + ".json");
+  std::ifstream in(file);
+  engine::Json doc = engine::Json::parse(in);
+  change(doc[itemsField]);
+  std::ofstream(file) << doc.dump(1);
+}
+
+bool has(const std::vector<ContentProblem>& problems, const std::string& file, const std::string& rowPrefix,
+         const std::string& fragment) {
+  for (const ContentProblem& p : problems)
+    if (p.file == file && p.row.rfind(rowPrefix, 0) == 0 && p.message.find(fragment) != std::string::npos)
+      return true;
+  return false;
+}
+
+// A copy of the shipped pack with one fault planted in it.
+class BrokenPackTest : public ::testing::Test {
+ protected:
+  void SetUp() override { folder.copyFrom(shippedResources()); }
+
+  bool reports(const std::string& file, const std::string& rowPrefix, const std::string& fragment) {
+    problems = check(folder.root());
+    return has(problems, file, rowPrefix, fragment);
+  }
+
+  ContentFolder folder;
+  std::vector<ContentProblem> problems;
+};
+
+TEST_F(BrokenPackTest, DanglingSkillIdIsNamedWithFileAndRow) {
+  editTable(folder.root(), "characters", "_CharacterInfoItems",
+            [](engine::Json& rows) { rows[2]["_Skills"] = {99999}; });
+  EXPECT_TRUE(reports("Tables/characters.json", "row 2 ", "skill 99999")) << listed(problems);
+  EXPECT_EQ(problems.size(), 1u) << listed(problems);
+}
+
+TEST(ContentCheckerFaultsTest, EveryKindOfDanglingReferenceIsFound) {
+  struct Case {
+    const char* table;
+    const char* itemsField;
+    std::function<void(engine::Json&)> change;
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"item", "_ItemInfoItems", [](engine::Json& r) { r[0]["_Values"].erase(0); }, "Tables/item.json",
+       "_Values has 11 entries, needs 12"},
+      {"item", "_ItemInfoItems", [](engine::Json& r) { r[0]["_Icon"] = "icon_nowhere"; }, "Tables/item.json",
+       "\"icon_nowhere\" is not in ui/icons/icons"},
+      {"item", "_ItemInfoItems", [](engine::Json& r) { r[0]["_FileName"] = "weapon_none"; },
+       "Tables/item.json", "\"weapon_none\" is not in weapon/weapons"},
+      {"stage", "_StageInfoItems", [](engine::Json& r) { r[1]["_WaveName"] = "no_such_wave"; },
+       "Tables/stage.json", "missing wave file waves/no_such_wave"},
+      {"stage", "_StageInfoItems", [](engine::Json& r) { r[1]["_FileName"] = "no_such_map"; },
+       "Tables/stage.json", "missing map file map/no_such_map"},
+      {"stage", "_StageInfoItems", [](engine::Json& r) { r[0]["_Icon"] = "icon_stage_99"; },
+       "Tables/stage.json", "\"icon_stage_99_1\""},
+      {"skills", "_SkillInfoItems", [](engine::Json& r) { r[0]["_Name"] = "A name nobody translated"; },
+       "Tables/skills.json", "has no i18n row"},
+      {"skills", "_SkillInfoItems", [](engine::Json& r) { r[0]["_Scriptfilename"][0] = "gone"; },
+       "Tables/skills.json", "missing file skills/gone"},
+      {"skills", "_SkillInfoItems", [](engine::Json& r) { r[0]["_Cooltime"] = {1.0}; }, "Tables/skills.json",
+       "_Cooltime has 1 entries, needs 5"},
+      {"artifact", "_ArtifactInfoItems", [](engine::Json& r) { r[0]["_Options"][0] = 777; },
+       "Tables/artifact.json", "artifactstring 777"},
+      {"equipmentmaterials", "_EquipmentMaterialsInfoItems", [](engine::Json& r) { r.erase(r.size() - 1); },
+       "Tables/equipmentmaterials.json", "no row for level"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ContentFolder pack;
+    pack.copyFrom(shippedResources());
+    editTable(pack.root(), c.table, c.itemsField, c.change);
+    std::vector<ContentProblem> problems = check(pack.root());
+    EXPECT_TRUE(has(problems, c.file, "", c.message)) << listed(problems);
+  }
+}
+
+TEST_F(BrokenPackTest, WaveNamingAMissingMonsterIsNamedWithItsLine) {
+  folder.write("waves/stage_01.txt", "0,30,2,1,2000,100\n10,20,2,2,2001,4242,50,50\n");
+  EXPECT_TRUE(reports("waves/stage_01.txt", "line 2", "character 4242")) << listed(problems);
+  EXPECT_EQ(problems.size(), 1u) << listed(problems);
+}
+
+TEST_F(BrokenPackTest, MissingTableIsReported) {
+  std::filesystem::remove(folder.root() / "Tables" / "battleexp.json");
+  EXPECT_TRUE(reports("Tables/battleexp.json", "", "missing")) << listed(problems);
+}
+
+}  // namespace
