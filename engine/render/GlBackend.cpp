@@ -21,8 +21,6 @@ enum Attr : GLuint {
   kRecord1 = 13,
 };
 
-const char* kVersion = "#version 330 core\n";
-
 const char* kVertexPrelude = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
@@ -146,6 +144,8 @@ const ShaderValue* lookup(const PropertySources& sources, std::string_view name)
 }  // namespace
 
 GlBackend::GlBackend(int width, int height) : alive_(std::make_shared<bool>(true)) {
+  // The same GLSL serves both: desktop 3.3 core and ES 3.0 differ only in the version line.
+  version_ = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
   glGenBuffers(1, &recordVbo_);
@@ -194,9 +194,9 @@ GlBackend::Program* GlBackend::GetProgram(const Shader& shader, int pass, bool i
   Program& program = programs_[key];  // a failed compile stays cached as id 0, logged once
   const ShaderPass& p = shader.passes[pass];
   std::string what = "'" + shader.name + "' pass '" + p.tag + "'";
-  GLuint vs = compileStage(GL_VERTEX_SHADER, kVersion + defines + kVertexPrelude + p.vertex, what);
+  GLuint vs = compileStage(GL_VERTEX_SHADER, version_ + defines + kVertexPrelude + p.vertex, what);
   GLuint fs =
-      compileStage(GL_FRAGMENT_SHADER, kVersion + defines + "precision highp float;\n" + p.fragment, what);
+      compileStage(GL_FRAGMENT_SHADER, version_ + defines + "precision highp float;\n" + p.fragment, what);
   if (!vs || !fs) {
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -431,7 +431,7 @@ void GlBackend::Clear(bool color, bool depth, Color c) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glClearColor(c.r, c.g, c.b, c.a);
-  glClearDepth(1.0);
+  glClearDepthf(1.0f);
   glClearStencil(0);
   glClear((color ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
   glDisable(GL_SCISSOR_TEST);

@@ -68,6 +68,7 @@ class GlBackend : public RenderBackend {
   void ApplyState(const Material* material, const PropertySources& sources, bool invertCulling,
                   bool depthOnly);
 
+  std::string version_;
   std::shared_ptr<bool> alive_;  // resources check this before deleting GL objects
   std::shared_ptr<RenderTexture> screen_;
   RenderTexture* current_ = nullptr;

@@ -87,16 +87,22 @@ bool GraphicsDevice::PollEvents(Input& input) {
         if (e.motion.which != SDL_TOUCH_MOUSEID)
           input.PointerMoved(flip(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         break;
-      // Touch: the first finger acts as the pointer; others are ignored.
+      // Touch: the finger that went down first is the pointer until it lifts; others are ignored.
       case SDL_FINGERDOWN:
-        if (e.tfinger.fingerId == 0 || !input.pointerHeld)
+        if (pointerFinger_ < 0) {
+          pointerFinger_ = e.tfinger.fingerId;
           input.PointerPressed(flip(e.tfinger.x * width_, e.tfinger.y * height_));
+        }
         break;
       case SDL_FINGERMOTION:
-        if (input.pointerHeld) input.PointerMoved(flip(e.tfinger.x * width_, e.tfinger.y * height_));
+        if (e.tfinger.fingerId == pointerFinger_)
+          input.PointerMoved(flip(e.tfinger.x * width_, e.tfinger.y * height_));
         break;
       case SDL_FINGERUP:
-        if (input.pointerHeld) input.PointerReleased(flip(e.tfinger.x * width_, e.tfinger.y * height_));
+        if (e.tfinger.fingerId == pointerFinger_) {
+          pointerFinger_ = -1;
+          input.PointerReleased(flip(e.tfinger.x * width_, e.tfinger.y * height_));
+        }
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.data1 > 0 && e.window.data2 > 0) {

@@ -12,6 +12,7 @@
 //
 // Headless uses SDL's offscreen video driver (EGL on llvmpipe): the same code, no display.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,7 @@ class GraphicsDevice {
   int width_ = 0;
   int height_ = 0;
   bool headless_ = false;
+  int64_t pointerFinger_ = -1;  // the touch that drives the pointer, -1 for none
 };
 
 }  // namespace engine

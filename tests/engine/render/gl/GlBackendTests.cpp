@@ -106,6 +106,36 @@ TEST_F(GlScene, PointLightLightsWithinItsRangeOnly) {
   EXPECT_EQ(far.r, 0);
 }
 
+TEST_F(GlScene, VolumeTexturesAreSampledInThreeDimensions) {
+  auto shader = Shader::Parse("Volume", R"(
+#vertex
+uniform mat4 _MatrixVP;
+void main() { gl_Position = _MatrixVP * (a_InstanceMatrix * vec4(a_Position, 1.0)); }
+#fragment
+uniform sampler3D _Volume;
+uniform float _Slice;
+out vec4 o_Color;
+void main() { o_Color = texture(_Volume, vec3(0.5, 0.5, _Slice)); }
+)");
+  ASSERT_TRUE(shader);
+  auto volume = std::make_shared<Texture3D>(2, 2, 2);
+  volume->filterMode = FilterMode::Point;
+  for (int z = 0; z < 2; ++z)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) volume->SetPixel(x, y, z, z == 0 ? Color::red() : Color::green());
+  volume->Apply();
+  auto m = std::make_shared<Material>(shader);
+  m->SetTexture("_Volume", volume);
+  AddQuad(m);
+  for (float slice : {0.25f, 0.75f}) {
+    m->SetFloat("_Slice", slice);
+    renderer.renderFrame(eng.scene.roots());
+    Color32 c = Pixel(*renderer.backend().screen(), 128, 128);
+    EXPECT_EQ(c.r, slice < 0.5f ? 255 : 0);
+    EXPECT_EQ(c.g, slice < 0.5f ? 0 : 255);
+  }
+}
+
 TEST(GlWindow, EventsBecomeInput) {
   GraphicsDevice& device = test::Device();
   Input input;
@@ -143,6 +173,27 @@ TEST(GlWindow, EventsBecomeInput) {
   EXPECT_FALSE(input.pointerHeld);
   EXPECT_EQ(input.pointerDelta, Vector2(5, 0));
   EXPECT_TRUE(input.key(Key::Left));  // held until released
+
+  // Touch: the first finger down is the pointer; a second finger does not move it.
+  auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event f{};
+    f.type = type;
+    f.tfinger.fingerId = id;
+    f.tfinger.x = x;
+    f.tfinger.y = y;
+    push(f);
+  };
+  finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+  finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
+  finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
+  EXPECT_TRUE(device.PollEvents(input));
+  EXPECT_TRUE(input.pointerDown);
+  EXPECT_EQ(input.pointerPosition, Vector2(128, 192));
+  finger(SDL_FINGERUP, 8, 0.1f, 0.1f);
+  finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+  EXPECT_TRUE(device.PollEvents(input));
+  EXPECT_TRUE(input.pointerUp);
+  EXPECT_EQ(input.pointerPosition, Vector2(128, 128));
 
   e = {};
   e.type = SDL_QUIT;
