@@ -215,11 +215,18 @@ Renderer::Renderer(RenderBackend& backend) : backend_(backend) {
   white_ = std::make_shared<Texture2D>(1, 1);
   white_->SetPixel(0, 0, Color::white());
   white_->name = "white";
+  scratch_.resize(MaxCameraNesting);
   receiveOn_.SetFloat("_ReceiveShadows", 1.0f);
   receiveOff_.SetFloat("_ReceiveShadows", 0.0f);
 }
 
 Renderer::~Renderer() = default;
+
+void Renderer::ClearGathered() {
+  frame_.cameras.clear();
+  frame_.lights.clear();
+  frame_.renderers.clear();
+}
 
 void Renderer::DisableKeyword(std::string_view k) {
   if (auto it = globalKeywords_.find(k); it != globalKeywords_.end()) globalKeywords_.erase(it);
@@ -249,7 +256,9 @@ void Renderer::Gather(GameObject& object, Gathered& out) {
 }
 
 void Renderer::BeginFrame(std::span<GameObject* const> roots) {
-  frame_ = {};
+  frame_.cameras.clear();
+  frame_.lights.clear();
+  frame_.renderers.clear();
   for (GameObject* root : roots)
     if (root) Gather(*root, frame_);
 }
@@ -277,7 +286,7 @@ void Renderer::renderFrame(std::span<GameObject* const> roots) {
     if (h.get()) RenderCameraNow(*cam);
   }
   inFrame_ = false;
-  frame_ = {};
+  ClearGathered();
   queue_.Reset();
   backend_.EndFrame();
   stats_ = running_;
@@ -292,7 +301,7 @@ void Renderer::RenderCamera(Camera& camera, std::span<GameObject* const> roots) 
   inFrame_ = true;
   RenderCameraNow(camera);
   inFrame_ = false;
-  frame_ = {};
+  ClearGathered();
 }
 
 void Renderer::RenderCamera(Camera& camera) {
@@ -439,7 +448,9 @@ void Renderer::SetLightValues(Camera& camera, ShaderProperties& values) {
 }
 
 void Renderer::RenderShadowMap(Camera& camera, Light& light, ShaderProperties& cameraValues) {
-  std::vector<Visible> casters;
+  // Per-frame lists keep their storage from frame to frame, one set per nesting level.
+  std::vector<Visible>& casters = scratch_[cameraDepth_ - 1].casters;
+  casters.clear();
   CollectVisible(camera, casters);
   std::erase_if(casters, [](const Visible& v) {
     return !v.castShadows || v.material->shader->FindPass("ShadowCaster") < 0;
@@ -477,7 +488,7 @@ void Renderer::RenderShadowMap(Camera& camera, Light& light, ShaderProperties& c
   Matrix4x4 lightProj = Matrix4x4::Ortho(mn.x, mx.x, mn.y, mx.y, -mx.z - behind, -mn.z);
   Matrix4x4 lightVP = lightProj * lightView;
 
-  ShaderProperties shadowValues;
+  ShaderProperties& shadowValues = scratch_[cameraDepth_ - 1].shadowValues;
   shadowValues.SetMatrix("_MatrixV", lightView);
   shadowValues.SetMatrix("_MatrixP", lightProj);
   shadowValues.SetMatrix("_MatrixVP", lightVP);
@@ -503,7 +514,7 @@ void Renderer::RenderShadowMap(Camera& camera, Light& light, ShaderProperties& c
 }
 
 void Renderer::RenderCameraNow(Camera& camera) {
-  if (cameraDepth_ >= 4) {
+  if (cameraDepth_ >= MaxCameraNesting) {
     log::error("Cameras render each other too deeply; camera skipped");
     return;
   }
@@ -513,7 +524,8 @@ void Renderer::RenderCameraNow(Camera& camera) {
   camera.setScreenSize(screen->width(), screen->height());
   RenderTexture& target = camera.targetTexture ? *camera.targetTexture : *screen;
 
-  ShaderProperties values;
+  Scratch& scratch = scratch_[cameraDepth_ - 1];
+  ShaderProperties& values = scratch.values;
   Matrix4x4 view = camera.worldToCameraMatrix();
   Matrix4x4 proj = camera.projectionMatrix();
   values.SetMatrix("_MatrixV", view);
@@ -523,10 +535,12 @@ void Renderer::RenderCameraNow(Camera& camera) {
   values.SetVector("_WorldSpaceCameraPos", Vector4(eye, 1.0f));
   SetLightValues(camera, values);
 
-  std::vector<Visible> visible;
+  std::vector<Visible>& visible = scratch.visible;
+  visible.clear();
   CollectVisible(camera, visible);
 
-  std::vector<RenderPass*> passes;
+  std::vector<RenderPass*>& passes = scratch.passes;
+  passes.clear();
   std::shared_ptr<RenderPipeline> pipeline = camera.pipeline ? camera.pipeline : defaultPipeline;
   if (pipeline)
     for (const auto& f : pipeline->features()) f->AddPasses(camera, passes);

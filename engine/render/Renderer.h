@@ -91,7 +91,17 @@ class Renderer {
     std::vector<MeshRenderer*> renderers;
   };
 
+  struct Scratch {
+    std::vector<Visible> visible;
+    std::vector<Visible> casters;
+    std::vector<RenderPass*> passes;
+    ShaderProperties values;
+    ShaderProperties shadowValues;
+  };
+  static constexpr int MaxCameraNesting = 4;
+
   void Gather(GameObject& object, Gathered& out);
+  void ClearGathered();
   void BeginFrame(std::span<GameObject* const> roots);
   void RenderCameraNow(Camera& camera);
   void CollectVisible(Camera& camera, std::vector<Visible>& out);
@@ -114,7 +124,8 @@ class Renderer {
   std::vector<std::shared_ptr<RenderTexture>> temporaryPool_;  // free temporaries, kept for reuse
   Gathered frame_;
   bool inFrame_ = false;
-  int cameraDepth_ = 0;  // guards against cameras rendering each other without end
+  int cameraDepth_ = 0;           // guards against cameras rendering each other without end
+  std::vector<Scratch> scratch_;  // one per nesting level, MaxCameraNesting of them
   std::vector<std::pair<int, std::function<void(Camera&)>>> listeners_;
   int nextListener_ = 1;
   RenderStats stats_;

@@ -160,5 +160,28 @@ TEST_F(RenderLogic, BeginCameraListenerRunsBeforeEachCameraAndCanRenderAnother) 
   EXPECT_FALSE(backend.draws()[1].invertCulling);
 }
 
+TEST_F(RenderLogic, CamerasRenderingEachOtherStopAtAFixedDepth) {
+  Camera* a = MakeCamera("a", Layers::Everything);
+  auto* r = eng.scene.CreateObject("thing")->AddComponent<MeshRenderer>();
+  r->mesh = quad;
+  r->setSharedMaterial(material);
+  // A pipeline pass that renders its own camera again: without a guard this never ends.
+  struct Recurse : RenderPass, RenderFeature {
+    Renderer* renderer = nullptr;
+    void Execute(PassContext& ctx) override { renderer->RenderCamera(ctx.camera()); }
+    void AddPasses(Camera&, std::vector<RenderPass*>& out) override { out.push_back(this); }
+  };
+  auto pipeline = std::make_shared<RenderPipeline>();
+  auto feature = std::make_unique<Recurse>();
+  feature->renderer = &renderer;
+  feature->event = RenderPassEvent::BeforeRendering;
+  pipeline->AddFeature(std::move(feature));
+  a->pipeline = pipeline;
+  LogCapture log;
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_EQ(backend.draws().size(), 4u);  // four nested renders, then the guard
+  EXPECT_EQ(log.count("too deeply"), 1);
+}
+
 }  // namespace
 }  // namespace engine
