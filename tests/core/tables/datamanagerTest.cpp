@@ -147,6 +147,46 @@ TEST_F(DatamanagerTest, LoadTracesFirstAndNamesEveryMissingAsset) {
   EXPECT_EQ(data->knockbackData.curve.Evaluate(0.5f), 0.0f);
 }
 
+TEST_F(DatamanagerTest, AssetsLoadInTheFixedOrder) {
+  loadFolder();
+  std::vector<std::string> asked;
+  for (const engine::LogLine& line : log.lines()) {
+    if (line.item != engine::LogItem::ResourceMissing) continue;
+    std::string name = line.text.substr(line.text.find(": ") + 2);
+    asked.push_back(name.substr(0, name.find(' ')));
+  }
+  const std::vector<std::string> expected = {"Tables/characters",
+                                             "Tables/skills",
+                                             "Tables/skillstring",
+                                             "Tables/player",
+                                             "Tables/mail",
+                                             "Tables/stage",
+                                             "Tables/ChallengeOptionString",
+                                             "Tables/item",
+                                             "Tables/itemoptionstring",
+                                             "Tables/equipmentlevel",
+                                             "Tables/equipmentmaterials",
+                                             "Tables/artifact",
+                                             "Tables/artifactstring",
+                                             "Tables/queststring",
+                                             "Tables/battleexp",
+                                             "Tables/exppoint",
+                                             "Tables/MissileDatas",
+                                             "Tables/i18n",
+                                             "Tables/KnockBack",
+                                             "Tables/AxeData",
+                                             "Tables/BombCurve",
+                                             "Tables/can",
+                                             "Tables/dead",
+                                             "Tables/hit",
+                                             "Tables/venombottle",
+                                             "Tables/GradeColors",
+                                             "weapon/weapons",
+                                             "ui/icons/icons",
+                                             "ui/icons/icon_stage"};
+  EXPECT_EQ(asked, expected);
+}
+
 TEST_F(DatamanagerTest, MalformedRowsAreNamedWithFileAndRow) {
   folder.write(
       "Tables/exppoint.json",
