@@ -136,6 +136,68 @@ void main() { o_Color = texture(_Volume, vec3(0.5, 0.5, _Slice)); }
   }
 }
 
+// A floor mirror as the game builds one: a reflection camera with the main view times the
+// reflection about the floor, an oblique near plane on the floor, inverted culling, rendered
+// on demand from the begin-camera event.
+TEST_F(GlScene, MirrorCameraSeesWhatIsAboveTheFloorAndNothingBelow) {
+  cam->orthographic = false;
+  cam->transform()->localPosition = {0, 3, -6};
+  cam->transform()->setLocalEulerAngles({25, 0, 0});
+  auto solid = [&](Color c) {
+    auto m = std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+    m->SetColor("_Color", c);
+    return m;
+  };
+  auto add = [&](const char* name, Color c, Vector3 at) {
+    GameObject* go = eng.scene.CreateObject(name);
+    go->transform()->localPosition = at;
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Primitives::Cube();
+    r->setSharedMaterial(solid(c));
+  };
+  add("above", Color::red(), {0, 1, 0});
+  add("below", Color::green(), {0, -1.5f, 0});
+
+  GameObject* mirrorObject = eng.scene.CreateObject("mirror");
+  auto* reflection = mirrorObject->AddComponent<Camera>();
+  reflection->cameraType = CameraType::Reflection;
+  reflection->renderShadows = false;
+  reflection->setEnabled(false);  // rendered by hand only
+  reflection->targetTexture =
+      std::make_shared<RenderTexture>(RenderTextureDesc{.width = 128, .height = 128, .depthBits = 16});
+  reflection->backgroundColor = Color::black();
+
+  renderer.AddBeginCameraListener([&](Camera& source) {
+    if (source.cameraType == CameraType::Reflection) return;
+    Matrix4x4 flipY = Matrix4x4::Scale({1, -1, 1});  // reflection about the plane y = 0
+    reflection->setWorldToCameraMatrix(source.worldToCameraMatrix() * flipY);
+    reflection->ResetProjectionMatrix();
+    Matrix4x4 view = reflection->worldToCameraMatrix();
+    Vector3 cq = view.MultiplyPoint3x4({0, 0, 0});
+    Vector3 cn = view.MultiplyVector({0, 1, 0}).normalized();
+    reflection->setProjectionMatrix(reflection->CalculateObliqueMatrix(Vector4(cn, -Vector3::Dot(cq, cn))));
+    renderer.invertCulling = true;
+    renderer.RenderCamera(*reflection);
+    renderer.invertCulling = false;
+  });
+  renderer.renderFrame(eng.scene.roots());
+
+  std::vector<Color32> px;
+  ASSERT_TRUE(renderer.backend().ReadPixels(*reflection->targetTexture, px));
+  int red = 0, green = 0;
+  for (Color32 c : px) {
+    red += c.r > 200 && c.g < 50;
+    green += c.g > 200 && c.r < 50;
+  }
+  EXPECT_GT(red, 200);  // the cube above, seen in the mirror
+  EXPECT_EQ(green, 0);  // the one below the floor is cut by the near plane
+  // The main view sees both.
+  ASSERT_TRUE(renderer.backend().ReadPixels(*renderer.backend().screen(), px));
+  green = 0;
+  for (Color32 c : px) green += c.g > 200 && c.r < 50;
+  EXPECT_GT(green, 0);
+}
+
 TEST(GlWindow, EventsBecomeInput) {
   GraphicsDevice& device = test::Device();
   Input input;
