@@ -15,13 +15,17 @@ std::string storedName(std::string_view property) {
 namespace detail {
 
 bool readValue(const engine::Json& j, int32_t& out) {
-  if (j.is_number_integer()) {
-    int64_t v = j.get<int64_t>();
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+  if (j.is_number_unsigned()) {
+    uint64_t v = j.get<uint64_t>();
+    if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
     out = static_cast<int32_t>(v);
     return true;
   }
-  return false;
+  if (!j.is_number_integer()) return false;
+  int64_t v = j.get<int64_t>();
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+  out = static_cast<int32_t>(v);
+  return true;
 }
 
 bool readValue(const engine::Json& j, float& out) {

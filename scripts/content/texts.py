@@ -151,4 +151,29 @@ TEXTS = {
     "Normal": ("보통", "普通", "普通", "Thường"),
     "Hard": ("어려움", "困難", "困难", "Khó"),
     "Challenge": ("도전", "挑戰", "挑战", "Thử thách"),
+    "Why didn't you come yesterday?\nYour next rewards were supposed to be Day<0>\nIf you can show me something fun, I'll forgive you": (
+        "어제는 왜 안 왔어?\n원래 <0>일차 보상을 받을 차례였는데\n재미있는 걸 보여주면 용서해 줄게",
+        "昨天怎麼沒來？\n本來該領第<0>天的獎勵了\n讓我看看有趣的東西，我就原諒你",
+        "昨天怎么没来？\n本来该领第<0>天的奖励了\n让我看看有趣的东西，我就原谅你",
+        "Sao hôm qua bạn không đến?\nLẽ ra bạn sẽ nhận thưởng Ngày<0>\nCho ta xem điều gì vui, ta sẽ tha thứ"),
+    "<color=#FFC800>CLASS</color> <color=#e85bff>EPIC</color> EQUIPMENT\nGUARANTEED IN <color=#FFC800><0></color> OPENS": (
+        "<color=#FFC800><0></color>회 안에\n<color=#e85bff>영웅</color> <color=#FFC800>등급</color> 장비 확정",
+        "<color=#FFC800><0></color> 次內\n必得<color=#e85bff>史詩</color><color=#FFC800>級</color>裝備",
+        "<color=#FFC800><0></color> 次内\n必得<color=#e85bff>史诗</color><color=#FFC800>级</color>装备",
+        "TRANG BỊ <color=#FFC800>HẠNG</color> <color=#e85bff>SỬ THI</color>\nCHẮC CHẮN TRONG <color=#FFC800><0></color> LẦN MỞ"),
+    "GET <color=#e85bff>EPIC</color> EQUIPMENT IN <color=#FFC800><0></color> OPENS": (
+        "<color=#FFC800><0></color>회 안에 <color=#e85bff>영웅</color> 장비 획득",
+        "<color=#FFC800><0></color> 次內獲得<color=#e85bff>史詩</color>裝備",
+        "<color=#FFC800><0></color> 次内获得<color=#e85bff>史诗</color>装备",
+        "NHẬN TRANG BỊ <color=#e85bff>SỬ THI</color> TRONG <color=#FFC800><0></color> LẦN MỞ"),
+    "PREVIOUS ": ("이전 ", "上一個", "上一个", "TRƯỚC "),
+    "d": ("일", "天", "天", "n"),
+    "h": ("시간", "時", "时", "g"),
+    "m": ("분", "分", "分", "p"),
+    # Challenge modifiers by name.
+    "Madness": ("광기", "瘋狂", "疯狂", "Điên loạn"),
+    "Devastation": ("황폐", "毀滅", "毁灭", "Tàn phá"),
+    "Rage": ("분노", "狂怒", "狂怒", "Thịnh nộ"),
+    "Fear": ("공포", "恐懼", "恐惧", "Sợ hãi"),
+    "Disaster": ("재앙", "災難", "灾难", "Thảm họa"),
 }
