@@ -1,0 +1,57 @@
+#pragma once
+// Visible texts and numbers: translation, number abbreviation, Vietnamese detection.
+//
+//   ExtensionMethod texts(LocalSettings, data.i18n);   // one per run; becomes current
+//   label = ExtensionMethod::Localize("Stage <0>");    // then replace <0>, <1>, <2>
+//   label = ExtensionMethod::Format(int64_t{2500000}); // "2500K"
+//   texts.clearLocalizeDic();                          // each time the lobby starts
+//
+// Localize turns an English key into the current language (LocalSettings.Language). A text
+// it produced earlier, in any language, finds its key again through the reverse cache, so
+// labels already on screen re-translate after a language change. In English the key comes
+// back upper-cased and is also recorded in the cache.
+// Format, FormatInternal and hasVietnam keep no state. Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/Settings.h"
+
+namespace SOTable {
+class i18n;
+}
+
+class ExtensionMethod {
+ public:
+  ExtensionMethod(const Settings& localSettings, SOTable::i18n& table);
+  ~ExtensionMethod();
+  ExtensionMethod(const ExtensionMethod&) = delete;
+  ExtensionMethod& operator=(const ExtensionMethod&) = delete;
+
+  // The most recently made one still alive; nullptr when there is none.
+  static ExtensionMethod* current();
+
+  // Through current(); the text unchanged when there is none.
+  static std::string Localize(std::string_view str);
+  std::string localize(std::string_view str);
+  void clearLocalizeDic() { _localizeDic.clear(); }
+
+  static std::string Format(int64_t num);
+  static std::string Format(int32_t num);
+  static std::string FormatInternal(double num);
+  // True when a character lies in U+1E00..U+1EFF (the Vietnamese letters with two marks).
+  static bool hasVietnam(std::string_view str);
+
+  // Upper-case by Unicode's simple case mapping; text that is not UTF-8 is kept as it is.
+  static std::string ToUpper(std::string_view str);
+
+  // The reverse cache: a produced text -> the key it came from (the first key wins).
+  std::unordered_map<std::string, std::string> _localizeDic;
+
+ private:
+  const Settings& settings_;
+  SOTable::i18n& table_;
+  ExtensionMethod* previous_ = nullptr;
+};

@@ -1,0 +1,152 @@
+#include "core/ExtensionMethod.h"
+
+#include <gtest/gtest.h>
+
+#include "core/tables/i18n.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+SOTable::LanguageInfo row(const char* en, const char* kr, const char* vn = "베") {
+  SOTable::LanguageInfo r;
+  r.EN = en;
+  r.KR = kr;
+  r.CN_T = "繁";
+  r.CN_S = "简";
+  r.VN = vn;
+  return r;
+}
+
+class LocalizeTest : public ::testing::Test {
+ protected:
+  LocalizeTest() {
+    table.setItems({
+        row("Try Again", "다시 시도", "Thử lại"),
+        row("Stage <0>", "스테이지 <0>"),
+        row("Empty", "비어", ""),
+        row("Yes", "확인"),
+        row("OK", "확인"),            // the same Korean text as "Yes"
+        row("다시 시도", "키 자체"),  // a key that equals another row's translation
+        row("TRY AGAIN", "대문자"),
+    });
+  }
+  Settings settings;
+  SOTable::i18n table;
+  ExtensionMethod texts{settings, table};
+};
+
+TEST_F(LocalizeTest, TranslatesIntoTheCurrentLanguage) {
+  struct Case {
+    ELanguage language;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {ELanguage::EN, "Try Again", "TRY AGAIN"},
+      {ELanguage::EN, "Try Again\n", "TRY AGAIN\n"},  // English keeps the line feed
+      {ELanguage::EN, "thử lại", "THỬ LẠI"},          // upper-casing beyond ASCII
+      {ELanguage::KR, "Try Again", "다시 시도"},
+      {ELanguage::KR, "Try Again\n", "다시 시도"},
+      {ELanguage::VN, "Try Again", "Thử lại"},
+      {ELanguage::CN_T, "Try Again", "繁"},
+      {ELanguage::CN_S, "Stage <0>", "简"},
+      {ELanguage::VN, "Empty", ""},  // an empty column is shown empty, not as the key
+      {ELanguage::KR, "", ""},
+  };
+  for (const Case& c : cases) {
+    settings.Language = c.language;
+    texts.clearLocalizeDic();
+    EXPECT_EQ(ExtensionMethod::Localize(c.key), c.expected) << ELanguageName(c.language) << " " << c.key;
+  }
+}
+
+TEST_F(LocalizeTest, PlaceholdersSurviveForTheCaller) {
+  settings.Language = ELanguage::KR;
+  std::string text = ExtensionMethod::Localize("Stage <0>");
+  EXPECT_EQ(text, "스테이지 <0>");
+}
+
+TEST_F(LocalizeTest, AMissingKeyIsLoggedAndShownWithoutItsLineFeed) {
+  settings.Language = ELanguage::KR;
+  engine::LogCapture log;
+  EXPECT_EQ(ExtensionMethod::Localize("No Such Text\n"), "No Such Text");
+  EXPECT_TRUE(log.contains("Not Found Language Info:No Such Text"));
+}
+
+TEST_F(LocalizeTest, TheFirstKeyToProduceATextKeepsIt) {
+  settings.Language = ELanguage::KR;
+  EXPECT_EQ(ExtensionMethod::Localize("Yes"), "확인");
+  EXPECT_EQ(ExtensionMethod::Localize("OK"), "확인");
+  EXPECT_EQ(texts._localizeDic.at("확인"), "Yes");
+}
+
+TEST_F(LocalizeTest, AKeyThatIsACachedTextIsTreatedAsThatText) {
+  settings.Language = ELanguage::KR;
+  ExtensionMethod::Localize("Try Again");                          // caches 다시 시도 -> Try Again
+  EXPECT_EQ(ExtensionMethod::Localize("다시 시도"), "다시 시도");  // not the row of that key
+}
+
+TEST_F(LocalizeTest, LabelsOnScreenFollowALanguageChange) {
+  // Korean text on screen, then English: the cache finds the key.
+  settings.Language = ELanguage::KR;
+  std::string shown = ExtensionMethod::Localize("Try Again");
+  settings.Language = ELanguage::EN;
+  EXPECT_EQ(ExtensionMethod::Localize(shown), "TRY AGAIN");
+
+  // An English (upper-cased) label, then Korean: found through the cache, not as the key
+  // "TRY AGAIN" (which has a row of its own).
+  texts.clearLocalizeDic();
+  shown = ExtensionMethod::Localize("Try Again");
+  settings.Language = ELanguage::KR;
+  EXPECT_EQ(ExtensionMethod::Localize(shown), "다시 시도");
+}
+
+TEST(LocalizeWithoutTexts, GivesTheTextBack) {
+  ASSERT_EQ(ExtensionMethod::current(), nullptr);
+  EXPECT_EQ(ExtensionMethod::Localize("Try Again"), "Try Again");
+}
+
+TEST(Format, BandEdges) {
+  struct Case {
+    int64_t num;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {-5, "-5"},
+      {-20000, "-20000"},  // negatives stay in the first band
+      {9999, "9999"},
+      {10000, "10.0K"},
+      {999900, "999.9K"},
+      {1000000, "1000K"},
+      {2500000, "2500K"},
+      {9999999, "10000K"},
+      {10000000, "10.0M"},
+      {999900000, "999.9M"},
+      {1000000000, "1000M"},
+      {10000000000, "10.0B"},
+      {1000000000000, "1000B"},
+      {10000000000000, "10.0T"},
+      {1000000000000000, "1000T"},
+      {INT64_MAX, "9223372T"},
+      {-1000000000000000, "-1E+15"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExtensionMethod::Format(c.num), c.expected) << c.num;
+  EXPECT_EQ(ExtensionMethod::Format(int32_t{12345}), "12.3K");
+  EXPECT_EQ(ExtensionMethod::Format(int32_t{INT32_MIN}), "-2147483648");
+}
+
+TEST(HasVietnam, LooksForTheExtendedLatinBlock) {
+  struct Case {
+    const char* text;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"Ti\u1EBFng Vi\u1EC7t", true}, {"\u1E00", true}, {"\u1EFF", true},    {"caf\u00E9", false},
+      {"\u1DFF\u1F00", false},        {"plain", false}, {"\xE1\xBA", false},  // a cut-off sequence is not a
+                                                                              // letter
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExtensionMethod::hasVietnam(c.text), c.expected) << c.text;
+}
+
+}  // namespace
