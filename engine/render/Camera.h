@@ -61,7 +61,8 @@ class Camera : public Component {
   int pixelHeight() const;
   Rect pixelRect() const;
   float aspect() const;
-  // The renderer tells cameras the screen size before each frame.
+  // The renderer tells every enabled camera the screen size at the start of each frame; a
+  // camera made since then answers with 256 x 256 until told (or until it first renders).
   void setScreenSize(int width, int height) {
     screenWidth_ = width;
     screenHeight_ = height;

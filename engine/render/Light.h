@@ -34,7 +34,6 @@ class Light : public Component {
   float shadowNormalBias = 1.0f;  // texels along the surface normal
   int shadowResolution = 1024;
   float shadowDistance = 50.0f;  // shadows are drawn this far from the camera
-  uint32_t cullingMask = 0xFFFFFFFFu;
 
  protected:
   bool wantsFrameCalls() const override { return false; }

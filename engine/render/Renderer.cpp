@@ -261,6 +261,9 @@ void Renderer::BeginFrame(std::span<GameObject* const> roots) {
   frame_.renderers.clear();
   for (GameObject* root : roots)
     if (root) Gather(*root, frame_);
+  // Cameras answer screen-point questions in update with the size they will draw at.
+  std::shared_ptr<RenderTexture> screen = backend_.screen();
+  for (Camera* c : frame_.cameras) c->setScreenSize(screen->width(), screen->height());
 }
 
 void Renderer::renderFrame(const std::vector<std::unique_ptr<GameObject>>& roots) {
