@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Clock.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -10,6 +11,8 @@
 #include "engine/core/Scene.h"
 
 namespace engine {
+
+void Animator::Register(ComponentRegistry& registry) { registry.add<Animator>("Animator"); }
 
 bool Animator::ready() const { return controller && controller == bound_ && state_ >= 0; }
 
@@ -31,6 +34,7 @@ void Animator::Rebind() {
 void Animator::enter(int state, float normalizedTime) {
   state_ = state;
   time_ = 0.0f;
+  eventsFromEntry_ = true;
   float length = stateLength();
   if (length > 0.0f) time_ = normalizedTime * length;
   sample();
@@ -109,10 +113,36 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
   return true;
 }
 
+void Animator::collectEvents(float from, float to, bool includeFrom,
+                             std::vector<const ClipEvent*>& out) const {
+  const TransformClip* clip = controller->states[state_].clip.get();
+  if (!clip || clip->events.empty() || to < from) return;
+  float length = clip->length;
+  auto inWindow = [&](float t) { return (includeFrom ? t >= from : t > from) && t <= to; };
+  if (!clip->loop || length <= 0.0f) {
+    for (const ClipEvent& e : clip->events)
+      if (inWindow(e.time)) out.push_back(&e);
+    return;
+  }
+  // Looping: the events of every round the window touches, capped so a tiny clip cannot stall a frame.
+  float firstRound = std::floor(from / length);
+  float lastRound = std::min(std::floor(to / length), firstRound + 15.0f);
+  for (float round = firstRound; round <= lastRound; round += 1.0f)
+    for (const ClipEvent& e : clip->events)
+      if (e.time >= 0.0f && e.time < length && inWindow(round * length + e.time)) out.push_back(&e);
+}
+
 void Animator::Advance(float delta) {
   if (controller != bound_) Rebind();
   if (!ready()) return;
+  float from = time_;
   time_ += delta * speed * controller->states[state_].speed;
+  std::vector<const ClipEvent*> due;
+  collectEvents(from, time_, eventsFromEntry_, due);
+  eventsFromEntry_ = false;
+  // Events name data the controller holds, so it stays alive until they are called.
+  std::shared_ptr<const AnimatorController> keep = controller;
+  bool switched = false;
   for (const AnimatorTransition& t : controller->transitions) {
     if (t.from != state_ && t.from != AnimatorTransition::kAnyState) continue;
     // An "Any State" transition into the state we are in would restart it every frame.
@@ -120,9 +150,13 @@ void Animator::Advance(float delta) {
     if (t.hasExitTime && normalizedTime() < t.exitTime) continue;
     if (!conditionsHold(t)) continue;
     enter(t.to, 0.0f);
-    return;
+    switched = true;
+    break;
   }
-  sample();
+  if (!switched) sample();
+  GameObject* go = gameObject();
+  for (const ClipEvent* e : due)
+    if (go && !go->isDestroyed()) go->SendMessage(e->function, e->argument);
 }
 
 void Animator::Update() {

@@ -15,6 +15,9 @@
 // frame and without blending; then the state's clip is sampled (looping clips wrap, the
 // others hold their last pose). A state without a clip has played through (normalized
 // time 1) as soon as any time has passed in it.
+// Clip events whose time the state plays past in a frame (its entry time included) are
+// called by name on this object (GameObject::SendMessage) after the pose is set, in time
+// order; a looping clip calls them again each round (at most 16 rounds a frame).
 
 #include <memory>
 #include <set>
@@ -24,12 +27,16 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace engine {
 
 class Animator : public Component {
  public:
   enum class UpdateMode { Normal, UnscaledTime };
+
+  // Makes "Animator" known to templates.
+  static void Register(ComponentRegistry& registry);
 
   std::shared_ptr<const AnimatorController> controller;
   float speed = 1.0f;
@@ -60,11 +67,13 @@ class Animator : public Component {
   void sample();
   float stateLength() const;
   void warnOnce(const std::string& what) const;
+  void collectEvents(float from, float to, bool includeFrom, std::vector<const ClipEvent*>& out) const;
 
   // The controller `values_` and `state_` belong to; held so its address stays its own.
   std::shared_ptr<const AnimatorController> bound_;
   int state_ = -1;
   float time_ = 0.0f;
+  bool eventsFromEntry_ = true;  // the state was just entered: an event at its start time is due
   std::vector<int> values_;
   mutable std::set<std::string> warned_;
 };

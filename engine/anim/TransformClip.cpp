@@ -129,6 +129,26 @@ std::shared_ptr<TransformClip> TransformClip::fromJson(const Json& json, std::st
     }
     clip->SetCurve(path, *property, std::move(*curve));
   }
+  if (json.contains("events")) {
+    const Json& events = json["events"];
+    for (size_t i = 0; events.is_array() && i < events.size(); ++i) {
+      const Json& e = events[i];
+      if (!e.is_object() || !e.contains("time") || !e["time"].is_number() || !e.contains("function") ||
+          !e["function"].is_string()) {
+        setError(error, "event " + std::to_string(i) + " needs a numeric \"time\" and a \"function\"");
+        return nullptr;
+      }
+      std::string argument =
+          e.contains("argument") && e["argument"].is_string() ? e["argument"].get<std::string>() : "";
+      clip->events.push_back({e["time"].get<float>(), e["function"].get<std::string>(), argument});
+    }
+    if (!events.is_array()) {
+      setError(error, "\"events\" must be an array");
+      return nullptr;
+    }
+    std::stable_sort(clip->events.begin(), clip->events.end(),
+                     [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+  }
   clip->loop = json.contains("loop") && json["loop"].is_boolean() && json["loop"].get<bool>();
   if (json.contains("length") && json["length"].is_number()) {
     clip->length = json["length"].get<float>();
@@ -149,7 +169,14 @@ Json TransformClip::toJson() const {
       if (t.curves[i])
         curves.push_back(
             {{"path", t.path}, {"property", kPropertyNames[i]}, {"curve", t.curves[i]->toJson()}});
-  return {{"length", length}, {"loop", loop}, {"curves", curves}};
+  Json out = {{"length", length}, {"loop", loop}, {"curves", curves}};
+  if (!events.empty()) {
+    Json list = Json::array();
+    for (const ClipEvent& e : events)
+      list.push_back({{"time", e.time}, {"function", e.function}, {"argument", e.argument}});
+    out["events"] = list;
+  }
+  return out;
 }
 
 std::shared_ptr<TransformClip> TransformClip::load(const ResourceFile& file, Resources&) {

@@ -13,6 +13,8 @@
 // or localScale with .x, .y or .z. Axes without a curve keep their current values. A
 // missing "length" is the time of the last key. A path not found on the sampled subtree is
 // skipped (SampleAnimation counts them).
+// Optional "events": [{"time": 0.5, "function": "OnOpened", "argument": "box"}] are methods
+// called by name on the animated object when an Animator plays past their time.
 
 #include <array>
 #include <memory>
@@ -47,6 +49,12 @@ enum class TransformProperty {
 std::optional<TransformProperty> transformPropertyFromName(std::string_view name);
 const char* transformPropertyName(TransformProperty property);
 
+struct ClipEvent {
+  float time = 0.0f;
+  std::string function;
+  std::string argument;
+};
+
 class TransformClip {
  public:
   static constexpr std::string_view kKind = "transformclip";
@@ -58,6 +66,7 @@ class TransformClip {
   std::string name;
   float length = 0.0f;
   bool loop = false;
+  std::vector<ClipEvent> events;  // in time order
 
   // Replaces the curve of that path and property if it has one.
   void SetCurve(const std::string& path, TransformProperty property, AnimationCurve curve);

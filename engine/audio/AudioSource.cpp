@@ -16,6 +16,8 @@ namespace {
 std::atomic<uint64_t> g_nextOwner{1};
 }  // namespace
 
+void AudioSource::Register(ComponentRegistry& registry) { registry.add<AudioSource>("AudioSource"); }
+
 AudioSource::AudioSource() : owner_(g_nextOwner++) {}
 
 AudioSource::AudioSource(const AudioSource& other)

@@ -19,6 +19,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace engine {
 
@@ -28,6 +29,9 @@ class AudioSource : public Component {
   // A copy takes the settings, not what the original is playing.
   AudioSource(const AudioSource& other);
   ENGINE_CLONEABLE(AudioSource)
+
+  // Makes "AudioSource" known to templates (AudioSystem does this for its engine).
+  static void Register(ComponentRegistry& registry);
 
   std::shared_ptr<const AudioClip> clip;
   bool playOnAwake = false;

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -24,6 +25,7 @@ AudioSystem::AudioSystem(Engine& engine, Desc desc) : engine_(engine), mixer_(de
     hook_ = engine_.scene.AddHook(FrameStage::Input,
                                   [this] { null_->advance(engine_.clock.unscaledDeltaTime()); });
   }
+  AudioSource::Register(engine_.scene.registry());
   previous_ = g_current;
   g_current = this;
 }

@@ -6,8 +6,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/video/VideoScreen.h"
 
 namespace engine {
+
+void VideoPlayer::Register(ComponentRegistry& registry) {
+  registry.add<VideoPlayer>("VideoPlayer");
+  registry.add<VideoScreen>("VideoScreen");
+}
 
 bool VideoPlayer::Prepare() {
   if (decoder_.isOpen() && clip == openedClip_) return true;

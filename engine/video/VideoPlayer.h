@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/video/VideoDecoder.h"
 
 namespace engine {
@@ -26,6 +27,9 @@ class Resources;
 class VideoPlayer : public Component {
  public:
   static std::vector<std::string_view> extensions() { return {".mp4", ".webm", ".ogv", ".mkv"}; }
+
+  // Makes "VideoPlayer" and "VideoScreen" known to templates.
+  static void Register(ComponentRegistry& registry);
 
   std::string clip;
   bool playOnAwake = true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -17,6 +18,19 @@ namespace {
 // Just past the near plane, so nothing the camera draws can be in front of the picture.
 constexpr float kNearFactor = 1.01f;
 }  // namespace
+
+void VideoScreen::readFields(const FieldReader& fields) {
+  Component::readFields(fields);
+  if (fields.has("targetCamera")) {
+    GameObject* node = fields.node("targetCamera");
+    Camera* camera = node ? node->GetComponent<Camera>() : nullptr;
+    if (node && !camera) log::warning("video screen: \"", node->name(), "\" has no camera");
+    targetCamera = camera;
+  }
+  std::string mode = fields.text("aspect");
+  if (mode == "Stretch") aspect = Aspect::Stretch;
+  if (mode == "FitInside") aspect = Aspect::FitInside;
+}
 
 void VideoScreen::Start() { build(); }
 

@@ -35,6 +35,8 @@ class VideoScreen : public Component {
 
   const std::shared_ptr<Texture2D>& texture() const { return texture_; }
 
+  // Fields: "targetCamera" (path of a node with a camera), "aspect" ("FitInside", "Stretch").
+  void readFields(const FieldReader& fields) override;
   void Start() override;
   void LateUpdate() override;
   void OnDestroy() override;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 
 namespace engine {
 namespace {
@@ -173,6 +174,87 @@ TEST(AnimatorControllerFile, LoadsClipsByPath) {
     anim->controller = ctrl;
     engine.runFrames(1, 0.25f);
     EXPECT_FLOAT_EQ(go->transform()->localScale.x, 3.0f);
+  }
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Records the clip events it receives.
+class Listener : public Component {
+ public:
+  std::vector<std::string> heard;
+  void OnMark(const std::string& argument) { heard.push_back(argument); }
+};
+
+struct EventFixture : testing::Test {
+  Engine engine;
+  GameObject* go = engine.scene.CreateObject("box");
+  Listener* listener = go->AddComponent<Listener>();
+  Animator* anim = go->AddComponent<Animator>();
+
+  void use(const char* clip, bool loop) {
+    engine.scene.registry().method<Listener>("OnMark", &Listener::OnMark);
+    Json c = Json::parse(clip);
+    c["loop"] = loop;
+    auto ctrl = std::make_shared<AnimatorController>();
+    ctrl->states = {{.name = "S", .clip = TransformClip::fromJson(c)}};
+    ASSERT_TRUE(ctrl->states[0].clip);
+    anim->controller = ctrl;
+    anim->Rebind();
+  }
+};
+
+const char* kMarks = R"({"length": 1, "curves": [], "events": [
+    {"time": 0.5, "function": "OnMark", "argument": "half"},
+    {"time": 0, "function": "OnMark", "argument": "start"},
+    {"time": 1, "function": "OnMark", "argument": "end"}]})";
+
+TEST_F(EventFixture, OnceThroughEachEventFiresOnceInTimeOrder) {
+  use(kMarks, false);
+  engine.runFrames(1, 0.25f);
+  EXPECT_EQ(listener->heard, (std::vector<std::string>{"start"}));
+  engine.runFrames(8, 0.25f);
+  EXPECT_EQ(listener->heard, (std::vector<std::string>{"start", "half", "end"}));
+}
+
+TEST_F(EventFixture, LoopingClipCallsItsEventsEveryRound) {
+  use(R"({"length": 1, "curves": [], "events": [
+      {"time": 0, "function": "OnMark", "argument": "start"},
+      {"time": 0.5, "function": "OnMark", "argument": "half"}]})",
+      true);
+  engine.runFrames(7, 0.25f);  // 1.75 s: two rounds, the third one not yet begun
+  EXPECT_EQ(listener->heard, (std::vector<std::string>{"start", "half", "start", "half"}));
+}
+
+TEST_F(EventFixture, EventWithoutAHandlerIsLoggedAndPlayGoesOn) {
+  use(R"({"length": 1, "curves": [], "events": [{"time": 0.25, "function": "Nobody"}]})", false);
+  LogCapture log;
+  engine.runFrames(2, 0.25f);
+  EXPECT_TRUE(log.has(LogItem::MethodUnknown));
+  EXPECT_FLOAT_EQ(anim->normalizedTime(), 0.5f);
+}
+
+TEST(AnimatorTemplate, ReadsItsControllerByPath) {
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("engine_animtmpl_" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "anim");
+  std::ofstream(root / "anim" / "box.json") << kBox;
+  {
+    Engine engine({.resourcesRoot = root});
+    Animator::Register(engine.scene.registry());
+    Template t(
+        Json::parse(R"({"name": "Box", "components": [{"type": "Animator", "controller": "anim/box"}]})"),
+        &engine.resources);
+    GameObject* box = t.Instantiate(engine.scene, nullptr);
+    ASSERT_TRUE(box);
+    auto* anim = box->GetComponent<Animator>();
+    ASSERT_TRUE(anim);
+    EXPECT_EQ(anim->currentStateName(), "Open");
   }
   std::filesystem::remove_all(root);
 }
