@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/tables/DataAssets.h"
+
+namespace {
+
+engine::Json parse(const char* text) { return engine::Json::parse(text); }
+
+TEST(DataAssetsTest, CurvesEvaluateFromTheirStoredForm) {
+  std::vector<std::string> problems;
+  CurveData knock = CurveData::fromJson(parse(R"({"curve": {"keys": [{"time": 0, "value": 1},
+      {"time": 1, "value": 0}]}})"),
+                                        &problems);
+  TransformAnimationData dead = TransformAnimationData::fromJson(
+      parse(R"({"scalex": {"keys": [{"time": 0, "value": 2}]}, "scaley": {"keys": []},
+                "alpha": {"keys": [{"time": 0, "value": 1}, {"time": 0.5, "value": 0}]}})"),
+      &problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(knock.curve.Evaluate(0.0f), 1.0f);
+  EXPECT_EQ(knock.curve.Evaluate(1.0f), 0.0f);
+  EXPECT_EQ(knock.curve.Evaluate(5.0f), 0.0f);  // held after the last key
+  EXPECT_EQ(dead.scalex.Evaluate(0.3f), 2.0f);
+  EXPECT_EQ(dead.alpha.Evaluate(0.5f), 0.0f);
+}
+
+TEST(DataAssetsTest, BadMembersAreListedAndLeftEmpty) {
+  struct Case {
+    const char* json;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {R"([1, 2])", "the document is not an object"},
+      {R"({})", "missing curve curve"},
+      {R"({"curve": 3})", "curve curve: "},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> problems;
+    CurveData data = CurveData::fromJson(parse(c.json), &problems);
+    EXPECT_TRUE(data.curve.empty()) << c.json;
+    ASSERT_EQ(problems.size(), 1u) << c.json;
+    EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+  }
+}
+
+TEST(DataAssetsTest, MissileCurveIndexOutsideTheListFindsNothing) {
+  std::vector<std::string> problems;
+  MissileData missile = MissileData::fromJson(
+      parse(R"({"heightCurve": [{"keys": [{"time": 0, "value": 3}]}, "bad"],
+                "speedCurve": [{"keys": [{"time": 0, "value": 1}]}]})"),
+      &problems);
+  ASSERT_NE(missile.height(0), nullptr);
+  EXPECT_EQ(missile.height(0)->Evaluate(0.0f), 3.0f);
+  // A bad entry keeps its place so later indices keep their meaning.
+  ASSERT_NE(missile.height(1), nullptr);
+  EXPECT_TRUE(missile.height(1)->empty());
+  EXPECT_EQ(problems.size(), 1u);
+  for (int index : {-1, 2, 1000}) EXPECT_EQ(missile.height(index), nullptr) << index;
+  EXPECT_EQ(missile.speed(1), nullptr);
+}
+
+TEST(DataAssetsTest, GradeColoursReadRgbaAndFallBackToWhite) {
+  std::vector<std::string> problems;
+  ColorData colors = ColorData::fromJson(parse(R"({"colors": [[1, 0, 0, 0.5], [0, 1, 0], "red"]})"), &problems);
+  ASSERT_EQ(colors.colors.size(), 3u);
+  EXPECT_EQ(colors.colorOf(0), engine::Color(1, 0, 0, 0.5f));
+  EXPECT_EQ(colors.colorOf(1), engine::Color(0, 1, 0, 1));
+  EXPECT_EQ(colors.colorOf(2), engine::Color::white());
+  EXPECT_EQ(colors.colorOf(12), engine::Color::white());
+  EXPECT_EQ(colors.colorOf(-1), engine::Color::white());
+  EXPECT_EQ(problems, std::vector<std::string>{"colors[2] is not [r, g, b, a]"});
+}
+
+}  // namespace
