@@ -32,14 +32,13 @@ void BM_ClipSample(benchmark::State& state) {
   engine::Engine eng;
   engine::GameObject* root = eng.scene.CreateObject("root");
   engine::TransformClip clip;
+  const char* groups[] = {"left", "right"};
+  const char* names[] = {"a", "b", "c", "d", "e"};
   for (int i = 0; i < 10; ++i) {
-    std::string group = "g" + std::to_string(i / 5);
+    std::string group = groups[i / 5];
     if (!root->Find(group)) eng.scene.CreateObject(group, root);
-    std::string name = "n" + std::to_string(i);
-    eng.scene.CreateObject(name, root->Find(group));
-    std::string path = group;
-    path += '/';
-    path += name;
+    eng.scene.CreateObject(names[i % 5], root->Find(group));
+    std::string path = group + '/' + names[i % 5];
     for (int p = 0; p < static_cast<int>(engine::TransformProperty::Count); ++p)
       clip.SetCurve(path, static_cast<engine::TransformProperty>(p), curveWith(8));
   }
