@@ -126,6 +126,18 @@ TEST_F(BrokenPackTest, WaveNamingAMissingMonsterIsNamedWithItsLine) {
   EXPECT_EQ(problems.size(), 1u) << listed(problems);
 }
 
+TEST_F(BrokenPackTest, SpriteOutsideItsImageIsReported) {
+  std::filesystem::path index = folder.root() / "weapon" / "weapons.json";
+  std::ifstream in(index);
+  engine::Json doc = engine::Json::parse(in);
+  in.close();
+  doc["sprites"][1]["rect"] = {200, 0, 64, 64};
+  std::ofstream(index) << doc.dump(1);
+  EXPECT_TRUE(reports("weapon/weapons.json", "sprite weapon_shotgun", "outside the image"))
+      << listed(problems);
+  EXPECT_EQ(problems.size(), 1u) << listed(problems);
+}
+
 TEST_F(BrokenPackTest, MissingTableIsReported) {
   std::filesystem::remove(folder.root() / "Tables" / "battleexp.json");
   EXPECT_TRUE(reports("Tables/battleexp.json", "", "missing")) << listed(problems);

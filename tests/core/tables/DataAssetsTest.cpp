@@ -47,10 +47,10 @@ TEST(DataAssetsTest, BadMembersAreListedAndLeftEmpty) {
 
 TEST(DataAssetsTest, MissileCurveIndexOutsideTheListFindsNothing) {
   std::vector<std::string> problems;
-  MissileData missile = MissileData::fromJson(
-      parse(R"({"heightCurve": [{"keys": [{"time": 0, "value": 3}]}, "bad"],
+  MissileData missile =
+      MissileData::fromJson(parse(R"({"heightCurve": [{"keys": [{"time": 0, "value": 3}]}, "bad"],
                 "speedCurve": [{"keys": [{"time": 0, "value": 1}]}]})"),
-      &problems);
+                            &problems);
   ASSERT_NE(missile.height(0), nullptr);
   EXPECT_EQ(missile.height(0)->Evaluate(0.0f), 3.0f);
   // A bad entry keeps its place so later indices keep their meaning.
@@ -63,7 +63,8 @@ TEST(DataAssetsTest, MissileCurveIndexOutsideTheListFindsNothing) {
 
 TEST(DataAssetsTest, GradeColoursReadRgbaAndFallBackToWhite) {
   std::vector<std::string> problems;
-  ColorData colors = ColorData::fromJson(parse(R"({"colors": [[1, 0, 0, 0.5], [0, 1, 0], "red"]})"), &problems);
+  ColorData colors =
+      ColorData::fromJson(parse(R"({"colors": [[1, 0, 0, 0.5], [0, 1, 0], "red"]})"), &problems);
   ASSERT_EQ(colors.colors.size(), 3u);
   EXPECT_EQ(colors.colorOf(0), engine::Color(1, 0, 0, 0.5f));
   EXPECT_EQ(colors.colorOf(1), engine::Color(0, 1, 0, 1));

@@ -124,7 +124,8 @@ TEST(RowFieldsTest, BadFieldsKeepDefaultsAndAreListed) {
       {R"({"_Grade": 3, "_MaxLevel": "ten"})", "field _MaxLevel has a value of the wrong type"},
       {R"({"_Grade": 3, "_MaxLevel": 1.5})", "field _MaxLevel has a value of the wrong type"},
       {R"({"_Grade": 3, "_MaxLevel": 4294967296})", "field _MaxLevel has a value of the wrong type"},
-      {R"({"_Grade": 3, "_MaxLevel": 18446744073709551611})", "field _MaxLevel has a value of the wrong type"},
+      {R"({"_Grade": 3, "_MaxLevel": 18446744073709551611})",
+       "field _MaxLevel has a value of the wrong type"},
       {R"({"_Grade": 3, "_MaxLevel": -2147483649})", "field _MaxLevel has a value of the wrong type"},
   };
   for (const Case& c : cases) {
