@@ -433,6 +433,7 @@ void GlBackend::Clear(bool color, bool depth, Color c) {
   glClearColor(c.r, c.g, c.b, c.a);
   glClearDepthf(1.0f);
   glClearStencil(0);
+  glStencilMask(0xFF);
   glClear((color ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
   glDisable(GL_SCISSOR_TEST);
   current_->needsResolve = true;
@@ -501,18 +502,37 @@ void GlBackend::SetUniforms(const Program& program, const PropertySources& sourc
   glActiveTexture(GL_TEXTURE0);
 }
 
+namespace {
+
+// A render-state value: only the block and the material set these, never globals.
+float stateValue(const PropertySources& sources, std::string_view name, float fallback) {
+  const ShaderValue* v = lookup({sources[0], sources[1], nullptr, nullptr, nullptr}, name);
+  if (!v) return fallback;
+  return v->kind == ShaderValue::Kind::Vector ? v->v.x : v->f;
+}
+
+GLenum compareOf(int f) {
+  static const GLenum table[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                 GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+  return f >= 0 && f <= 8 ? table[f] : GL_ALWAYS;
+}
+
+GLenum stencilOpOf(int op) {
+  static const GLenum table[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                 GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+  return op >= 0 && op <= 7 ? table[op] : GL_KEEP;
+}
+
+}  // namespace
+
 void GlBackend::ApplyState(const Material* material, const PropertySources& sources, bool invertCulling,
                            bool depthOnly) {
-  const ShaderValue* cullValue = lookup({sources[0], sources[1], nullptr, nullptr, nullptr}, "_Cull");
-  auto cull = static_cast<CullMode>(
-      cullValue
-          ? static_cast<int>(cullValue->kind == ShaderValue::Kind::Float ? cullValue->f : cullValue->v.x)
-          : static_cast<int>(CullMode::Back));
-  if (cull == CullMode::Off) {
+  auto cull = static_cast<int>(stateValue(sources, "_Cull", static_cast<float>(CullMode::Back)));
+  if (cull == static_cast<int>(CullMode::Off)) {
     glDisable(GL_CULL_FACE);
   } else {
     glEnable(GL_CULL_FACE);
-    bool back = (cull == CullMode::Back) != invertCulling;
+    bool back = (cull != static_cast<int>(CullMode::Front)) != invertCulling;
     glCullFace(back ? GL_BACK : GL_FRONT);
   }
   BlendMode blend = depthOnly ? BlendMode::Opaque : material->blend;
@@ -535,11 +555,16 @@ void GlBackend::ApplyState(const Material* material, const PropertySources& sour
       glBlendFunc(GL_DST_COLOR, GL_ZERO);
       break;
   }
-  const ShaderValue* zwrite = lookup({sources[0], sources[1], nullptr, nullptr, nullptr}, "_ZWrite");
-  bool write = zwrite ? zwrite->f != 0.0f : (material->blend == BlendMode::Opaque || depthOnly);
-  glEnable(GL_DEPTH_TEST);
-  const ShaderValue* ztest = lookup({sources[0], sources[1], nullptr, nullptr, nullptr}, "_ZTest");
-  glDepthFunc(ztest && ztest->f == 8.0f ? GL_ALWAYS : GL_LEQUAL);  // 8: always, as content numbers it
+  bool opaque = material->blend == BlendMode::Opaque;
+  bool write = stateValue(sources, "_ZWrite", opaque || depthOnly ? 1.0f : 0.0f) != 0.0f;
+  auto ztest =
+      static_cast<int>(stateValue(sources, "_ZTest", static_cast<float>(CompareFunction::LessEqual)));
+  if (ztest == static_cast<int>(CompareFunction::Disabled)) {
+    glDisable(GL_DEPTH_TEST);
+  } else {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(compareOf(ztest));
+  }
   glDepthMask(write ? GL_TRUE : GL_FALSE);
   // Depth passes push depths back a little, slope-scaled, so lit faces do not shadow themselves.
   if (depthOnly) {
@@ -548,8 +573,23 @@ void GlBackend::ApplyState(const Material* material, const PropertySources& sour
   } else {
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
-  GLboolean colour = depthOnly ? GL_FALSE : GL_TRUE;
-  glColorMask(colour, colour, colour, colour);
+  auto mask = depthOnly ? 0 : static_cast<int>(stateValue(sources, "_ColorMask", 15.0f));
+  glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+
+  auto comp =
+      static_cast<int>(stateValue(sources, "_StencilComp", static_cast<float>(CompareFunction::Always)));
+  auto op = static_cast<int>(stateValue(sources, "_StencilOp", static_cast<float>(StencilOp::Keep)));
+  bool stencil = comp != static_cast<int>(CompareFunction::Always) || op != static_cast<int>(StencilOp::Keep);
+  if (stencil && comp != static_cast<int>(CompareFunction::Disabled)) {
+    glEnable(GL_STENCIL_TEST);
+    auto ref = static_cast<GLint>(stateValue(sources, "_Stencil", 0.0f));
+    auto readMask = static_cast<GLuint>(stateValue(sources, "_StencilReadMask", 255.0f));
+    glStencilFunc(compareOf(comp), ref, readMask);
+    glStencilOp(GL_KEEP, GL_KEEP, stencilOpOf(op));
+    glStencilMask(static_cast<GLuint>(stateValue(sources, "_StencilWriteMask", 255.0f)));
+  } else {
+    glDisable(GL_STENCIL_TEST);
+  }
 }
 
 void GlBackend::Draw(const DrawItem& item) {
@@ -639,6 +679,7 @@ void GlBackend::Blit(const BlitItem& item) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
   glDepthMask(GL_FALSE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glBindVertexArray(emptyVao_);

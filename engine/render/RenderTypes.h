@@ -3,6 +3,12 @@
 //
 //   material->renderQueue = RenderQueue::Transparent;
 //   material->SetFloat("_Cull", float(CullMode::Off));
+//
+// Render state a material (or a property block) sets through properties, with defaults:
+//   "_Cull" CullMode (Back), "_ZWrite" 0/1 (1 when opaque), "_ZTest" CompareFunction
+//   (LessEqual), "_ColorMask" bits red 8, green 4, blue 2, alpha 1 (15), and the stencil:
+//   "_Stencil" reference, "_StencilComp" CompareFunction (Always: off unless set),
+//   "_StencilOp" StencilOp on pass (Keep), "_StencilReadMask" and "_StencilWriteMask" (255).
 
 #include <cstdint>
 
@@ -10,6 +16,31 @@ namespace engine {
 
 // Numbered as the content stores them in "_Cull".
 enum class CullMode { Off = 0, Front = 1, Back = 2 };
+
+// Numbered as the content stores them in "_ZTest" and "_StencilComp".
+enum class CompareFunction {
+  Disabled,
+  Never,
+  Less,
+  Equal,
+  LessEqual,
+  Greater,
+  NotEqual,
+  GreaterEqual,
+  Always
+};
+
+// Numbered as the content stores them in "_StencilOp".
+enum class StencilOp {
+  Keep,
+  Zero,
+  Replace,
+  IncrementSaturate,
+  DecrementSaturate,
+  Invert,
+  IncrementWrap,
+  DecrementWrap
+};
 
 enum class BlendMode { Opaque, Alpha, Premultiplied, Additive, Multiply };
 

@@ -83,6 +83,31 @@ TEST_F(GlScene, CameraDrawsIntoTargetsOfEveryKind) {
   }
 }
 
+// A UI-style mask: one quad writes only the stencil, a larger one draws only where it did.
+TEST_F(GlScene, StencilMaskFromMaterialPropertiesClipsLaterDraws) {
+  auto mask = std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+  mask->setRenderQueue(RenderQueue::Geometry - 1);
+  mask->SetFloat("_ColorMask", 0);
+  mask->SetFloat("_Stencil", 1);
+  mask->SetFloat("_StencilComp", static_cast<float>(CompareFunction::Always));
+  mask->SetFloat("_StencilOp", static_cast<float>(StencilOp::Replace));
+  mask->SetFloat("_ZWrite", 0);
+  auto content = std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+  content->SetColor("_Color", Color::red());
+  content->SetFloat("_Stencil", 1);
+  content->SetFloat("_StencilComp", static_cast<float>(CompareFunction::Equal));
+  MeshRenderer* m = AddQuad(mask, {-1, 0, 0});  // covers x in [-2, 0]: the left half
+  AddQuad(content)->transform()->localScale = {2, 2, 1};
+  renderer.renderFrame(eng.scene.roots());
+  RenderTexture& screen = *renderer.backend().screen();
+  EXPECT_EQ(Pixel(screen, 64, 128).r, 255);  // inside the mask
+  EXPECT_EQ(Pixel(screen, 192, 128).r, 0);   // outside it
+  // The next frame clears the stencil: without the mask nothing shows.
+  m->setEnabled(false);
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_EQ(Pixel(screen, 64, 128).r, 0);
+}
+
 TEST_F(GlScene, PointLightLightsWithinItsRangeOnly) {
   cam->transform()->localPosition = {0, 10, 0};
   cam->transform()->setLocalEulerAngles({90, 0, 0});  // looking down
