@@ -1,5 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
+#include <vector>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -7,8 +9,12 @@
 namespace engine {
 
 namespace {
-AudioSystem* g_current = nullptr;
+// Live systems, newest last; a stack so that any destruction order leaves a live one current.
+std::vector<AudioSystem*>& liveSystems() {
+  static std::vector<AudioSystem*> systems;
+  return systems;
 }
+}  // namespace
 
 AudioSystem::AudioSystem(Engine& engine, Desc desc) : engine_(engine), mixer_(desc.sampleRate) {
   if (!desc.headless) {
@@ -26,17 +32,16 @@ AudioSystem::AudioSystem(Engine& engine, Desc desc) : engine_(engine), mixer_(de
                                   [this] { null_->advance(engine_.clock.unscaledDeltaTime()); });
   }
   AudioSource::Register(engine_.scene.registry());
-  previous_ = g_current;
-  g_current = this;
+  liveSystems().push_back(this);
 }
 
 AudioSystem::~AudioSystem() {
   if (hook_) engine_.scene.RemoveHook(hook_);
   if (sdl_) sdl_->close();
-  if (g_current == this) g_current = previous_;
+  std::erase(liveSystems(), this);
 }
 
-AudioSystem* AudioSystem::current() { return g_current; }
+AudioSystem* AudioSystem::current() { return liveSystems().empty() ? nullptr : liveSystems().back(); }
 
 std::shared_ptr<const AudioClip> AudioSystem::loadClip(std::string_view path) {
   return engine_.resources.load<AudioClip>(path);

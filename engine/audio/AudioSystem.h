@@ -11,6 +11,7 @@
 // frame's unscaled delta, so sounds end on the game's clock and a paused game (time scale
 // 0) still hears its sounds run out, as with a real device.
 // AudioSystem::current() is the one most recently made and still alive (main thread only).
+// Make it after its Engine and destroy it first: it hooks the engine's frame.
 
 #include <memory>
 #include <string_view>
@@ -52,7 +53,6 @@ class AudioSystem {
   std::unique_ptr<SdlAudioDevice> sdl_;
   std::unique_ptr<NullAudioDevice> null_;
   int hook_ = 0;
-  AudioSystem* previous_ = nullptr;
 };
 
 }  // namespace engine

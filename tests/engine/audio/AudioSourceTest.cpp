@@ -1,5 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
@@ -138,6 +140,45 @@ TEST(AudioSourceAlone, WithoutAnAudioSystemNothingPlaysAndItSaysSoOnce) {
   source->Play();
   EXPECT_FALSE(source->isPlaying());
   EXPECT_EQ(log.count("has no audio system"), 1);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(AudioSystemDevice, NoUsableDeviceFallsBackToTheNullOneAndSaysSo) {
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  Engine engine;
+  LogCapture log;
+  {
+    AudioSystem audio(engine, {.headless = false});
+    EXPECT_FALSE(audio.hasRealDevice());
+    ASSERT_TRUE(audio.nullDevice());
+    EXPECT_TRUE(log.contains("playing silently"));
+    auto* source = engine.scene.CreateObject("Sound")->AddComponent<AudioSource>();
+    source->clip = constantClip(0.25f, 0.5f);
+    source->Play();
+    engine.runFrames(1, 0.25f);
+    EXPECT_FALSE(source->isPlaying()) << "sounds still run out on the null device";
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(AudioSystemDevice, CurrentIsTheNewestLiveSystemWhateverTheOrder) {
+  Engine engine;
+  auto a = std::make_unique<AudioSystem>(engine, AudioSystem::Desc{});
+  auto b = std::make_unique<AudioSystem>(engine, AudioSystem::Desc{});
+  EXPECT_EQ(AudioSystem::current(), b.get());
+  AudioSystem* left = a.get();
+  b.reset();
+  EXPECT_EQ(AudioSystem::current(), left);
+  auto c = std::make_unique<AudioSystem>(engine, AudioSystem::Desc{});
+  a.reset();  // out of order: c stays current
+  EXPECT_EQ(AudioSystem::current(), c.get());
+  c.reset();
+  EXPECT_EQ(AudioSystem::current(), nullptr);
 }
 
 }  // namespace
