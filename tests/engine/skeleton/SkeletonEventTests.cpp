@@ -1,0 +1,117 @@
+// Animation events: which keys fire when, and listeners that tear their owner down.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/skeleton/AnimationState.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonData.h"
+
+namespace engine {
+namespace {
+
+const char* kEvents = R"({
+  "bones": [{"name": "root"}],
+  "events": {"start": {}, "step": {"int": 7}, "end": {"string": "bye"}},
+  "animations": {"loop": {"duration": 1, "events": [
+      {"time": 1, "name": "end"}, {"time": 0, "name": "start"}, {"time": 0.25, "name": "step"}]}}})";
+
+std::shared_ptr<SkeletonData> Data() {
+  std::string error;
+  auto d = SkeletonData::FromJson(Json::parse(kEvents), nullptr, nullptr, &error);
+  EXPECT_TRUE(d) << error;
+  return d;
+}
+
+TEST(SkeletonEvents, KeysFireInLastToNowAcrossALoopWrap) {
+  auto data = Data();
+  Skeleton skeleton(data);
+  AnimationState state(data);
+  std::vector<std::string> heard;
+  state.AddListener([&](const StateEvent& e) {
+    heard.push_back(e.type == StateEvent::Type::Complete ? "complete" : e.name());
+  });
+  state.SetAnimation(0, "loop", true);
+  struct Step {
+    float dt;
+    std::vector<std::string> expected;
+  } steps[] = {
+      {0.0f, {"start"}},                             // the first apply includes time 0
+      {0.25f, {"step"}},                             // (0, 0.25]: the key at its right end
+      {0.5f, {}},                                    // (0.25, 0.75]
+      {0.5f, {"end", "complete", "start", "step"}},  // (0.75, 1.25]: across the wrap
+      {0.0f, {}},                                    // an empty interval fires nothing
+      {0.75f, {"end", "complete", "start"}},         // (1.25, 2.0]: 2.0 is the next start
+  };
+  for (const Step& s : steps) {
+    heard.clear();
+    state.Update(s.dt);
+    state.Apply(skeleton);
+    EXPECT_TRUE(state.DispatchEvents());
+    EXPECT_EQ(heard, s.expected) << "after " << state.current(0)->trackTime;
+  }
+}
+
+TEST(SkeletonEvents, EventCarriesKeyValuesOverTheEventDefaults) {
+  auto data = Data();
+  Skeleton skeleton(data);
+  AnimationState state(data);
+  std::vector<StateEvent> heard;
+  state.AddListener([&](const StateEvent& e) { heard.push_back(e); });
+  state.SetAnimation(2, "loop", false);
+  state.Update(1.0f);
+  state.Apply(skeleton);
+  state.DispatchEvents();
+  ASSERT_EQ(heard.size(), 4u);  // start, step, end, complete
+  EXPECT_EQ(heard[1].intValue, 7);
+  EXPECT_EQ(heard[2].stringValue, "bye");
+  EXPECT_EQ(heard[2].track, 2);
+  EXPECT_EQ(heard[3].clip, "loop");
+}
+
+// A skeleton owned by something that a listener frees in the middle of the dispatch.
+struct Owner {
+  explicit Owner(std::shared_ptr<SkeletonData> d) : skeleton(d), state(d) {}
+  Skeleton skeleton;
+  AnimationState state;
+};
+
+TEST(SkeletonEvents, ListenerThatFreesTheStateStopsTheDispatchCleanly) {
+  auto owner = std::make_unique<Owner>(Data());
+  int calls = 0;
+  owner->state.AddListener([&](const StateEvent&) {
+    ++calls;
+    owner.reset();  // frees the state this call came from
+  });
+  owner->state.AddListener([&](const StateEvent&) { ++calls; });  // must not run
+  owner->state.SetAnimation(0, "loop", true);
+  owner->state.Update(0.5f);
+  owner->state.Apply(owner->skeleton);
+  AnimationState* state = &owner->state;
+  EXPECT_FALSE(state->DispatchEvents());  // the sanitizer tree proves nothing touched it after
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(owner, nullptr);
+}
+
+TEST(SkeletonEvents, ListenerThatDestroysTheObjectGetsNoMoreEventsAndTheFrameEndsClean) {
+  Engine eng({.resourcesRoot = "resources"});
+  GameObject* go = eng.scene.CreateObject("Hero");
+  auto* anim = go->AddComponent<SkeletonAnimation>();
+  anim->updateMode = SkeletonAnimation::UpdateMode::Manual;
+  anim->Initialize(Data());
+  anim->state().SetAnimation(0, "loop", true);
+  std::vector<std::string> heard;
+  anim->state().AddListener([&](const StateEvent& e) {
+    heard.push_back(e.name());
+    eng.scene.Destroy(go);  // the released actor's object goes inside the callback
+  });
+  Handle<SkeletonAnimation> handle(anim);
+  anim->Advance(0.5f);  // start and step are due; only start is delivered
+  EXPECT_EQ(heard, std::vector<std::string>{"start"});
+  EXPECT_TRUE(handle.gone());
+  eng.runFrames(2, 0.125f);  // frees it at the end of the frame
+  EXPECT_EQ(eng.scene.roots().size(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
