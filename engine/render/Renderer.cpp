@@ -222,6 +222,14 @@ Renderer::Renderer(RenderBackend& backend) : backend_(backend) {
 
 Renderer::~Renderer() = default;
 
+void Renderer::SkipMaterial(const Material* m, std::string_view user) {
+  ++running_.skipped;
+  uint64_t key = m ? m->id() : 0;
+  if (reportedMaterials_.insert(key).second)
+    log::error("'", user,
+               "' is not drawn: ", m ? "its material '" + m->name + "' has no shader" : "no material");
+}
+
 void Renderer::ClearGathered() {
   frame_.cameras.clear();
   frame_.lights.clear();
@@ -319,7 +327,11 @@ void Renderer::CollectVisible(Camera& camera, std::vector<Visible>& out) {
   Matrix4x4 view = camera.worldToCameraMatrix();
   auto planes = camera.CalculateFrustumPlanes();
   for (MeshRenderer* mr : frame_.renderers) {
-    if (mr->isDestroyed() || !mr->mesh || !mr->gameObject()) continue;
+    if (mr->isDestroyed() || !mr->gameObject()) continue;
+    if (!mr->mesh) {
+      ++running_.skipped;
+      continue;
+    }
     int layer = mr->gameObject()->layer;
     if (!layerIn(camera.cullingMask, layer)) continue;
     Bounds wb = mr->worldBounds();
@@ -330,7 +342,10 @@ void Renderer::CollectVisible(Camera& camera, std::vector<Visible>& out) {
     int n = std::min(mr->mesh->subMeshCount(), static_cast<int>(mr->materials.size()));
     for (int i = 0; i < n; ++i) {
       const Material* m = mr->materials[i].get();
-      if (!m || !m->shader) continue;
+      if (!m || !m->shader) {
+        SkipMaterial(m, mr->gameObject()->name());
+        continue;
+      }
       Visible v;
       v.mesh = mr->mesh.get();
       v.submesh = i;
@@ -352,7 +367,10 @@ void Renderer::CollectVisible(Camera& camera, std::vector<Visible>& out) {
   for (const InstancedDrawQueue::Entry& e : queue_.entries()) {
     if (!layerIn(camera.cullingMask, e.layer)) continue;
     if (!e.anyCamera && e.camera.get() != &camera) continue;
-    if (!e.material->shader) continue;
+    if (!e.material->shader) {
+      SkipMaterial(e.material.get(), e.mesh->name);
+      continue;
+    }
     if (e.submesh < 0 || e.submesh >= e.mesh->subMeshCount()) {
       log::error("Instanced draw of '", e.mesh->name, "': no submesh ", e.submesh);
       continue;

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct RenderStats {
   int triangles = 0;  // triangles over all instances
   int blits = 0;      // full-screen copies
   int cameras = 0;
+  int skipped = 0;  // things not drawn for a missing mesh, material or shader (logged once each)
 };
 
 class Renderer {
@@ -102,6 +104,7 @@ class Renderer {
 
   void Gather(GameObject& object, Gathered& out);
   void ClearGathered();
+  void SkipMaterial(const Material* m, std::string_view user);
   void BeginFrame(std::span<GameObject* const> roots);
   void RenderCameraNow(Camera& camera);
   void CollectVisible(Camera& camera, std::vector<Visible>& out);
@@ -126,6 +129,7 @@ class Renderer {
   bool inFrame_ = false;
   int cameraDepth_ = 0;           // guards against cameras rendering each other without end
   std::vector<Scratch> scratch_;  // one per nesting level, MaxCameraNesting of them
+  std::set<uint64_t> reportedMaterials_;
   std::vector<std::pair<int, std::function<void(Camera&)>>> listeners_;
   int nextListener_ = 1;
   RenderStats stats_;

@@ -115,6 +115,18 @@ TEST_F(MaterialUse, GlobalValuesApplyOnlyWhereNothingCloserIsSet) {
   EXPECT_EQ(DrawnColor("b"), Color::red());
 }
 
+TEST_F(MaterialUse, MissingMeshOrShaderIsCountedAndLoggedOnce) {
+  AddRenderer("no shader", std::make_shared<Material>());
+  AddRenderer("no material", nullptr);
+  eng.scene.CreateObject("no mesh")->AddComponent<MeshRenderer>()->setSharedMaterial(shared);
+  LogCapture log;
+  Draw();
+  Draw();
+  EXPECT_TRUE(backend.draws().empty());
+  EXPECT_EQ(renderer.stats().skipped, 3);
+  EXPECT_EQ(log.count("is not drawn"), 2);  // once per material, not per frame
+}
+
 TEST(MaterialFiles, LoadByPathAndFailSoftly) {
   Resources res("resources");
   auto invert = LoadMaterial(res, "materials/Invert");

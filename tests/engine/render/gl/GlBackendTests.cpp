@@ -282,6 +282,24 @@ TEST(GlWindow, EventsBecomeInput) {
   EXPECT_TRUE(input.pointerUp);
   EXPECT_EQ(input.pointerPosition, Vector2(128, 128));
 
+  // A resize gives the screen target the new size, and says so for one frame.
+  auto resize = [&](int w, int h) {
+    SDL_Event r{};
+    r.type = SDL_WINDOWEVENT;
+    r.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    r.window.data1 = w;
+    r.window.data2 = h;
+    push(r);
+  };
+  resize(320, 200);
+  EXPECT_TRUE(device.PollEvents(input));
+  EXPECT_TRUE(input.resized);
+  EXPECT_EQ(device.backend().screen()->width(), 320);
+  EXPECT_EQ(device.backend().screen()->height(), 200);
+  resize(256, 256);  // back, for the other tests
+  EXPECT_TRUE(device.PollEvents(input));
+  EXPECT_EQ(device.backend().screen()->width(), 256);
+
   e = {};
   e.type = SDL_QUIT;
   push(e);
