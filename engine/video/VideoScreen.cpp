@@ -35,7 +35,8 @@ void VideoScreen::readFields(const FieldReader& fields) {
 void VideoScreen::Start() { build(); }
 
 bool VideoScreen::build() {
-  if (quad_ || failed_) return !failed_;
+  if (failed_) return false;
+  if (quad_) return true;
   std::shared_ptr<Shader> shader =
       Engine::exists() ? LoadShader(Engine::current().resources, "Unlit") : nullptr;
   if (!shader) {
@@ -48,12 +49,13 @@ bool VideoScreen::build() {
   material_->SetColor("_Color", Color::white());
   GameObject* quad = scene().CreateObject("VideoScreenQuad", gameObject());
   quad->layer = gameObject()->layer;
-  renderer_ = quad->AddComponent<MeshRenderer>();
-  renderer_->mesh = Primitives::Quad(1.0f);
-  renderer_->setSharedMaterial(material_);
-  renderer_->castShadows = false;
-  renderer_->receiveShadows = false;
-  renderer_->setEnabled(false);  // until there is a picture
+  auto* r = quad->AddComponent<MeshRenderer>();
+  r->mesh = Primitives::Quad(1.0f);
+  r->setSharedMaterial(material_);
+  r->castShadows = false;
+  r->receiveShadows = false;
+  r->setEnabled(false);  // until there is a picture
+  renderer_ = r;
   quad_ = quad;
   return true;
 }
@@ -110,7 +112,9 @@ void VideoScreen::LateUpdate() {
   if (player) upload(*player);
   // A camera that has not been given a size yet has no shape to fill.
   bool visible = camera && camera->pixelHeight() > 0 && texture_ && player && player->frame();
-  renderer_->setEnabled(visible);
+  MeshRenderer* r = renderer_.get();
+  if (!r) return;  // someone destroyed the quad; nothing to show on
+  r->setEnabled(visible);
   if (visible) place(*camera);
 }
 

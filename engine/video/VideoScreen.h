@@ -47,7 +47,7 @@ class VideoScreen : public Component {
   void place(const Camera& camera);
 
   Handle<GameObject> quad_;
-  MeshRenderer* renderer_ = nullptr;  // on quad_, valid while quad_ is
+  Handle<MeshRenderer> renderer_;  // on quad_
   std::shared_ptr<Material> material_;
   std::shared_ptr<Texture2D> texture_;
   uint64_t shownSerial_ = 0;
