@@ -1,0 +1,13 @@
+#include "skills/CoolDown.h"
+
+#include "engine/core/Log.h"
+
+float CoolDown::castTime(int32_t skillId, float castrate, float baseCastTime, float castTimeRate) {
+  float t = castrate * (baseCastTime - baseCastTime * castTimeRate);
+  if (t > 0.0f) return t;
+  if (!logged_) {
+    engine::log::warning("skill ", skillId, ": cool-down ", t, " s is not above 0; held at ", kMinimum, " s");
+    logged_ = true;
+  }
+  return kMinimum;
+}
