@@ -16,13 +16,6 @@ std::string fileOf() {
   return std::string(TableT::kPath) + ".json";
 }
 
-template <class Row>
-std::string rowLabel(std::size_t position, const Row& row) {
-  std::ostringstream out;
-  out << "row " << position << " (" << row.key() << ")";
-  return out.str();
-}
-
 std::string trim(const std::string& s) {
   std::size_t b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return "";

@@ -16,6 +16,13 @@ bool readNumbers(const engine::Json& json, std::size_t count, float* out) {
   return true;
 }
 
+// A number member, or the fallback when it is absent or not a number.
+template <class T>
+T numberOr(const engine::Json& json, const char* member, T fallback) {
+  auto it = json.find(member);
+  return it != json.end() && it->is_number() ? it->get<T>() : fallback;
+}
+
 bool fail(std::string* error, const char* text) {
   *error = text;
   return false;
@@ -53,9 +60,9 @@ SpriteSheet SpriteSheet::fromJson(const engine::Json& json, const std::string& p
     report(problems, "the index is not an object");
     return sheet;
   }
-  sheet.width = json.value("width", 0);
-  sheet.height = json.value("height", 0);
-  sheet.pixelsPerUnit = json.value("pixelsPerUnit", 100.0f);
+  sheet.width = numberOr(json, "width", 0);
+  sheet.height = numberOr(json, "height", 0);
+  sheet.pixelsPerUnit = numberOr(json, "pixelsPerUnit", 100.0f);
   auto list = json.find("sprites");
   if (list == json.end() || !list->is_array()) {
     report(problems, "the index has no sprites list");

@@ -7,13 +7,13 @@ namespace {
 
 std::string jsonFile(const std::string& path) { return path + ".json"; }
 
-// "row 3 (_Id 1201)": the position counts from 0, as the stored list does.
-template <class Row>
-std::string rowLabel(std::size_t position, const Row& row) {
-  std::ostringstream out;
-  out << "row " << position << " (" << row.key() << ")";
-  return out.str();
+// The stored version, or 1 when the document has none (or not a number).
+int32_t storedVersion(const engine::Json& doc) {
+  auto it = doc.find("mVersion");
+  return it != doc.end() && it->is_number_integer() ? it->get<int32_t>() : 1;
 }
+
+// "row 3 (_Id 1201)": the position counts from 0, as the stored list does.
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void datamanager::loadTable(TableT& table) {
   auto list = json->find(Row::kItemsField);
   if (list == json->end() || !list->is_array())
     return report(file, "", std::string("no list ") + Row::kItemsField);
-  table.mVersion = json->value("mVersion", 1);
+  table.mVersion = storedVersion(*json);
 
   std::vector<Row> rows;
   rows.reserve(list->size());

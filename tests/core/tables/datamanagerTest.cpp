@@ -200,6 +200,17 @@ TEST_F(DatamanagerTest, MalformedRowsAreNamedWithFileAndRow) {
   EXPECT_EQ(data->exppointTable.items().size(), 2u);
 }
 
+TEST_F(DatamanagerTest, MistypedHeadersFallBackInsteadOfThrowing) {
+  folder.write("Tables/stage.json", R"({"mVersion": "one", "_StageInfoItems": [{"_Id": 1}]})");
+  folder.write("ui/icons/icon_stage.json", R"({"width": "wide", "pixelsPerUnit": [], "sprites": []})");
+  folder.write("Tables/mail.json", R"({"_MailInfoItems": {"_Id": 1}})");
+  loadFolder();
+  EXPECT_EQ(data->stages.mVersion, 1);
+  ASSERT_NE(data->stages.GetStageInfo(1), nullptr);
+  EXPECT_TRUE(data->stageicons.empty());
+  EXPECT_TRUE(log.contains("Tables/mail.json: no list _MailInfoItems"));
+}
+
 TEST_F(DatamanagerTest, SpriteSheetsFillTheDictionariesInSheetOrder) {
   folder.write("ui/icons/icons.json", R"({"width": 64, "height": 32, "sprites": [
       {"name": "b", "rect": [0, 0, 32, 32]}, {"name": "a", "rect": [32, 0, 32, 32], "pivot": [0, 1]},
