@@ -36,7 +36,7 @@ void Animator::enter(int state, float normalizedTime) {
   time_ = 0.0f;
   eventsFromEntry_ = true;
   float length = stateLength();
-  if (length > 0.0f) time_ = normalizedTime * length;
+  if (length > 0.0f && std::isfinite(normalizedTime)) time_ = normalizedTime * length;
   sample();
 }
 

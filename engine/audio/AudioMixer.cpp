@@ -7,6 +7,11 @@ namespace engine {
 
 AudioMixer::AudioMixer(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : 48000) {}
 
+float AudioMixer::safeVolume(float volume) {
+  // A NaN volume would turn the whole mix into NaN noise.
+  return std::isnan(volume) ? 0.0f : volume;
+}
+
 float AudioMixer::safePitch(float pitch) {
   // Playing backwards is not supported; NaN would freeze the voice forever.
   if (std::isnan(pitch)) return 1.0f;
@@ -21,6 +26,8 @@ uint32_t AudioMixer::play(const VoiceDesc& desc) {
   if (nextId_ == 0) nextId_ = 1;
   v.desc = desc;
   v.desc.pitch = safePitch(desc.pitch);
+  v.desc.volume = safeVolume(desc.volume);
+  v.desc.scale = safeVolume(desc.scale);
   voices_.push_back(v);
   return v.id;
 }
@@ -58,7 +65,7 @@ bool AudioMixer::isOwnerPlaying(uint64_t owner) const {
 void AudioMixer::setOwnerVolume(uint64_t owner, float volume) {
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_)
-    if (owner != 0 && v.desc.owner == owner) v.desc.volume = volume;
+    if (owner != 0 && v.desc.owner == owner) v.desc.volume = safeVolume(volume);
 }
 
 void AudioMixer::setOwnerPitch(uint64_t owner, float pitch) {

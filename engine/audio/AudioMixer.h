@@ -72,6 +72,7 @@ class AudioMixer {
     double position = 0.0;  // in clip frames
   };
   static float safePitch(float pitch);
+  static float safeVolume(float volume);
   // Mixes one voice; false once it ended.
   bool mixVoice(Voice& voice, float gain, float* out, int frames) const;
 

@@ -147,6 +147,13 @@ TEST_F(MixerFixture, BadInputsAreHarmless) {
   device.advance(0.5f);
   EXPECT_FALSE(mixer.isPlaying(nan));
   EXPECT_TRUE(mixer.isPlaying(back));
+  mixer.stop(back);
+  // A NaN volume is silence, not a mix of NaNs.
+  mixer.play({.clip = constantClip(0.5f, 0.5f), .volume = std::nanf(""), .owner = 3});
+  mixer.setOwnerVolume(3, std::nanf(""));
+  std::vector<float> pcm = device.render(8);
+  EXPECT_EQ(peakOf(pcm), 0.0f);
+  for (float s : pcm) EXPECT_FALSE(std::isnan(s));
 }
 
 TEST_F(MixerFixture, AdvanceCarriesFractionsOfAFrame) {
