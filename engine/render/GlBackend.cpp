@@ -195,8 +195,9 @@ GlBackend::Program* GlBackend::GetProgram(const Shader& shader, int pass, bool i
   const ShaderPass& p = shader.passes[pass];
   std::string what = "'" + shader.name + "' pass '" + p.tag + "'";
   GLuint vs = compileStage(GL_VERTEX_SHADER, version_ + defines + kVertexPrelude + p.vertex, what);
-  GLuint fs =
-      compileStage(GL_FRAGMENT_SHADER, version_ + defines + "precision highp float;\n" + p.fragment, what);
+  GLuint fs = compileStage(
+      GL_FRAGMENT_SHADER,
+      version_ + defines + "precision highp float;\nprecision highp sampler3D;\n" + p.fragment, what);
   if (!vs || !fs) {
     glDeleteShader(vs);
     glDeleteShader(fs);

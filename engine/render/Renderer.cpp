@@ -493,7 +493,8 @@ void Renderer::RenderShadowMap(Camera& camera, Light& light, ShaderProperties& c
   Matrix4x4 lightView =
       Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(Vector3::zero(), rot, Vector3::one()).inverse();
   float far = std::min(camera.farClipPlane, light.shadowDistance);
-  Matrix4x4 proj = camera.orthographic ? camera.projectionMatrix()
+  float h = camera.orthographicSize, w = h * camera.aspect();
+  Matrix4x4 proj = camera.orthographic ? Matrix4x4::Ortho(-w, w, -h, h, camera.nearClipPlane, far)
                                        : Matrix4x4::Perspective(camera.fieldOfView, camera.aspect(),
                                                                 camera.nearClipPlane, far);
   Matrix4x4 toWorld = (proj * camera.worldToCameraMatrix()).inverse();

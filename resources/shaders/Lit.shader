@@ -1,5 +1,6 @@
 // Lit surfaces: colour x texture x vertex colour, main light with shadows, point lights.
-#keywords _ALPHATEST_ON
+#keywords _ALPHATEST_ON _POISSON_SHADOWS _POISSON_SHADOWS_STRATIFIED _POISSON_SHADOWS_ROTATED
+#keywords _POISSON_SHADOWS_DISK_4 _POISSON_SHADOWS_DISK_16 _POISSON_SHADOWS_DISK_32 _POISSON_SHADOWS_DISK_128
 
 #pass Forward
 #vertex

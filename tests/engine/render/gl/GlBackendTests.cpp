@@ -5,6 +5,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
@@ -106,6 +107,43 @@ TEST_F(GlScene, StencilMaskFromMaterialPropertiesClipsLaterDraws) {
   m->setEnabled(false);
   renderer.renderFrame(eng.scene.roots());
   EXPECT_EQ(Pixel(screen, 64, 128).r, 0);
+}
+
+TEST_F(GlScene, EveryShadowFilterVariantCompilesAndShadows) {
+  cam->transform()->localPosition = {0, 10, 0};
+  cam->transform()->setLocalEulerAngles({90, 0, 0});  // looking down, +z up the screen
+  cam->orthographicSize = 5;
+  auto lit = std::make_shared<Material>(LoadShader(eng.resources, "Lit"));
+  auto add = [&](std::shared_ptr<Mesh> mesh, Vector3 at) {
+    GameObject* go = eng.scene.CreateObject(mesh->name);
+    go->transform()->localPosition = at;
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->setSharedMaterial(lit);
+  };
+  add(Primitives::Plane(10), {0, 0, 0});
+  add(Primitives::Cube(), {0, 0.5f, 0});
+  GameObject* sun = eng.scene.CreateObject("sun");
+  sun->transform()->setLocalEulerAngles({60, 0, 0});  // shadow falls towards +z
+  sun->AddComponent<Light>()->shadows = LightShadows::Hard;
+  renderer.globals().SetFloat("_PoissonShadowsSpreadInv", 1.0f / 700.0f);
+  auto volume = std::make_shared<Texture3D>(4, 4, 4);
+  renderer.globals().SetTexture("_PoissonShadowsRotationTexture", volume);
+  for (std::vector<const char*> keys :
+       std::vector<std::vector<const char*>>{{},
+                                             {"_POISSON_SHADOWS", "_POISSON_SHADOWS_DISK_4"},
+                                             {"_POISSON_SHADOWS", "_POISSON_SHADOWS_DISK_16"},
+                                             {"_POISSON_SHADOWS_STRATIFIED", "_POISSON_SHADOWS_DISK_32"},
+                                             {"_POISSON_SHADOWS_ROTATED", "_POISSON_SHADOWS_DISK_128"}}) {
+    renderer.globalKeywords().clear();
+    for (const char* k : keys) renderer.EnableKeyword(k);
+    LogCapture log;
+    renderer.renderFrame(eng.scene.roots());
+    EXPECT_FALSE(log.contains("Shader")) << (keys.empty() ? "plain" : keys[0]);
+    RenderTexture& screen = *renderer.backend().screen();
+    Color32 shadowed = Pixel(screen, 128, 150), open = Pixel(screen, 40, 40);
+    EXPECT_LT(shadowed.r + 40, open.r) << (keys.empty() ? "plain" : keys[0]);
+  }
 }
 
 TEST_F(GlScene, PointLightLightsWithinItsRangeOnly) {
