@@ -105,7 +105,7 @@ std::string ExtensionMethod::localize(std::string_view str) {
   if (settings_.Language == ELanguage::EN) {
     std::string shown = ToUpper(key);
     // Recorded so that a switch away from English finds the key of a label on screen.
-    _localizeDic.emplace(shown, key);
+    _localizeDic.try_emplace(shown, key);
     return shown;
   }
   if (!key.empty() && key.back() == '\n') key.pop_back();
@@ -116,7 +116,7 @@ std::string ExtensionMethod::localize(std::string_view str) {
   }
   const std::string* text = row->column(static_cast<int>(settings_.Language));
   if (!text) return key;  // not a language with texts; Settings never hands one out
-  _localizeDic.emplace(*text, key);
+  _localizeDic.try_emplace(*text, key);
   return *text;
 }
 
