@@ -306,7 +306,11 @@ GLuint GlBackend::TextureObject(const Texture& texture) {
     auto& target = const_cast<RenderTexture&>(*rt);
     PrepareTarget(target);
     Resolve(target);
-    return static_cast<GlTarget*>(target.gpu.get())->texture;
+    GLuint id = static_cast<GlTarget*>(target.gpu.get())->texture;
+    // Filter and wrap may change after the target was made.
+    glBindTexture(GL_TEXTURE_2D, id);
+    setFilter(GL_TEXTURE_2D, target, target.desc().mipmaps && target.format() != TextureFormat::Depth);
+    return id;
   }
   auto& slot = const_cast<Texture&>(texture).gpu;
   auto* gt = dynamic_cast<GlTexture*>(slot.get());

@@ -1,5 +1,6 @@
 #include "engine/render/InstancedDrawQueue.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 
@@ -7,6 +8,7 @@ namespace engine {
 
 void InstancedDrawQueue::Add(const InstancedDraw& draw, std::span<const Matrix4x4> matrices,
                              std::span<const InstanceRecord> records) {
+  ENGINE_ASSERT_MAIN_THREAD();
   if (!draw.mesh || !draw.material) {
     log::error("Instanced draw without ", draw.mesh ? "material" : "mesh", " ignored");
     return;

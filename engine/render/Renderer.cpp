@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -282,6 +283,7 @@ void Renderer::renderFrame(const std::vector<std::unique_ptr<GameObject>>& roots
 }
 
 void Renderer::renderFrame(std::span<GameObject* const> roots) {
+  ENGINE_ASSERT_MAIN_THREAD();
   running_ = {};
   BeginFrame(roots);
   inFrame_ = true;
@@ -304,6 +306,7 @@ void Renderer::renderFrame(std::span<GameObject* const> roots) {
 }
 
 void Renderer::RenderCamera(Camera& camera, std::span<GameObject* const> roots) {
+  ENGINE_ASSERT_MAIN_THREAD();
   if (inFrame_) {
     RenderCameraNow(camera);
     return;
