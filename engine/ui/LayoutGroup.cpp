@@ -1,0 +1,289 @@
+#include "engine/ui/LayoutGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/FieldReader.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+namespace {
+
+LayoutElement* elementOf(GameObject* go) {
+  LayoutElement* e = go->GetComponent<LayoutElement>();
+  return e && e->enabled() ? e : nullptr;
+}
+
+LayoutGroup* groupOf(GameObject* go) {
+  LayoutGroup* g = go->GetComponent<LayoutGroup>();
+  return g && g->enabled() ? g : nullptr;
+}
+
+FitMode parseFit(const std::string& s, FitMode fallback) {
+  if (s == "Unconstrained") return FitMode::Unconstrained;
+  if (s == "MinSize") return FitMode::MinSize;
+  if (s == "PreferredSize") return FitMode::PreferredSize;
+  return fallback;
+}
+
+}  // namespace
+
+void LayoutElement::readFields(const FieldReader& f) {
+  ignoreLayout = f.boolean("ignoreLayout", ignoreLayout);
+  minWidth = f.number("minWidth", minWidth);
+  minHeight = f.number("minHeight", minHeight);
+  preferredWidth = f.number("preferredWidth", preferredWidth);
+  preferredHeight = f.number("preferredHeight", preferredHeight);
+  flexibleWidth = f.number("flexibleWidth", flexibleWidth);
+  flexibleHeight = f.number("flexibleHeight", flexibleHeight);
+}
+
+float MinSize(GameObject* go, int axis) {
+  if (LayoutElement* e = elementOf(go)) {
+    float v = axis == 0 ? e->minWidth : e->minHeight;
+    if (v >= 0) return v;
+  }
+  if (LayoutGroup* g = groupOf(go)) return g->minSize(axis);
+  return 0;
+}
+
+float PreferredSize(GameObject* go, int axis) {
+  float pref = 0;
+  if (LayoutElement* e = elementOf(go); e && (axis == 0 ? e->preferredWidth : e->preferredHeight) >= 0) {
+    pref = axis == 0 ? e->preferredWidth : e->preferredHeight;
+  } else if (LayoutGroup* g = groupOf(go)) {
+    pref = g->preferredSize(axis);
+  } else if (Label* l = go->GetComponent<Label>(); l && l->enabled()) {
+    pref = axis == 0 ? l->preferredWidth() : l->preferredHeight();
+  } else if (Image* i = go->GetComponent<Image>(); i && i->enabled() && i->sprite()) {
+    pref = i->nativeSize()[axis];
+  }
+  return std::max(pref, MinSize(go, axis));
+}
+
+float FlexibleSize(GameObject* go, int axis) {
+  if (LayoutElement* e = elementOf(go)) {
+    float v = axis == 0 ? e->flexibleWidth : e->flexibleHeight;
+    if (v >= 0) return v;
+  }
+  return 0;
+}
+
+void LayoutTree(GameObject* go) {
+  if (!go->activeInHierarchy()) return;
+  if (RectTransform* rt = RectTransform::Of(go)) rt->SyncLocalPosition();
+  if (auto* fitter = go->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->Apply();
+  if (LayoutGroup* g = groupOf(go)) g->Arrange();
+  // Index loop: nothing here adds children, but stay safe if a callback ever does.
+  for (int i = 0; i < go->childCount(); ++i) LayoutTree(go->child(i));
+}
+
+void LayoutGroup::Awake() { RectTransform::Ensure(gameObject()); }
+
+void LayoutGroup::readFields(const FieldReader& f) {
+  Vector4 p = f.vector4("padding", {padding.left, padding.right, padding.top, padding.bottom});
+  padding = {p.x, p.y, p.z, p.w};
+  static const char* const names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                      "LowerLeft",  "LowerCenter",  "LowerRight"};
+  std::string a = f.text("childAlignment");
+  for (int i = 0; i < 9; ++i)
+    if (a == names[i]) childAlignment = static_cast<TextAnchor>(i);
+}
+
+std::vector<RectTransform*> LayoutGroup::layoutChildren() const {
+  std::vector<RectTransform*> out;
+  for (const auto& c : gameObject()->children()) {
+    if (c->isDestroyed() || !c->activeSelf()) continue;
+    if (LayoutElement* e = elementOf(c.get()); e && e->ignoreLayout) continue;
+    if (RectTransform* rt = RectTransform::Of(c.get())) out.push_back(rt);
+  }
+  return out;
+}
+
+void LayoutGroup::place(RectTransform* child, int axis, float pos, float size) {
+  Vector2 amin = child->anchorMin(), amax = child->anchorMax();
+  amin[axis] = amax[axis] = axis == 0 ? 0.0f : 1.0f;
+  child->setAnchors(amin, amax);
+  Vector2 d = child->sizeDelta();
+  d[axis] = size;
+  child->setSizeDelta(d);
+  Vector2 p = child->anchoredPosition();
+  p[axis] = axis == 0 ? pos + size * child->pivot().x : -pos - size * (1.0f - child->pivot().y);
+  child->setAnchoredPosition(p);
+}
+
+float LayoutGroup::alignment(int axis) const {
+  int a = static_cast<int>(childAlignment);
+  return axis == 0 ? (a % 3) * 0.5f : (a / 3) * 0.5f;
+}
+
+float BoxLayoutGroup::childSize(RectTransform* child, int axis) const {
+  return control(axis) ? PreferredSize(child->gameObject(), axis) : child->rect().size()[axis];
+}
+
+float BoxLayoutGroup::preferredSize(int axis) {
+  auto children = layoutChildren();
+  float total = 0;
+  int main = vertical_ ? 1 : 0;
+  for (RectTransform* c : children) {
+    float s = childSize(c, axis);
+    total = axis == main ? total + s : std::max(total, s);
+  }
+  if (axis == main && children.size() > 1) total += spacing * static_cast<float>(children.size() - 1);
+  return total + paddingTotal(axis);
+}
+
+void BoxLayoutGroup::Arrange() {
+  arrangeAxis(0);
+  arrangeAxis(1);
+}
+
+void BoxLayoutGroup::arrangeAxis(int axis) {
+  RectTransform* self = RectTransform::Of(gameObject());
+  if (!self) return;
+  auto children = layoutChildren();
+  if (children.empty()) return;
+  float available = self->rect().size()[axis] - paddingTotal(axis);
+  float align = alignment(axis);
+  if (axis != (vertical_ ? 1 : 0)) {
+    for (RectTransform* c : children) {
+      float size = childSize(c, axis);
+      if (control(axis)) size = expand(axis) ? available : std::min(size, std::max(available, 0.0f));
+      place(c, axis, paddingStart(axis) + (available - size) * align, size);
+    }
+    return;
+  }
+  std::vector<float> sizes;
+  float total = spacing * static_cast<float>(children.size() - 1), flexible = 0;
+  for (RectTransform* c : children) {
+    sizes.push_back(childSize(c, axis));
+    total += sizes.back();
+    flexible +=
+        control(axis) ? std::max(FlexibleSize(c->gameObject(), axis), expand(axis) ? 1.0f : 0.0f) : 0.0f;
+  }
+  float extra = std::max(available - total, 0.0f);
+  float pos = paddingStart(axis);
+  float slotExtra = 0;
+  if (control(axis) && flexible > 0) {
+    for (size_t i = 0; i < children.size(); ++i) {
+      float f = std::max(FlexibleSize(children[i]->gameObject(), axis), expand(axis) ? 1.0f : 0.0f);
+      sizes[i] += extra * f / flexible;
+    }
+  } else if (!control(axis) && expand(axis)) {
+    slotExtra = extra / static_cast<float>(children.size());
+  } else {
+    pos += extra * align;
+  }
+  for (size_t i = 0; i < children.size(); ++i) {
+    place(children[i], axis, pos + slotExtra * align, sizes[i]);
+    pos += sizes[i] + slotExtra + spacing;
+  }
+}
+
+void BoxLayoutGroup::readFields(const FieldReader& f) {
+  LayoutGroup::readFields(f);
+  spacing = f.number("spacing", spacing);
+  childControlWidth = f.boolean("childControlWidth", childControlWidth);
+  childControlHeight = f.boolean("childControlHeight", childControlHeight);
+  childForceExpandWidth = f.boolean("childForceExpandWidth", childForceExpandWidth);
+  childForceExpandHeight = f.boolean("childForceExpandHeight", childForceExpandHeight);
+}
+
+void GridLayoutGroup::gridShape(int n, int& columns, int& rows) const {
+  int count = std::max(constraintCount, 1);
+  if (constraint == GridConstraint::FixedColumnCount) {
+    columns = count;
+  } else if (constraint == GridConstraint::FixedRowCount) {
+    columns = std::max(1, (n + count - 1) / count);
+  } else {
+    RectTransform* self = RectTransform::Of(gameObject());
+    float width = self ? self->rect().width - padding.left - padding.right : 0;
+    float step = cellSize.x + spacing.x;
+    // A cell wider than the group still gets a column of its own.
+    columns = step > 0 ? std::max(1, static_cast<int>(std::floor((width + spacing.x + 0.001f) / step))) : 1;
+  }
+  columns = std::max(1, std::min(columns, std::max(n, 1)));
+  rows = std::max(1, (n + columns - 1) / columns);
+  if (constraint == GridConstraint::FixedRowCount) rows = std::max(rows, 1);
+}
+
+float GridLayoutGroup::preferredSize(int axis) {
+  int n = static_cast<int>(layoutChildren().size());
+  int columns = 1, rows = 1;
+  if (axis == 0) {
+    if (constraint == GridConstraint::Flexible)
+      columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n)))));
+    else
+      gridShape(n, columns, rows);
+    return padding.left + padding.right + columns * cellSize.x + (columns - 1) * spacing.x;
+  }
+  gridShape(n, columns, rows);
+  return padding.top + padding.bottom + rows * cellSize.y + (rows - 1) * spacing.y;
+}
+
+void GridLayoutGroup::Arrange() {
+  RectTransform* self = RectTransform::Of(gameObject());
+  if (!self) return;
+  auto children = layoutChildren();
+  int n = static_cast<int>(children.size());
+  if (n == 0) return;
+  int columns = 1, rows = 1;
+  gridShape(n, columns, rows);
+  if (startAxis == GridAxis::Vertical && constraint != GridConstraint::FixedColumnCount) {
+    // Filling columns first: as many rows as fit, unless the row count is fixed.
+    if (constraint == GridConstraint::FixedRowCount) {
+      rows = std::max(constraintCount, 1);
+    } else {
+      float height = self->rect().height - padding.top - padding.bottom;
+      float step = cellSize.y + spacing.y;
+      rows = step > 0 ? std::max(1, static_cast<int>(std::floor((height + spacing.y + 0.001f) / step))) : 1;
+    }
+    rows = std::min(rows, n);
+    columns = (n + rows - 1) / rows;
+  }
+  Rect r = self->rect();
+  float blockW = columns * cellSize.x + (columns - 1) * spacing.x;
+  float blockH = rows * cellSize.y + (rows - 1) * spacing.y;
+  float x0 = padding.left + (r.width - padding.left - padding.right - blockW) * alignment(0);
+  float y0 = padding.top + (r.height - padding.top - padding.bottom - blockH) * alignment(1);
+  for (int i = 0; i < n; ++i) {
+    int col = startAxis == GridAxis::Horizontal ? i % columns : i / rows;
+    int row = startAxis == GridAxis::Horizontal ? i / columns : i % rows;
+    place(children[i], 0, x0 + col * (cellSize.x + spacing.x), cellSize.x);
+    place(children[i], 1, y0 + row * (cellSize.y + spacing.y), cellSize.y);
+  }
+}
+
+void GridLayoutGroup::readFields(const FieldReader& f) {
+  LayoutGroup::readFields(f);
+  cellSize = f.vector2("cellSize", cellSize);
+  spacing = f.vector2("spacing", spacing);
+  startAxis = f.text("startAxis") == "Vertical" ? GridAxis::Vertical : GridAxis::Horizontal;
+  std::string c = f.text("constraint");
+  if (c == "FixedColumnCount") constraint = GridConstraint::FixedColumnCount;
+  if (c == "FixedRowCount") constraint = GridConstraint::FixedRowCount;
+  constraintCount = f.integer("constraintCount", constraintCount);
+}
+
+void ContentSizeFitter::Apply() {
+  RectTransform* rt = RectTransform::Of(gameObject());
+  if (!rt) return;
+  FitMode modes[2] = {horizontalFit, verticalFit};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (modes[axis] == FitMode::Unconstrained) continue;
+    float size =
+        modes[axis] == FitMode::MinSize ? MinSize(gameObject(), axis) : PreferredSize(gameObject(), axis);
+    rt->SetSizeWithCurrentAnchors(axis, size);
+  }
+}
+
+void ContentSizeFitter::readFields(const FieldReader& f) {
+  horizontalFit = parseFit(f.text("horizontalFit"), horizontalFit);
+  verticalFit = parseFit(f.text("verticalFit"), verticalFit);
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,39 @@
+#include "engine/ui/RectTransformRecord.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Template.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+std::unique_ptr<engine::Component> RectTransformRecord::clone() const {
+  auto copy = std::make_unique<RectTransformRecord>();
+  if (RectTransform* rt = RectTransform::Of(gameObject())) {
+    copy->carries_ = true;
+    copy->anchorMin_ = rt->anchorMin();
+    copy->anchorMax_ = rt->anchorMax();
+    copy->pivot_ = rt->pivot();
+    copy->anchoredPosition_ = rt->anchoredPosition();
+    copy->sizeDelta_ = rt->sizeDelta();
+  }
+  return copy;
+}
+
+void RectTransformRecord::readFields(const FieldReader& fields) {
+  if (RectTransform* rt = RectTransform::Ensure(gameObject())) rt->readFields(fields);
+}
+
+void RectTransformRecord::remapReferences(const CloneMap&) {
+  if (!carries_) return;
+  carries_ = false;
+  RectTransform* rt = RectTransform::Ensure(gameObject());
+  // The copied localPosition is already right; set the rest without moving it.
+  Vector3 keep = rt->localPosition;
+  rt->setAnchors(anchorMin_, anchorMax_);
+  rt->setPivot(pivot_);
+  rt->setSizeDelta(sizeDelta_);
+  rt->setAnchoredPosition(anchoredPosition_);
+  rt->localPosition.z = keep.z;
+}
+
+}  // namespace engine::ui

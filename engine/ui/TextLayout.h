@@ -1,0 +1,71 @@
+#pragma once
+// Lays out a label's text: UTF-8 decoding, <color> tags, line breaks, wrapping, alignment.
+//
+//   TextSettings s{.fontSize = 32, .rect = label->rect(), .wrap = true};
+//   TextLayoutResult r = LayoutText(fonts, "Hello <color=#FF0000>red</color>", s);
+//   r.quads;                               // one per visible glyph, local units
+//   r.preferredHeight;                     // height of the wrapped lines
+//
+// Tags: <color=#RRGGBB> and <color=#RRGGBBAA>, closed by </color>, any letter case; a tag
+// that does not parse is shown as text. Lines break at "\n", after blanks, and beside Han
+// and kana characters; a word longer than a line breaks where it must.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Rect.h"
+
+namespace engine::ui {
+
+class FontLibrary;
+
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+
+struct TextSettings {
+  float fontSize = 24;
+  float rasterScale = 1;  // screen pixels per local unit: glyphs are drawn at this resolution
+  Color color = Color::white();
+  Rect rect;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;
+  bool truncate = false;  // drop lines that do not fit the rect's height
+  bool richText = true;
+  float lineSpacing = 1;
+};
+
+struct GlyphQuad {
+  Rect position;  // local units
+  Rect uv;
+  Color32 color;
+};
+
+struct TextLayoutResult {
+  std::vector<GlyphQuad> quads;
+  int lineCount = 0;
+  float preferredWidth = 0;   // widest line, unwrapped
+  float preferredHeight = 0;  // all lines as wrapped to the rect's width
+};
+
+// Code points with their colours; tags are read when richText is on.
+struct StyledChar {
+  char32_t codepoint;
+  Color32 color;
+};
+std::vector<StyledChar> ParseRichText(std::string_view utf8, Color32 base, bool richText);
+// The text without its tags.
+std::string StripTags(std::string_view utf8);
+
+TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view utf8, const TextSettings& settings);
+
+}  // namespace engine::ui

@@ -1,0 +1,46 @@
+#pragma once
+// Vertex data of UI graphics: what a graphic fills when it rebuilds, and what a canvas
+// batches into its mesh.
+//
+//   mesh.Clear();
+//   mesh.AddQuad({bl, tl, tr, br});        // triangles 0-1-2 and 2-3-0
+//   mesh.AddVertex(v); mesh.AddTriangle(a, b, c);
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Vector3.h"
+
+namespace engine::ui {
+
+struct UiVertex {
+  Vector3 position;
+  Vector3 normal{0, 0, -1};
+  Vector2 uv;
+  Color32 color;
+};
+
+struct UiMesh {
+  std::vector<UiVertex> vertices;
+  std::vector<uint32_t> indices;
+
+  void Clear() {
+    vertices.clear();
+    indices.clear();
+  }
+  uint32_t AddVertex(const UiVertex& v) {
+    vertices.push_back(v);
+    return static_cast<uint32_t>(vertices.size() - 1);
+  }
+  void AddTriangle(uint32_t a, uint32_t b, uint32_t c) { indices.insert(indices.end(), {a, b, c}); }
+  // Corners bottom-left, top-left, top-right, bottom-right.
+  void AddQuad(const std::array<UiVertex, 4>& q) {
+    uint32_t base = static_cast<uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), q.begin(), q.end());
+    indices.insert(indices.end(), {base, base + 1, base + 2, base + 2, base + 3, base});
+  }
+};
+
+}  // namespace engine::ui

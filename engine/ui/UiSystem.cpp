@@ -1,0 +1,400 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ClipPolygon.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+namespace {
+
+UiSystem* g_current = nullptr;
+
+const char* kShader = R"(
+#pass Forward
+#vertex
+uniform mat4 _MatrixVP;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+  v_uv = a_TexCoord0.xy;
+  v_color = a_Color;
+  gl_Position = _MatrixVP * (a_InstanceMatrix * vec4(a_Position, 1.0));
+}
+#fragment
+uniform vec4 _Color;
+uniform sampler2D _BaseMap;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_Color;
+void main() { o_Color = texture(_BaseMap, v_uv) * _Color * v_color; }
+)";
+
+bool insideLocal(const Matrix4x4& worldToLocal, const Ray& ray, const Rect& r, Vector3& hitLocal) {
+  Vector3 o = worldToLocal.MultiplyPoint3x4(ray.origin);
+  Vector3 d = worldToLocal.MultiplyVector(ray.direction);
+  if (std::abs(d.z) < 1e-8f) return false;
+  float t = -o.z / d.z;
+  if (t < 0) return false;
+  hitLocal = o + d * t;
+  return hitLocal.x >= r.xMin() && hitLocal.x <= r.xMax() && hitLocal.y >= r.yMin() && hitLocal.y <= r.yMax();
+}
+
+}  // namespace
+
+UiSystem* UiSystem::current() { return g_current; }
+
+UiSystem::UiSystem(Scene& scene) : scene_(scene), events_(*this) {
+  previous_ = g_current;
+  g_current = this;
+  hooks_.push_back(scene_.AddHook(FrameStage::Input, [this] {
+    if (input_) events_.Process(*input_);
+  }));
+  hooks_.push_back(scene_.AddHook(FrameStage::AfterDestroy, [this] { UpdateLayout(); }));
+  shader_ = Shader::Parse("UI", kShader);
+  white_ = std::make_shared<Texture2D>(2, 2);
+  white_->name = "UI white";
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) white_->SetPixel(x, y, Color::white());
+  white_->Apply();
+}
+
+UiSystem::~UiSystem() {
+  DetachRenderer();
+  for (int id : hooks_) scene_.RemoveHook(id);
+  if (g_current == this) g_current = previous_;
+}
+
+void UiSystem::setScreenSize(int width, int height) {
+  bool wasFull = safeArea_ == Rect(0, 0, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
+  screenWidth_ = std::max(width, 1);
+  screenHeight_ = std::max(height, 1);
+  if (wasFull) safeArea_ = Rect(0, 0, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
+}
+
+void UiSystem::AttachRenderer(Renderer& renderer) {
+  DetachRenderer();
+  renderer_ = &renderer;
+  cameraListener_ = renderer.AddBeginCameraListener([this](Camera&) {
+    int64_t frame = scene_.clock().frameCount();
+    if (frame == lastRebuildFrame_) return;
+    lastRebuildFrame_ = frame;
+    Rebuild();
+  });
+}
+
+void UiSystem::DetachRenderer() {
+  if (renderer_) renderer_->RemoveBeginCameraListener(cameraListener_);
+  renderer_ = nullptr;
+}
+
+Camera* UiSystem::cameraOf(Canvas* canvas) const {
+  return canvas ? canvas->rootCanvas()->worldCamera() : nullptr;
+}
+
+void UiSystem::placeRootCanvas(Canvas& canvas) {
+  RectTransform* rt = RectTransform::Ensure(canvas.gameObject());
+  if (canvas.renderMode == RenderMode::WorldSpace) return;
+  Camera* cam = canvas.worldCamera();
+  float w = static_cast<float>(screenWidth_), h = static_cast<float>(screenHeight_);
+  if (cam && cam->targetTexture) {
+    w = static_cast<float>(cam->targetTexture->width());
+    h = static_cast<float>(cam->targetTexture->height());
+  } else if (cam) {
+    cam->setScreenSize(screenWidth_, screenHeight_);
+  }
+  Vector2 ref = canvas.referenceResolution;
+  float scale = 1;
+  if (ref.x > 0 && ref.y > 0) {
+    float m = Mathf::Clamp01(canvas.matchWidthOrHeight);
+    float lw = std::log2(w / ref.x), lh = std::log2(h / ref.y);
+    scale = std::exp2(lw + (lh - lw) * m);
+  }
+  if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+  canvas.scaleFactor_ = scale;
+  rt->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  rt->setPivot({0.5f, 0.5f});
+  rt->setSizeDelta({w / scale, h / scale});
+  if (cam) {
+    Transform* ct = cam->transform();
+    float d = canvas.planeDistance;
+    float worldHeight = cam->orthographic ? 2.0f * cam->orthographicSize
+                                          : 2.0f * d * std::tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    float k = worldHeight * scale / h;
+    rt->setPosition(ct->position() + ct->forward() * d);
+    rt->setRotation(ct->rotation());
+    rt->localScale = {k, k, k};
+  } else {
+    // No camera: one canvas unit is `scale` screen pixels, the origin at the screen's centre.
+    rt->setPosition({w * 0.5f, h * 0.5f, 0});
+    rt->setRotation(Quaternion::identity());
+    rt->localScale = {scale, scale, scale};
+  }
+  rt->SyncLocalPosition();
+}
+
+void UiSystem::UpdateLayout() {
+  for (size_t i = 0; i < scene_.roots().size(); ++i) {
+    GameObject* root = scene_.roots()[i].get();
+    if (root->isDestroyed() || !root->activeInHierarchy()) continue;
+    for (Canvas* c : root->GetComponentsInChildren<Canvas>())
+      if (c->enabled() && c->isRootCanvas()) {
+        placeRootCanvas(*c);
+        LayoutTree(c->gameObject());
+      }
+  }
+}
+
+void UiSystem::walk(GameObject* go, Canvas* batchCanvas, std::vector<Clip>& stack,
+                    std::vector<DrawEntry>& out) {
+  if (go->isDestroyed() || !go->activeInHierarchy()) return;
+  if (Canvas* c = go->GetComponent<Canvas>(); c && c->enabled() && (!batchCanvas || c->overrideSorting))
+    batchCanvas = c;
+  size_t pushed = 0;
+  if (batchCanvas) {
+    int clipBegin = static_cast<int>(clips_.size());
+    clips_.insert(clips_.end(), stack.begin(), stack.end());
+    int clipEnd = static_cast<int>(clips_.size());
+    for (const auto& comp : go->components()) {
+      auto* g = dynamic_cast<Graphic*>(comp.get());
+      if (!g || g->isDestroyed() || !g->enabled()) continue;
+      out.push_back({g, batchCanvas, batchCanvas->effectiveSortingOrder(), static_cast<int>(out.size()),
+                     clipBegin, clipEnd});
+    }
+    if (auto* m = go->GetComponent<RectMask>(); m && m->enabled()) {
+      stack.push_back({go, m->clipRect()});
+      ++pushed;
+    }
+    if (auto* m = go->GetComponent<Mask>(); m && m->enabled()) {
+      stack.push_back({go, m->clipRect()});
+      ++pushed;
+    }
+  }
+  for (int i = 0; i < go->childCount(); ++i) walk(go->child(i), batchCanvas, stack, out);
+  stack.resize(stack.size() - pushed);
+}
+
+void UiSystem::collect(std::vector<DrawEntry>& out) {
+  out.clear();
+  clips_.clear();
+  std::vector<Clip> stack;
+  for (size_t i = 0; i < scene_.roots().size(); ++i) walk(scene_.roots()[i].get(), nullptr, stack, out);
+}
+
+void UiSystem::Rebuild() {
+  UpdateLayout();
+  collect(entries_);
+  stats_ = {};
+  // Group the entries by the canvas they join, keeping order.
+  std::vector<Canvas*> canvases;
+  std::map<Canvas*, std::vector<DrawEntry>> byCanvas;
+  for (const DrawEntry& e : entries_) {
+    auto& list = byCanvas[e.canvas];
+    if (list.empty()) canvases.push_back(e.canvas);
+    list.push_back(e);
+  }
+  // Canvases left without graphics still clear their meshes.
+  for (size_t i = 0; i < scene_.roots().size(); ++i) {
+    GameObject* root = scene_.roots()[i].get();
+    if (root->isDestroyed() || !root->activeInHierarchy()) continue;
+    for (Canvas* c : root->GetComponentsInChildren<Canvas>())
+      if (c->enabled() && c->drawsOwnBatch() && !byCanvas.count(c)) canvases.push_back(c);
+  }
+  for (Canvas* c : canvases) {
+    auto it = byCanvas.find(c);
+    if (it == byCanvas.end())
+      buildBatch(*c, nullptr, nullptr);
+    else
+      buildBatch(*c, it->second.data(), it->second.data() + it->second.size());
+  }
+  fonts_.atlas().texture();  // upload glyphs added while batching
+  for (Canvas* c : canvases) upload(*c);
+  stats_.canvases = static_cast<int>(canvases.size());
+}
+
+void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntry* end) {
+  CanvasBatch& b = canvas.batch_;
+  b.Clear();
+  Matrix4x4 toCanvas = canvas.transform()->worldToLocalMatrix();
+  bool overflowLogged = false;
+  std::vector<UiVertex> poly;
+  for (const DrawEntry* e = begin; e != end; ++e) {
+    Graphic* g = e->graphic;
+    if (auto* m = g->gameObject()->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
+    const UiMesh& local = g->mesh();
+    if (local.indices.empty()) continue;
+    if (b.vertices.size() + local.vertices.size() > static_cast<size_t>(Mesh::MaxVertices)) {
+      if (!overflowLogged)
+        log::error("Canvas ", canvas.gameObject()->name(), ": over ", Mesh::MaxVertices,
+                   " vertices; the rest is not drawn");
+      overflowLogged = true;
+      continue;
+    }
+    ++stats_.graphics;
+    std::shared_ptr<Texture> tex = g->mainTexture();
+    if (!tex) tex = white_;
+    if (b.parts.empty() || b.parts.back().texture != tex || b.parts.back().material != g->material)
+      b.parts.push_back({tex, g->material, static_cast<uint32_t>(b.indices.size()), 0});
+    Matrix4x4 m = toCanvas * g->transform()->localToWorldMatrix();
+    uint32_t base = static_cast<uint32_t>(b.vertices.size());
+    for (UiVertex v : local.vertices) {
+      v.position = m.MultiplyPoint3x4(v.position);
+      b.vertices.push_back(v);
+    }
+    if (e->clipBegin == e->clipEnd) {
+      for (uint32_t i : local.indices) b.indices.push_back(base + i);
+    } else {
+      std::vector<ClipRegion> regions;
+      for (int k = e->clipBegin; k < e->clipEnd; ++k)
+        regions.push_back(
+            {clips_[k].mask->transform()->worldToLocalMatrix() * canvas.transform()->localToWorldMatrix(),
+             clips_[k].rect});
+      for (size_t t = 0; t + 2 < local.indices.size(); t += 3) {
+        uint32_t ia = base + local.indices[t], ib = base + local.indices[t + 1],
+                 ic = base + local.indices[t + 2];
+        ClipResult r = ClipTriangle(b.vertices[ia], b.vertices[ib], b.vertices[ic], regions, poly);
+        if (r == ClipResult::Inside) {
+          b.indices.insert(b.indices.end(), {ia, ib, ic});
+        } else if (r == ClipResult::Clipped && poly.size() >= 3 &&
+                   b.vertices.size() + poly.size() <= static_cast<size_t>(Mesh::MaxVertices)) {
+          uint32_t first = static_cast<uint32_t>(b.vertices.size());
+          b.vertices.insert(b.vertices.end(), poly.begin(), poly.end());
+          for (uint32_t k = 1; k + 1 < poly.size(); ++k)
+            b.indices.insert(b.indices.end(), {first, first + k, first + k + 1});
+        }
+      }
+    }
+    b.parts.back().indexCount = static_cast<uint32_t>(b.indices.size()) - b.parts.back().firstIndex;
+  }
+  std::erase_if(b.parts, [](const CanvasBatch::Part& p) { return p.indexCount == 0; });
+  stats_.vertices += static_cast<int>(b.vertices.size());
+  stats_.batches += static_cast<int>(b.parts.size());
+}
+
+void UiSystem::upload(Canvas& canvas) {
+  GameObject* go = canvas.gameObject();
+  if (!canvas.mesh_) canvas.mesh_ = std::make_shared<Mesh>("UI " + go->name());
+  if (!canvas.renderer_) {
+    auto* existing = go->GetComponent<CanvasMeshRenderer>();
+    canvas.renderer_ = existing ? existing : go->AddComponent<CanvasMeshRenderer>();
+  }
+  CanvasMeshRenderer* r = canvas.renderer_.get();
+  const CanvasBatch& b = canvas.batch_;
+  Mesh& mesh = *canvas.mesh_;
+  std::vector<Vector3> positions, normals;
+  std::vector<Color> colors;
+  std::vector<Vector2> uvs;
+  positions.reserve(b.vertices.size());
+  normals.reserve(b.vertices.size());
+  colors.reserve(b.vertices.size());
+  uvs.reserve(b.vertices.size());
+  for (const UiVertex& v : b.vertices) {
+    positions.push_back(v.position);
+    normals.push_back(v.normal);
+    colors.push_back(Color(v.color));
+    uvs.push_back(v.uv);
+  }
+  mesh.Clear();
+  mesh.SetVertices(std::move(positions));
+  mesh.SetNormals(std::move(normals));
+  mesh.SetColors(std::move(colors));
+  mesh.SetUVs(0, uvs);
+  mesh.SetSubMeshCount(static_cast<int>(b.parts.size()));
+  r->materials.clear();
+  for (size_t i = 0; i < b.parts.size(); ++i) {
+    const CanvasBatch::Part& p = b.parts[i];
+    std::vector<uint16_t> idx(b.indices.begin() + p.firstIndex,
+                              b.indices.begin() + p.firstIndex + p.indexCount);
+    mesh.SetTriangles(std::move(idx), static_cast<int>(i));
+    r->materials.push_back(MaterialFor(p.texture, p.material));
+  }
+  mesh.RecalculateBounds();
+  r->mesh = canvas.mesh_;
+  r->castShadows = false;
+  r->receiveShadows = false;
+  r->sortingOrder = canvas.effectiveSortingOrder();
+  r->sortingLayer = canvas.sortingLayer;
+}
+
+std::shared_ptr<Material> UiSystem::MaterialFor(const std::shared_ptr<Texture>& texture,
+                                                const std::shared_ptr<Material>& custom) {
+  std::shared_ptr<Texture> tex = texture ? texture : std::shared_ptr<Texture>(white_);
+  std::pair<uint64_t, uint64_t> key{tex ? tex->id() : 0, custom ? custom->id() : 0};
+  auto it = materials_.find(key);
+  if (it != materials_.end() && !it->second.texture.expired() && (!custom || !it->second.custom.expired()))
+    return it->second.material;
+  if (materials_.size() > 256)
+    std::erase_if(materials_, [](const auto& kv) { return kv.second.texture.expired(); });
+  std::shared_ptr<Material> m;
+  if (custom) {
+    m = custom->Clone();
+  } else {
+    m = std::make_shared<Material>(shader_);
+    m->name = "UI";
+    m->SetColor("_Color", Color::white());
+  }
+  m->blend = BlendMode::Alpha;
+  m->SetFloat("_Cull", static_cast<float>(CullMode::Off));
+  m->SetFloat("_ZWrite", 0);
+  m->SetFloat("_ZTest", 8);  // always: UI order comes from batching, not depth
+  m->setRenderQueue(RenderQueue::Transparent);
+  m->SetTexture("_BaseMap", tex);
+  materials_[key] = {tex, custom, m};
+  return m;
+}
+
+bool UiSystem::hits(const DrawEntry& e, Vector2 screenPoint, Vector3& world, Camera*& camera) {
+  Graphic* g = e.graphic;
+  RectTransform* rt = g->rectTransform();
+  if (!rt) return false;
+  camera = cameraOf(e.canvas);
+  Canvas* root = e.canvas->rootCanvas();
+  Ray ray =
+      camera ? camera->ScreenPointToRay(screenPoint) : Ray{{screenPoint.x, screenPoint.y, -1e5f}, {0, 0, 1}};
+  if (!camera && root->renderMode == RenderMode::WorldSpace) return false;
+  Vector3 local;
+  if (!insideLocal(rt->worldToLocalMatrix(), ray, rt->rect(), local)) return false;
+  if (!g->IsRaycastLocationValid({local.x, local.y})) return false;
+  for (int k = e.clipBegin; k < e.clipEnd; ++k) {
+    Vector3 ml;
+    if (!insideLocal(clips_[k].mask->transform()->worldToLocalMatrix(), ray, clips_[k].rect, ml))
+      return false;
+  }
+  world = rt->TransformPoint(local);
+  return true;
+}
+
+std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screenPoint) {
+  UpdateLayout();
+  collect(entries_);
+  std::vector<RaycastResult> out;
+  for (const DrawEntry& e : entries_) {
+    if (!e.graphic->raycastTarget) continue;
+    Vector3 world;
+    Camera* camera = nullptr;
+    if (!hits(e, screenPoint, world, camera)) continue;
+    out.push_back({e.graphic, e.graphic->gameObject(), camera, world, e.sortingOrder, e.depth});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
+    return a.depth > b.depth;
+  });
+  return out;
+}
+
+}  // namespace engine::ui
