@@ -60,6 +60,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(const GraphicsDeviceDesc&
 }
 
 GraphicsDevice::~GraphicsDevice() {
+  MakeCurrent();     // our GL objects live in our context, whichever was current
   backend_.reset();  // GL objects go while the context still exists
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
@@ -125,6 +126,10 @@ void GraphicsDevice::Present() {
   SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
   backend_->PresentToDefaultFramebuffer(w, h);
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
+
+void GraphicsDevice::MakeCurrent() {
+  SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
 }
 
 bool GraphicsDevice::WritePng(const std::string& path) {

@@ -47,6 +47,8 @@ class GraphicsDevice {
   bool PollEvents(Input& input);
   // Shows the screen target in the window (headless: only finishes the frame).
   void Present();
+  // Makes this device's GL context current again (after another device was made).
+  void MakeCurrent();
   // Writes the screen target as PNG. False (logged) on failure.
   bool WritePng(const std::string& path);
 

@@ -261,6 +261,25 @@ TEST_F(GlScene, MirrorCameraSeesWhatIsAboveTheFloorAndNothingBelow) {
   EXPECT_GT(green, 0);
 }
 
+TEST(GlWindow, WindowedDevicePresentsWithoutErrors) {
+  LogCapture log;
+  {
+    // Not headless: a real window wherever the video driver gives one (offscreen in tests).
+    auto windowed = GraphicsDevice::Create({.width = 64, .height = 48, .headless = false, .vsync = false});
+    ASSERT_TRUE(windowed);
+    Engine eng({.resourcesRoot = "resources"});
+    Renderer renderer(windowed->backend());
+    eng.scene.CreateObject("cam")->AddComponent<Camera>()->backgroundColor = Color::red();
+    renderer.renderFrame(eng.scene.roots());
+    windowed->Present();
+    std::vector<Color32> px;
+    ASSERT_TRUE(windowed->backend().ReadPixels(*windowed->backend().screen(), px));
+    EXPECT_EQ(px[0].r, 255);
+  }
+  test::Device().MakeCurrent();
+  EXPECT_FALSE(log.contains("OpenGL error"));
+}
+
 TEST(GlWindow, EventsBecomeInput) {
   GraphicsDevice& device = test::Device();
   Input input;
