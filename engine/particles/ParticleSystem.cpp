@@ -1,0 +1,211 @@
+#include "engine/particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Clock.h"
+#include "engine/core/FieldReader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+namespace {
+// A tiny duration with a long frame would otherwise loop many times in one step.
+constexpr int kMaxCyclesPerStep = 16;
+}  // namespace
+
+void ParticleSystem::Awake() {
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  if (!seeded_) {
+    random_.Seed(randomSeed);
+    seeded_ = true;
+  }
+  if (emitting_) return;
+  emitting_ = true;
+  delayLeft_ = std::max(0.0f, startDelay);
+  time_ = 0.0f;
+  rateCarry_ = 0.0f;
+}
+
+void ParticleSystem::Stop() { emitting_ = false; }
+
+void ParticleSystem::Clear() { particles_.clear(); }
+
+int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
+  out.assign(particles_.begin(), particles_.end());
+  return particleCount();
+}
+
+void ParticleSystem::Update() { Simulate(scene().clock().deltaTime()); }
+
+void ParticleSystem::Simulate(float dt) {
+  if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+  float step = dt * std::max(0.0f, simulationSpeed);
+  if (step <= 0.0f) return;
+  Age(step);
+  if (emitting_) RunEmission(step);
+  RefreshLooks();
+}
+
+void ParticleSystem::Age(float dt) {
+  const Vector3 gravity = Vector3(0, -9.81f, 0) * gravityModifier;
+  for (Particle& p : particles_) {
+    p.remainingLifetime -= dt;
+    p.velocity += gravity * dt;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
+}
+
+void ParticleSystem::RefreshLooks() {
+  for (Particle& p : particles_) {
+    float life = p.startLifetime > 0.0f ? Mathf::Clamp01(p.age() / p.startLifetime) : 0.0f;
+    Color c = p.startColor;
+    if (useColorOverLifetime) c = c * colorOverLifetime.Evaluate(life);
+    p.color = c.toColor32();
+    p.size = p.startSize * (useSizeOverLifetime ? sizeOverLifetime.Evaluate(life) : 1.0f);
+  }
+}
+
+void ParticleSystem::RunEmission(float dt) {
+  if (delayLeft_ > 0.0f) {
+    float used = std::min(delayLeft_, dt);
+    delayLeft_ -= used;
+    dt -= used;
+    if (dt <= 0.0f) return;
+  }
+  const float cycle = duration > 0.0f ? duration : 0.0f;
+  float left = dt;
+  // Walk the step cycle by cycle: bursts in [from, to) of each, then the rate.
+  for (int cycles = 0; left > 0.0f && cycles < kMaxCyclesPerStep; ++cycles) {
+    float from = time_;
+    float to = std::min(cycle, from + left);
+    float used = to - from;
+    // `left` after this segment is how long ago (before now) its end lies.
+    float endAge = left - used;
+    for (const ParticleBurst& b : bursts)
+      if (b.time >= from && (b.time < to || (cycle == 0.0f && from == 0.0f))) {
+        int n = std::max(0, b.count);
+        for (int i = 0; i < n; ++i) EmitOne(endAge + (to - b.time));
+      }
+    if (rateOverTime > 0.0f) {
+      rateCarry_ += rateOverTime * used;
+      int n = static_cast<int>(std::floor(rateCarry_));
+      rateCarry_ -= static_cast<float>(n);
+      EmitSpread(n, from, to, from + left);
+    }
+    time_ = to;
+    left -= used;
+    if (time_ >= cycle) {
+      if (!looping) {
+        emitting_ = false;
+        return;
+      }
+      time_ = 0.0f;
+      if (cycle == 0.0f) break;  // a zero-length loop emits its bursts once per step
+    }
+  }
+}
+
+void ParticleSystem::EmitSpread(int count, float stepStart, float stepEnd, float now) {
+  // Evenly inside the segment; the i-th of n is born at its i+1-th n-th.
+  for (int i = 0; i < count; ++i) {
+    float born = stepStart + (stepEnd - stepStart) * static_cast<float>(i + 1) / static_cast<float>(count);
+    EmitOne(now - born);
+  }
+}
+
+void ParticleSystem::Emit(int count) {
+  for (int i = 0; i < count; ++i) EmitOne(0.0f);
+}
+
+void ParticleSystem::EmitOne(float age) {
+  if (particleCount() >= maxParticles) return;
+  const float lifetime = startLifetime;
+  if (age >= lifetime) return;  // already over
+  Vector3 dir;
+  if (shape == EmitShape::Sphere) {
+    // Uniform on the sphere: z uniform in [-1, 1], angle uniform around it.
+    float z = random_.Range(-1.0f, 1.0f);
+    float a = random_.Range(0.0f, 2.0f * Mathf::PI);
+    float r = Mathf::Sqrt(std::max(0.0f, 1.0f - z * z));
+    dir = {r * Mathf::Cos(a), r * Mathf::Sin(a), z};
+  } else {
+    float spread = Mathf::Clamp(shapeAngle, 0.0f, 90.0f) * Mathf::Deg2Rad;
+    float cosMax = Mathf::Cos(spread);
+    float z = random_.Range(cosMax, 1.0f);
+    float a = random_.Range(0.0f, 2.0f * Mathf::PI);
+    float r = Mathf::Sqrt(std::max(0.0f, 1.0f - z * z));
+    dir = {r * Mathf::Cos(a), r * Mathf::Sin(a), z};
+  }
+  Particle p;
+  p.position = dir * (shapeRadius > 0.0f ? random_.Range(0.0f, shapeRadius) : 0.0f);
+  p.velocity = dir * startSpeed;
+  if (simulationSpace == SimulationSpace::World && transform()) {
+    p.position = transform()->TransformPoint(p.position);
+    p.velocity = transform()->TransformDirection(p.velocity);
+  }
+  p.startLifetime = lifetime;
+  p.remainingLifetime = lifetime - age;
+  p.position += p.velocity * age;
+  p.startSize = startSize * startSizeMultiplier;
+  p.size = p.startSize;
+  p.rotation = startRotation;
+  p.startColor = startColor;
+  p.color = startColor.toColor32();
+  particles_.push_back(p);
+}
+
+void ParticleSystem::readFields(const FieldReader& f) {
+  Component::readFields(f);
+  duration = f.number("duration", duration);
+  looping = f.boolean("looping", looping);
+  startDelay = f.number("startDelay", startDelay);
+  startLifetime = f.number("startLifetime", startLifetime);
+  startSpeed = f.number("startSpeed", startSpeed);
+  startSize = f.number("startSize", startSize);
+  startRotation = f.number("startRotation", startRotation);
+  startColor = f.color("startColor", startColor);
+  gravityModifier = f.number("gravityModifier", gravityModifier);
+  simulationSpeed = f.number("simulationSpeed", simulationSpeed);
+  if (f.has("simulationSpace"))
+    simulationSpace = f.text("simulationSpace") == "world" ? SimulationSpace::World : SimulationSpace::Local;
+  playOnAwake = f.boolean("playOnAwake", playOnAwake);
+  maxParticles = f.integer("maxParticles", maxParticles);
+  rateOverTime = f.number("rateOverTime", rateOverTime);
+  if (f.has("shape")) shape = f.text("shape") == "sphere" ? EmitShape::Sphere : EmitShape::Cone;
+  shapeAngle = f.number("shapeAngle", shapeAngle);
+  shapeRadius = f.number("shapeRadius", shapeRadius);
+  randomSeed = static_cast<uint64_t>(f.integer("seed", static_cast<int>(randomSeed)));
+  const Json& j = f.json();
+  if (auto b = j.find("bursts"); b != j.end() && b->is_array()) {
+    bursts.clear();
+    for (const Json& burst : *b)
+      if (burst.is_object()) bursts.push_back({burst.value("time", 0.0f), burst.value("count", 0)});
+  }
+  if (auto c = j.find("colorOverLifetime"); c != j.end()) {
+    if (auto g = ColorGradient::FromJson(*c)) {
+      colorOverLifetime = *g;
+      useColorOverLifetime = true;
+    } else {
+      log::warning("ParticleSystem: bad \"colorOverLifetime\"; ignored");
+    }
+  }
+  if (auto s = j.find("sizeOverLifetime"); s != j.end()) {
+    std::string why;
+    if (auto curve = AnimationCurve::fromJson(*s, &why)) {
+      sizeOverLifetime = *curve;
+      useSizeOverLifetime = true;
+    } else {
+      log::warning("ParticleSystem: bad \"sizeOverLifetime\": ", why);
+    }
+  }
+}
+
+}  // namespace engine

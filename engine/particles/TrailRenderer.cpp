@@ -1,0 +1,139 @@
+#include "engine/particles/TrailRenderer.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/FieldReader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderAssets.h"
+
+namespace engine {
+
+TrailRenderer::TrailRenderer(const TrailRenderer& other)
+    : Component(other),
+      time(other.time),
+      minVertexDistance(other.minVertexDistance),
+      startWidth(other.startWidth),
+      endWidth(other.endWidth),
+      widthMultiplier(other.widthMultiplier),
+      colorGradient(other.colorGradient),
+      emitting(other.emitting),
+      autodestruct(other.autodestruct),
+      material(other.material) {}  // a copy starts with no points and a mesh of its own
+
+void TrailRenderer::Clear() {
+  points_.clear();
+  hasLaid_ = false;
+  hadPoints_ = false;
+}
+
+Vector3 TrailRenderer::GetPosition(int index) const {
+  return index >= 0 && index < positionCount() ? points_[index].position : Vector3();
+}
+
+Vector3 TrailRenderer::head() const { return transform() ? transform()->position() : Vector3(); }
+
+void TrailRenderer::LateUpdate() { Step(scene().clock().deltaTime()); }
+
+void TrailRenderer::Step(float dt) {
+  if (dt > 0.0f) clock_ += dt;
+  const float life = std::max(0.0f, time);
+  size_t expired = 0;
+  while (expired < points_.size() && clock_ - points_[expired].born >= life) ++expired;
+  points_.erase(points_.begin(), points_.begin() + static_cast<long>(expired));
+
+  if (emitting) {
+    Vector3 at = head();
+    // A point only where the object has moved to: a still object lets its trail run out.
+    if (!hasLaid_ || Vector3::Distance(at, lastLaid_) >= minVertexDistance) {
+      points_.push_back({at, clock_});
+      lastLaid_ = at;
+      hasLaid_ = true;
+    }
+  }
+  if (!points_.empty()) hadPoints_ = true;
+  if (autodestruct && hadPoints_ && points_.empty() && gameObject()) scene().Destroy(gameObject());
+}
+
+void TrailRenderer::BuildStrip(Vector3 view) {
+  std::vector<Vector3> line;
+  std::vector<float> fraction;
+  const float life = time > 0.0f ? time : 1.0f;
+  for (const Point& p : points_) {
+    line.push_back(p.position);
+    fraction.push_back(Mathf::Clamp01((clock_ - p.born) / life));
+  }
+  Vector3 h = head();
+  if (emitting && (line.empty() || Vector3::Distance(h, line.back()) > 1e-4f)) {
+    line.push_back(h);
+    fraction.push_back(0.0f);
+  }
+  if (!mesh_) mesh_ = std::make_shared<Mesh>("trail");
+  mesh_->Clear();
+  const size_t n = line.size();
+  if (n < 2 || n * 2 > static_cast<size_t>(Mesh::MaxVertices)) return;
+  std::vector<Vector3> vertices;
+  std::vector<Color> colors;
+  std::vector<Vector2> uvs;
+  std::vector<uint16_t> triangles;
+  Vector3 side = Vector3::right();
+  for (size_t i = 0; i < n; ++i) {
+    Vector3 along = line[std::min(i + 1, n - 1)] - line[i == 0 ? 0 : i - 1];
+    Vector3 s = Vector3::Cross(along, view).normalized();
+    if (s.sqrMagnitude() > 0.0f) side = s;  // moving straight at the camera: keep the last side
+    const float f = fraction[i];
+    const float w = Mathf::LerpUnclamped(startWidth, endWidth, f) * widthMultiplier;
+    const Color c = colorGradient.Evaluate(f);
+    vertices.push_back(line[i] - side * (w * 0.5f));
+    vertices.push_back(line[i] + side * (w * 0.5f));
+    colors.push_back(c);
+    colors.push_back(c);
+    uvs.push_back({f, 0});
+    uvs.push_back({f, 1});
+    if (i + 1 < n) {
+      auto a = static_cast<uint16_t>(2 * i);
+      triangles.insert(triangles.end(), {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 2),
+                                         static_cast<uint16_t>(a + 2), static_cast<uint16_t>(a + 1),
+                                         static_cast<uint16_t>(a + 3)});
+    }
+  }
+  mesh_->SetVertices(std::move(vertices));
+  mesh_->SetColors(std::move(colors));
+  mesh_->SetUVs(0, uvs);
+  mesh_->SetTriangles(std::move(triangles), 0);
+  mesh_->RecalculateBounds();
+}
+
+void TrailRenderer::Queue(InstancedDrawQueue& queue, Camera& camera) {
+  if (!material || !camera.transform()) return;
+  BuildStrip(camera.transform()->forward());
+  if (mesh_->vertexCount() == 0) return;
+  if (bothFaces_.isEmpty()) bothFaces_.SetFloat("_Cull", static_cast<float>(CullMode::Off));
+  const Matrix4x4 identity;
+  InstancedDraw draw{.mesh = mesh_,
+                     .material = material,
+                     .block = &bothFaces_,
+                     .layer = gameObject()->layer,
+                     .camera = &camera};
+  queue.Add(draw, std::span<const Matrix4x4>(&identity, 1));
+}
+
+void TrailRenderer::readFields(const FieldReader& f) {
+  Component::readFields(f);
+  time = f.number("time", time);
+  minVertexDistance = f.number("minVertexDistance", minVertexDistance);
+  startWidth = f.number("startWidth", startWidth);
+  endWidth = f.number("endWidth", endWidth);
+  widthMultiplier = f.number("widthMultiplier", widthMultiplier);
+  autodestruct = f.boolean("autodestruct", autodestruct);
+  emitting = f.boolean("emitting", emitting);
+  if (f.has("startColor") || f.has("endColor"))
+    colorGradient =
+        ColorGradient::TwoColors(f.color("startColor", Color::white()), f.color("endColor", Color::white()));
+  if (std::string path = f.text("material"); !path.empty() && f.resources())
+    material = LoadMaterial(*f.resources(), path);
+}
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+// Particle simulation on the scaled clock: emission, lifetimes, stop, clear, spaces.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Template.h"
+#include "engine/particles/ParticleRenderHook.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+class ParticleFixture : public ::testing::Test {
+ protected:
+  ParticleFixture() : eng({.resourcesRoot = "resources"}) {}
+
+  // A one-second, non-looping system that makes only its bursts.
+  ParticleSystem* Burst(int count, float lifetime) {
+    GameObject* go = eng.scene.CreateObject("Hit");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->Stop();
+    ps->looping = false;
+    ps->duration = 1;
+    ps->rateOverTime = 0;
+    ps->startLifetime = lifetime;
+    ps->startSpeed = 2;
+    ps->bursts = {{.time = 0, .count = count}};
+    ps->Play();
+    return ps;
+  }
+
+  Engine eng;
+};
+
+TEST_F(ParticleFixture, BurstOfTenLivesItsLifetimeAndStandsStillAtTimeScaleZero) {
+  ParticleSystem* ps = Burst(10, 1);
+  eng.runFrames(4, 0.125f);
+  EXPECT_EQ(ps->particleCount(), 10);
+  EXPECT_FLOAT_EQ(ps->particles()[0].remainingLifetime, 0.5f);
+  EXPECT_NEAR(ps->particles()[0].position.magnitude(), 1.0f, 1e-5f);  // speed 2 for 0.5 s
+
+  eng.clock.timeScale = 0;
+  Vector3 where = ps->particles()[3].position;
+  eng.runFrames(8, 0.125f);
+  EXPECT_EQ(ps->particleCount(), 10);
+  EXPECT_FLOAT_EQ(ps->particles()[0].remainingLifetime, 0.5f);
+  EXPECT_EQ(ps->particles()[3].position, where);
+
+  eng.clock.timeScale = 1;
+  eng.runFrames(4, 0.125f);  // 1.0 s of life: gone
+  eng.runFrame(0.1f);        // 1.1 s
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_FALSE(ps->isPlaying());
+}
+
+TEST_F(ParticleFixture, LifetimesAreExactWhateverTheFrameStep) {
+  for (float step : {0.125f, 0.25f, 0.5f}) {
+    SCOPED_TRACE(step);
+    ParticleSystem* ps = Burst(0, 2);
+    ps->rateOverTime = 8;
+    ps->duration = 1;
+    for (float t = 0; t < 1.0f; t += step) ps->Simulate(step);
+    ASSERT_EQ(ps->particleCount(), 8);
+    // Born at 1/8, 2/8 .. 1 s: the oldest has lived 7/8 s.
+    EXPECT_FLOAT_EQ(ps->particles().front().age(), 0.875f);
+    EXPECT_FLOAT_EQ(ps->particles().back().age(), 0.0f);
+    EXPECT_FALSE(ps->isEmitting());  // a non-looping cycle ends its emission
+  }
+}
+
+TEST_F(ParticleFixture, StopLetsLiveParticlesRunOutAndClearRemovesThem) {
+  ParticleSystem* ps = Burst(5, 1);
+  ps->looping = true;
+  ps->Simulate(0.25f);
+  ps->Stop();
+  EXPECT_FALSE(ps->isEmitting());
+  EXPECT_TRUE(ps->isPlaying());  // still showing what it made
+  ps->Simulate(1.0f);            // a looping system would have burst again at 1.0
+  EXPECT_EQ(ps->particleCount(), 0);
+
+  ps->Play();
+  ps->Simulate(0.25f);
+  EXPECT_EQ(ps->particleCount(), 5);
+  ps->Clear();
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_TRUE(ps->isEmitting());  // clear does not stop
+}
+
+TEST_F(ParticleFixture, DelayLoopingAndSimulationSpeedShiftTheBursts) {
+  ParticleSystem* ps = Burst(3, 10);
+  ps->looping = true;
+  ps->startDelay = 0.5f;
+  ps->Stop();
+  ps->Play();
+  ps->Simulate(0.25f);
+  EXPECT_EQ(ps->particleCount(), 0);  // still waiting
+  ps->Simulate(0.5f);
+  EXPECT_EQ(ps->particleCount(), 3);
+  EXPECT_FLOAT_EQ(ps->particles()[0].age(), 0.25f);
+  ps->simulationSpeed = 2;
+  ps->Simulate(1.0f);  // two more cycles pass, each bursts once
+  EXPECT_EQ(ps->particleCount(), 9);
+  EXPECT_FLOAT_EQ(ps->time(), 0.25f);
+}
+
+TEST_F(ParticleFixture, ColourAndSizeFollowLifeAndTheCodeMultiplier) {
+  ParticleSystem* ps = Burst(1, 2);
+  ps->startSize = 0.5f;
+  ps->startSizeMultiplier = 4;
+  ps->startRotation = 1.5f;
+  ps->useColorOverLifetime = true;
+  ps->colorOverLifetime = ColorGradient::TwoColors(Color(1, 0, 0, 1), Color(0, 0, 1, 0));
+  ps->useSizeOverLifetime = true;
+  ps->sizeOverLifetime = AnimationCurve::Linear(0, 1, 1, 0);
+  ps->Simulate(1.0f);
+  ASSERT_EQ(ps->particleCount(), 1);
+  const Particle& p = ps->particles()[0];
+  EXPECT_EQ(p.color, (Color32{128, 0, 128, 128}));  // halfway through its life
+  EXPECT_FLOAT_EQ(p.startSize, 2.0f);
+  EXPECT_FLOAT_EQ(p.size, 1.0f);
+  EXPECT_FLOAT_EQ(p.rotation, 1.5f);
+}
+
+TEST_F(ParticleFixture, WorldSpaceParticlesStayBehindAMovingEmitterLocalOnesGoAlong) {
+  GameObject* camObject = eng.scene.CreateObject("Main Camera");
+  camObject->transform()->localPosition = {0, 0, -10};
+  Camera* cam = camObject->AddComponent<Camera>();
+  auto material = std::make_shared<Material>();
+  InstancedDrawQueue queue;
+  for (SimulationSpace space : {SimulationSpace::World, SimulationSpace::Local}) {
+    ParticleSystem* ps = Burst(1, 5);
+    ps->startSpeed = 0;
+    ps->simulationSpace = space;
+    auto* r = ps->gameObject()->AddComponent<ParticleSystemRenderer>();
+    r->sharedMaterial = material;
+    ps->Simulate(0.25f);
+    ps->transform()->localPosition = {5, 0, 0};
+    r->Queue(queue, *cam);
+  }
+  ASSERT_EQ(queue.size(), 2u);
+  EXPECT_FLOAT_EQ(queue.entries()[0].matrices[0].m[12], 0.0f);  // world: where it was born
+  EXPECT_FLOAT_EQ(queue.entries()[1].matrices[0].m[12], 5.0f);  // local: with the emitter
+  EXPECT_EQ(queue.entries()[1].camera.get(), cam);
+  EXPECT_FLOAT_EQ(queue.entries()[0].records[0].a.w, 1.0f);  // colour in the record
+}
+
+TEST_F(ParticleFixture, HookQueuesEnabledRenderersForEachCameraThatDraws) {
+  NullBackend backend;
+  Renderer renderer(backend);
+  ParticleRenderHook hook(renderer, eng.scene);
+  GameObject* camObject = eng.scene.CreateObject("Main Camera");
+  camObject->transform()->localPosition = {0, 0, -10};
+  camObject->AddComponent<Camera>();
+  auto material = std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+  ParticleSystem* shown = Burst(4, 5);
+  shown->gameObject()->AddComponent<ParticleSystemRenderer>()->sharedMaterial = material;
+  ParticleSystem* hidden = Burst(4, 5);
+  auto* off = hidden->gameObject()->AddComponent<ParticleSystemRenderer>();
+  off->sharedMaterial = material;
+  off->setEnabled(false);
+  eng.runFrame(0.125f);
+  renderer.renderFrame(eng.scene.roots());
+  ASSERT_EQ(backend.draws().size(), 1u);
+  EXPECT_EQ(backend.draws()[0].instanceCount, 4);
+  EXPECT_EQ(backend.draws()[0].cameraName, "Main Camera");
+}
+
+TEST_F(ParticleFixture, TemplateFieldsConfigureAndPlayOnAwake) {
+  RegisterParticleComponents(eng.scene.registry());
+  Template t(Json::parse(R"({"name": "Spark", "components": [
+      {"type": "ParticleSystem", "looping": false, "duration": 0.5, "rateOverTime": 0, "startLifetime": 0.75,
+       "startSize": 0.25, "simulationSpace": "world", "shape": "sphere", "seed": 7,
+       "bursts": [{"time": 0.25, "count": 6}], "colorOverLifetime": [{"time": 0, "color": "#FF0000"}]},
+      {"type": "ParticleSystemRenderer", "renderMode": "mesh"}]})"),
+             &eng.resources);
+  GameObject* go = t.Instantiate(eng.scene);
+  auto* ps = go->GetComponent<ParticleSystem>();
+  ASSERT_TRUE(ps);
+  EXPECT_TRUE(ps->isEmitting());
+  EXPECT_EQ(ps->simulationSpace, SimulationSpace::World);
+  EXPECT_EQ(go->GetComponent<ParticleSystemRenderer>()->renderMode, ParticleRenderMode::Mesh);
+  eng.runFrames(2, 0.125f);
+  EXPECT_EQ(ps->particleCount(), 0);  // [0, 0.25): the burst is due at 0.25
+  eng.runFrame(0.125f);
+  ASSERT_EQ(ps->particleCount(), 6);
+  EXPECT_FLOAT_EQ(ps->particles()[0].startSize, 0.25f);
+  EXPECT_EQ(ps->particles()[0].color, (Color32{255, 0, 0, 255}));
+  EXPECT_NEAR(ps->particles()[0].velocity.magnitude(), 5.0f, 1e-4f);  // default speed, any direction
+}
+
+}  // namespace
+}  // namespace engine
