@@ -3,8 +3,8 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "core/tables/i18n.h"
@@ -63,21 +63,22 @@ char32_t upper(char32_t cp, locale_t loc) {
   return static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), loc));
 }
 
+// Always a point before the decimals, whatever the process locale says.
 std::string printed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
+  char text[400];  // room for any double in fixed notation
+  auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+  return std::string(text, end);
 }
 
-// The plain general form: integers without decimals; very large ones in E notation.
+// The plain general form: integers without decimals; from 1E+15 on the shortest exact
+// digits in E notation.
 std::string general(double num) {
   if (std::fabs(num) < 1e15 && num == std::floor(num)) return printed(num, 0);
   char text[64];
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(text, sizeof text, "%.*G", precision, num);
-    if (std::strtod(text, nullptr) == num) break;
-  }
-  return text;
+  auto end = std::to_chars(text, text + sizeof text, num, std::chars_format::scientific).ptr;
+  std::string out(text, end);
+  for (char& c : out) c = c == 'e' ? 'E' : c;
+  return out;
 }
 
 }  // namespace
