@@ -53,10 +53,11 @@ void main() { o_Color = texture(_MainTex, v_uv); }
 // GL objects of one mesh.
 struct GlMesh : GpuResource {
   std::shared_ptr<bool> alive;
+  bool forget = false;  // names of another context: never delete them here
   GLuint vao = 0, vbo = 0, ebo = 0;
   std::vector<std::pair<size_t, int>> submeshes;  // byte offset, index count
   ~GlMesh() override {
-    if (!*alive) return;
+    if (forget || !*alive) return;
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ebo);
@@ -65,22 +66,24 @@ struct GlMesh : GpuResource {
 
 struct GlTexture : GpuResource {
   std::shared_ptr<bool> alive;
+  bool forget = false;  // names of another context: never delete them here
   GLuint texture = 0;
   ~GlTexture() override {
-    if (*alive) glDeleteTextures(1, &texture);
+    if (!forget && *alive) glDeleteTextures(1, &texture);
   }
 };
 
 struct GlTarget : GpuResource {
   std::shared_ptr<bool> alive;
-  GLuint texture = 0;  // the sampled picture (colour, or depth for depth targets)
-  GLuint fbo = 0;      // draws land here unless multisampled
-  GLuint depth = 0;    // depth renderbuffer of a colour target
-  GLuint msaaFbo = 0;  // multisampled draws land here, resolved into fbo
+  bool forget = false;  // names of another context: never delete them here
+  GLuint texture = 0;   // the sampled picture (colour, or depth for depth targets)
+  GLuint fbo = 0;       // draws land here unless multisampled
+  GLuint depth = 0;     // depth renderbuffer of a colour target
+  GLuint msaaFbo = 0;   // multisampled draws land here, resolved into fbo
   GLuint msaaColor = 0;
   GLuint msaaDepth = 0;
   ~GlTarget() override {
-    if (!*alive) return;
+    if (forget || !*alive) return;
     glDeleteTextures(1, &texture);
     glDeleteFramebuffers(1, &fbo);
     glDeleteRenderbuffers(1, &depth);
@@ -236,6 +239,10 @@ GlBackend::Program* GlBackend::GetProgram(const Shader& shader, int pass, bool i
 void GlBackend::BindMesh(const Mesh& mesh) {
   auto& slot = const_cast<Mesh&>(mesh).gpu;
   auto* gm = dynamic_cast<GlMesh*>(slot.get());
+  if (gm && gm->alive != alive_) {  // made by another back end: make ours, leave theirs alone
+    gm->forget = true;
+    gm = nullptr;
+  }
   if (!gm) {
     auto fresh = std::make_unique<GlMesh>();
     fresh->alive = alive_;
@@ -314,6 +321,10 @@ GLuint GlBackend::TextureObject(const Texture& texture) {
   }
   auto& slot = const_cast<Texture&>(texture).gpu;
   auto* gt = dynamic_cast<GlTexture*>(slot.get());
+  if (gt && gt->alive != alive_) {
+    gt->forget = true;
+    gt = nullptr;
+  }
   if (!gt) {
     auto fresh = std::make_unique<GlTexture>();
     fresh->alive = alive_;
@@ -344,7 +355,8 @@ GLuint GlBackend::TextureObject(const Texture& texture) {
 
 void GlBackend::PrepareTarget(RenderTexture& target) {
   auto* gt = dynamic_cast<GlTarget*>(target.gpu.get());
-  if (gt) return;
+  if (gt && gt->alive == alive_) return;
+  if (gt) gt->forget = true;
   auto fresh = std::make_unique<GlTarget>();
   fresh->alive = alive_;
   gt = fresh.get();

@@ -261,22 +261,48 @@ TEST_F(GlScene, MirrorCameraSeesWhatIsAboveTheFloorAndNothingBelow) {
   EXPECT_GT(green, 0);
 }
 
-TEST(GlWindow, WindowedDevicePresentsWithoutErrors) {
+// One mesh, texture and material drawn by two devices in turn: each back end keeps its own
+// card copies and never touches the other's.
+TEST(GlWindow, WindowedDevicePresentsAndSharesResourcesWithAnotherDevice) {
   LogCapture log;
+  Engine eng({.resourcesRoot = "resources"});
+  GameObject* go = eng.scene.CreateObject("cam");
+  go->transform()->localPosition = {0, 0, -10};
+  auto* cam = go->AddComponent<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = 1;
+  auto tex = std::make_shared<Texture2D>(2, 2);
+  for (int i = 0; i < 4; ++i) tex->SetPixel(i % 2, i / 2, Color(0, 1, 0));
+  auto m = std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+  m->SetTexture("_BaseMap", tex);
+  auto* r = eng.scene.CreateObject("quad")->AddComponent<MeshRenderer>();
+  r->mesh = Primitives::Quad(4);
+  r->setSharedMaterial(m);
+  auto centre = [](GlBackend& gl) {
+    std::vector<Color32> px;
+    EXPECT_TRUE(gl.ReadPixels(*gl.screen(), px));
+    return px.empty() ? Color32{} : px[px.size() / 2 + gl.screen()->width() / 2];
+  };
+  {
+    Renderer shared(test::Device().backend());
+    shared.renderFrame(eng.scene.roots());
+    EXPECT_EQ(centre(test::Device().backend()).g, 255);
+  }
   {
     // Not headless: a real window wherever the video driver gives one (offscreen in tests).
     auto windowed = GraphicsDevice::Create({.width = 64, .height = 48, .headless = false, .vsync = false});
     ASSERT_TRUE(windowed);
-    Engine eng({.resourcesRoot = "resources"});
     Renderer renderer(windowed->backend());
-    eng.scene.CreateObject("cam")->AddComponent<Camera>()->backgroundColor = Color::red();
     renderer.renderFrame(eng.scene.roots());
     windowed->Present();
-    std::vector<Color32> px;
-    ASSERT_TRUE(windowed->backend().ReadPixels(*windowed->backend().screen(), px));
-    EXPECT_EQ(px[0].r, 255);
+    EXPECT_EQ(centre(windowed->backend()).g, 255);
   }
   test::Device().MakeCurrent();
+  Renderer again(test::Device().backend());
+  tex->SetPixel(0, 0, Color(0, 1, 0));
+  tex->Apply();
+  again.renderFrame(eng.scene.roots());
+  EXPECT_EQ(centre(test::Device().backend()).g, 255);
   EXPECT_FALSE(log.contains("OpenGL error"));
 }
 
