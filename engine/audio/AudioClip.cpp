@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/audio/VorbisStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -39,10 +40,30 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int sampleRa
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromOgg(std::string name, std::span<const uint8_t> bytes,
-                                              std::string* error) {
+                                              std::string* error, float streamAboveSeconds) {
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
     setError(error, "file too large");
     return nullptr;
+  }
+  std::unique_ptr<VorbisStream> probe = VorbisStream::open(bytes);
+  if (!probe) {
+    setError(error, "not a readable Ogg Vorbis stream");
+    return nullptr;
+  }
+  if (probe->channels() != 1 && probe->channels() != 2) {
+    setError(error,
+             "only mono and stereo sounds are played, this one has " + std::to_string(probe->channels()));
+    return nullptr;
+  }
+  if (probe->sampleRate() > 0 && probe->frames() > 0 && probe->frames() <= INT32_MAX &&
+      static_cast<double>(probe->frames()) / probe->sampleRate() > streamAboveSeconds) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->sampleRate = probe->sampleRate();
+    clip->channels = probe->channels();
+    clip->streamedFrames = static_cast<int>(probe->frames());
+    clip->encoded.assign(bytes.begin(), bytes.end());
+    return clip;
   }
   int channels = 0;
   int rate = 0;
@@ -105,8 +126,8 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::string name, std::span<const 
 }
 
 std::shared_ptr<AudioClip> AudioClip::decode(std::string name, std::span<const uint8_t> bytes,
-                                             std::string* error) {
-  if (startsWith(bytes, "OggS")) return fromOgg(std::move(name), bytes, error);
+                                             std::string* error, float streamAboveSeconds) {
+  if (startsWith(bytes, "OggS")) return fromOgg(std::move(name), bytes, error, streamAboveSeconds);
   if (startsWith(bytes, "RIFF")) return fromWav(std::move(name), bytes, error);
   setError(error, "neither Ogg nor WAV");
   return nullptr;

@@ -18,18 +18,29 @@ float AudioMixer::safePitch(float pitch) {
   return std::max(pitch, 0.0f);
 }
 
+namespace {
+constexpr int kStreamChunkFrames = 1024;
+}
+
 uint32_t AudioMixer::play(const VoiceDesc& desc) {
   if (!desc.clip || desc.clip->frames() == 0) return 0;
-  std::lock_guard lock(mutex_);
   Voice v;
-  v.id = nextId_++;
-  if (nextId_ == 0) nextId_ = 1;
   v.desc = desc;
   v.desc.pitch = safePitch(desc.pitch);
   v.desc.volume = safeVolume(desc.volume);
   v.desc.scale = safeVolume(desc.scale);
-  voices_.push_back(v);
-  return v.id;
+  if (desc.clip->streamed()) {
+    // Opened here, on the caller's thread: opening allocates, reading later does not.
+    v.stream = VorbisStream::open(desc.clip->encoded);
+    if (!v.stream) return 0;
+    v.chunk.resize(static_cast<size_t>(kStreamChunkFrames + 1) * desc.clip->channels);
+  }
+  std::lock_guard lock(mutex_);
+  v.id = nextId_++;
+  if (nextId_ == 0) nextId_ = 1;
+  uint32_t id = v.id;
+  voices_.push_back(std::move(v));
+  return id;
 }
 
 void AudioMixer::stop(uint32_t voice) {
@@ -102,25 +113,70 @@ int AudioMixer::voiceCount() const {
   return static_cast<int>(voices_.size());
 }
 
+void AudioMixer::restart(Voice& voice) {
+  if (!voice.stream) return;
+  voice.stream->rewind();
+  voice.chunkStart = 0;
+  voice.chunkFrames = 0;
+}
+
+bool AudioMixer::refill(Voice& voice) {
+  const int channels = voice.desc.clip->channels;
+  float* data = voice.chunk.data();
+  int kept = 0;
+  if (voice.chunkFrames > 0) {
+    // The last frame stays, so the frame before the next chunk can still be interpolated from.
+    std::copy(data + (voice.chunkFrames - 1) * channels, data + voice.chunkFrames * channels, data);
+    voice.chunkStart += voice.chunkFrames - 1;
+    kept = 1;
+  }
+  int got = voice.stream->read(data + kept * channels, kStreamChunkFrames);
+  voice.chunkFrames = kept + got;
+  return got > 0;
+}
+
+bool AudioMixer::frameAt(Voice& voice, int64_t index, float& left, float& right) {
+  const AudioClip& clip = *voice.desc.clip;
+  const int channels = clip.channels;
+  const float* data = clip.samples.data();
+  if (voice.stream) {
+    if (index < voice.chunkStart) return false;
+    while (index >= voice.chunkStart + voice.chunkFrames)
+      if (!refill(voice)) return false;
+    data = voice.chunk.data();
+    index -= voice.chunkStart;
+  }
+  left = data[index * channels];
+  right = data[index * channels + channels - 1];
+  return true;
+}
+
 bool AudioMixer::mixVoice(Voice& voice, float gain, float* out, int frames) const {
   const AudioClip& clip = *voice.desc.clip;
   const int clipFrames = clip.frames();
-  const int channels = clip.channels;
   const double step = static_cast<double>(voice.desc.pitch) * clip.sampleRate / sampleRate_;
-  const float* data = clip.samples.data();
   for (int i = 0; i < frames; ++i) {
     if (voice.position >= clipFrames) {
       if (!voice.desc.loop) return false;
       voice.position = std::fmod(voice.position, static_cast<double>(clipFrames));
+      restart(voice);
     }
-    int i0 = static_cast<int>(voice.position);
-    int i1 = i0 + 1;
-    if (i1 >= clipFrames) i1 = voice.desc.loop ? 0 : i0;
-    float frac = static_cast<float>(voice.position - i0);
-    float l0 = data[i0 * channels];
-    float l1 = data[i1 * channels];
-    float r0 = data[i0 * channels + channels - 1];
-    float r1 = data[i1 * channels + channels - 1];
+    int64_t i0 = static_cast<int64_t>(voice.position);
+    int64_t i1 = i0 + 1;
+    // Past the last frame: a loop continues from its first one (a stream holds its last).
+    if (i1 >= clipFrames) i1 = voice.desc.loop && !voice.stream ? 0 : i0;
+    float l0, r0, l1, r1;
+    if (!frameAt(voice, i0, l0, r0)) {
+      // The stream ran out before the length its header gave: the sound is over there.
+      if (!voice.desc.loop) return false;
+      voice.position = static_cast<double>(clipFrames);
+      continue;
+    }
+    if (!frameAt(voice, i1, l1, r1)) {
+      l1 = l0;
+      r1 = r0;
+    }
+    float frac = static_cast<float>(voice.position - static_cast<double>(i0));
     out[2 * i] += gain * (l0 + (l1 - l0) * frac);
     out[2 * i + 1] += gain * (r0 + (r1 - r0) * frac);
     voice.position += step;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/VorbisStream.h"
 
 namespace engine {
 
@@ -70,11 +71,20 @@ class AudioMixer {
     uint32_t id = 0;
     VoiceDesc desc;
     double position = 0.0;  // in clip frames
+    // Streamed clips: the decoder and the frames decoded last, [chunkStart, chunkStart + chunkFrames).
+    std::unique_ptr<VorbisStream> stream;
+    std::vector<float> chunk;
+    int64_t chunkStart = 0;
+    int chunkFrames = 0;
   };
   static float safePitch(float pitch);
   static float safeVolume(float volume);
   // Mixes one voice; false once it ended.
   bool mixVoice(Voice& voice, float gain, float* out, int frames) const;
+  // Left and right of one clip frame; false when a stream has no such frame.
+  static bool frameAt(Voice& voice, int64_t index, float& left, float& right);
+  static bool refill(Voice& voice);
+  static void restart(Voice& voice);
 
   int sampleRate_;
   mutable std::mutex mutex_;

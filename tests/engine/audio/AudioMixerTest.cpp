@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,70 @@ TEST_F(MixerFixture, AdvanceCarriesFractionsOfAFrame) {
   device.advance(0.0003f);
   EXPECT_FALSE(mixer.isPlaying(v));
 }
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The packaged 0.5 s Vorbis tone, once decoded whole and once kept encoded and streamed.
+class StreamFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream in("resources/Sounds/test/tone_ogg.ogg", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    whole = AudioClip::decode("tone", bytes);
+    streamed = AudioClip::decode("tone", bytes, nullptr, 0.1f);
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(streamed);
+  }
+  std::shared_ptr<const AudioClip> whole;
+  std::shared_ptr<const AudioClip> streamed;
+};
+
+TEST_F(StreamFixture, LongSoundsStayEncoded) {
+  EXPECT_FALSE(whole->streamed());
+  EXPECT_TRUE(streamed->streamed());
+  EXPECT_TRUE(streamed->samples.empty());
+  EXPECT_EQ(streamed->frames(), whole->frames());
+  EXPECT_EQ(streamed->sampleRate, 22050);
+}
+
+struct StreamCase {
+  float pitch;
+  bool loop;
+};
+
+class StreamMix : public StreamFixture, public testing::WithParamInterface<StreamCase> {};
+
+TEST_P(StreamMix, SoundsLikeTheDecodedClip) {
+  const StreamCase& c = GetParam();
+  AudioMixer a(22050), b(22050);
+  uint32_t va = a.play({.clip = whole, .pitch = c.pitch, .loop = c.loop});
+  uint32_t vb = b.play({.clip = streamed, .pitch = c.pitch, .loop = c.loop});
+  ASSERT_NE(vb, 0u);
+  // Long enough to cross many decode chunks, the end, and (looping) the seam.
+  const int frames = 3 * 11025;
+  std::vector<float> outA(2 * frames), outB(2 * frames);
+  for (int done = 0; done < frames; done += 735) {
+    a.mix(outA.data() + 2 * done, 735);
+    b.mix(outB.data() + 2 * done, 735);
+  }
+  int seamFrames = 0;
+  for (int i = 0; i < frames; ++i) {
+    float d = std::fabs(outA[2 * i] - outB[2 * i]);
+    if (d > 1e-4f) ++seamFrames;  // 16-bit rounding of the whole decode is below this
+  }
+  // A streamed loop holds its last frame at the seam instead of blending into the first.
+  EXPECT_LE(seamFrames, c.loop ? 8 : 0);
+  EXPECT_EQ(a.isPlaying(va), b.isPlaying(vb));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pitch, StreamMix,
+                         testing::Values(StreamCase{1.0f, false}, StreamCase{1.5f, false},
+                                         StreamCase{0.75f, false}, StreamCase{1.0f, true},
+                                         StreamCase{1.5f, true}));
 
 }  // namespace
 }  // namespace engine
