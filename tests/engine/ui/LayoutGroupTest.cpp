@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
+
+namespace engine::ui::test {
+namespace {
+
+class LayoutGroups : public UiFixture {
+ protected:
+  // The top-left corner of a child in its parent's rect space.
+  static Vector2 TopLeft(GameObject* child) {
+    auto* rt = RectTransform::Of(child);
+    Rect r = rt->rect();
+    return {rt->localPosition.x + r.xMin(), rt->localPosition.y + r.yMax()};
+  }
+};
+
+TEST_F(LayoutGroups, GridPlacesAddedChildrenInRows) {
+  GameObject* inv = Node("inventory", nullptr, {}, {340, 400});
+  auto* grid = inv->AddComponent<GridLayoutGroup>();
+  grid->cellSize = {100, 80};
+  grid->spacing = {10, 5};
+  grid->padding = {10, 10, 10, 10};
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 5; ++i) cells.push_back(Node("cell" + std::to_string(i), inv, {}, {1, 1}));
+  eng.runFrames(1, 0.25f);  // layout runs after deferred destroys
+  // Three columns fit in 340 - 20: two rows, filled left to right.
+  const Vector2 expected[5] = {{-160, 190}, {-50, 190}, {60, 190}, {-160, 105}, {-50, 105}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(TopLeft(cells[i]), expected[i]) << "cell " << i;
+    EXPECT_EQ(RectTransform::Of(cells[i])->rect().size(), Vector2(100, 80));
+  }
+  // A sixth child fills the second row; a destroyed one frees its cell the same frame.
+  cells.push_back(Node("cell5", inv, {}, {1, 1}));
+  eng.scene.Destroy(cells[0]);
+  eng.runFrames(1, 0.25f);
+  EXPECT_EQ(TopLeft(cells[1]), Vector2(-160, 190));
+  EXPECT_EQ(TopLeft(cells[5]), Vector2(-50, 105));  // fifth of the five left
+}
+
+TEST_F(LayoutGroups, VerticalGroupWithFitterGrowsWithItsChildren) {
+  GameObject* content = Node("content", nullptr, {}, {300, 10});
+  auto* rt = RectTransform::Of(content);
+  rt->setPivot({0.5f, 1});
+  auto* group = content->AddComponent<VerticalLayoutGroup>();
+  group->spacing = 10;
+  group->padding = {0, 0, 20, 20};
+  group->childControlHeight = true;
+  group->childForceExpandHeight = false;
+  content->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+  for (int i = 0; i < 3; ++i)
+    Node("row" + std::to_string(i), content)->AddComponent<LayoutElement>()->preferredHeight = 50;
+  eng.runFrames(1, 0.25f);
+  // 20 + 3 * 50 + 2 * 10 + 20
+  EXPECT_FLOAT_EQ(rt->rect().height, 210);
+  EXPECT_FLOAT_EQ(TopLeft(content->child(2)).y, -20 - 2 * 60);
+  // Inactive rows take no room.
+  content->child(1)->SetActive(false);
+  eng.runFrames(1, 0.25f);
+  EXPECT_FLOAT_EQ(rt->rect().height, 150);
+}
+
+TEST_F(LayoutGroups, HorizontalGroupSharesExtraWidthWhenControllingChildren) {
+  GameObject* bar = Node("bar", nullptr, {}, {320, 60});
+  auto* group = bar->AddComponent<HorizontalLayoutGroup>();
+  group->spacing = 20;
+  group->childControlWidth = true;
+  group->childControlHeight = true;
+  for (int i = 0; i < 3; ++i)
+    Node("tab" + std::to_string(i), bar)->AddComponent<LayoutElement>()->preferredWidth = 60;
+  ui.UpdateLayout();
+  // 320 - 2 * 20 spacing = 280 over three: each 60 plus a third of the 100 left.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(RectTransform::Of(bar->child(i))->rect().width, 60 + 100.0f / 3, 1e-3);
+    EXPECT_FLOAT_EQ(RectTransform::Of(bar->child(i))->rect().height, 60);
+  }
+  EXPECT_NEAR(TopLeft(bar->child(2)).x, -160 + 2 * (60 + 100.0f / 3 + 20), 1e-3);
+}
+
+}  // namespace
+}  // namespace engine::ui::test
