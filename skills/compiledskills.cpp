@@ -66,6 +66,8 @@ const std::unordered_map<std::string, Reader>& keywords() {
 std::vector<ScriptFault> compiledskills::compile(std::string_view script, const std::string& fileName) {
   engine::log::debug("Script:", script);
   commands.clear();
+  // Editors on some systems start a UTF-8 file with a byte-order mark; it is no part of the time.
+  if (script.substr(0, 3) == "\xEF\xBB\xBF") script.remove_prefix(3);
   std::vector<ScriptFault> faults;
   bool crSeen = false;
   int lineNumber = 0;

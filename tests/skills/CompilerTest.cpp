@@ -242,6 +242,16 @@ TEST(SkillScriptCompiler, CommandsKeepFileOrderWhateverTheirTimes) {
   EXPECT_EQ(script.commands.size(), 1u);
 }
 
+TEST(SkillScriptCompiler, AByteOrderMarkIsNoPartOfTheFirstTime) {
+  compiledskills script;
+  EXPECT_TRUE(script
+                  .compile("\xEF\xBB\xBF"
+                           "0.25 LockOn\n")
+                  .empty());
+  ASSERT_EQ(script.commands.size(), 1u);
+  EXPECT_EQ(script.commands[0]->time, 0.25f);
+}
+
 TEST(SkillScriptCompiler, CrLfFilesAreNamedInTheLog) {
   engine::LogCapture log;
   compiledskills script;
