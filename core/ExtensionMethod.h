@@ -10,6 +10,7 @@
 // it produced earlier, in any language, finds its key again through the reverse cache, so
 // labels already on screen re-translate after a language change. In English the key comes
 // back upper-cased and is also recorded in the cache.
+// It keeps references to the settings record and the table: both must outlive it.
 // Format, FormatInternal and hasVietnam keep no state. Main thread only.
 
 #include <cstdint>
