@@ -12,8 +12,12 @@ namespace engine {
 
 Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
-Component::~Component() {
-  for (RoutineSlot& s : routines_)
+Component::~Component() { destroyRoutineFrames(); }
+
+void Component::destroyRoutineFrames() {
+  std::vector<RoutineSlot> slots;
+  slots.swap(routines_);  // a frame's destructors may touch this list
+  for (RoutineSlot& s : slots)
     if (s.handle) s.handle.destroy();
 }
 
@@ -43,6 +47,8 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   Routine::handle_type h = routine.release();
   h.promise().clock = &scene().clock();
   uint32_t id = nextRoutineId_++;
+  h.promise().owner = this;
+  h.promise().routineId = id;
   routines_.push_back(RoutineSlot{id, h, false});
   if (!hasRoutines_) {
     hasRoutines_ = true;
@@ -64,6 +70,7 @@ void Component::StopAllRoutines() {
 }
 
 bool Component::isRoutineRunning(uint32_t id) const {
+  if (isDestroyed()) return false;
   for (const RoutineSlot& s : routines_)
     if (s.id == id) return !s.stopped && s.handle && !s.handle.done();
   return false;

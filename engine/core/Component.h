@@ -48,6 +48,8 @@ class Component : public Object {
   void StopRoutine(const RoutineHandle& handle);
   void StopAllRoutines();
   bool isRoutineRunning(uint32_t id) const;
+  // Frees every routine frame at once; only where no routine of this component is running.
+  void destroyRoutineFrames();
 
   // Calls fn after `seconds` of scaled time, unless cancelled or this component is gone.
   void Invoke(std::function<void()> fn, float seconds);
@@ -86,7 +88,6 @@ class Component : public Object {
   bool started_ = false;
   bool onUpdateList_ = false;
   bool hasRoutines_ = false;
-  bool hasTimers_ = false;
   std::vector<RoutineSlot> routines_;
   uint32_t nextRoutineId_ = 1;
 };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -9,22 +10,27 @@
 namespace engine {
 namespace {
 
-Engine* g_current = nullptr;
+// Live engines, innermost last; they may be destroyed in any order.
+std::vector<Engine*>& liveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
 
 }  // namespace
 
 Engine::Engine(Desc desc) : resources(desc.resourcesRoot), random(desc.seed), scene(clock) {
-  previous_ = g_current;
-  g_current = this;
+  liveEngines().push_back(this);
   MarkMainThread();
-  scene.registry().add<Transform>("Transform");
   scene.registry().add<MainThreadDrain>("MainThreadDrain");
 }
 
-Engine::~Engine() { g_current = previous_; }
+Engine::~Engine() { std::erase(liveEngines(), this); }
 
-Engine& Engine::current() { return *g_current; }
-bool Engine::exists() { return g_current != nullptr; }
+Engine& Engine::current() {
+  ENGINE_ASSERT(!liveEngines().empty());
+  return *liveEngines().back();
+}
+bool Engine::exists() { return !liveEngines().empty(); }
 
 void Engine::runFrame(float realDelta) {
   clock.tick(realDelta);

@@ -8,7 +8,8 @@
 //   eng.runFrames(120, 1.0f / 60);         // headless, fake clock: exact steps
 //   eng.runRealtime(60, 60);               // headless, real clock paced to 60 fps
 //
-// Engine::current() is the one most recently made and still alive (main thread only).
+// Engine::current() is the one most recently made and still alive (main thread only); there
+// must be one.
 
 #include <cstdint>
 #include <filesystem>
@@ -56,7 +57,6 @@ class Engine {
   bool quitRequested() const { return quit_; }
 
  private:
-  Engine* previous_ = nullptr;
   bool quit_ = false;
 };
 

@@ -1,5 +1,8 @@
 #include "engine/core/FieldReader.h"
 
+#include <cfloat>
+#include <climits>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -27,14 +30,18 @@ float FieldReader::number(std::string_view key, float fallback) const {
   const Json* v = find(key);
   if (!v) return fallback;
   if (!v->is_number()) return bad(key), fallback;
-  return v->get<float>();
+  double d = v->get<double>();
+  if (!(d >= -FLT_MAX && d <= FLT_MAX)) return bad(key), fallback;
+  return static_cast<float>(d);
 }
 
 int FieldReader::integer(std::string_view key, int fallback) const {
   const Json* v = find(key);
   if (!v) return fallback;
   if (!v->is_number()) return bad(key), fallback;
-  return v->is_number_integer() ? v->get<int>() : static_cast<int>(v->get<double>());
+  double d = v->get<double>();
+  if (!(d >= INT_MIN && d <= INT_MAX)) return bad(key), fallback;
+  return static_cast<int>(d);
 }
 
 bool FieldReader::boolean(std::string_view key, bool fallback) const {
@@ -58,7 +65,9 @@ bool readFloats(const Json& v, float* out, size_t minCount, size_t maxCount) {
   if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return false;
   for (size_t i = 0; i < v.size(); ++i) {
     if (!v[i].is_number()) return false;
-    out[i] = v[i].get<float>();
+    double d = v[i].get<double>();
+    if (!(d >= -FLT_MAX && d <= FLT_MAX)) return false;
+    out[i] = static_cast<float>(d);
   }
   return true;
 }

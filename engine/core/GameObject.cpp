@@ -38,7 +38,12 @@ void GameObject::refreshActive(bool parentActive) {
     else
       scene_->deactivate(c, true);
   }
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+  // Callbacks may move children out: walk a snapshot, and only those still ours.
+  std::vector<GameObject*> kids;
+  kids.reserve(children_.size());
+  for (auto& ch : children_) kids.push_back(ch.get());
+  for (GameObject* k : kids)
+    if (k->parent_ == this) k->refreshActive(activeInHierarchy_);
 }
 
 GameObject* GameObject::child(int index) const {
@@ -63,6 +68,10 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject* c) {
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
+  if (isDestroyed() || (newParent && newParent->isDestroyed())) {
+    log::warning("SetParent: ", name(), " or its new parent is being destroyed; left where it is");
+    return;
+  }
   if (newParent && newParent->IsChildOf(this)) {
     log::error("SetParent: ", name(), " cannot go under its own descendant ", newParent->name());
     return;
@@ -124,6 +133,11 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(component));
+  // Added to a dying object: it goes with the object and gets no calls.
+  if (isDestroyed()) {
+    raw->markDestroyed();
+    return raw;
+  }
   scene_->componentAttached(raw);
   return raw;
 }

@@ -1,5 +1,7 @@
 #include "engine/core/MainThreadQueue.h"
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 void MainThreadQueue::Post(std::function<void()> action) {
@@ -10,7 +12,10 @@ void MainThreadQueue::Post(std::function<void()> action) {
 size_t MainThreadQueue::Drain() {
   size_t ran = 0;
   std::vector<std::function<void()>> batch;
-  for (;;) {
+  // Late posts run in this drain, but an action that keeps posting itself must not hold
+  // the frame forever: past this many rounds the rest waits for the next drain.
+  constexpr int kMaxRounds = 1000;
+  for (int round = 0; round < kMaxRounds; ++round) {
     {
       std::lock_guard lock(mutex_);
       if (queue_.empty()) return ran;
@@ -22,6 +27,8 @@ size_t MainThreadQueue::Drain() {
     }
     batch.clear();
   }
+  log::warning("main-thread actions keep posting more; the rest runs next frame");
+  return ran;
 }
 
 size_t MainThreadQueue::pending() const {

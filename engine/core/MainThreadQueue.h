@@ -5,7 +5,7 @@
 //   queue.Drain();                             // main thread, once per frame
 //
 // Actions run in the order posted, outside the lock; actions posted while draining run in
-// the same drain.
+// the same drain (up to a bound, so an action that reposts itself cannot hang the frame).
 
 #include <functional>
 #include <mutex>

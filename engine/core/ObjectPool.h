@@ -1,16 +1,18 @@
 #pragma once
 // A pool of reusable things (effect objects, projectiles, list cells).
 //
-//   ObjectPool<GameObject*> pool({
-//       .create = [&] { return scene.CreateObject("hit"); },
-//       .onTake = [](GameObject* g) { g->SetActive(true); },
-//       .onReturn = [](GameObject* g) { g->SetActive(false); },
-//       .onDestroy = [&](GameObject* g) { scene.Destroy(g); },
+//   ObjectPool<Handle<GameObject>> pool({
+//       .create = [&] { return Handle<GameObject>(scene.CreateObject("hit", screen)); },
+//       .onTake = [](Handle<GameObject>& h) { h->SetActive(true); },
+//       .onReturn = [](Handle<GameObject>& h) { h->SetActive(false); },
+//       .onDestroy = [&](Handle<GameObject>& h) { if (h) scene.Destroy(h.get()); },
+//       .alive = [](const Handle<GameObject>& h) { return !h.gone(); },
 //       .initialCapacity = 8, .maxIdle = 32});
-//   GameObject* g = pool.Take();
+//   Handle<GameObject> g = pool.Take();
 //   pool.Return(g);   // returning it again is caught, logged and ignored
 //
-// Beyond maxIdle, returned things are destroyed instead of kept.
+// Beyond maxIdle, returned things are destroyed instead of kept. Scene objects are pooled by
+// handle, with `alive`: one destroyed while idle (with its screen, say) is dropped, not reused.
 
 #include <algorithm>
 #include <cstddef>
@@ -29,6 +31,7 @@ class ObjectPool {
     std::function<void(T&)> onTake;
     std::function<void(T&)> onReturn;
     std::function<void(T&)> onDestroy;
+    std::function<bool(const T&)> alive;  // optional: false drops an idle item unused
     size_t initialCapacity = 0;
     size_t maxIdle = 64;
   };
@@ -42,6 +45,7 @@ class ObjectPool {
   ObjectPool& operator=(const ObjectPool&) = delete;
 
   T Take() {
+    dropDead();
     T item = idle_.empty() ? desc_.create() : popIdle();
     ++active_;
     if (desc_.onTake) desc_.onTake(item);
@@ -66,15 +70,22 @@ class ObjectPool {
 
   // Destroys every idle item.
   void Clear() {
+    dropDead();
     for (T& item : idle_)
       if (desc_.onDestroy) desc_.onDestroy(item);
     idle_.clear();
   }
 
-  size_t idleCount() const { return idle_.size(); }
+  size_t idleCount() {
+    dropDead();
+    return idle_.size();
+  }
   size_t activeCount() const { return active_; }
 
  private:
+  void dropDead() {
+    if (desc_.alive) std::erase_if(idle_, [&](const T& item) { return !desc_.alive(item); });
+  }
   T popIdle() {
     T item = std::move(idle_.back());
     idle_.pop_back();

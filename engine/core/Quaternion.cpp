@@ -41,14 +41,15 @@ Vector3 Quaternion::eulerAngles() const {
   float m11 = 1.0f - 2.0f * (x * x + z * z);
   float m20 = 2.0f * (x * z - w * y);
   float m00 = 1.0f - 2.0f * (y * y + z * z);
-  float sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
-  float ex, ey, ez;
-  if (Mathf::Abs(sx) > 0.99999f) {
-    ex = sx > 0 ? 90.0f : -90.0f;
+  // Pitch from atan2 keeps precision near +-90 degrees; only a true gimbal lock (no yaw
+  // left in the matrix) folds roll into yaw.
+  float c = Mathf::Sqrt(m02 * m02 + m22 * m22);
+  float ex = Mathf::Atan2(-m12, c) * Mathf::Rad2Deg;
+  float ey, ez;
+  if (c < 1e-6f) {
     ey = Mathf::Atan2(-m20, m00) * Mathf::Rad2Deg;
     ez = 0.0f;
   } else {
-    ex = Mathf::Asin(sx) * Mathf::Rad2Deg;
     ey = Mathf::Atan2(m02, m22) * Mathf::Rad2Deg;
     ez = Mathf::Atan2(m10, m11) * Mathf::Rad2Deg;
   }

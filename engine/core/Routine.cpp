@@ -28,15 +28,19 @@ bool Routine::await_suspend(handle_type parent) {
   auto& child = h_.promise();
   child.parent = parent;
   child.clock = parent.promise().clock;
+  child.owner = parent.promise().owner;
+  child.routineId = parent.promise().routineId;
   parent.promise().child = h_;
   parent.promise().wait = WaitKind::Child;
   h_.resume();
-  if (h_.done()) {
-    parent.promise().child = {};
-    parent.promise().wait = WaitKind::None;
-    return false;  // carry straight on in the parent
-  }
-  return true;
+  if (!h_.done()) return true;
+  parent.promise().child = {};
+  // The child may have stopped the chain (or hidden its owner) before finishing: then the
+  // parent stays suspended and is freed with the chain.
+  Component* owner = child.owner;
+  if (owner && !owner->isRoutineRunning(child.routineId)) return true;
+  parent.promise().wait = WaitKind::None;
+  return false;  // carry straight on in the parent
 }
 
 void NextFrame::await_suspend(Routine::handle_type h) const noexcept {

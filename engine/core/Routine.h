@@ -33,6 +33,8 @@ class Routine {
     double until = 0.0;
     int64_t frame = 0;  // frame in which the wait began
     const Clock* clock = nullptr;
+    Component* owner = nullptr;  // of the whole chain
+    uint32_t routineId = 0;
     std::coroutine_handle<promise_type> child;
     std::coroutine_handle<promise_type> parent;
 

@@ -10,8 +10,18 @@ namespace engine {
 
 Scene::Scene(Clock& clock) : clock_(clock) {}
 
+namespace {
+
+void destroyFramesBelow(GameObject* g) {
+  for (const auto& c : g->components()) c->destroyRoutineFrames();
+  for (const auto& ch : g->children()) destroyFramesBelow(ch.get());
+}
+
+}  // namespace
+
 Scene::~Scene() {
   tearingDown_ = true;
+  for (auto& r : roots_) destroyFramesBelow(r.get());
   // Objects go in reverse creation order; no callbacks run during teardown.
   while (!roots_.empty()) roots_.pop_back();
 }
@@ -27,6 +37,8 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   else
     roots_.push_back(std::move(owned));
   if (parent) go->layer = parent->layer;
+  // Under a dying parent it is dying too, and is freed with it.
+  if (parent && parent->isDestroyed()) go->markSubtreeDestroyed();
   return go;
 }
 
@@ -47,7 +59,8 @@ void Scene::Destroy(GameObject* object) {
 }
 
 void Scene::Destroy(Component* component) {
-  if (!component || component->isDestroyed()) return;
+  ENGINE_ASSERT_MAIN_THREAD();
+  if (!component || component->isDestroyed() || !component->gameObject()) return;
   if (component == component->gameObject()->transform()) {
     log::error("a transform cannot be destroyed on its own: destroy its object");
     return;
@@ -108,7 +121,7 @@ void Scene::componentAttached(Component* c) {
 }
 
 void Scene::activate(Component* c) {
-  if (c->isDestroyed() || !c->gameObject_->activeInHierarchy()) return;
+  if (c->isDestroyed() || c->gameObject_->isDestroyed() || !c->gameObject_->activeInHierarchy()) return;
   if (!c->awoken_) {
     c->awoken_ = true;
     c->Awake();
@@ -141,7 +154,6 @@ void Scene::addTimer(Component* owner, double at, std::function<void()> fn) {
   if (owner) {
     t.owner = Handle<Component>(owner);
     t.hasOwner = true;
-    owner->hasTimers_ = true;
   }
   t.at = at;
   t.seq = timerSeq_++;
@@ -151,11 +163,14 @@ void Scene::addTimer(Component* owner, double at, std::function<void()> fn) {
 
 void Scene::cancelTimers(const Component* owner) {
   std::erase_if(timers_, [&](const Timer& t) { return t.hasOwner && t.owner.get() == owner; });
+  for (Timer& t : dueTimers_)
+    if (t.hasOwner && t.owner.get() == owner) t.fn = nullptr;
 }
 
 bool Scene::hasTimers(const Component* owner) const {
-  return std::any_of(timers_.begin(), timers_.end(),
-                     [&](const Timer& t) { return t.hasOwner && t.owner.get() == owner; });
+  auto mine = [&](const Timer& t) { return t.hasOwner && t.fn && t.owner.get() == owner; };
+  return std::any_of(timers_.begin(), timers_.end(), mine) ||
+         std::any_of(dueTimers_.begin(), dueTimers_.end(), mine);
 }
 
 // ---- the frame ----
@@ -175,10 +190,14 @@ void Scene::frame() {
 }
 
 void Scene::runHooks(FrameStage stage) {
-  // Index loop: a hook may add hooks.
-  for (size_t i = 0; i < hooks_.size(); ++i) {
-    if (hooks_[i].stage != stage) continue;
-    auto fn = hooks_[i].fn;  // a hook may remove itself
+  // Hooks may add or remove hooks: run the ones present now, by id.
+  std::vector<int> ids;
+  for (const Hook& h : hooks_)
+    if (h.stage == stage) ids.push_back(h.id);
+  for (int id : ids) {
+    auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; });
+    if (it == hooks_.end()) continue;
+    auto fn = it->fn;
     fn();
   }
 }
@@ -235,38 +254,44 @@ Routine::handle_type innermost(Routine::handle_type h) {
 }  // namespace
 
 void Scene::runRoutines(bool endOfFrame) {
-  size_t owners = routineOwners_.size();
-  for (size_t i = 0; i < owners; ++i) {
-    Component* c = routineOwners_[i];
+  // Snapshot every owner's routines first, so a routine started during this pass waits for
+  // the next one whatever the order of owners.
+  struct Due {
+    Handle<Component> owner;
+    uint32_t id;
+  };
+  std::vector<Due> due;
+  for (Component* c : routineOwners_) {
     if (c->isDestroyed()) continue;
-    // Snapshot the ids: resuming may start or stop routines of this owner.
-    std::vector<uint32_t> ids;
     for (const RoutineSlot& s : c->routines_)
-      if (!s.stopped) ids.push_back(s.id);
-    for (uint32_t id : ids) {
-      if (c->isDestroyed() || !c->gameObject_->activeInHierarchy()) break;
-      auto it = std::find_if(c->routines_.begin(), c->routines_.end(),
-                             [&](const RoutineSlot& s) { return s.id == id; });
-      if (it == c->routines_.end() || it->stopped) continue;
-      Routine::handle_type root = it->handle;
-      Routine::handle_type h = innermost(root);
-      if (!waitOver(h.promise(), clock_, endOfFrame)) continue;
-      h.promise().wait = WaitKind::None;
-      h.resume();
-      // A finished child hands control back to its parent at once.
-      while (h.done() && h.promise().parent) {
-        Routine::handle_type parent = h.promise().parent;
-        parent.promise().child = {};
-        parent.promise().wait = WaitKind::None;
-        if (c->isDestroyed()) break;
-        parent.resume();
-        h = parent;
-      }
-      if (root.done()) {
-        for (RoutineSlot& s : c->routines_)
-          if (s.id == id) s.stopped = true;
-      }
+      if (!s.stopped) due.push_back({Handle<Component>(c), s.id});
+  }
+  auto slotLive = [](Component* c, uint32_t id) {
+    auto it = std::find_if(c->routines_.begin(), c->routines_.end(),
+                           [&](const RoutineSlot& s) { return s.id == id; });
+    return it != c->routines_.end() && !it->stopped ? it->handle : Routine::handle_type{};
+  };
+  auto mayRun = [](Component* c) { return c && c->gameObject_->activeInHierarchy(); };
+  for (const Due& d : due) {
+    Component* c = d.owner.get();
+    if (!mayRun(c)) continue;
+    Routine::handle_type root = slotLive(c, d.id);
+    if (!root) continue;
+    Routine::handle_type h = innermost(root);
+    if (h.done() || !waitOver(h.promise(), clock_, endOfFrame)) continue;
+    h.promise().wait = WaitKind::None;
+    h.resume();
+    // A finished child hands control back to its parent at once, unless the chain was
+    // stopped (or its owner hidden or destroyed) meanwhile.
+    while (h.done() && h.promise().parent) {
+      if (!mayRun(d.owner.get()) || !slotLive(c, d.id)) break;
+      Routine::handle_type parent = h.promise().parent;
+      parent.promise().child = {};
+      parent.promise().wait = WaitKind::None;
+      parent.resume();
+      h = parent;
     }
+    if (d.owner.get() && root.done()) c->StopRoutine(RoutineHandle(c, d.id));
   }
   // Free what finished or was stopped; nothing is running now.
   for (Component* c : routineOwners_) {
@@ -282,21 +307,25 @@ void Scene::runRoutines(bool endOfFrame) {
 
 void Scene::runTimers() {
   double now = clock_.time();
-  std::vector<Timer> due;
+  dueTimers_.clear();
   for (auto it = timers_.begin(); it != timers_.end();) {
     if (it->at <= now) {
-      due.push_back(std::move(*it));
+      dueTimers_.push_back(std::move(*it));
       it = timers_.erase(it);
     } else {
       ++it;
     }
   }
-  std::sort(due.begin(), due.end(),
+  std::sort(dueTimers_.begin(), dueTimers_.end(),
             [](const Timer& a, const Timer& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; });
-  for (Timer& t : due) {
-    if (t.hasOwner && t.owner.gone()) continue;
-    t.fn();
+  // By index: a callback may cancel (clear) later entries; nothing is added to this list.
+  for (size_t i = 0; i < dueTimers_.size(); ++i) {
+    if (!dueTimers_[i].fn || (dueTimers_[i].hasOwner && dueTimers_[i].owner.gone())) continue;
+    auto fn = std::move(dueTimers_[i].fn);
+    dueTimers_[i].fn = nullptr;
+    fn();
   }
+  dueTimers_.clear();
 }
 
 void Scene::destroyCallbacks(Component* c) {
@@ -306,12 +335,17 @@ void Scene::destroyCallbacks(Component* c) {
   }
   if (c->awoken_) c->OnDestroy();
   c->awoken_ = false;  // OnDestroy runs once
-  c->StopAllRoutines();
+  // Frames go now, while the component is still whole: their locals may touch it.
+  c->destroyRoutineFrames();
 }
 
 void Scene::destroyCallbacks(GameObject* object) {
   for (size_t i = 0; i < object->components_.size(); ++i) destroyCallbacks(object->components_[i].get());
-  for (size_t i = 0; i < object->children_.size(); ++i) destroyCallbacks(object->children_[i].get());
+  std::vector<GameObject*> kids;
+  kids.reserve(object->children_.size());
+  for (auto& ch : object->children_) kids.push_back(ch.get());
+  for (GameObject* k : kids)
+    if (k->parent_ == object) destroyCallbacks(k);
 }
 
 void Scene::flushDestroys() {
@@ -362,6 +396,8 @@ void Scene::flushDestroys() {
     for (auto& d : doomed) d->parent_ = nullptr;
     doomed.clear();
   }
+  if (!destroyObjects_.empty() || !destroyComponents_.empty())
+    log::error("destroys keep causing destroys; the rest waits for the next frame");
 }
 
 }  // namespace engine

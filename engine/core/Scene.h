@@ -118,6 +118,7 @@ class Scene {
   std::vector<Component*> pendingAwake_;
   int awakeBatchDepth_ = 0;
   std::vector<Timer> timers_;
+  std::vector<Timer> dueTimers_;  // the ones running in this frame's timer step
   uint64_t timerSeq_ = 0;
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;

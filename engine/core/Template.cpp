@@ -32,6 +32,10 @@ GameObject* build(Scene& scene, const Json& node, GameObject* parent, std::vecto
   if (auto it = node.find("components"); it != node.end() && it->is_array()) {
     for (const Json& cj : *it) {
       std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
+      if (type == "Transform") {  // the object's own transform, not a second one
+        pending.push_back({go->transform(), &cj});
+        continue;
+      }
       std::unique_ptr<Component> c = scene.registry().create(type);
       if (!c) {
         log::item(LogItem::TemplateUnknownComponent, type, " on ", name);
@@ -120,8 +124,10 @@ GameObject* Instantiate(GameObject& original, GameObject* parent, InstantiateLoc
   {
     Scene::AwakeBatch batch(scene);
     CloneMap map;
-    root = copyTree(original, parent, map);
+    // Copied as a root first: copying under the original itself must not walk its own copy.
+    root = copyTree(original, nullptr, map);
     root->setName(original.name() + "(Clone)");
+    if (parent) root->SetParent(parent, false);
     for (auto& [from, to] : map.components) to->remapReferences(map);
     if (local == InstantiateLocal::Reset) resetLocal(root);
   }
