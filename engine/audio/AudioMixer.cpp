@@ -136,22 +136,48 @@ bool AudioMixer::refill(Voice& voice) {
 }
 
 bool AudioMixer::frameAt(Voice& voice, int64_t index, float& left, float& right) {
-  const AudioClip& clip = *voice.desc.clip;
-  const int channels = clip.channels;
-  const float* data = clip.samples.data();
-  if (voice.stream) {
-    if (index < voice.chunkStart) return false;
-    while (index >= voice.chunkStart + voice.chunkFrames)
-      if (!refill(voice)) return false;
-    data = voice.chunk.data();
-    index -= voice.chunkStart;
-  }
-  left = data[index * channels];
-  right = data[index * channels + channels - 1];
+  const int channels = voice.desc.clip->channels;
+  if (index < voice.chunkStart) return false;
+  while (index >= voice.chunkStart + voice.chunkFrames)
+    if (!refill(voice)) return false;
+  const float* frame = voice.chunk.data() + (index - voice.chunkStart) * channels;
+  left = frame[0];
+  right = frame[channels - 1];
   return true;
 }
 
 bool AudioMixer::mixVoice(Voice& voice, float gain, float* out, int frames) const {
+  return voice.stream ? mixStreamed(voice, gain, out, frames) : mixDecoded(voice, gain, out, frames);
+}
+
+bool AudioMixer::mixDecoded(Voice& voice, float gain, float* out, int frames) const {
+  const AudioClip& clip = *voice.desc.clip;
+  const int clipFrames = clip.frames();
+  const int channels = clip.channels;
+  const double step = static_cast<double>(voice.desc.pitch) * clip.sampleRate / sampleRate_;
+  const float* data = clip.samples.data();
+  for (int i = 0; i < frames; ++i) {
+    if (voice.position >= clipFrames) {
+      if (!voice.desc.loop) return false;
+      voice.position = std::fmod(voice.position, static_cast<double>(clipFrames));
+    }
+    int i0 = static_cast<int>(voice.position);
+    int i1 = i0 + 1;
+    if (i1 >= clipFrames) i1 = voice.desc.loop ? 0 : i0;
+    float frac = static_cast<float>(voice.position - i0);
+    float l0 = data[i0 * channels];
+    float l1 = data[i1 * channels];
+    float r0 = data[i0 * channels + channels - 1];
+    float r1 = data[i1 * channels + channels - 1];
+    out[2 * i] += gain * (l0 + (l1 - l0) * frac);
+    out[2 * i + 1] += gain * (r0 + (r1 - r0) * frac);
+    voice.position += step;
+  }
+  // A voice that reached its end exactly on the last frame is over now, not one buffer later.
+  return voice.desc.loop || voice.position < clipFrames;
+}
+
+bool AudioMixer::mixStreamed(Voice& voice, float gain, float* out, int frames) const {
   const AudioClip& clip = *voice.desc.clip;
   const int clipFrames = clip.frames();
   const double step = static_cast<double>(voice.desc.pitch) * clip.sampleRate / sampleRate_;
@@ -162,9 +188,8 @@ bool AudioMixer::mixVoice(Voice& voice, float gain, float* out, int frames) cons
       restart(voice);
     }
     int64_t i0 = static_cast<int64_t>(voice.position);
-    int64_t i1 = i0 + 1;
-    // Past the last frame: a loop continues from its first one (a stream holds its last).
-    if (i1 >= clipFrames) i1 = voice.desc.loop && !voice.stream ? 0 : i0;
+    // Past the last frame a stream holds it (even when looping: the decoder is not rewound yet).
+    int64_t i1 = std::min<int64_t>(i0 + 1, clipFrames - 1);
     float l0, r0, l1, r1;
     if (!frameAt(voice, i0, l0, r0)) {
       // The stream ran out before the length its header gave: the sound is over there.
@@ -181,7 +206,6 @@ bool AudioMixer::mixVoice(Voice& voice, float gain, float* out, int frames) cons
     out[2 * i + 1] += gain * (r0 + (r1 - r0) * frac);
     voice.position += step;
   }
-  // A voice that reached its end exactly on the last frame is over now, not one buffer later.
   return voice.desc.loop || voice.position < clipFrames;
 }
 

@@ -81,7 +81,9 @@ class AudioMixer {
   static float safeVolume(float volume);
   // Mixes one voice; false once it ended.
   bool mixVoice(Voice& voice, float gain, float* out, int frames) const;
-  // Left and right of one clip frame; false when a stream has no such frame.
+  bool mixDecoded(Voice& voice, float gain, float* out, int frames) const;
+  bool mixStreamed(Voice& voice, float gain, float* out, int frames) const;
+  // Left and right of one frame of a stream; false when it has no such frame.
   static bool frameAt(Voice& voice, int64_t index, float& left, float& right);
   static bool refill(Voice& voice);
   static void restart(Voice& voice);

@@ -3,6 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/audio/AudioMixer.h"
 
@@ -23,5 +27,30 @@ void BM_MixBuffer(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1024 * voices);
 }
 BENCHMARK(BM_MixBuffer)->Arg(1)->Arg(8)->Arg(32);
+
+}  // namespace
+
+namespace {
+
+// One looping music voice decoded while it plays (the packaged test tone, forced to stream).
+void BM_MixStreamedBuffer(benchmark::State& state) {
+  const char* root = std::getenv("GAME_SOURCE_DIR");
+  std::ifstream in(std::string(root ? root : ".") + "/resources/Sounds/test/tone_ogg.ogg", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto clip = engine::AudioClip::decode("tone", bytes, nullptr, 0.1f);
+  if (!clip) {
+    state.SkipWithError("run with GAME_SOURCE_DIR set to the source root");
+    return;
+  }
+  engine::AudioMixer mixer(48000);
+  mixer.play({.clip = clip, .loop = true});
+  std::vector<float> out(2 * 1024);
+  for (auto _ : state) {
+    mixer.mix(out.data(), 1024);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 1024);
+}
+BENCHMARK(BM_MixStreamedBuffer);
 
 }  // namespace
