@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "UiFixture.h"
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+
+namespace engine::ui::test {
+namespace {
+
+class LayoutFiles : public UiFixture {
+ protected:
+  LayoutFiles() {
+    ui.localize = [this](const std::string& key) {
+      auto it = korean.find(key);
+      return it == korean.end() ? key : it->second;
+    };
+  }
+  GameObject* Load(LayoutPlacement placement, GameObject* parent = nullptr) {
+    return LoadLayout(eng.resources, eng.scene, "ui/test/popup_notice", parent ? parent : root, placement);
+  }
+  std::map<std::string, std::string> korean{{"Try Again", "다시 시도"}, {"Notice", "공지"}};
+};
+
+TEST_F(LayoutFiles, InstanceIsStretchedNamedWithoutCloneAndLocalised) {
+  GameObject* popup = Load(LayoutPlacement::Stretch);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->name(), "popup_notice");
+  auto* rt = RectTransform::Of(popup);
+  ASSERT_NE(rt, nullptr);
+  EXPECT_EQ(rt->anchorMin(), Vector2(0, 0));
+  EXPECT_EQ(rt->anchorMax(), Vector2(1, 1));
+  EXPECT_EQ(rt->rect().size(), RectTransform::Of(root)->rect().size());
+  EXPECT_EQ(popup->Find("panel/btn_bottom/btn_yes/Label")->GetComponent<Label>()->text(), "다시 시도");
+  EXPECT_EQ(popup->Find("panel/title")->GetComponent<Label>()->text(), "공지");
+  // An inactive label keeps its key.
+  EXPECT_EQ(popup->Find("panel/hint")->GetComponent<Label>()->text(), "Try Again");
+  EXPECT_EQ(ActiveLabels(popup).size(), 3u);
+  // Field values reached the components.
+  auto* body = popup->Find("panel/body");
+  EXPECT_EQ(RectTransform::Of(body)->rect().size(), Vector2(900 - 120, 820 - 380));
+  EXPECT_FALSE(body->GetComponent<Label>()->raycastTarget);
+}
+
+TEST_F(LayoutFiles, KeptAnchorsAndAWorkingButton) {
+  GameObject* holder = Node("holder", nullptr, {}, {500, 500});
+  GameObject* popup = Load(LayoutPlacement::KeepAnchors, holder);
+  auto* rt = RectTransform::Of(popup);
+  EXPECT_EQ(rt->anchorMin(), Vector2(0.5f, 0.5f));
+  EXPECT_EQ(rt->rect().size(), Vector2(1080, 1920));
+  EXPECT_EQ(rt->localPosition, Vector3(0, 0, 0));
+  int clicks = 0;
+  popup->Find("panel/btn_bottom/btn_yes")->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  // The button: 420 x 130, 50 above the bottom of the 820-high panel.
+  ui.events().PointerDown(Screen({0, -410 + 50 + 65}));
+  ui.events().PointerUp(Screen({0, -410 + 50 + 65}));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(LayoutFiles, MissingLayoutGivesNothingAndLogsItsName) {
+  LogCapture log;
+  EXPECT_EQ(LoadLayout(eng.resources, eng.scene, "ui/test/no_such_layout", root, LayoutPlacement::Stretch),
+            nullptr);
+  EXPECT_TRUE(log.has(LogItem::ResourceMissing));
+}
+
+TEST_F(LayoutFiles, LiveCopyKeepsRectTransformsAndItsOwnButtonTarget) {
+  GameObject* popup = Load(LayoutPlacement::Stretch);
+  GameObject* copy = Instantiate(*popup, root, InstantiateLocal::Keep);
+  eng.runFrames(1, 0.25f);  // the replaced plain transforms are freed
+  GameObject* yes = copy->Find("panel/btn_bottom/btn_yes");
+  ASSERT_NE(RectTransform::Of(yes), nullptr);
+  EXPECT_EQ(RectTransform::Of(yes)->rect().size(), Vector2(420, 130));
+  EXPECT_EQ(yes->GetComponent<Button>()->targetGraphic.get(), yes->GetComponent<Graphic>());
+}
+
+}  // namespace
+}  // namespace engine::ui::test

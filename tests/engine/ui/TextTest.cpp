@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/TextLayout.h"
+
+namespace engine::ui::test {
+namespace {
+
+TEST(RichText, ColorTagsReadInAnyCaseAndBadTagsStayText) {
+  Color32 white{255, 255, 255, 255};
+  auto chars =
+      ParseRichText("a<COLOR=#ff0000>b<color=#00FF0080>c</Color>d</color>e<color=red>f", white, true);
+  std::string text;
+  for (const StyledChar& c : chars) text += static_cast<char>(c.codepoint);
+  EXPECT_EQ(text, "abcde<color=red>f");
+  EXPECT_EQ(chars[0].color, white);
+  EXPECT_EQ(chars[1].color, (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(chars[2].color, (Color32{0, 255, 0, 128}));
+  EXPECT_EQ(chars[3].color, (Color32{255, 0, 0, 255}));  // back to the outer tag
+  EXPECT_EQ(chars[4].color, white);
+  // Off: tags are plain text.
+  EXPECT_EQ(ParseRichText("<color=#ff0000>x", white, false).size(), 16u);
+  EXPECT_EQ(StripTags("<color=#FFCC00>500</color> gold"), "500 gold");
+}
+
+TEST(RichText, BrokenUtf8ReadsAsReplacementCharacters) {
+  auto chars = ParseRichText(
+      "\xE3\x81"
+      "a\xFF\xC3\xA9",
+      {}, true);
+  ASSERT_EQ(chars.size(), 4u);
+  EXPECT_EQ(chars[0].codepoint, 0xFFFDu);
+  EXPECT_EQ(chars[1].codepoint, U'a');
+  EXPECT_EQ(chars[2].codepoint, 0xFFFDu);
+  EXPECT_EQ(chars[3].codepoint, U'é');
+  auto cut = ParseRichText("\xEA\xB0", {}, true);  // a Hangul syllable cut short at the end
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].codepoint, 0xFFFDu);
+}
+
+struct ScriptCase {
+  const char* name;
+  char32_t codepoint;
+  HanVariant variant;
+  const char* family;
+};
+
+class FontFallback : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(FontFallback, EachScriptFindsItsFace) {
+  FontLibrary fonts;
+  fonts.setHanVariant(GetParam().variant);
+  const Glyph* g = fonts.glyph(GetParam().codepoint, 32);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(fonts.faceFamily(g->face), GetParam().family);
+  EXPECT_GT(g->atlasRect.width, 0);
+  EXPECT_GT(g->advance, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, FontFallback,
+    ::testing::Values(ScriptCase{"Latin", U'A', HanVariant::Korean, "DejaVu Sans"},
+                      ScriptCase{"Vietnamese", U'ệ', HanVariant::Korean, "DejaVu Sans"},
+                      ScriptCase{"Hangul", U'한', HanVariant::Korean, "Noto Sans CJK KR"},
+                      ScriptCase{"Simplified", U'说', HanVariant::SimplifiedChinese, "Noto Sans CJK SC"},
+                      ScriptCase{"Traditional", U'說', HanVariant::TraditionalChinese, "Noto Sans CJK TC"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class Labels : public UiFixture {
+ protected:
+  Label* MakeLabel(const std::string& text, float width) {
+    GameObject* go = Node("Label", nullptr, {}, {width, 100});
+    auto* l = go->AddComponent<Label>();
+    l->setFontSize(40);
+    l->setText(text);
+    return l;
+  }
+};
+
+TEST_F(Labels, WrappingReportsTheHeightOfEveryLine) {
+  Label* one = MakeLabel("Hello", 600);
+  ASSERT_EQ(one->lineCount(), 1);
+  float lineHeight = one->preferredHeight();
+  EXPECT_GT(lineHeight, 40);
+  Label* wrapped = MakeLabel("The quick brown fox jumps over the lazy dog again and again", 300);
+  EXPECT_GT(wrapped->lineCount(), 2);
+  EXPECT_FLOAT_EQ(wrapped->preferredHeight(), lineHeight * wrapped->lineCount());
+  EXPECT_GT(wrapped->preferredWidth(), 300);  // unwrapped, one long line
+  // Every glyph stays within the width.
+  for (const GlyphQuad& q : wrapped->layout().quads) EXPECT_LE(q.position.xMax(), 150.5f);
+  // Explicit breaks count; wrapping off keeps one line per break.
+  Label* lines = MakeLabel("a\nb\n\nc", 600);
+  EXPECT_EQ(lines->lineCount(), 4);
+  wrapped->setWrap(false);
+  EXPECT_EQ(wrapped->lineCount(), 1);
+}
+
+TEST_F(Labels, HanTextBreaksBetweenCharactersAndHangulAtSpaces) {
+  Label* han = MakeLabel("這是一段很長的繁體中文句子需要換行顯示", 200);
+  EXPECT_GT(han->lineCount(), 2);
+  Label* hangul = MakeLabel("다시 시도 하시겠습니까", 200);
+  // Three words: no word is cut while a space allows a break.
+  EXPECT_GE(hangul->lineCount(), 2);
+  size_t glyphs = hangul->layout().quads.size();
+  EXPECT_EQ(glyphs, 10u);
+}
+
+TEST_F(Labels, AlignmentAndColourSpanReachTheVertices) {
+  Label* l = MakeLabel("ab <color=#FF0000>cd</color>", 600);
+  l->setAlignment(TextAnchor::MiddleRight);
+  const auto& quads = l->layout().quads;
+  ASSERT_EQ(quads.size(), 4u);
+  EXPECT_NEAR(quads.back().position.xMax(), 300, 4);
+  EXPECT_EQ(quads[0].color, (Color32{255, 255, 255, 255}));
+  EXPECT_EQ(quads[3].color, (Color32{255, 0, 0, 255}));
+  const UiMesh& mesh = l->mesh();
+  EXPECT_EQ(mesh.vertices.size(), 16u);
+  EXPECT_EQ(mesh.vertices[15].color, (Color32{255, 0, 0, 255}));
+}
+
+TEST_F(Labels, FullAtlasStartsOverAndLabelsLayOutAgain) {
+  Label* l = MakeLabel("Atlas", 600);
+  l->mesh();
+  uint64_t before = ui.fonts().generation();
+  ui.fonts().atlas().Clear();
+  EXPECT_NE(ui.fonts().generation(), before);
+  const UiMesh& mesh = l->mesh();  // rebuilt against the fresh atlas
+  EXPECT_EQ(mesh.vertices.size(), 20u);
+  EXPECT_EQ(l->layout().quads[0].uv.x, 1.0f / ui.fonts().atlas().size());  // first shelf slot again
+}
+
+}  // namespace
+}  // namespace engine::ui::test
