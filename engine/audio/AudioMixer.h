@@ -10,7 +10,8 @@
 // Groups: Music and Effects feed Master; a voice's gain is its volume x its group's gain x
 // the master gain. -80 dB or less is silence. Pitch resamples (linear), so pitch 2 ends in
 // half the clip's length. Voices may carry an owner tag (an audio source) so all of one
-// owner's voices can be stopped, re-volumed or asked about at once.
+// owner's voices can be stopped, re-volumed or asked about at once. A streamed clip gets a
+// decoder of its own per voice, opened by play() on the caller's thread.
 // Thread-safe: the audio thread mixes while the main thread plays and stops.
 
 #include <array>
