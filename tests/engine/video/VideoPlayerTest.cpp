@@ -108,7 +108,9 @@ TEST_F(OpeningFixture, MidClipFrameMatchesTheReferencePicture) {
   ASSERT_TRUE(f);
   EXPECT_NEAR(f->time, 1.0, 1e-6);
 
-  std::string out = (std::filesystem::temp_directory_path() / "opening_frame30.png").string();
+  std::string out =
+      (std::filesystem::temp_directory_path() / ("opening_frame30_" + std::to_string(getpid()) + ".png"))
+          .string();
   ASSERT_TRUE(stbi_write_png(out.c_str(), f->width, f->height, 4, f->rgba.data(), f->width * 4));
 
   int w = 0, h = 0, n = 0;
