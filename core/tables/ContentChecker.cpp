@@ -170,43 +170,79 @@ void ContentChecker::checkCharacters() {
 void ContentChecker::checkSkills() {
   eachRow(data_.skills, problems_,
           [&](const std::string& f, const std::string& r, const SOTable::SkillInfo& row) {
-            needText(f, r, "_Name", row.name);
-            needLength(f, r, "_Cooltime", row.cooltime.size(), kSkillLevels);
-            needLength(f, r, "_Atkvalue", row.atkvalue.size(), kSkillLevels);
-            needLength(f, r, "_Knockback", row.knockback.size(), kSkillLevels);
-            needLength(f, r, "_Passivevalue", row.passivevalue.size(), kSkillLevels);
-            needLength(f, r, "_Bulletspd", row.bulletspd.size(), kSkillLevels);
-            needLength(f, r, "_Lifetime", row.lifetime.size(), kSkillLevels);
-            needLength(f, r, "_Impactsize", row.impactsize.size(), kSkillLevels);
-            needLength(f, r, "_RotationAngle", row.rotationAngle.size(), kSkillLevels);
-            needLength(f, r, "_DescriptId", row.descriptId.size(), kSkillLevels);
-            if (row.scriptfilename.size() % kSkillLevels != 0)
-              problem(f, r,
-                      "_Scriptfilename needs blocks of 5 entries, has " +
-                          std::to_string(row.scriptfilename.size()));
-            if (row.skillType == SOTable::SkillInfo::eType::Active && row.scriptfilename.empty())
-              problem(f, r, "an active skill needs _Scriptfilename entries");
-            for (const std::string& script : row.scriptfilename)
-              if (!resources_.exists("skills/" + script))
-                problem(f, r, "_Scriptfilename names missing file skills/" + script);
-            for (int32_t text : row.descriptId)
-              if (!data_.skillstrings.Getskillstringinfo(text))
-                problem(f, r, "_DescriptId names skillstring " + std::to_string(text) + ", which has no row");
-            needIcon(f, r, "_Icon", row.icon);
-            if (row.ignoreSkill.empty()) problem(f, r, "_IgnoreSkill needs at least one entry (-1 for none)");
-            for (int32_t other : row.ignoreSkill)
-              if (other >= 0 && !data_.skills.GetSkillInfo(other))
-                problem(f, r, "_IgnoreSkill names skill " + std::to_string(other) + ", which has no row");
-            if (row.Combine.size() >= 2)
-              for (int32_t part : row.Combine)
-                if (!data_.skills.GetSkillInfo(part))
-                  problem(f, r, "_Combine names skill " + std::to_string(part) + ", which has no row");
-            if (row.OwnerWeapon >= 0) {
-              const SOTable::ItemInfo* weapon = data_.items.GetItemInfo(row.OwnerWeapon);
-              if (!weapon || weapon->parts != SOTable::ItemInfo::eParts::Weapon)
-                problem(f, r, "_OwnerWeapon " + std::to_string(row.OwnerWeapon) + " is not a weapon item");
-            }
+            checkSkillRow(f, r, row);
           });
+}
+
+void ContentChecker::checkSkillRow(const std::string& f, const std::string& r,
+                                   const SOTable::SkillInfo& row) {
+  needText(f, r, "_Name", row.name);
+  needLength(f, r, "_Cooltime", row.cooltime.size(), kSkillLevels);
+  needLength(f, r, "_Atkvalue", row.atkvalue.size(), kSkillLevels);
+  needLength(f, r, "_Knockback", row.knockback.size(), kSkillLevels);
+  needLength(f, r, "_Passivevalue", row.passivevalue.size(), kSkillLevels);
+  needLength(f, r, "_Bulletspd", row.bulletspd.size(), kSkillLevels);
+  needLength(f, r, "_Lifetime", row.lifetime.size(), kSkillLevels);
+  needLength(f, r, "_Impactsize", row.impactsize.size(), kSkillLevels);
+  needLength(f, r, "_RotationAngle", row.rotationAngle.size(), kSkillLevels);
+  needLength(f, r, "_DescriptId", row.descriptId.size(), kSkillLevels);
+  if (row.scriptfilename.size() % kSkillLevels != 0)
+    problem(f, r,
+            "_Scriptfilename needs blocks of 5 entries, has " + std::to_string(row.scriptfilename.size()));
+  if (row.skillType == SOTable::SkillInfo::eType::Active && row.scriptfilename.empty())
+    problem(f, r, "an active skill needs _Scriptfilename entries");
+  for (const std::string& script : row.scriptfilename) {
+    if (resources_.exists("skills/" + script))
+      checkSkillScript(script);
+    else
+      problem(f, r, "_Scriptfilename names missing file skills/" + script);
+  }
+  for (int32_t text : row.descriptId)
+    if (!data_.skillstrings.Getskillstringinfo(text))
+      problem(f, r, "_DescriptId names skillstring " + std::to_string(text) + ", which has no row");
+  needIcon(f, r, "_Icon", row.icon);
+  if (row.ignoreSkill.empty()) problem(f, r, "_IgnoreSkill needs at least one entry (-1 for none)");
+  for (int32_t other : row.ignoreSkill)
+    if (other >= 0 && !data_.skills.GetSkillInfo(other))
+      problem(f, r, "_IgnoreSkill names skill " + std::to_string(other) + ", which has no row");
+  if (row.Combine.size() >= 2)
+    for (int32_t part : row.Combine)
+      if (!data_.skills.GetSkillInfo(part))
+        problem(f, r, "_Combine names skill " + std::to_string(part) + ", which has no row");
+  if (row.OwnerWeapon >= 0) {
+    const SOTable::ItemInfo* weapon = data_.items.GetItemInfo(row.OwnerWeapon);
+    if (!weapon || weapon->parts != SOTable::ItemInfo::eParts::Weapon)
+      problem(f, r, "_OwnerWeapon " + std::to_string(row.OwnerWeapon) + " is not a weapon item");
+  }
+}
+
+void ContentChecker::checkSkillScript(const std::string& name) {
+  if (!checkedScripts_.insert(name).second) return;
+  std::optional<std::string> text = resources_.loadText("skills/" + name);
+  if (!text) return;
+  std::string file = "skills/" + name;
+  if (std::optional<std::filesystem::path> found = resources_.find(file, {".txt", ""}))
+    file = std::filesystem::relative(*found, resources_.root()).generic_string();
+  std::stringstream lines(*text);
+  int lineNumber = 0;
+  for (std::string line; std::getline(lines, line, '\n');) {
+    ++lineNumber;
+    line = line.substr(0, line.find("//"));
+    std::vector<std::string> tokens;
+    std::string current;
+    for (char c : line + " ") {
+      if (c == ',' || c == ' ' || c == '(' || c == ')') {
+        if (!current.empty()) tokens.push_back(current);
+        current.clear();
+      } else {
+        current += c;
+      }
+    }
+    // The weapon a script puts in the hero's hand is drawn from the weapon sheet.
+    if (tokens.size() >= 3 && tokens[1] == "ChangeWeponSlot" && !data_.weaponSprites.find(tokens[2]))
+      problem(file, "line " + std::to_string(lineNumber),
+              "weapon \"" + tokens[2] + "\" is not in " + datamanager::kWeaponSheet);
+  }
 }
 
 void ContentChecker::checkTextTables() {
@@ -244,29 +280,34 @@ void ContentChecker::checkStages() {
   if (data_.stages.items().empty()) problem(fileOf<SOTable::stage>(), "", "no stages");
   eachRow(data_.stages, problems_,
           [&](const std::string& f, const std::string& r, const SOTable::StageInfo& row) {
-            needText(f, r, "_Name", row.name);
-            needText(f, r, "_Descript", row.descript);
-            if (!resources_.exists("map/" + row.FileName))
-              problem(f, r, "_FileName names missing map file map/" + row.FileName);
-            for (const std::string* wave : {&row.WaveName, &row.disaster}) {
-              if (!resources_.exists("waves/" + *wave)) {
-                problem(f, r, "names missing wave file waves/" + *wave);
-                continue;
-              }
-              checkWaveScript(*wave, f, r);
-            }
-            for (int difficulty = 1; difficulty <= 3; ++difficulty) {
-              std::string picture = row.icon + "_" + std::to_string(difficulty);
-              if (!data_.stageicons.find(picture))
-                problem(f, r, "_Icon picture \"" + picture + "\" is not in " + datamanager::kStageIconSheet);
-            }
-            needLength(f, r, "_Challenge", row.challenge.size(), 6);
-            needLength(f, r, "_Stagepack_color", row.stagepack_color.size(), 3);
-            for (int32_t reward : row.rewards)
-              if (reward < 0 || reward > 10)
-                problem(f, r, "_Rewards holds " + std::to_string(reward) + ", not a reward type");
-            if (row.bgm.empty()) problem(f, r, "_Bgm is empty");
+            checkStageRow(f, r, row);
           });
+}
+
+void ContentChecker::checkStageRow(const std::string& f, const std::string& r,
+                                   const SOTable::StageInfo& row) {
+  needText(f, r, "_Name", row.name);
+  needText(f, r, "_Descript", row.descript);
+  if (!resources_.exists("map/" + row.FileName))
+    problem(f, r, "_FileName names missing map file map/" + row.FileName);
+  for (const std::string* wave : {&row.WaveName, &row.disaster}) {
+    if (!resources_.exists("waves/" + *wave)) {
+      problem(f, r, "names missing wave file waves/" + *wave);
+      continue;
+    }
+    checkWaveScript(*wave, f, r);
+  }
+  for (int difficulty = 1; difficulty <= 3; ++difficulty) {
+    std::string picture = row.icon + "_" + std::to_string(difficulty);
+    if (!data_.stageicons.find(picture))
+      problem(f, r, "_Icon picture \"" + picture + "\" is not in " + datamanager::kStageIconSheet);
+  }
+  needLength(f, r, "_Challenge", row.challenge.size(), 6);
+  needLength(f, r, "_Stagepack_color", row.stagepack_color.size(), 3);
+  for (int32_t reward : row.rewards)
+    if (reward < 0 || reward > 10)
+      problem(f, r, "_Rewards holds " + std::to_string(reward) + ", not a reward type");
+  if (row.bgm.empty()) problem(f, r, "_Bgm is empty");
 }
 
 void ContentChecker::checkWaveScript(const std::string& name, const std::string& stageFile,
@@ -327,31 +368,14 @@ void ContentChecker::checkItems() {
   using eParts = SOTable::ItemInfo::eParts;
   using eType = SOTable::ItemInfo::eType;
   std::set<eParts> equippedParts;
-  eachRow(
-      data_.items, problems_, [&](const std::string& f, const std::string& r, const SOTable::ItemInfo& row) {
-        needText(f, r, "_Name", row.name);
-        needText(f, r, "_Descript", row.descript);
-        needIcon(f, r, "_Icon", row.icon);
-        needLength(f, r, "_Values", row.values.size(), kItemGrades);
-        needLength(f, r, "_Values2", row.values2.size(), kItemGrades);
-        needLength(f, r, "_Options", row.options.size(), kItemGrades);
-        needLength(f, r, "_Optionvalue", row.optionvalue.size(), kItemGrades);
-        needLength(f, r, "_Optionvalue1", row.optionvalue1.size(), kItemGrades);
-        needLength(f, r, "_Optionvalue2", row.optionvalue2.size(), kItemGrades);
-        needLength(f, r, "_Optiondescript", row.optiondescript.size(), kItemGrades);
-        for (int32_t text : row.optiondescript)
-          if (text != 0 && !data_.itemoptionstring.GetItemOptionStringInfo(text))
-            problem(f, r,
-                    "_Optiondescript names itemoptionstring " + std::to_string(text) + ", which has no row");
-        if (row.Type == eType::Equip && row.parts == eParts::Weapon) {
-          if (!data_.weaponSprites.find(row.FileName))
-            problem(f, r, "_FileName \"" + row.FileName + "\" is not in " + datamanager::kWeaponSheet);
-          if (!data_.skills.GetSkillInfo(row.baseSkill))
-            problem(f, r, "_BaseSkill names skill " + std::to_string(row.baseSkill) + ", which has no row");
-        }
-        if (row.Type == eType::Equip && row.parts != eParts::Default && row.parts != eParts::Disable)
-          equippedParts.insert(row.parts);
-      });
+  eachRow(data_.items, problems_,
+          [&](const std::string& f, const std::string& r, const SOTable::ItemInfo& row) {
+            checkItemRow(f, r, row);
+          });
+  // Every slot that has equipment needs its scroll and its material.
+  for (const SOTable::ItemInfo& row : data_.items.items())
+    if (row.Type == eType::Equip && row.parts != eParts::Default && row.parts != eParts::Disable)
+      equippedParts.insert(row.parts);
   for (eParts part : equippedParts) {
     for (eType kind : {eType::Design, eType::Material}) {
       if (data_.getItemId(kind, part) == 0)
@@ -359,6 +383,28 @@ void ContentChecker::checkItems() {
                 std::string("slot ") + SOTable::enumToName(part) + " has no " + SOTable::enumToName(kind) +
                     " item");
     }
+  }
+}
+
+void ContentChecker::checkItemRow(const std::string& f, const std::string& r, const SOTable::ItemInfo& row) {
+  needText(f, r, "_Name", row.name);
+  needText(f, r, "_Descript", row.descript);
+  needIcon(f, r, "_Icon", row.icon);
+  needLength(f, r, "_Values", row.values.size(), kItemGrades);
+  needLength(f, r, "_Values2", row.values2.size(), kItemGrades);
+  needLength(f, r, "_Options", row.options.size(), kItemGrades);
+  needLength(f, r, "_Optionvalue", row.optionvalue.size(), kItemGrades);
+  needLength(f, r, "_Optionvalue1", row.optionvalue1.size(), kItemGrades);
+  needLength(f, r, "_Optionvalue2", row.optionvalue2.size(), kItemGrades);
+  needLength(f, r, "_Optiondescript", row.optiondescript.size(), kItemGrades);
+  for (int32_t text : row.optiondescript)
+    if (text != 0 && !data_.itemoptionstring.GetItemOptionStringInfo(text))
+      problem(f, r, "_Optiondescript names itemoptionstring " + std::to_string(text) + ", which has no row");
+  if (row.Type == SOTable::ItemInfo::eType::Equip && row.parts == SOTable::ItemInfo::eParts::Weapon) {
+    if (!data_.weaponSprites.find(row.FileName))
+      problem(f, r, "_FileName \"" + row.FileName + "\" is not in " + datamanager::kWeaponSheet);
+    if (!data_.skills.GetSkillInfo(row.baseSkill))
+      problem(f, r, "_BaseSkill names skill " + std::to_string(row.baseSkill) + ", which has no row");
   }
 }
 
@@ -395,6 +441,9 @@ void ContentChecker::checkLevelTables() {
   if (data_.battleexpTable.items().empty()) problem(fileOf<SOTable::battleexp>(), "", "no levels");
   eachRow(data_.battleexpTable, problems_, [&](const std::string& f, const std::string& r, const auto& row) {
     needLength(f, r, "_ExpRate", row.ExpRate.size(), 3);
+    int32_t slots = 0;
+    for (int32_t share : row.ExpRate) slots += share;
+    if (slots > 1000) problem(f, r, "_ExpRate asks for " + std::to_string(slots) + " of the 1000 drop slots");
   });
   for (int32_t kind = 1; kind <= 3; ++kind)
     if (!data_.exppointTable.GetExpInfo(kind))

@@ -9,12 +9,18 @@
 //
 // run() also returns what load itself found missing or malformed.
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/tables/ContentProblem.h"
 
 class datamanager;
+namespace SOTable {
+struct SkillInfo;
+struct StageInfo;
+struct ItemInfo;
+}  // namespace SOTable
 namespace engine {
 class Resources;
 }
@@ -23,6 +29,7 @@ class ContentChecker {
  public:
   ContentChecker(datamanager& data, engine::Resources& resources) : data_(data), resources_(resources) {}
 
+  // Checks everything once; call it on a fresh checker.
   std::vector<ContentProblem> run();
 
   // Levels 1 to 5: per-level arrays hold one entry each.
@@ -33,10 +40,14 @@ class ContentChecker {
  private:
   void checkCharacters();
   void checkSkills();
+  void checkSkillRow(const std::string& file, const std::string& row, const SOTable::SkillInfo& skill);
+  void checkSkillScript(const std::string& name);
   void checkTextTables();
   void checkStages();
+  void checkStageRow(const std::string& file, const std::string& row, const SOTable::StageInfo& stage);
   void checkWaveScript(const std::string& name, const std::string& stageFile, const std::string& stageRow);
   void checkItems();
+  void checkItemRow(const std::string& file, const std::string& row, const SOTable::ItemInfo& item);
   void checkEquipmentTables();
   void checkArtifacts();
   void checkLevelTables();
@@ -53,4 +64,5 @@ class ContentChecker {
   datamanager& data_;
   engine::Resources& resources_;
   std::vector<ContentProblem> problems_;
+  std::set<std::string> checkedScripts_;
 };

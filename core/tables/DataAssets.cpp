@@ -1,49 +1,44 @@
 #include "core/tables/DataAssets.h"
 
+#include "engine/anim/ColorList.h"
+#include "engine/anim/CurveAsset.h"
+
+// The stored forms are the engine's curve assets and colour lists; these types name the
+// members the game reads.
+
 namespace {
 
 void report(std::vector<std::string>* problems, std::string text) {
   if (problems) problems->push_back(std::move(text));
 }
 
-engine::AnimationCurve readCurve(const engine::Json& json, const char* member,
-                                 std::vector<std::string>* problems) {
-  auto it = json.find(member);
-  if (it == json.end()) {
-    report(problems, std::string("missing curve ") + member);
-    return {};
-  }
+std::shared_ptr<engine::CurveAsset> readCurves(const engine::Json& json, std::vector<std::string>* problems) {
   std::string error;
-  std::optional<engine::AnimationCurve> curve = engine::AnimationCurve::fromJson(*it, &error);
+  std::shared_ptr<engine::CurveAsset> asset = engine::CurveAsset::fromJson(json, &error);
+  if (!asset) report(problems, error);
+  return asset;
+}
+
+engine::AnimationCurve single(const engine::CurveAsset& asset, const char* member,
+                              std::vector<std::string>* problems) {
+  const engine::AnimationCurve* curve = asset.curve(member);
   if (!curve) {
-    report(problems, std::string("curve ") + member + ": " + error);
+    report(problems, std::string("missing curve ") + member);
     return {};
   }
   return *curve;
 }
 
-std::vector<engine::AnimationCurve> readCurveList(const engine::Json& json, const char* member,
-                                                  std::vector<std::string>* problems) {
+std::vector<engine::AnimationCurve> list(const engine::CurveAsset& asset, const char* member,
+                                         std::vector<std::string>* problems) {
   std::vector<engine::AnimationCurve> curves;
-  auto it = json.find(member);
-  if (it == json.end() || !it->is_array()) {
+  int count = asset.count(member);
+  if (count == 0 || asset.curve(member)) {
     report(problems, std::string("missing curve list ") + member);
     return curves;
   }
-  for (std::size_t i = 0; i < it->size(); ++i) {
-    std::string error;
-    std::optional<engine::AnimationCurve> curve = engine::AnimationCurve::fromJson((*it)[i], &error);
-    if (!curve) report(problems, std::string(member) + "[" + std::to_string(i) + "]: " + error);
-    // A bad entry stays in place as an empty curve so later indices keep their meaning.
-    curves.push_back(curve ? *curve : engine::AnimationCurve{});
-  }
+  for (int i = 0; i < count; ++i) curves.push_back(*asset.curve(member, i));
   return curves;
-}
-
-bool checkObject(const engine::Json& json, std::vector<std::string>* problems) {
-  if (json.is_object()) return true;
-  report(problems, "the document is not an object");
-  return false;
 }
 
 const engine::AnimationCurve* curveAt(const std::vector<engine::AnimationCurve>& curves, int index) {
@@ -55,17 +50,18 @@ const engine::AnimationCurve* curveAt(const std::vector<engine::AnimationCurve>&
 
 CurveData CurveData::fromJson(const engine::Json& json, std::vector<std::string>* problems) {
   CurveData data;
-  if (checkObject(json, problems)) data.curve = readCurve(json, "curve", problems);
+  if (auto asset = readCurves(json, problems)) data.curve = single(*asset, "curve", problems);
   return data;
 }
 
 TransformAnimationData TransformAnimationData::fromJson(const engine::Json& json,
                                                         std::vector<std::string>* problems) {
   TransformAnimationData data;
-  if (!checkObject(json, problems)) return data;
-  data.scalex = readCurve(json, "scalex", problems);
-  data.scaley = readCurve(json, "scaley", problems);
-  data.alpha = readCurve(json, "alpha", problems);
+  auto asset = readCurves(json, problems);
+  if (!asset) return data;
+  data.scalex = single(*asset, "scalex", problems);
+  data.scaley = single(*asset, "scaley", problems);
+  data.alpha = single(*asset, "alpha", problems);
   return data;
 }
 
@@ -74,9 +70,10 @@ const engine::AnimationCurve* MissileData::speed(int index) const { return curve
 
 MissileData MissileData::fromJson(const engine::Json& json, std::vector<std::string>* problems) {
   MissileData data;
-  if (!checkObject(json, problems)) return data;
-  data.heightCurve = readCurveList(json, "heightCurve", problems);
-  data.speedCurve = readCurveList(json, "speedCurve", problems);
+  auto asset = readCurves(json, problems);
+  if (!asset) return data;
+  data.heightCurve = list(*asset, "heightCurve", problems);
+  data.speedCurve = list(*asset, "speedCurve", problems);
   return data;
 }
 
@@ -87,23 +84,12 @@ engine::Color ColorData::colorOf(int grade) const {
 
 ColorData ColorData::fromJson(const engine::Json& json, std::vector<std::string>* problems) {
   ColorData data;
-  if (!checkObject(json, problems)) return data;
-  auto it = json.find("colors");
-  if (it == json.end() || !it->is_array()) {
-    report(problems, "missing colour list colors");
+  std::string error;
+  std::shared_ptr<engine::ColorList> list = engine::ColorList::fromJson(json, &error);
+  if (!list) {
+    report(problems, error);
     return data;
   }
-  for (std::size_t i = 0; i < it->size(); ++i) {
-    const engine::Json& c = (*it)[i];
-    bool ok = c.is_array() && (c.size() == 3 || c.size() == 4);
-    for (std::size_t k = 0; ok && k < c.size(); ++k) ok = c[k].is_number();
-    if (!ok) {
-      report(problems, "colors[" + std::to_string(i) + "] is not [r, g, b, a]");
-      data.colors.push_back(engine::Color::white());
-      continue;
-    }
-    float a = c.size() == 4 ? c[3].get<float>() : 1.0f;
-    data.colors.emplace_back(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), a);
-  }
+  data.colors = list->colors;
   return data;
 }

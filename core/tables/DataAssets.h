@@ -9,8 +9,9 @@
 //   TransformAnimationData  {"scalex": <curve>, "scaley": <curve>, "alpha": <curve>}
 //   MissileData             {"heightCurve": [<curve>...], "speedCurve": [<curve>...]}
 //   ColorData               {"colors": [[r, g, b, a], ...]}   one per item grade
-// where <curve> is engine::AnimationCurve's JSON form. A bad member is listed in problems
-// and left empty (an empty curve evaluates to 0).
+// which are engine::CurveAsset's and engine::ColorList's forms (<curve> is AnimationCurve's).
+// A missing member, or a document that does not read, is listed in problems and leaves the
+// asset empty (an empty curve evaluates to 0).
 
 #include <string>
 #include <vector>

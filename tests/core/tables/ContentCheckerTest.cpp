@@ -107,6 +107,11 @@ TEST(ContentCheckerFaultsTest, EveryKindOfDanglingReferenceIsFound) {
        "_Cooltime has 1 entries, needs 5"},
       {"artifact", "_ArtifactInfoItems", [](engine::Json& r) { r[0]["_Options"][0] = 777; },
        "Tables/artifact.json", "artifactstring 777"},
+      {"battleexp", "_BattleExpItems",
+       [](engine::Json& r) {
+         r[3]["_ExpRate"] = {900, 200, 0};
+       },
+       "Tables/battleexp.json", "asks for 1100 of the 1000 drop slots"},
       {"equipmentmaterials", "_EquipmentMaterialsInfoItems", [](engine::Json& r) { r.erase(r.size() - 1); },
        "Tables/equipmentmaterials.json", "no row for level"},
   };
@@ -134,6 +139,14 @@ TEST_F(BrokenPackTest, SpriteOutsideItsImageIsReported) {
   doc["sprites"][1]["rect"] = {200, 0, 64, 64};
   std::ofstream(index) << doc.dump(1);
   EXPECT_TRUE(reports("weapon/weapons.json", "sprite weapon_shotgun", "outside the image"))
+      << listed(problems);
+  EXPECT_EQ(problems.size(), 1u) << listed(problems);
+}
+
+TEST_F(BrokenPackTest, ScriptHoldingAnUnknownWeaponIsNamedWithItsLine) {
+  folder.write("skills/chainsaw.txt",
+               "0,StartSkill\n// swap\n0,ChangeWeponSlot,weapon_spoon\n0.5,EndSkill\n");
+  EXPECT_TRUE(reports("skills/chainsaw.txt", "line 3", "\"weapon_spoon\" is not in weapon/weapons"))
       << listed(problems);
   EXPECT_EQ(problems.size(), 1u) << listed(problems);
 }

@@ -26,15 +26,16 @@ TEST(DataAssetsTest, CurvesEvaluateFromTheirStoredForm) {
   EXPECT_EQ(dead.alpha.Evaluate(0.5f), 0.0f);
 }
 
-TEST(DataAssetsTest, BadMembersAreListedAndLeftEmpty) {
+TEST(DataAssetsTest, BadDocumentsAreListedAndLeaveTheAssetEmpty) {
   struct Case {
     const char* json;
     const char* problem;
   };
   const Case cases[] = {
-      {R"([1, 2])", "the document is not an object"},
+      {R"([1, 2])", "a curve asset is a JSON object"},
       {R"({})", "missing curve curve"},
-      {R"({"curve": 3})", "curve curve: "},
+      {R"({"curve": [{"keys": []}]})", "missing curve curve"},
+      {R"({"curve": {"keys": 3}})", "\"curve\": "},
   };
   for (const Case& c : cases) {
     std::vector<std::string> problems;
@@ -47,31 +48,34 @@ TEST(DataAssetsTest, BadMembersAreListedAndLeftEmpty) {
 
 TEST(DataAssetsTest, MissileCurveIndexOutsideTheListFindsNothing) {
   std::vector<std::string> problems;
-  MissileData missile =
-      MissileData::fromJson(parse(R"({"heightCurve": [{"keys": [{"time": 0, "value": 3}]}, "bad"],
-                "speedCurve": [{"keys": [{"time": 0, "value": 1}]}]})"),
-                            &problems);
-  ASSERT_NE(missile.height(0), nullptr);
-  EXPECT_EQ(missile.height(0)->Evaluate(0.0f), 3.0f);
-  // A bad entry keeps its place so later indices keep their meaning.
+  MissileData missile = MissileData::fromJson(parse(R"({"heightCurve": [{"keys": [{"time": 0, "value": 3}]},
+      {"keys": [{"time": 0, "value": 4}]}], "speedCurve": [{"keys": [{"time": 0, "value": 1}]}]})"),
+                                              &problems);
+  EXPECT_TRUE(problems.empty());
   ASSERT_NE(missile.height(1), nullptr);
-  EXPECT_TRUE(missile.height(1)->empty());
-  EXPECT_EQ(problems.size(), 1u);
+  EXPECT_EQ(missile.height(1)->Evaluate(0.0f), 4.0f);
   for (int index : {-1, 2, 1000}) EXPECT_EQ(missile.height(index), nullptr) << index;
   EXPECT_EQ(missile.speed(1), nullptr);
+
+  MissileData bad =
+      MissileData::fromJson(parse(R"({"heightCurve": {"keys": []}, "speedCurve": []})"), &problems);
+  EXPECT_EQ(bad.height(0), nullptr);
+  EXPECT_EQ(problems,
+            (std::vector<std::string>{"missing curve list heightCurve", "missing curve list speedCurve"}));
 }
 
 TEST(DataAssetsTest, GradeColoursReadRgbaAndFallBackToWhite) {
   std::vector<std::string> problems;
-  ColorData colors =
-      ColorData::fromJson(parse(R"({"colors": [[1, 0, 0, 0.5], [0, 1, 0], "red"]})"), &problems);
-  ASSERT_EQ(colors.colors.size(), 3u);
+  ColorData colors = ColorData::fromJson(parse(R"({"colors": [[1, 0, 0, 0.5], [0, 1, 0]]})"), &problems);
+  EXPECT_TRUE(problems.empty());
+  ASSERT_EQ(colors.colors.size(), 2u);
   EXPECT_EQ(colors.colorOf(0), engine::Color(1, 0, 0, 0.5f));
   EXPECT_EQ(colors.colorOf(1), engine::Color(0, 1, 0, 1));
-  EXPECT_EQ(colors.colorOf(2), engine::Color::white());
-  EXPECT_EQ(colors.colorOf(12), engine::Color::white());
-  EXPECT_EQ(colors.colorOf(-1), engine::Color::white());
-  EXPECT_EQ(problems, std::vector<std::string>{"colors[2] is not [r, g, b, a]"});
+  for (int grade : {2, 12, -1}) EXPECT_EQ(colors.colorOf(grade), engine::Color::white()) << grade;
+
+  ColorData bad = ColorData::fromJson(parse(R"({"colors": [[1, 0, 0], {"r": 1}]})"), &problems);
+  EXPECT_TRUE(bad.colors.empty());
+  EXPECT_EQ(problems.size(), 1u);
 }
 
 }  // namespace
