@@ -183,17 +183,27 @@ void GlBackend::ResizeScreen(int width, int height) {
 GlBackend::Program* GlBackend::GetProgram(const Shader& shader, int pass, bool instanced,
                                           const Keywords* materialKeywords, const Keywords* globalKeywords) {
   if (pass < 0 || pass >= static_cast<int>(shader.passes.size())) return nullptr;
-  std::string defines;
-  std::string key = std::to_string(shader.id()) + "/" + std::to_string(pass) + "/";
+  // The key is built in a kept string: no allocation per draw once warmed up.
+  std::string& key = keyScratch_;
+  key.clear();
+  key += std::to_string(shader.id());  // short: fits the string's own storage
+  key += '/';
+  key += std::to_string(pass);
+  key += '/';
+  auto enabled = [&](const std::string& k) {
+    return (materialKeywords && materialKeywords->count(k)) || (globalKeywords && globalKeywords->count(k)) ||
+           (instanced && k == "INSTANCING_ON");
+  };
   for (const auto& k : shader.keywords) {
-    bool on = (materialKeywords && materialKeywords->count(k)) ||
-              (globalKeywords && globalKeywords->count(k)) || (instanced && k == "INSTANCING_ON");
-    if (!on) continue;
-    key += k + " ";
-    defines += "#define " + k + " 1\n";
+    if (!enabled(k)) continue;
+    key += k;
+    key += ' ';
   }
   if (auto it = programs_.find(key); it != programs_.end()) return it->second.id ? &it->second : nullptr;
 
+  std::string defines;
+  for (const auto& k : shader.keywords)
+    if (enabled(k)) defines += "#define " + k + " 1\n";
   Program& program = programs_[key];  // a failed compile stays cached as id 0, logged once
   const ShaderPass& p = shader.passes[pass];
   std::string what = "'" + shader.name + "' pass '" + p.tag + "'";
@@ -469,7 +479,8 @@ void GlBackend::SetUniforms(const Program& program, const PropertySources& sourc
       case GL_FLOAT_VEC3:
       case GL_FLOAT_VEC4: {
         if (v && v->kind == ShaderValue::Kind::VectorArray) {
-          std::vector<Vector4> a = v->array;
+          std::vector<Vector4>& a = arrayScratch_;
+          a.assign(v->array.begin(), v->array.end());
           a.resize(static_cast<size_t>(u.size));
           if (u.type == GL_FLOAT_VEC4)
             glUniform4fv(u.location, u.size, &a[0].x);

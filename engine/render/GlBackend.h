@@ -81,6 +81,8 @@ class GlBackend : public RenderBackend {
   GLuint instanceVbo_ = 0;
   GLuint recordVbo_ = 0;
   int textureUnit_ = 0;
+  std::string keyScratch_;
+  std::vector<Vector4> arrayScratch_;
 };
 
 }  // namespace engine

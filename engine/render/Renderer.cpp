@@ -39,6 +39,13 @@ bool inFrustum(const std::array<Plane, 6>& planes, const Bounds& b) {
   return true;
 }
 
+// Short lists (cameras, lights, passes) sorted stably in place, with no allocation.
+template <class T, class Less>
+void StableInsertionSort(std::vector<T>& v, Less less) {
+  for (size_t i = 1; i < v.size(); ++i)
+    for (size_t j = i; j > 0 && less(v[j], v[j - 1]); --j) std::swap(v[j], v[j - 1]);
+}
+
 bool layerIn(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
 
 // Maps clip space [-1, 1] to texture space [0, 1].
@@ -51,13 +58,13 @@ Matrix4x4 clipToTexture() {
 // The camera being rendered, as its pipeline passes see it.
 class Renderer::CameraFrame : public PassContext {
  public:
-  CameraFrame(Renderer& r, Camera& cam, RenderTexture& target, std::vector<Visible>& visible,
-              ShaderProperties& values)
+  CameraFrame(Renderer& r, Camera& cam, RenderTexture& target, Scratch& scratch)
       : renderer_(r),
         camera_(cam),
         cameraTarget_(target),
-        visible_(visible),
-        values_(values),
+        visible_(scratch.visible),
+        chosen_(scratch.chosen),
+        values_(scratch.values),
         current_(&target) {}
 
   ~CameraFrame() override {
@@ -89,17 +96,22 @@ class Renderer::CameraFrame : public PassContext {
 
   void DrawRenderers(const DrawRenderersSettings& s) override {
     BindCurrent();
-    std::vector<const Visible*> chosen;
+    std::vector<const Visible*>& chosen = chosen_;
+    chosen.clear();
     for (const Visible& v : visible_) {
       if (v.queue < s.queueMin || v.queue > s.queueMax || !layerIn(s.layerMask, v.layer)) continue;
       if (v.material->shader->FindPass(s.passTag) < 0) continue;
       chosen.push_back(&v);
     }
-    std::stable_sort(chosen.begin(), chosen.end(), [&s](const Visible* a, const Visible* b) {
+    // Ties keep the order of collection (the pointers run in that order), without the
+    // buffer a stable sort would allocate every frame.
+    std::sort(chosen.begin(), chosen.end(), [&s](const Visible* a, const Visible* b) {
       if (a->queue != b->queue) return a->queue < b->queue;
       if (a->sortingLayer != b->sortingLayer) return a->sortingLayer < b->sortingLayer;
       if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-      return s.backToFront ? a->distance > b->distance : a->distance < b->distance;
+      if (a->distance != b->distance)
+        return s.backToFront ? a->distance > b->distance : a->distance < b->distance;
+      return a < b;
     });
     std::string_view name = camera_.gameObject() ? std::string_view(camera_.gameObject()->name()) : "";
     for (const Visible* v : chosen) {
@@ -204,6 +216,7 @@ class Renderer::CameraFrame : public PassContext {
   Camera& camera_;
   RenderTexture& cameraTarget_;
   std::vector<Visible>& visible_;
+  std::vector<const Visible*>& chosen_;
   ShaderProperties& values_;
   RenderTexture* current_;
   std::map<std::string, std::shared_ptr<RenderTexture>> temporaries_;
@@ -276,10 +289,9 @@ void Renderer::BeginFrame(std::span<GameObject* const> roots) {
 }
 
 void Renderer::renderFrame(const std::vector<std::unique_ptr<GameObject>>& roots) {
-  std::vector<GameObject*> raw;
-  raw.reserve(roots.size());
-  for (const auto& r : roots) raw.push_back(r.get());
-  renderFrame(std::span<GameObject* const>(raw));
+  rootScratch_.clear();
+  for (const auto& r : roots) rootScratch_.push_back(r.get());
+  renderFrame(std::span<GameObject* const>(rootScratch_));
 }
 
 void Renderer::renderFrame(std::span<GameObject* const> roots) {
@@ -287,17 +299,17 @@ void Renderer::renderFrame(std::span<GameObject* const> roots) {
   running_ = {};
   BeginFrame(roots);
   inFrame_ = true;
-  std::vector<Camera*> cameras = frame_.cameras;
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  std::vector<Handle<Camera>> order(cameras.begin(), cameras.end());
-  for (const Handle<Camera>& h : order) {
-    Camera* cam = h.get();
+  StableInsertionSort(frame_.cameras, [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  cameraOrder_.assign(frame_.cameras.begin(), frame_.cameras.end());
+  for (size_t i = 0; i < cameraOrder_.size(); ++i) {
+    Camera* cam = cameraOrder_[i].get();
     if (!cam || !cam->enabled()) continue;  // a listener may have destroyed or disabled it
-    // Copy: a listener may add or remove listeners.
-    auto listeners = listeners_;
-    for (auto& [id, fn] : listeners) fn(*cam);
-    if (h.get()) RenderCameraNow(*cam);
+    // A copy: a listener may add or remove listeners.
+    listenersScratch_.assign(listeners_.begin(), listeners_.end());
+    for (auto& [id, fn] : listenersScratch_) fn(*cam);
+    if (cameraOrder_[i].get()) RenderCameraNow(*cam);
   }
+  cameraOrder_.clear();
   inFrame_ = false;
   ClearGathered();
   queue_.Reset();
@@ -429,7 +441,8 @@ void Renderer::SubmitVisible(const Visible& v, const Material* material, int pas
 
 void Renderer::SetLightValues(Camera& camera, ShaderProperties& values) {
   Light* sun = nullptr;
-  std::vector<Light*> points;
+  std::vector<Light*>& points = pointLights_;
+  points.clear();
   for (Light* l : frame_.lights) {
     if (l->isDestroyed() || !l->transform()) continue;
     if (l->type == LightType::Directional) {
@@ -449,18 +462,18 @@ void Renderer::SetLightValues(Camera& camera, ShaderProperties& values) {
   }
   values.SetColor("_AmbientColor", ambientColor);
   Vector3 eye = camera.transform() ? camera.transform()->position() : Vector3::zero();
-  std::stable_sort(points.begin(), points.end(), [eye](Light* a, Light* b) {
+  StableInsertionSort(points, [eye](Light* a, Light* b) {
     return (a->transform()->position() - eye).sqrMagnitude() <
            (b->transform()->position() - eye).sqrMagnitude();
   });
   if (points.size() > Light::MaxPointLights) points.resize(Light::MaxPointLights);
-  std::vector<Vector4> pos(Light::MaxPointLights), col(Light::MaxPointLights);
+  std::array<Vector4, Light::MaxPointLights> pos{}, col{};
   for (size_t i = 0; i < points.size(); ++i) {
     pos[i] = Vector4(points[i]->transform()->position(), Mathf::Max(points[i]->range, 1e-4f));
     col[i] = (points[i]->color * points[i]->intensity).toVector4();
   }
-  values.SetVectorArray("_PointLightPosition", std::move(pos));
-  values.SetVectorArray("_PointLightColor", std::move(col));
+  values.SetVectorArray("_PointLightPosition", pos);
+  values.SetVectorArray("_PointLightColor", col);
   values.SetFloat("_PointLightCount", static_cast<float>(points.size()));
 
   values.SetTexture("_MainLightShadowMap", white_);
@@ -569,11 +582,10 @@ void Renderer::RenderCameraNow(Camera& camera) {
   std::shared_ptr<RenderPipeline> pipeline = camera.pipeline ? camera.pipeline : defaultPipeline;
   if (pipeline)
     for (const auto& f : pipeline->features()) f->AddPasses(camera, passes);
-  std::stable_sort(passes.begin(), passes.end(),
-                   [](const RenderPass* a, const RenderPass* b) { return a->event < b->event; });
+  StableInsertionSort(passes, [](const RenderPass* a, const RenderPass* b) { return a->event < b->event; });
 
   {
-    CameraFrame frame(*this, camera, target, visible, values);
+    CameraFrame frame(*this, camera, target, scratch);
     RenderTextureDesc desc = frame.cameraTargetDesc();
     auto run = [&](RenderPassEvent e) {
       for (RenderPass* p : passes) {

@@ -97,6 +97,7 @@ class Renderer {
     std::vector<Visible> visible;
     std::vector<Visible> casters;
     std::vector<RenderPass*> passes;
+    std::vector<const Visible*> chosen;
     ShaderProperties values;
     ShaderProperties shadowValues;
   };
@@ -130,6 +131,10 @@ class Renderer {
   int cameraDepth_ = 0;           // guards against cameras rendering each other without end
   std::vector<Scratch> scratch_;  // one per nesting level, MaxCameraNesting of them
   std::set<uint64_t> reportedMaterials_;
+  std::vector<Handle<Camera>> cameraOrder_;
+  std::vector<GameObject*> rootScratch_;
+  std::vector<Light*> pointLights_;
+  std::vector<std::pair<int, std::function<void(Camera&)>>> listenersScratch_;
   std::vector<std::pair<int, std::function<void(Camera&)>>> listeners_;
   int nextListener_ = 1;
   RenderStats stats_;

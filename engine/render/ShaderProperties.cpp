@@ -30,11 +30,13 @@ void ShaderProperties::SetMatrix(std::string_view name, const Matrix4x4& value) 
   s.m = value;
 }
 
-void ShaderProperties::SetVectorArray(std::string_view name, std::vector<Vector4> values) {
+void ShaderProperties::SetVectorArray(std::string_view name, std::span<const Vector4> values) {
   ShaderValue& s = slot(name);
-  s = {};
-  s.kind = ShaderValue::Kind::VectorArray;
-  s.array = std::move(values);
+  if (s.kind != ShaderValue::Kind::VectorArray) {
+    s = {};
+    s.kind = ShaderValue::Kind::VectorArray;
+  }
+  s.array.assign(values.begin(), values.end());  // keeps its storage when set every frame
 }
 
 void ShaderProperties::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {

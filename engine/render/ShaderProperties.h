@@ -8,6 +8,7 @@
 // Lookups are by exact name; the sets are small, so a flat list is quickest.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,7 @@ class ShaderProperties {
   void SetVector(std::string_view name, Vector4 value);
   void SetColor(std::string_view name, Color value) { SetVector(name, value.toVector4()); }
   void SetMatrix(std::string_view name, const Matrix4x4& value);
-  void SetVectorArray(std::string_view name, std::vector<Vector4> values);
+  void SetVectorArray(std::string_view name, std::span<const Vector4> values);
   void SetTexture(std::string_view name, std::shared_ptr<Texture> texture);
 
   // nullptr when the name is not set.

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Primitives.h"
@@ -49,11 +50,16 @@ void BM_InstancedSpriteQuads(benchmark::State& state) {
     matrices[i] = Matrix4x4::Translate({x, y, static_cast<float>(i % 10)});
     records[i] = {{(i % 7) / 7.0f, (i % 5) / 5.0f, 1, 1}, {0, 0, 0, 0}};
   }
-  for (auto _ : state) {
+  auto frame = [&] {
     renderer.instancedDraws().Add({.mesh = quad, .material = material}, matrices, records);
     renderer.renderFrame(eng.scene.roots());
     glFinish();
-  }
+  };
+  for (int i = 0; i < 3; ++i) frame();  // warm up: shaders, uploads, storage
+  long long before = AllocationCount();
+  for (auto _ : state) frame();
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws_per_frame"] = renderer.stats().drawCalls;
