@@ -48,7 +48,12 @@ int Canvas::effectiveSortingOrder() const {
   return p ? p->effectiveSortingOrder() : sortingOrder_;
 }
 
-void Canvas::Awake() { RectTransform::Ensure(gameObject()); }
+void Canvas::Awake() {
+  RectTransform::Ensure(gameObject());
+  // Made now so the renderer sees it from the first frame on.
+  auto* existing = gameObject()->GetComponent<CanvasMeshRenderer>();
+  renderer_ = existing ? existing : gameObject()->AddComponent<CanvasMeshRenderer>();
+}
 
 void Canvas::readFields(const FieldReader& f) {
   renderMode = f.text("renderMode") == "WorldSpace" ? RenderMode::WorldSpace : RenderMode::ScreenSpaceCamera;

@@ -34,7 +34,6 @@ void GlyphAtlas::Clear() {
   shelfX_ = shelfY_ = 1;
   shelfHeight_ = 0;
   ++generation_;
-  textureStale_ = true;
   dirty_.clear();
 }
 
@@ -42,25 +41,16 @@ const std::shared_ptr<Texture2D>& GlyphAtlas::texture() {
   if (!texture_) {
     texture_ = std::make_shared<Texture2D>(size_, size_);
     texture_->name = "glyph atlas";
-    textureStale_ = true;
   }
-  auto put = [&](int x, int y) {
-    float a = alpha_[static_cast<size_t>(y) * size_ + x] / 255.0f;
-    texture_->SetPixel(x, y, Color(1, 1, 1, a));
-  };
-  if (textureStale_) {
-    for (int y = 0; y < size_; ++y)
-      for (int x = 0; x < size_; ++x) put(x, y);
-    textureStale_ = false;
-    dirty_.clear();
-    texture_->Apply();
-  } else if (!dirty_.empty()) {
-    for (const Dirty& d : dirty_)
-      for (int y = d.y; y < d.y + d.h; ++y)
-        for (int x = d.x; x < d.x + d.w; ++x) put(x, y);
-    dirty_.clear();
-    texture_->Apply();
-  }
+  if (dirty_.empty()) return texture_;
+  // Each glyph with its one-pixel gap: the gap reads as clear white, so filtering at the
+  // glyph's edge never pulls in black. Pixels no glyph covers are never sampled.
+  for (const Dirty& d : dirty_)
+    for (int y = std::max(d.y - 1, 0); y < std::min(d.y + d.h + 1, size_); ++y)
+      for (int x = std::max(d.x - 1, 0); x < std::min(d.x + d.w + 1, size_); ++x)
+        texture_->SetPixel(x, y, Color(1, 1, 1, alpha_[static_cast<size_t>(y) * size_ + x] / 255.0f));
+  dirty_.clear();
+  texture_->Apply();
   return texture_;
 }
 

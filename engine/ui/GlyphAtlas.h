@@ -39,7 +39,6 @@ class GlyphAtlas {
   int size_;
   std::vector<uint8_t> alpha_;
   std::shared_ptr<Texture2D> texture_;
-  bool textureStale_ = true;
   int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
   uint64_t generation_ = 1;
   struct Dirty {

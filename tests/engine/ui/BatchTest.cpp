@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectMask.h"
+
+namespace engine::ui::test {
+namespace {
+
+class Batching : public UiFixture {
+ protected:
+  Batching() : renderer(backend) {
+    GameObject* camGo = eng.scene.CreateObject("UICamera");
+    camGo->transform()->localPosition = {0, 0, -10};
+    camera = camGo->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 960;
+    canvas->setWorldCamera(camera);
+    backend.ResizeScreen(1080, 1920);
+    ui.AttachRenderer(renderer);
+    eng.scene.AddHook(FrameStage::Render, [this] { renderer.renderFrame(eng.scene.roots()); });
+  }
+  std::vector<std::string> DrawnMeshes() {
+    std::vector<std::string> out;
+    for (const RecordedDraw& d : backend.draws()) out.push_back(d.meshName);
+    return out;
+  }
+  NullBackend backend;
+  Renderer renderer;
+  Camera* camera = nullptr;
+};
+
+TEST_F(Batching, CanvasesDrawInSortingOrderThenHierarchyOrder) {
+  Image* popup = ImageNode("popup", nullptr, {}, {400, 400});
+  auto* nested = popup->gameObject()->AddComponent<Canvas>();
+  nested->overrideSorting = true;
+  nested->setSortingOrder(3);
+  ImageNode("cover", nullptr, {}, {600, 600});
+  eng.runFrames(1, 0.25f);
+  EXPECT_EQ(DrawnMeshes(), (std::vector<std::string>{"UI uiroot", "UI popup"}));
+  nested->setSortingOrder(-2);
+  backend.ClearRecords();
+  eng.runFrames(1, 0.25f);
+  EXPECT_EQ(DrawnMeshes(), (std::vector<std::string>{"UI popup", "UI uiroot"}));
+}
+
+TEST_F(Batching, ATextureChangeStartsANewBatchInDrawOrder) {
+  ImageNode("a", nullptr, {-200, 0});
+  ImageNode("b", nullptr, {0, 0});
+  Node("caption", nullptr, {0, 200}, {400, 80})->AddComponent<Label>()->setText("Hi");
+  ImageNode("c", nullptr, {200, 0});
+  ui.Rebuild();
+  const CanvasBatch& b = canvas->batch();
+  ASSERT_EQ(b.parts.size(), 3u);  // images, glyphs, images
+  EXPECT_EQ(b.parts[0].indexCount, 12u);
+  EXPECT_EQ(b.parts[1].indexCount, 12u);
+  EXPECT_EQ(b.parts[2].indexCount, 6u);
+  EXPECT_EQ(b.parts[1].texture, ui.fonts().atlas().texture());
+  EXPECT_EQ(canvas->mesh()->subMeshCount(), 3);
+}
+
+TEST_F(Batching, RectMaskCutsQuadsAndKeepsTexturePlacement) {
+  GameObject* viewport = Node("viewport", nullptr, {}, {200, 200});
+  viewport->AddComponent<RectMask>();
+  ImageNode("row", viewport, {150, 0}, {200, 100});   // half of it hangs outside on the right
+  ImageNode("gone", viewport, {400, 0}, {100, 100});  // wholly outside
+  ui.Rebuild();
+  const CanvasBatch& b = canvas->batch();
+  float maxX = -1e9f, maxU = 0;
+  for (uint32_t i : b.indices) {
+    maxX = std::max(maxX, b.vertices[i].position.x);
+    maxU = std::max(maxU, b.vertices[i].uv.x);
+  }
+  EXPECT_FLOAT_EQ(maxX, 100);
+  EXPECT_FLOAT_EQ(maxU, 0.25f);  // cut a quarter of the way across, so is the texture
+}
+
+TEST_F(Batching, MoreVerticesThanAMeshHoldsAreDroppedWithALogLine) {
+  LogCapture log;
+  for (int i = 0; i < 16500; ++i) ImageNode("i", nullptr, {}, {10, 10});
+  ui.Rebuild();
+  EXPECT_LE(canvas->batch().vertices.size(), static_cast<size_t>(Mesh::MaxVertices));
+  EXPECT_EQ(canvas->mesh()->vertexCount(), static_cast<int>(canvas->batch().vertices.size()));
+  EXPECT_EQ(log.count("the rest is not drawn"), 1);
+}
+
+TEST_F(Batching, RotatedNodeKeepsItsThreeDimensionalPlacement) {
+  Image* card = ImageNode("card", nullptr, {}, {200, 100});
+  card->transform()->localRotation = Quaternion::Euler({0, 60, 0});
+  ui.Rebuild();
+  const CanvasBatch& b = canvas->batch();
+  ASSERT_EQ(b.vertices.size(), 4u);
+  // Turned about y: the left edge swings towards +z (away from a camera looking down +z).
+  EXPECT_NEAR(b.vertices[0].position.x, -50, 1e-3);
+  EXPECT_NEAR(b.vertices[0].position.z, 100 * std::sin(60 * Mathf::Deg2Rad), 1e-3);
+}
+
+}  // namespace
+}  // namespace engine::ui::test

@@ -1,0 +1,187 @@
+// UI pictures drawn headless on llvmpipe through the renderer, compared with references in
+// tests/engine/ui/render/references/. A missing reference, or UPDATE_REFERENCES=1, writes the
+// picture there and fails, so every new reference is looked at before it is committed.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "engine/core/Engine.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayouts.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine::ui::test {
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+GraphicsDevice& Device() {
+  static std::unique_ptr<GraphicsDevice> device =
+      GraphicsDevice::Create({.width = kWidth, .height = kHeight, .title = "ui pictures", .headless = true});
+  if (!device) std::abort();  // nothing else can run; the log says why
+  return *device;
+}
+
+::testing::AssertionResult MatchesReference(const std::string& name) {
+  GlBackend& gl = Device().backend();
+  RenderTexture& screen = *gl.screen();
+  std::vector<Color32> actual;
+  if (!gl.ReadPixels(screen, actual)) return ::testing::AssertionFailure() << "screen could not be read";
+  const char* root = std::getenv("GAME_SOURCE_DIR");
+  std::filesystem::path dir = std::filesystem::path(root ? root : ".") / "tests/engine/ui/render/references";
+  std::filesystem::path ref = dir / (name + ".png");
+  std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / (name + ".actual.png");
+  WritePng(out.string(), screen.width(), screen.height(), actual);
+  const char* update = std::getenv("UPDATE_REFERENCES");
+  if ((update && std::string(update) == "1") || !std::filesystem::exists(ref)) {
+    std::filesystem::create_directories(dir);
+    WritePng(ref.string(), screen.width(), screen.height(), actual);
+    return ::testing::AssertionFailure() << "reference written to " << ref << "; look at it, then run again";
+  }
+  int w = 0, h = 0;
+  std::vector<Color32> expected;
+  if (!ReadPng(ref.string(), w, h, expected) || w != screen.width() || h != screen.height())
+    return ::testing::AssertionFailure() << "cannot read " << ref << " at the screen's size";
+  size_t bad = 0;
+  for (size_t i = 0; i < actual.size(); ++i) {
+    const Color32 a = actual[i], e = expected[i];
+    int d = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b), std::abs(a.a - e.a)});
+    if (d > 8) ++bad;
+  }
+  if (static_cast<double>(bad) > 0.002 * static_cast<double>(actual.size()))
+    return ::testing::AssertionFailure() << bad << " pixels differ; picture in " << out;
+  return ::testing::AssertionSuccess();
+}
+
+class UiPictures : public ::testing::Test {
+ protected:
+  UiPictures() : eng({.resourcesRoot = "resources"}), ui(eng.scene), renderer(Device().backend()) {
+    RegisterUiComponents(eng.scene.registry());
+    ui.setScreenSize(kWidth, kHeight);
+    ui.AttachRenderer(renderer);
+  }
+
+  Camera* MakeCamera(bool orthographic) {
+    GameObject* go = eng.scene.CreateObject("UICamera");
+    auto* cam = go->AddComponent<Camera>();
+    cam->orthographic = orthographic;
+    cam->orthographicSize = 5;
+    cam->fieldOfView = 60;
+    cam->nearClipPlane = 1;
+    cam->farClipPlane = 1000;
+    cam->backgroundColor = Color(0.08f, 0.09f, 0.12f, 1);
+    return cam;
+  }
+  GameObject* MakeRoot(Camera* cam) {
+    GameObject* root = eng.scene.CreateObject("uiroot");
+    root->layer = Layers::UI;
+    root->AddComponent<Canvas>()->setWorldCamera(cam);
+    return root;
+  }
+  void Draw() {
+    renderer.renderFrame(eng.scene.roots());
+    Device().Present();
+  }
+
+  Engine eng;
+  UiSystem ui;
+  Renderer renderer;
+};
+
+struct Language {
+  const char* name;
+  HanVariant han;
+  std::map<std::string, std::string> texts;
+};
+
+const Language kLanguages[] = {
+    {"english",
+     HanVariant::Korean,
+     {{"Notice", "Notice"},
+      {"Body",
+       "The server will be under maintenance soon. Collect your <color=#FFCC00>daily reward</color> "
+       "before it starts, then try again."},
+      {"Try Again", "Try Again"}}},
+    {"korean",
+     HanVariant::Korean,
+     {{"Notice", "공지"},
+      {"Body",
+       "곧 서버 점검이 시작됩니다. 시작 전에 <color=#FFCC00>일일 보상</color>을 받은 뒤 다시 시도해 주세요."},
+      {"Try Again", "다시 시도"}}},
+    {"traditional_chinese",
+     HanVariant::TraditionalChinese,
+     {{"Notice", "公告"},
+      {"Body", "伺服器即將進行維護。請在開始前領取<color=#FFCC00>每日獎勵</color>，然後再試一次。"},
+      {"Try Again", "再試一次"}}},
+    {"simplified_chinese",
+     HanVariant::SimplifiedChinese,
+     {{"Notice", "公告"},
+      {"Body", "服务器即将进行维护。请在开始前领取<color=#FFCC00>每日奖励</color>，然后再试一次。"},
+      {"Try Again", "再试一次"}}},
+    {"vietnamese",
+     HanVariant::Korean,
+     {{"Notice", "Thông báo"},
+      {"Body",
+       "Máy chủ sắp được bảo trì. Hãy nhận <color=#FFCC00>phần thưởng hằng ngày</color> trước khi bắt "
+       "đầu, rồi thử lại."},
+      {"Try Again", "Thử lại"}}},
+};
+
+class PopupPictures : public UiPictures, public ::testing::WithParamInterface<Language> {};
+
+TEST_P(PopupPictures, PopupInEveryLanguage) {
+  const Language& lang = GetParam();
+  ui.fonts().setHanVariant(lang.han);
+  ui.localize = [&lang](const std::string& key) {
+    auto it = lang.texts.find(key);
+    return it == lang.texts.end() ? key : it->second;
+  };
+  GameObject* root = MakeRoot(MakeCamera(true));
+  GameObject* popup =
+      LoadLayout(eng.resources, eng.scene, "ui/test/popup_notice", root, LayoutPlacement::Stretch);
+  ASSERT_NE(popup, nullptr);
+  Draw();
+  EXPECT_TRUE(MatchesReference("popup_" + std::string(lang.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PopupPictures, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiPictures, RotatedCardUnderAPerspectiveCamera) {
+  GameObject* root = MakeRoot(MakeCamera(false));
+  auto place = [&](const char* name, GameObject* parent, Vector2 size) {
+    GameObject* go = eng.scene.CreateObject(name, parent);
+    go->layer = Layers::UI;
+    auto* rt = RectTransform::Ensure(go);
+    rt->setSizeDelta(size);
+    return go;
+  };
+  GameObject* flat = place("flat", root, {500, 700});
+  RectTransform::Of(flat)->setAnchoredPosition({-260, 300});
+  flat->AddComponent<Image>()->setColor(Color(0.25f, 0.45f, 0.8f));
+  GameObject* card = place("card", root, {500, 700});
+  RectTransform::Of(card)->setAnchoredPosition({200, -200});
+  card->transform()->localRotation = Quaternion::Euler({15, 40, 0});
+  card->AddComponent<Image>()->setColor(Color(0.9f, 0.55f, 0.2f));
+  GameObject* label = place("Label", card, {440, 200});
+  auto* text = label->AddComponent<Label>();
+  text->setFontSize(72);
+  text->setAlignment(TextAnchor::MiddleCenter);
+  text->setText("Card <color=#1A3A8C>42</color>");
+  text->setColor(Color::white());
+  Draw();
+  EXPECT_TRUE(MatchesReference("rotated_card"));
+}
+
+}  // namespace
+}  // namespace engine::ui::test
