@@ -70,6 +70,10 @@ void AnimationState::Update(float delta) {
 }
 
 void AnimationState::Apply(Skeleton& skeleton) {
+  if (skeleton.data() != data_) {
+    log::error("AnimationState of \"", data_->name, "\" applied to a skeleton of other data; ignored");
+    return;
+  }
   nowBones_.assign(keyedBones_.size(), 0);
   nowSlots_.assign(keyedSlots_.size(), 0);
   for (auto& t : tracks_)

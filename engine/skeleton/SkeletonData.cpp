@@ -171,12 +171,14 @@ bool SkeletonData::ReadAnimations(const Json& json, std::string* error) {
 
 std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& json,
                                                      std::shared_ptr<const TextureAtlas> atlas,
-                                                     std::shared_ptr<Material> material, std::string* error) {
+                                                     std::shared_ptr<Material> material, std::string* error,
+                                                     std::string name) {
   if (!json.is_object()) {
     fail(error, "a skeleton is a JSON object");
     return nullptr;
   }
   auto data = std::make_shared<SkeletonData>();
+  data->name = std::move(name);
   data->atlas = std::move(atlas);
   data->material = std::move(material);
   float ppu = num(json, "pixelsPerUnit", 100.0f);
@@ -215,12 +217,8 @@ std::shared_ptr<SkeletonData> SkeletonData::load(const ResourceFile& file, Resou
     if (atlas && atlas->texture()) material->SetTexture("_BaseMap", atlas->texture());
   }
   std::string error;
-  auto data = FromJson(json, atlas, material, &error);
-  if (!data) {
-    log::warning("skeleton \"", file.path, "\": ", error);
-    return nullptr;
-  }
-  data->name = file.path;
+  auto data = FromJson(json, atlas, material, &error, file.path);
+  if (!data) log::warning("skeleton \"", file.path, "\": ", error);
   return data;
 }
 

@@ -73,7 +73,8 @@ class SkeletonData {
   static std::shared_ptr<SkeletonData> load(const ResourceFile& file, Resources& resources);
   // `atlas` and `material` may be null (data-only tests): attachments then need width/height.
   static std::shared_ptr<SkeletonData> FromJson(const Json& json, std::shared_ptr<const TextureAtlas> atlas,
-                                                std::shared_ptr<Material> material, std::string* error);
+                                                std::shared_ptr<Material> material, std::string* error,
+                                                std::string name = {});
 
   std::string name;
   float pixelsPerUnit = 100.0f;
