@@ -571,6 +571,8 @@ void Renderer::RenderCameraNow(Camera& camera) {
   values.SetMatrix("_MatrixVP", proj * view);
   Vector3 eye = view.inverse().MultiplyPoint3x4(Vector3::zero());
   values.SetVector("_WorldSpaceCameraPos", Vector4(eye, 1.0f));
+  values.SetVector("_ProjectionParams",
+                   Vector4(1.0f, camera.nearClipPlane, camera.farClipPlane, 1.0f / camera.farClipPlane));
   SetLightValues(camera, values);
 
   std::vector<Visible>& visible = scratch.visible;

@@ -14,6 +14,7 @@
 // renderers (back to front), AfterTransparents, AfterRendering.
 //
 // Shader values the renderer provides: _MatrixV, _MatrixP, _MatrixVP, _WorldSpaceCameraPos,
+// _ProjectionParams (1, near, far, 1 / far),
 // _MainLightDirection (towards the light), _MainLightColor, _AmbientColor,
 // _MainLightShadowMatrix, _MainLightShadowMap, _ShadowParams (strength, texel size, bias,
 // soft), _ShadowNormalOffset, _ReceiveShadows, _PointLightPosition[8] (xyz, range), _PointLightColor[8],

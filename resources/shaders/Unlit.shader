@@ -44,3 +44,24 @@ void main() {
   if ((texture(_BaseMap, v_uv) * _Color).a < _Cutoff) discard;
 #endif
 }
+
+#pass DepthOnly
+#vertex
+uniform mat4 _MatrixVP;
+out vec2 v_uv;
+void main() {
+  v_uv = a_TexCoord0.xy;
+  gl_Position = _MatrixVP * (a_InstanceMatrix * vec4(a_Position, 1.0));
+}
+#fragment
+uniform vec4 _Color;
+uniform sampler2D _BaseMap;
+uniform float _Cutoff;
+in vec2 v_uv;
+out vec4 o_Color;
+void main() {
+#ifdef _ALPHATEST_ON
+  if ((texture(_BaseMap, v_uv) * _Color).a < _Cutoff) discard;
+#endif
+  o_Color = vec4(0.0);
+}

@@ -146,6 +146,49 @@ TEST_F(GlScene, EveryShadowFilterVariantCompilesAndShadows) {
   }
 }
 
+// The depth-normals prepass as a pipeline pass: opaque renderers with a "DepthOnly" pass are
+// drawn again through an override material into a named target, published as a global.
+TEST_F(GlScene, DepthNormalsPassDrawsThroughAnOverrideMaterial) {
+  AddQuad(std::make_shared<Material>(LoadShader(eng.resources, "Lit")));
+  struct DepthNormals : RenderPass, RenderFeature {
+    std::shared_ptr<Material> material;
+    void AddPasses(Camera&, std::vector<RenderPass*>& out) override { out.push_back(this); }
+    void Execute(PassContext& ctx) override {
+      RenderTextureDesc d = ctx.cameraTargetDesc();
+      d.format = TextureFormat::RGBA8;
+      d.depthBits = 32;
+      CommandList cmd("DepthNormals Prepass");
+      cmd.GetTemporary("_CameraDepthNormalsTexture", d);
+      cmd.SetRenderTarget(RenderTargetId::Named("_CameraDepthNormalsTexture"));
+      cmd.ClearRenderTarget(true, true, Color(0.5f, 0.5f, 1, 1));
+      ctx.Execute(cmd);
+      ctx.DrawRenderers(
+          {.passTag = "DepthOnly", .queueMax = RenderQueue::GeometryLast, .overrideMaterial = material});
+      cmd.Clear();
+      cmd.SetGlobalTexture("_CameraDepthNormalsTexture", RenderTargetId::Named("_CameraDepthNormalsTexture"));
+      ctx.Execute(cmd);
+    }
+  };
+  auto feature = std::make_unique<DepthNormals>();
+  feature->event = RenderPassEvent::AfterPrePasses;
+  feature->material =
+      std::make_shared<Material>(LoadShader(eng.resources, "Hidden/Internal-DepthNormalsTexture"));
+  ASSERT_TRUE(feature->material->shader);
+  cam->pipeline = std::make_shared<RenderPipeline>();
+  cam->pipeline->AddFeature(std::move(feature));
+  renderer.renderFrame(eng.scene.roots());
+  auto tex =
+      std::dynamic_pointer_cast<RenderTexture>(renderer.globals().GetTexture("_CameraDepthNormalsTexture"));
+  ASSERT_TRUE(tex);
+  Color32 c = Pixel(*tex, 128, 128);
+  // Facing the camera: the normal packs to the middle; depth 10 of a far plane at 1000.
+  EXPECT_NEAR(c.r, 128, 2);
+  EXPECT_NEAR(c.g, 128, 2);
+  float depth = c.b / 255.0f + c.a / (255.0f * 255.0f);
+  EXPECT_NEAR(depth, 0.01f, 0.001f);
+  EXPECT_EQ(Pixel(*tex, 2, 2).b, 255);  // outside the quad: the clear colour
+}
+
 TEST_F(GlScene, PointLightLightsWithinItsRangeOnly) {
   cam->transform()->localPosition = {0, 10, 0};
   cam->transform()->setLocalEulerAngles({90, 0, 0});  // looking down
