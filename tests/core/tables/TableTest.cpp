@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "core/tables/artifact.h"
+#include "core/tables/dailyrewards.h"
+#include "core/tables/datamanager.h"
 #include "core/tables/equipmentlevel.h"
 #include "core/tables/i18n.h"
 #include "core/tables/item.h"
@@ -159,6 +161,28 @@ TEST(RowFieldsTest, ToStringListsPropertiesInOrder) {
   SOTable::ItemInfo item;
   item.Type = SOTable::ItemInfo::eType::Material;
   EXPECT_NE(item.ToString().find("Type:Material"), std::string::npos);
+}
+
+// Each row's printed text up to its first property's name.
+template <class... Rows>
+std::vector<std::string> printedHeads() {
+  std::vector<std::string> heads;
+  (heads.push_back(Rows{}.ToString().substr(0, Rows{}.ToString().find(':'))), ...);
+  return heads;
+}
+
+TEST(RowFieldsTest, EveryRowPrintsItsClassNameFirst) {
+  using namespace SOTable;
+  std::vector<std::string> heads =
+      printedHeads<CharacterInfo, SkillInfo, skillstringinfo, PlayerInfo, MailInfo, StageInfo,
+                   ChallengOptionStringInfo, ItemInfo, ItemOptionStringInfo, EquipmentMaxLevelInfo,
+                   EquipmentMaterialsInfo, ArtifactInfo, ArtifactStringInfo, QuestString, BattleExp, ExpInfo,
+                   LanguageInfo, expInfo, DailyRewardsInfo>();
+  EXPECT_EQ(heads[0], "[CharacterInfo]{id");
+  EXPECT_EQ(heads[13], "[QuestString]{id");
+  EXPECT_EQ(heads[14], "[BattleExp]{Level");
+  EXPECT_EQ(heads[16], "[LanguageInfo]{EN");
+  EXPECT_EQ(heads[18], "[DailyRewardsInfo]{id");
 }
 
 TEST(LanguageInfoTest, ColumnsFollowTheLanguageSetting) {
