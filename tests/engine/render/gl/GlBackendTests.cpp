@@ -3,9 +3,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "RenderTestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
@@ -347,6 +350,29 @@ TEST(GlWindow, WindowedDevicePresentsAndSharesResourcesWithAnotherDevice) {
   again.renderFrame(eng.scene.roots());
   EXPECT_EQ(centre(test::Device().backend()).g, 255);
   EXPECT_FALSE(log.contains("OpenGL error"));
+}
+
+TEST(GlWindow, ScreenshotWritesWhatTheScreenHolds) {
+  GraphicsDevice& device = test::Device();
+  Engine eng({.resourcesRoot = "resources"});
+  Renderer renderer(device.backend());
+  auto* cam = eng.scene.CreateObject("cam")->AddComponent<Camera>();
+  cam->backgroundColor = Color(0, 0, 1);
+  cam->rect = Rect(0, 0, 0.5f, 1);  // the left half only
+  auto* right = eng.scene.CreateObject("right")->AddComponent<Camera>();
+  right->backgroundColor = Color(1, 1, 0);
+  right->rect = Rect(0.5f, 0, 0.5f, 1);
+  renderer.renderFrame(eng.scene.roots());
+  std::string path = ::testing::TempDir() + "/screenshot.png";
+  ASSERT_TRUE(device.WritePng(path));
+  int w = 0, h = 0;
+  std::vector<Color32> px;
+  ASSERT_TRUE(ReadPng(path, w, h, px));
+  EXPECT_EQ(w, 256);
+  EXPECT_EQ(h, 256);
+  EXPECT_EQ(px[0], (Color32{0, 0, 255, 255}));      // bottom left
+  EXPECT_EQ(px[255], (Color32{255, 255, 0, 255}));  // bottom right
+  std::filesystem::remove(path);
 }
 
 TEST(GlWindow, EventsBecomeInput) {
