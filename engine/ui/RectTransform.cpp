@@ -165,7 +165,8 @@ void RectTransform::readFields(const FieldReader& f) {
   anchorMin_ = f.vector2("anchorMin", anchorMin_);
   anchorMax_ = f.vector2("anchorMax", anchorMax_);
   pivot_ = f.vector2("pivot", pivot_);
-  anchoredPosition_ = f.vector2("anchoredPosition", anchoredPosition_);
+  // A node's x and y come from its anchors; an absent position means none, not the old one.
+  anchoredPosition_ = f.vector2("anchoredPosition", Vector2::zero());
   sizeDelta_ = f.vector2("sizeDelta", sizeDelta_);
   hasWritten_ = false;
   SyncLocalPosition();

@@ -43,6 +43,8 @@ TEST_F(LayoutFiles, InstanceIsStretchedNamedWithoutCloneAndLocalised) {
   auto* body = popup->Find("panel/body");
   EXPECT_EQ(RectTransform::Of(body)->rect().size(), Vector2(900 - 120, 820 - 380));
   EXPECT_FALSE(body->GetComponent<Label>()->raycastTarget);
+  // A stretched child with no position of its own sits on its parent's centre (0 to 130 high).
+  EXPECT_FLOAT_EQ(RectTransform::Of(popup->Find("panel/btn_bottom/btn_yes"))->localPosition.y, 65);
 }
 
 TEST_F(LayoutFiles, KeptAnchorsAndAWorkingButton) {
