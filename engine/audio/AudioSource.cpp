@@ -30,6 +30,17 @@ AudioSource::AudioSource(const AudioSource& other)
       loop_(other.loop_),
       group_(other.group_) {}
 
+bool AudioSource::canPlay() const {
+  if (isActiveAndEnabled()) return true;
+  // As deactivating stops a source, playing an inactive one would leave a sound nothing stops.
+  if (!warnedInactive_) {
+    warnedInactive_ = true;
+    log::warning("audio: source \"", gameObject() ? gameObject()->name() : name(),
+                 "\" is inactive and cannot play");
+  }
+  return false;
+}
+
 AudioMixer* AudioSource::mixer() const {
   AudioSystem* system = AudioSystem::current();
   if (!system && !warned_) {
@@ -60,7 +71,7 @@ void AudioSource::setOutputAudioMixerGroup(MixerGroup group) {
 }
 
 void AudioSource::Play() {
-  AudioMixer* m = mixer();
+  AudioMixer* m = canPlay() ? mixer() : nullptr;
   if (!m) return;
   m->stop(mainVoice_);
   mainVoice_ = m->play(
@@ -68,7 +79,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale) {
-  AudioMixer* m = mixer();
+  AudioMixer* m = canPlay() ? mixer() : nullptr;
   if (!m) return;
   m->play({.clip = std::move(oneShot),
            .volume = volume_,

@@ -10,8 +10,8 @@
 //   src->Stop();                      // the clip and every one-shot
 //
 // isPlaying() covers one-shots. Disabling the component or deactivating its object stops
-// it, as does destroying it. Sound is not positioned: every source plays flat in stereo.
-// Without an AudioSystem nothing plays (logged once per source).
+// it, as does destroying it; an inactive source does not play (logged once). Sound is not positioned: every
+// source plays flat in stereo. Without an AudioSystem nothing plays (logged once per source).
 
 #include <cstdint>
 #include <memory>
@@ -63,6 +63,7 @@ class AudioSource : public Component {
 
  private:
   AudioMixer* mixer() const;
+  bool canPlay() const;
 
   uint64_t owner_;
   uint32_t mainVoice_ = 0;
@@ -71,6 +72,7 @@ class AudioSource : public Component {
   bool loop_ = false;
   MixerGroup group_ = MixerGroup::Effects;
   mutable bool warned_ = false;
+  mutable bool warnedInactive_ = false;
 };
 
 }  // namespace engine

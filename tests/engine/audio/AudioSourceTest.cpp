@@ -114,6 +114,12 @@ TEST_F(SourceFixture, DeactivatingOrDestroyingTheObjectStopsIt) {
   EXPECT_FALSE(source->isPlaying());
   EXPECT_EQ(audio.mixer().voiceCount(), 0);
 
+  LogCapture log;
+  source->Play();
+  source->PlayOneShot(source->clip);
+  EXPECT_FALSE(source->isPlaying()) << "an inactive source plays nothing";
+  EXPECT_EQ(log.count("is inactive and cannot play"), 1);
+
   source->gameObject()->SetActive(true);
   source->Play();
   engine.scene.Destroy(source->gameObject());
