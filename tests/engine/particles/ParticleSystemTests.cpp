@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "engine/particles/ParticleRenderHook.h"
@@ -105,6 +107,27 @@ TEST_F(ParticleFixture, DelayLoopingAndSimulationSpeedShiftTheBursts) {
   ps->Simulate(1.0f);  // two more cycles pass, each bursts once
   EXPECT_EQ(ps->particleCount(), 9);
   EXPECT_FLOAT_EQ(ps->time(), 0.25f);
+}
+
+TEST_F(ParticleFixture, DegenerateSettingsNeitherSpinNorOverflow) {
+  ParticleSystem* zeroLoop = Burst(2, 1);
+  zeroLoop->looping = true;
+  zeroLoop->duration = 0;
+  zeroLoop->Simulate(0.25f);  // a zero-length loop bursts once per step, and returns
+  EXPECT_EQ(zeroLoop->particleCount(), 2);
+
+  ParticleSystem* capped = Burst(50, 1);
+  capped->maxParticles = 20;
+  capped->Simulate(0.125f);
+  EXPECT_EQ(capped->particleCount(), 20);
+
+  ParticleSystem* frozen = Burst(3, 1);
+  frozen->simulationSpeed = 0;
+  frozen->Simulate(0.5f);
+  EXPECT_EQ(frozen->particleCount(), 0);  // nothing happens at speed 0
+  frozen->Simulate(-1.0f);
+  frozen->Simulate(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_FLOAT_EQ(frozen->time(), 0.0f);
 }
 
 TEST_F(ParticleFixture, ColourAndSizeFollowLifeAndTheCodeMultiplier) {

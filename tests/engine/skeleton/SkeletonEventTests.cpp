@@ -69,6 +69,43 @@ TEST(SkeletonEvents, EventCarriesKeyValuesOverTheEventDefaults) {
   EXPECT_EQ(heard[3].clip, "loop");
 }
 
+TEST(SkeletonEvents, ZeroLengthLoopFiresOnceAndNeverSpins) {
+  std::string error;
+  auto data = SkeletonData::FromJson(Json::parse(R"({"bones": [{"name": "root"}], "events": {"ping": {}},
+      "animations": {"blink": {"events": [{"time": 0, "name": "ping"}]}}})"),
+                                     nullptr, nullptr, &error);
+  ASSERT_TRUE(data) << error;
+  Skeleton skeleton(data);
+  AnimationState state(data);
+  int pings = 0, completes = 0;
+  state.AddListener(
+      [&](const StateEvent& e) { (e.type == StateEvent::Type::Complete ? completes : pings)++; });
+  state.SetAnimation(0, "blink", true);
+  for (int i = 0; i < 3; ++i) {
+    state.Update(0.25f);
+    state.Apply(skeleton);
+    state.DispatchEvents();
+  }
+  EXPECT_EQ(pings, 1);
+  EXPECT_EQ(completes, 1);
+  EXPECT_TRUE(state.isComplete(0));
+}
+
+TEST(SkeletonEvents, ListenerMayClearItsTrackWhenTheClipCompletes) {
+  auto data = Data();
+  Skeleton skeleton(data);
+  AnimationState state(data);
+  state.AddListener([&](const StateEvent& e) {
+    if (e.type == StateEvent::Type::Complete) state.ClearTrack(e.track);  // the player's overlay rule
+  });
+  state.SetAnimation(1, "loop", false);
+  state.Update(1.5f);
+  state.Apply(skeleton);
+  EXPECT_TRUE(state.DispatchEvents());
+  EXPECT_EQ(state.current(1), nullptr);
+  EXPECT_EQ(state.clipName(1), "");
+}
+
 // A skeleton owned by something that a listener frees in the middle of the dispatch.
 struct Owner {
   explicit Owner(std::shared_ptr<SkeletonData> d) : skeleton(d), state(d) {}

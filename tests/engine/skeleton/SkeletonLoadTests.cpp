@@ -45,5 +45,25 @@ TEST(SkeletonLoad, MissingOrBrokenFilesYieldNothingAndSaySo) {
   EXPECT_TRUE(log.contains("bones"));
 }
 
+TEST(SkeletonLoad, AtlasRegionPastTheImageEdgeIsClippedAndLogged) {
+  auto image = std::make_shared<Texture2D>(64, 32);
+  LogCapture log;
+  auto atlas =
+      TextureAtlas::fromJson(Json::parse(R"({"regions": {"inside": {"x": 0, "y": 0, "w": 32, "h": 16},
+                                  "over": {"x": 48, "y": 16, "w": 32, "h": 32}}})"),
+                             image);
+  ASSERT_TRUE(atlas);
+  const AtlasRegion* over = atlas->find("over");
+  ASSERT_TRUE(over);
+  EXPECT_FLOAT_EQ(over->width, 16);
+  EXPECT_FLOAT_EQ(over->height, 16);
+  EXPECT_FLOAT_EQ(over->uvMax.x, 1.0f);
+  EXPECT_FLOAT_EQ(over->uvMin.y, 0.0f);
+  EXPECT_TRUE(log.contains("outside"));
+  const AtlasRegion* inside = atlas->find("inside");
+  EXPECT_FLOAT_EQ(inside->uvMin.y, 0.5f);  // the top half of the image, as indexed from the top
+  EXPECT_EQ(atlas->find("nothing"), nullptr);
+}
+
 }  // namespace
 }  // namespace engine
