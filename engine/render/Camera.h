@@ -50,6 +50,8 @@ class Camera : public Component {
   Rect rect{0, 0, 1, 1};  // viewport, as fractions of the target
   std::shared_ptr<RenderTexture> targetTexture;
   CameraType cameraType = CameraType::Game;
+  // Read by code that makes targets for this camera (a mirror copies them); the camera
+  // itself draws into whatever target it has.
   bool allowHDR = false;
   bool allowMSAA = false;
   bool renderShadows = true;  // off: the main light casts no shadow in this view

@@ -30,6 +30,8 @@ class Material {
   std::string name;
   std::shared_ptr<Shader> shader;
   BlendMode blend = BlendMode::Opaque;
+  // Content's flag for materials meant for instanced draws. Queued instanced draws are drawn
+  // instanced whatever it says; mesh renderers are drawn one by one.
   bool enableInstancing = false;
   ShaderProperties properties;
   Keywords keywords;
