@@ -32,7 +32,7 @@ void Tweener::capture(Tween& t) const {
 }
 
 // k is the eased progress; at exactly 1 the target itself is set, free of rounding.
-void Tweener::apply(const Tween& t, float k) const {
+void Tweener::apply(const Tween& t, float k) {
   Transform* tr = transform();
   switch (t.kind) {
     case Kind::Move: {
@@ -48,7 +48,9 @@ void Tweener::apply(const Tween& t, float k) const {
       tr->localScale = k == 1.0f ? t.target : Vector3::LerpUnclamped(t.from, t.target, k);
       break;
     case Kind::Value:
-      if (t.apply) t.apply(k == 1.0f ? t.toValue : t.fromValue + (t.toValue - t.fromValue) * k);
+      if (t.apply)
+        valueCalls_.emplace_back(t.apply,
+                                 k == 1.0f ? t.toValue : t.fromValue + (t.toValue - t.fromValue) * k);
       break;
   }
 }
@@ -62,7 +64,8 @@ void Tweener::start(GameObject* go, Tween tween) {
     // Nothing to wait for: the end state now (and no division by a zero duration later).
     runner->capture(tween);
     runner->apply(tween, 1.0f);
-    if (tween.desc.onComplete) tween.desc.onComplete();
+    if (tween.desc.onComplete) runner->doneCalls_.push_back(std::move(tween.desc.onComplete));
+    runner->runQueuedCalls();
     return;
   }
   runner->tweens_.push_back(std::move(tween));
@@ -87,7 +90,7 @@ void Tweener::ValueTo(GameObject* owner, float from, float to, TweenDesc desc,
   Tween t{.kind = Kind::Value, .desc = std::move(desc)};
   t.fromValue = from;
   t.toValue = to;
-  t.apply = std::move(apply);
+  if (apply) t.apply = std::make_shared<std::function<void(float)>>(std::move(apply));
   start(owner, std::move(t));
 }
 
@@ -138,8 +141,22 @@ int Tweener::Count(GameObject* go) {
   return t ? static_cast<int>(t->tweens_.size()) : 0;
 }
 
+void Tweener::runQueuedCalls() {
+  // Swapped out first: a call may start tweens that queue calls of their own.
+  std::vector<std::pair<std::shared_ptr<std::function<void(float)>>, float>> values;
+  std::vector<std::function<void()>> done;
+  values.swap(valueCalls_);
+  done.swap(doneCalls_);
+  for (auto& [fn, v] : values) (*fn)(v);
+  for (auto& fn : done) fn();
+  // Hand the storage back, so a steady stream of value tweens stops allocating.
+  values.clear();
+  done.clear();
+  if (valueCalls_.empty()) valueCalls_.swap(values);
+  if (doneCalls_.empty()) doneCalls_.swap(done);
+}
+
 void Tweener::Update() {
-  std::vector<std::function<void()>> finished;
   for (size_t i = 0; i < tweens_.size();) {
     Tween& t = tweens_[i];
     t.elapsed += delta(t.desc.clock);
@@ -153,14 +170,13 @@ void Tweener::Update() {
     float k = t.desc.curve ? t.desc.curve->Evaluate(p) : applyEase(t.desc.ease, p);
     apply(t, k);
     if (p >= 1.0f) {
-      if (t.desc.onComplete) finished.push_back(std::move(t.desc.onComplete));
+      if (t.desc.onComplete) doneCalls_.push_back(std::move(t.desc.onComplete));
       tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
       ++i;
     }
   }
-  // Called after the loop: a callback may start new tweens on this object.
-  for (auto& fn : finished) fn();
+  runQueuedCalls();
 }
 
 }  // namespace engine

@@ -70,7 +70,7 @@ class Tweener : public Component {
     Quaternion rotationFrom;
     float fromValue = 0.0f;
     float toValue = 0.0f;
-    std::function<void(float)> apply;
+    std::shared_ptr<std::function<void(float)>> apply;  // shared so a frame can call it after the loop
     float elapsed = 0.0f;
     bool started = false;
   };
@@ -80,9 +80,14 @@ class Tweener : public Component {
   static float followStep(float time, TweenClock clock, const GameObject* go);
   float delta(TweenClock clock) const;
   void capture(Tween& t) const;
-  void apply(const Tween& t, float k) const;
+  // Sets the transform for k; a value tween's call is queued instead (user code runs after the loop).
+  void apply(const Tween& t, float k);
+  void runQueuedCalls();
 
   std::vector<Tween> tweens_;
+  // User calls of this frame, made once no tween is being walked: they may start or stop tweens.
+  std::vector<std::pair<std::shared_ptr<std::function<void(float)>>, float>> valueCalls_;
+  std::vector<std::function<void()>> doneCalls_;
 };
 
 }  // namespace engine

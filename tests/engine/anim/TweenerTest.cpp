@@ -124,6 +124,21 @@ TEST_F(TweenFixture, CallbackMayChainTheNextTween) {
   EXPECT_EQ(t->localPosition, Vector3(1, 1, 0));
 }
 
+TEST_F(TweenFixture, ValueCallbackMayStartAndStopTweensOnItsOwnObject) {
+  int calls = 0;
+  Tweener::MoveTo(cell, {4, 0, 0}, {.duration = 1.0f});
+  Tweener::ValueTo(cell, 0, 1, {.duration = 1.0f}, [&](float) {
+    ++calls;
+    // Both change the list of running tweens while a frame walks it.
+    Tweener::MoveTo(cell, {0, 4, 0}, {.duration = 1.0f});
+    Tweener::ScaleTo(cell, {2, 2, 2}, {.duration = 1.0f});
+    if (calls == 2) Tweener::Stop(cell);
+  });
+  step(4);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(Tweener::Count(cell), 0);
+}
+
 TEST_F(TweenFixture, FollowCoversMostOfTheWayInItsTimeAtAnyFrameRate) {
   GameObject* other = engine.scene.CreateObject("other");
   Tweener::MoveTo(cell, {0, 9, 0}, {.duration = 5.0f});
