@@ -205,10 +205,15 @@ void ContentChecker::checkSkillRow(const std::string& f, const std::string& r,
   for (int32_t other : row.ignoreSkill)
     if (other >= 0 && !data_.skills.GetSkillInfo(other))
       problem(f, r, "_IgnoreSkill names skill " + std::to_string(other) + ", which has no row");
-  if (row.Combine.size() >= 2)
+  if (row.Combine.size() >= 2) {
     for (int32_t part : row.Combine)
       if (!data_.skills.GetSkillInfo(part))
         problem(f, r, "_Combine names skill " + std::to_string(part) + ", which has no row");
+    // An evolved skill grows out of the active skill in entry 0.
+    const SOTable::SkillInfo* base = data_.skills.GetSkillInfo(row.Combine[0]);
+    if (base && base->skillType != SOTable::SkillInfo::eType::Active)
+      problem(f, r, "_Combine entry 0 (" + std::to_string(row.Combine[0]) + ") is not an active skill");
+  }
   if (row.OwnerWeapon >= 0) {
     const SOTable::ItemInfo* weapon = data_.items.GetItemInfo(row.OwnerWeapon);
     if (!weapon || weapon->parts != SOTable::ItemInfo::eParts::Weapon)

@@ -105,6 +105,12 @@ TEST(ContentCheckerFaultsTest, EveryKindOfDanglingReferenceIsFound) {
        "Tables/skills.json", "missing file skills/gone"},
       {"skills", "_SkillInfoItems", [](engine::Json& r) { r[0]["_Cooltime"] = {1.0}; }, "Tables/skills.json",
        "_Cooltime has 1 entries, needs 5"},
+      {"skills", "_SkillInfoItems",
+       [](engine::Json& r) {
+         for (engine::Json& row : r)
+           if (row["_Combine"].size() >= 2) row["_Combine"] = {308, 104};
+       },
+       "Tables/skills.json", "_Combine entry 0 (308) is not an active skill"},
       {"artifact", "_ArtifactInfoItems", [](engine::Json& r) { r[0]["_Options"][0] = 777; },
        "Tables/artifact.json", "artifactstring 777"},
       {"battleexp", "_BattleExpItems",
