@@ -91,21 +91,20 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::string name, std::span<const 
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
     setError(error, std::string("not a readable WAV file: ") + SDL_GetError());
     return nullptr;
   }
-  if (spec.channels != 1 && spec.channels != 2) {
+  if (wav.channels != 1 && wav.channels != 2) {
     SDL_FreeWAV(buffer);
-    setError(error, "only mono and stereo sounds are played, this one has " + std::to_string(spec.channels));
+    setError(error, "only mono and stereo sounds are played, this one has " + std::to_string(wav.channels));
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) <
-      0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, wav.channels, wav.freq) < 0) {
     SDL_FreeWAV(buffer);
     setError(error, std::string("unsupported WAV sample format: ") + SDL_GetError());
     return nullptr;
@@ -122,7 +121,7 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::string name, std::span<const 
   size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
   std::vector<float> samples(outBytes / sizeof(float));
   std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-  return fromSamples(std::move(name), spec.freq, spec.channels, std::move(samples));
+  return fromSamples(std::move(name), wav.freq, wav.channels, std::move(samples));
 }
 
 std::shared_ptr<AudioClip> AudioClip::decode(std::string name, std::span<const uint8_t> bytes,
