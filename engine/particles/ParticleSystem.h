@@ -15,7 +15,13 @@
 // Each Update advances it by the scaled frame delta x simulationSpeed; Simulate(dt) does the
 // same by hand. A particle made at playback time te inside a step starts aged (now - te), so
 // lifetimes are exact whatever the frame rate. Particles keep their birth order.
-// Draw it with a ParticleSystemRenderer on the same object. Template fields: see readFields.
+// Draw it with a ParticleSystemRenderer on the same object. Template fields: the names of the
+// fields below ("duration", "looping", "startDelay", "startLifetime", "startSpeed", "startSize",
+// "startRotation" in radians, "startColor", "gravityModifier", "simulationSpeed", "playOnAwake",
+// "maxParticles", "rateOverTime", "shapeAngle", "shapeRadius"), plus "simulationSpace"
+// ("local" | "world"), "shape" ("cone" | "sphere"), "seed", "bursts" ([{"time", "count"}]),
+// "colorOverLifetime" (gradient keys) and "sizeOverLifetime" (a curve); the last two switch
+// their module on.
 
 #include <span>
 #include <vector>
