@@ -48,7 +48,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--fast") {
       o.fast = true;
     } else if (a == "--frames") {
-      if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0) return {std::nullopt, "--frames needs a count"};
+      if (!value(v) || !parseNumber(v, o.frames) || o.frames < 0)
+        return {std::nullopt, "--frames needs a count"};
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return {std::nullopt, "--screenshot needs a file"};
     } else if (a == "--seed") {

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/Renderer.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -21,15 +22,24 @@ int main(int argc, char** argv) {
   eng.scene.CreateObject("MainThreadQueue")->AddComponent<engine::MainThreadDrain>();
 
   // The window, or its headless stand-in: the same code either way.
-  std::unique_ptr<engine::GraphicsDevice> device =
-      engine::GraphicsDevice::Create({.width = 720, .height = 1280, .headless = opt.headless, .vsync = false});
+  std::unique_ptr<engine::GraphicsDevice> device = engine::GraphicsDevice::Create(
+      {.width = 720, .height = 1280, .headless = opt.headless, .vsync = false});
   if (!device) return 1;
+  engine::Renderer renderer(device->backend());
+  eng.services.set(&renderer);
+  struct Unregister {
+    engine::Engine& eng;
+    ~Unregister() { eng.services.set<engine::Renderer>(nullptr); }
+  } unregister{eng};
   engine::Input input;
   eng.scene.AddHook(engine::FrameStage::Input, [&] {
     input.BeginFrame();
     if (!device->PollEvents(input)) eng.Quit();
   });
-  eng.scene.AddHook(engine::FrameStage::Render, [&] { device->Present(); });
+  eng.scene.AddHook(engine::FrameStage::Render, [&] {
+    renderer.renderFrame(eng.scene.roots());
+    device->Present();
+  });
 
   if (opt.fast)
     eng.runFrames(opt.frames, 1.0f / 60);

@@ -20,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 
 namespace engine {
 
@@ -43,6 +44,7 @@ class Engine {
   Resources resources;
   Random random;
   MainThreadQueue mainThread;
+  Services services;  // renderer, mixer and the like, registered by their owners
   Scene scene;  // after the clock it reads; destroyed first
 
   // One frame that lasted `realDelta` seconds: tick the clock, then the scene's frame.

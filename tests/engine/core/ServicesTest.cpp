@@ -218,3 +218,15 @@ TEST(Assert, SceneWorkOffTheMainThreadIsCaughtInDebugBuilds) {
   EXPECT_EQ(g_asserts, 1);
 #endif
 }
+
+TEST(Services, FoundByTypeAndCleared) {
+  Engine eng;
+  struct Mixer {
+    int voices = 3;
+  } mixer;
+  EXPECT_EQ(eng.services.get<Mixer>(), nullptr);
+  eng.services.set(&mixer);
+  EXPECT_EQ(Engine::current().services.get<Mixer>()->voices, 3);
+  eng.services.set<Mixer>(nullptr);
+  EXPECT_EQ(eng.services.get<Mixer>(), nullptr);
+}
