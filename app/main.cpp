@@ -4,10 +4,15 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/particles/ParticleRenderHook.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Renderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/video/VideoPlayer.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -31,6 +36,15 @@ int main(int argc, char** argv) {
     engine::Engine& eng;
     ~Unregister() { eng.services.set<engine::Renderer>(nullptr); }
   } unregister{eng};
+  engine::ParticleRenderHook particles(renderer, eng.scene);
+  engine::AudioSystem audio(eng, {.headless = opt.headless});
+
+  // Component types that templates may name.
+  engine::ComponentRegistry& registry = eng.scene.registry();
+  engine::Animator::Register(registry);
+  engine::VideoPlayer::Register(registry);
+  engine::RegisterSkeletonComponents(registry);
+  engine::RegisterParticleComponents(registry);
   engine::Input input;
   eng.scene.AddHook(engine::FrameStage::Input, [&] {
     input.BeginFrame();
