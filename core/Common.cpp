@@ -12,6 +12,35 @@ namespace {
 bool isWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The power of ten of the first non-zero digit of a cleaned number (sign, digits, point,
+// exponent); the exponent saturates, so any length of digits is safe. Only its sign is used.
+int64_t leadingPower(std::string_view clean) {
+  int64_t before = 0;  // significant digits before the point
+  int64_t zeros = 0;   // zeros after the point before the first significant digit
+  bool point = false, significant = false;
+  size_t i = clean.empty() || clean[0] != '-' ? 0 : 1;
+  for (; i < clean.size() && clean[i] != 'e'; ++i) {
+    if (clean[i] == '.') {
+      point = true;
+    } else if (clean[i] != '0' || significant) {
+      significant = true;
+      if (!point && before < 1000000) ++before;
+      if (point) break;
+    } else if (point && zeros < 1000000) {
+      ++zeros;
+    }
+  }
+  while (i < clean.size() && clean[i] != 'e') ++i;
+  int64_t exponent = 0;
+  bool negative = false;
+  for (++i; i < clean.size(); ++i) {
+    if (clean[i] == '-') negative = true;
+    if (isDigit(clean[i]) && exponent < 1000000000) exponent = exponent * 10 + (clean[i] - '0');
+  }
+  int64_t power = before > 0 ? before - 1 : -(zeros + 1);
+  return power + (negative ? -exponent : exponent);
+}
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isWhite(s.front())) s.remove_prefix(1);
   while (!s.empty() && isWhite(s.back())) s.remove_suffix(1);
@@ -64,9 +93,7 @@ std::optional<float> Common::ParseFloat(std::string_view token) {
   if (end != clean.data() + clean.size()) return std::nullopt;
   if (ec == std::errc::result_out_of_range) {
     // Too small is a zero of the right sign; too large does not fit a float.
-    double wide = 0.0;
-    std::from_chars(clean.data(), clean.data() + clean.size(), wide);
-    if (std::isfinite(wide) && std::fabs(wide) < 1.0) return clean[0] == '-' ? -0.0f : 0.0f;
+    if (leadingPower(clean) < 0) return clean[0] == '-' ? -0.0f : 0.0f;
     return std::nullopt;
   }
   if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
