@@ -70,12 +70,15 @@ std::string printed(double value, int decimals) {
   return std::string(text, end);
 }
 
-// The plain general form: integers without decimals; from 1E+15 on the shortest exact
-// digits in E notation.
+// The plain general form: the shortest exact digits, integers without decimals; from 1E+15
+// on, and from 1E-05 down, in E notation.
 std::string general(double num) {
-  if (std::fabs(num) < 1e15 && num == std::floor(num)) return printed(num, 0);
   char text[64];
-  auto end = std::to_chars(text, text + sizeof text, num, std::chars_format::scientific).ptr;
+  double size = std::fabs(num);
+  bool plain = size == 0.0 || (size >= 1e-4 && size < 1e15);
+  auto end = std::to_chars(text, text + sizeof text, num,
+                           plain ? std::chars_format::fixed : std::chars_format::scientific)
+                 .ptr;
   std::string out(text, end);
   for (char& c : out) c = c == 'e' ? 'E' : c;
   return out;
@@ -89,7 +92,17 @@ ExtensionMethod::ExtensionMethod(const Settings& localSettings, SOTable::i18n& t
 }
 
 ExtensionMethod::~ExtensionMethod() {
-  if (g_current == this) g_current = previous_;
+  if (g_current == this) {
+    g_current = previous_;
+    return;
+  }
+  // Ended out of order: the newer one must not fall back to this one later.
+  for (ExtensionMethod* newer = g_current; newer; newer = newer->previous_) {
+    if (newer->previous_ == this) {
+      newer->previous_ = previous_;
+      break;
+    }
+  }
 }
 
 ExtensionMethod* ExtensionMethod::current() { return g_current; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/tables/i18n.h"
 #include "engine/core/Log.h"
 
@@ -106,6 +108,26 @@ TEST(LocalizeWithoutTexts, GivesTheTextBack) {
   EXPECT_EQ(ExtensionMethod::Localize("Try Again"), "Try Again");
 }
 
+TEST(LocalizeCurrent, IsTheNewestStillAliveWhateverOrderTheyEndIn) {
+  Settings settings;
+  SOTable::i18n table;
+  auto first = std::make_unique<ExtensionMethod>(settings, table);
+  auto second = std::make_unique<ExtensionMethod>(settings, table);
+  auto third = std::make_unique<ExtensionMethod>(settings, table);
+  second.reset();  // out of order: the newest must not fall back to this one later
+  EXPECT_EQ(ExtensionMethod::current(), third.get());
+  third.reset();
+  EXPECT_EQ(ExtensionMethod::current(), first.get());
+  first.reset();
+  EXPECT_EQ(ExtensionMethod::current(), nullptr);
+
+  first = std::make_unique<ExtensionMethod>(settings, table);
+  second = std::make_unique<ExtensionMethod>(settings, table);
+  first.reset();
+  second.reset();
+  EXPECT_EQ(ExtensionMethod::current(), nullptr);  // not the first, which is gone
+}
+
 TEST(Format, BandEdges) {
   struct Case {
     int64_t num;
@@ -134,6 +156,18 @@ TEST(Format, BandEdges) {
   for (const Case& c : cases) EXPECT_EQ(ExtensionMethod::Format(c.num), c.expected) << c.num;
   EXPECT_EQ(ExtensionMethod::Format(int32_t{12345}), "12.3K");
   EXPECT_EQ(ExtensionMethod::Format(int32_t{INT32_MIN}), "-2147483648");
+}
+
+TEST(Format, TheFirstBandWritesFractionsPlainly) {
+  struct Case {
+    double num;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0.5, "0.5"},       {-0.25, "-0.25"}, {1234.5, "1234.5"},    {9999.9, "9999.9"},
+      {0.0001, "0.0001"}, {1e-5, "1E-05"},  {-1.5e15, "-1.5E+15"}, {-123456789012345.5, "-123456789012345.5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExtensionMethod::FormatInternal(c.num), c.expected) << c.num;
 }
 
 TEST(HasVietnam, LooksForTheExtendedLatinBlock) {
