@@ -53,6 +53,25 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+// An unsigned number above 2^63 would wrap when read as int64, so it is checked as unsigned.
+bool fitsInt32(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) {
+    return value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+  }
+  return value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+         value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+}
+
+// True when nothing, or a regular file, stands at the path. Reading a pipe would wait for
+// ever, and tightening or renaming over a device (say /dev/null) harms the whole machine.
+bool isFileOrAbsent(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return true;
+  if (S_ISREG(st.st_mode)) return true;
+  log::error("settings: ", file.string(), " is not a regular file; settings are kept for this run only");
+  return false;
+}
+
 }  // namespace
 
 std::filesystem::path SettingsStore::defaultPath(std::string_view appFolder, const EnvLookup& env) {
@@ -109,7 +128,7 @@ void SettingsStore::DeleteAll() {
 }
 
 void SettingsStore::load() {
-  if (file_.empty()) return;
+  if (file_.empty() || !isFileOrAbsent(file_)) return;
   struct stat st {};
   if (::stat(file_.c_str(), &st) != 0) return;  // first run: nothing stored yet
   if ((st.st_mode & 077) != 0) {
@@ -127,8 +146,7 @@ void SettingsStore::load() {
   for (const auto& [key, value] : doc.items()) {
     if (value.is_string()) {
       values_[key] = value.get<std::string>();
-    } else if (value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-               value.get<int64_t>() <= std::numeric_limits<int32_t>::max()) {
+    } else if (fitsInt32(value)) {
       values_[key] = static_cast<int32_t>(value.get<int64_t>());
     } else {
       log::warning("settings: key ", key, " holds neither a 32-bit integer nor a string; dropped");
@@ -151,7 +169,7 @@ bool SettingsStore::Save() {
   }
   // Replace invalid UTF-8 rather than throw: a stored name must never stop a save.
   std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  if (!ensureFolder(file_.parent_path()) || !writeAtomically(text)) return false;
+  if (!isFileOrAbsent(file_) || !ensureFolder(file_.parent_path()) || !writeAtomically(text)) return false;
   dirty_ = false;
   return true;
 }

@@ -81,6 +81,7 @@ TEST_F(SettingsStoreTest, BadFilesAreLoggedAndTheStoreStartsEmpty) {
       {"{not json", "not a JSON object"},
       {"[1, 2]", "not a JSON object"},
       {"{\"big\": 4294967296, \"f\": 1.5, \"b\": true}", "dropped"},
+      {"{\"big\": 18446744073709551615}", "dropped"},  // would wrap to -1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -104,6 +105,34 @@ TEST_F(SettingsStoreTest, AnUnwritablePlaceIsLoggedNotFatal) {
   EXPECT_FALSE(store.Save());
   EXPECT_TRUE(log.contains("cannot"));
   EXPECT_EQ(store.GetInt("a"), 1);  // still there for this run
+}
+
+TEST_F(SettingsStoreTest, SomethingThatIsNoFileIsLeftAlone) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+      {"a pipe", [](const std::filesystem::path& p) { mkfifo(p.c_str(), 0644); }},  // reading it would wait
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directories(file().parent_path());
+    std::filesystem::remove_all(file());
+    c.make(file());
+    chmod(file().c_str(), 0755);
+    engine::LogCapture log;
+    {
+      SettingsStore store(file());
+      store.SetInt("a", 1);
+      EXPECT_FALSE(store.Save());
+      EXPECT_EQ(store.GetInt("a"), 1);  // kept for this run
+    }
+    EXPECT_TRUE(log.contains("not a regular file"));
+    EXPECT_EQ(mode(file()), 0755u);  // neither tightened nor replaced
+    EXPECT_FALSE(std::filesystem::is_regular_file(file()));
+  }
 }
 
 TEST(SettingsStorePath, FollowsTheConfigFolderConvention) {
