@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 TEST(Vibration, TheSwitchStopsRequestsButNotCancel) {
@@ -22,6 +24,13 @@ TEST(Vibration, TheSwitchStopsRequestsButNotCancel) {
   v.Vibrate(50);
   EXPECT_TRUE(v.vibrating());
   EXPECT_EQ(v.requests(), 2);
+}
+
+TEST(Vibration, StepsTooLongToAddUpStillVibrate) {
+  engine::Vibration v;
+  v.Vibrate({0, INT64_MAX, INT64_MAX});  // "for ever", twice
+  EXPECT_TRUE(v.vibrating());
+  EXPECT_EQ(v.requests(), 1);
 }
 
 TEST(Vibration, AnEmptyPatternIsNoRequest) {
