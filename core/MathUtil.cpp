@@ -100,6 +100,16 @@ bool MathUtil::ellipsecircleIntersection(float x0, float y0, float w, float h, f
   float x = std::fabs(x1 - x0);
   float y = std::fabs(y1 - y0);
   float rr = r * r;
+  // Half sizes are lengths. With one of them 0 the rhombus test below would accept any
+  // circle on the axis line (both 0: any circle at all): the ellipse is a segment, or its
+  // centre, and the circle meets it when near enough.
+  w = std::fabs(w);
+  h = std::fabs(h);
+  if (w == 0.0f || h == 0.0f) {
+    float dx = x > w ? x - w : 0.0f;
+    float dy = y > h ? y - h : 0.0f;
+    return dx * dx + dy * dy <= rr;
+  }
   if (x * x + (h - y) * (h - y) <= rr) return true;
   if ((w - x) * (w - x) + y * y <= rr) return true;
   if (x * h + y * w <= w * h) return true;

@@ -41,6 +41,7 @@ class MathUtil {
 
   // The axis-aligned ellipse at (x0, y0) with half axes w, h against the circle at (x1, y1)
   // of radius r: a few direct tests, then polygons refined inside and outside the quarter.
+  // Half sizes count by their size; with one of them 0 the ellipse is a segment (both: a point).
   static bool ellipsecircleIntersection(float x0, float y0, float w, float h, float x1, float y1, float r);
   static bool iterate(float x, float y, float c0x, float c0y, float c2x, float c2y, float rr);
 

@@ -131,6 +131,14 @@ TEST(MathUtil, EllipseCircle) {
       {0, 0, 2, 1, 50, 50, 1, false},          // far outside the bounding box
       {0, 0, 2, 1, -2.5f, 0, 0.6f, true},      // mirrored: only distances count
       {0, 0, 2, 1, 0, -1.5f, 0.4f, false},
+      // A zero-size ellipse is its centre point, not a shape that meets everything.
+      {0, 0, 0, 0, 50, 50, 1, false},
+      {0, 0, 0, 0, 0.5f, 0, 0.5f, true},
+      {0, 0, 0, 2, 0, 2.5f, 0.4f, false},  // a segment along y
+      {0, 0, 0, 2, 0.3f, 1, 0.4f, true},
+      // Half sizes are lengths: a negative one counts as its size.
+      {0, 0, -2, -1, 50, 50, 1, false},
+      {0, 0, -2, -1, 2.5f, 0, 0.6f, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MathUtil::ellipsecircleIntersection(c.x0, c.y0, c.w, c.h, c.x1, c.y1, c.r), c.expected)
