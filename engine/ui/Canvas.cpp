@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 
@@ -53,6 +54,14 @@ void Canvas::Awake() {
   // Made now so the renderer sees it from the first frame on.
   auto* existing = gameObject()->GetComponent<CanvasMeshRenderer>();
   renderer_ = existing ? existing : gameObject()->AddComponent<CanvasMeshRenderer>();
+}
+
+void Canvas::OnEnable() {
+  if (UiSystem* ui = UiSystem::current()) ui->RegisterCanvas(this);
+}
+
+void Canvas::OnDisable() {
+  if (UiSystem* ui = UiSystem::current()) ui->UnregisterCanvas(this);
 }
 
 void Canvas::readFields(const FieldReader& f) {

@@ -14,7 +14,8 @@
 // resolution (1080 x 1920 portrait by default; matchWidthOrHeight 0 follows the width,
 // 1 the height) and placed planeDistance in front of its camera. Without a camera it maps
 // canvas units straight to screen pixels (hit tests work; nothing is drawn). A WorldSpace
-// canvas keeps its own transform and size.
+// canvas keeps its own transform and size. Make the UiSystem first: canvases sign on with it
+// when enabled.
 
 #include <memory>
 #include <vector>
@@ -94,6 +95,8 @@ class Canvas : public engine::Component {
   const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void readFields(const FieldReader& fields) override;
 
  protected:

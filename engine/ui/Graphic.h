@@ -61,6 +61,9 @@ class Graphic : public engine::Component {
   void Awake() override;
   void readFields(const FieldReader& fields) override;
 
+  // Screen pixels per local unit of its canvas, as the last batching saw it (0: not yet).
+  float screenScale() const { return screenScale_; }
+
  protected:
   bool wantsFrameCalls() const override { return false; }
   // True when something besides the setters changed the vertices (fonts, screen scale).
@@ -70,6 +73,8 @@ class Graphic : public engine::Component {
   Color32 vertexColor() const { return (color_ * tint_).toColor32(); }
 
  private:
+  friend class UiSystem;
+  float screenScale_ = 0;
   Color color_ = Color::white();
   Color tint_ = Color::white();
   bool dirty_ = true;

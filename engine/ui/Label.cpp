@@ -59,6 +59,7 @@ void Label::setLineSpacing(float s) {
 }
 
 float Label::rasterScale() const {
+  if (screenScale() > 0) return screenScale();
   Canvas* c = canvas();
   Canvas* root = c ? c->rootCanvas() : nullptr;
   return root ? root->scaleFactor() : 1.0f;

@@ -75,8 +75,17 @@ float FlexibleSize(GameObject* go, int axis) {
 void LayoutTree(GameObject* go) {
   if (!go->activeInHierarchy()) return;
   if (RectTransform* rt = RectTransform::Of(go)) rt->SyncLocalPosition();
-  if (auto* fitter = go->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->Apply();
-  if (LayoutGroup* g = groupOf(go)) g->Arrange();
+  // One pass over the components; most nodes have neither.
+  ContentSizeFitter* fitter = nullptr;
+  LayoutGroup* group = nullptr;
+  for (const auto& c : go->components()) {
+    if (c->isDestroyed() || !c->enabled() || c.get() == go->transform() || dynamic_cast<Graphic*>(c.get()))
+      continue;
+    if (!fitter) fitter = dynamic_cast<ContentSizeFitter*>(c.get());
+    if (!group) group = dynamic_cast<LayoutGroup*>(c.get());
+  }
+  if (fitter) fitter->Apply();
+  if (group) group->Arrange();
   // Index loop: nothing here adds children, but stay safe if a callback ever does.
   for (int i = 0; i < go->childCount(); ++i) LayoutTree(go->child(i));
 }

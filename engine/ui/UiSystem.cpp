@@ -148,44 +148,75 @@ void UiSystem::placeRootCanvas(Canvas& canvas) {
   rt->SyncLocalPosition();
 }
 
-void UiSystem::UpdateLayout() {
-  for (size_t i = 0; i < scene_.roots().size(); ++i) {
-    GameObject* root = scene_.roots()[i].get();
-    if (root->isDestroyed() || !root->activeInHierarchy()) continue;
-    for (Canvas* c : root->GetComponentsInChildren<Canvas>())
-      if (c->enabled() && c->isRootCanvas()) {
-        placeRootCanvas(*c);
-        LayoutTree(c->gameObject());
-      }
-  }
+void UiSystem::RegisterCanvas(Canvas* canvas) {
+  for (const auto& h : canvases_)
+    if (h.get() == canvas) return;
+  canvases_.push_back(canvas);
 }
 
-void UiSystem::walk(GameObject* go, Canvas* batchCanvas, std::vector<Clip>& stack,
+void UiSystem::UnregisterCanvas(Canvas* canvas) {
+  std::erase_if(canvases_, [canvas](const Handle<Canvas>& h) { return h.gone() || h.get() == canvas; });
+}
+
+std::vector<Canvas*> UiSystem::activeCanvases() {
+  std::erase_if(canvases_, [](const Handle<Canvas>& h) { return h.gone(); });
+  std::vector<Canvas*> out;
+  for (const auto& h : canvases_)
+    if (Canvas* c = h.get(); c && c->isActiveAndEnabled()) out.push_back(c);
+  return out;
+}
+
+void UiSystem::UpdateLayout() {
+  for (Canvas* c : activeCanvases())
+    if (c->isRootCanvas()) {
+      placeRootCanvas(*c);
+      LayoutTree(c->gameObject());
+    }
+}
+
+void UiSystem::walk(GameObject* go, Canvas* batchCanvas, float scale, std::vector<Clip>& stack,
                     std::vector<DrawEntry>& out) {
   if (go->isDestroyed() || !go->activeInHierarchy()) return;
-  if (Canvas* c = go->GetComponent<Canvas>(); c && c->enabled() && (!batchCanvas || c->overrideSorting))
-    batchCanvas = c;
+  // One pass over the components: type checks are the expensive part of a big screen.
+  Canvas* canvas = nullptr;
+  RectMask* rectMask = nullptr;
+  Mask* mask = nullptr;
+  size_t firstGraphic = graphicsScratch_.size();
+  for (const auto& comp : go->components()) {
+    Component* c = comp.get();
+    if (c->isDestroyed() || !c->enabled() || c == go->transform()) continue;
+    if (auto* g = dynamic_cast<Graphic*>(c))
+      graphicsScratch_.push_back(g);
+    else if (auto* cv = dynamic_cast<Canvas*>(c))
+      canvas = canvas ? canvas : cv;
+    else if (auto* rm = dynamic_cast<RectMask*>(c))
+      rectMask = rectMask ? rectMask : rm;
+    else if (auto* m = dynamic_cast<Mask*>(c))
+      mask = mask ? mask : m;
+  }
+  if (canvas && (!batchCanvas || canvas->overrideSorting)) batchCanvas = canvas;
   size_t pushed = 0;
   if (batchCanvas) {
     int clipBegin = static_cast<int>(clips_.size());
     clips_.insert(clips_.end(), stack.begin(), stack.end());
     int clipEnd = static_cast<int>(clips_.size());
-    for (const auto& comp : go->components()) {
-      auto* g = dynamic_cast<Graphic*>(comp.get());
-      if (!g || g->isDestroyed() || !g->enabled()) continue;
-      out.push_back({g, batchCanvas, batchCanvas->effectiveSortingOrder(), static_cast<int>(out.size()),
-                     clipBegin, clipEnd});
+    int order = batchCanvas->effectiveSortingOrder();
+    for (size_t i = firstGraphic; i < graphicsScratch_.size(); ++i) {
+      graphicsScratch_[i]->screenScale_ = scale;
+      out.push_back(
+          {graphicsScratch_[i], batchCanvas, order, static_cast<int>(out.size()), clipBegin, clipEnd});
     }
-    if (auto* m = go->GetComponent<RectMask>(); m && m->enabled()) {
-      stack.push_back({go, m->clipRect()});
+    if (rectMask) {
+      stack.push_back({go, rectMask->clipRect()});
       ++pushed;
     }
-    if (auto* m = go->GetComponent<Mask>(); m && m->enabled()) {
-      stack.push_back({go, m->clipRect()});
+    if (mask) {
+      stack.push_back({go, mask->clipRect()});
       ++pushed;
     }
   }
-  for (int i = 0; i < go->childCount(); ++i) walk(go->child(i), batchCanvas, stack, out);
+  graphicsScratch_.resize(firstGraphic);
+  for (int i = 0; i < go->childCount(); ++i) walk(go->child(i), batchCanvas, scale, stack, out);
   stack.resize(stack.size() - pushed);
 }
 
@@ -193,7 +224,8 @@ void UiSystem::collect(std::vector<DrawEntry>& out) {
   out.clear();
   clips_.clear();
   std::vector<Clip> stack;
-  for (size_t i = 0; i < scene_.roots().size(); ++i) walk(scene_.roots()[i].get(), nullptr, stack, out);
+  for (Canvas* c : activeCanvases())
+    if (c->isRootCanvas()) walk(c->gameObject(), nullptr, c->scaleFactor(), stack, out);
 }
 
 void UiSystem::Rebuild() {
@@ -209,12 +241,8 @@ void UiSystem::Rebuild() {
     list.push_back(e);
   }
   // Canvases left without graphics still clear their meshes.
-  for (size_t i = 0; i < scene_.roots().size(); ++i) {
-    GameObject* root = scene_.roots()[i].get();
-    if (root->isDestroyed() || !root->activeInHierarchy()) continue;
-    for (Canvas* c : root->GetComponentsInChildren<Canvas>())
-      if (c->enabled() && c->drawsOwnBatch() && !byCanvas.count(c)) canvases.push_back(c);
-  }
+  for (Canvas* c : activeCanvases())
+    if (c->drawsOwnBatch() && !byCanvas.count(c)) canvases.push_back(c);
   for (Canvas* c : canvases) {
     auto it = byCanvas.find(c);
     if (it == byCanvas.end())
@@ -227,12 +255,74 @@ void UiSystem::Rebuild() {
   stats_.canvases = static_cast<int>(canvases.size());
 }
 
+namespace {
+
+// The most batches one canvas mesh holds (the mesh's submesh limit).
+constexpr size_t kMaxParts = 256;
+
+struct Piece {
+  std::shared_ptr<Texture> texture;
+  std::shared_ptr<Material> material;
+  size_t firstIndex = 0, indexCount = 0;  // into the scratch index list
+  Vector2 min, max;                       // canvas-space bounds
+  int key = 0;                            // first appearance of its texture and material
+  int depth = 0;
+};
+
+bool overlaps(const Piece& a, const Piece& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// A coarse grid over the pieces' bounds, so each piece is tested only against the earlier
+// pieces that share a cell with it.
+void assignDepths(std::vector<Piece>& pieces) {
+  if (pieces.empty()) return;
+  constexpr int kCells = 32;
+  Vector2 lo = pieces[0].min, hi = pieces[0].max;
+  for (const Piece& p : pieces) {
+    lo = Vector2::Min(lo, p.min);
+    hi = Vector2::Max(hi, p.max);
+  }
+  Vector2 span = hi - lo;
+  auto cellOf = [&](float v, int axis) {
+    float f = span[axis] > 0 ? (v - lo[axis]) / span[axis] : 0;
+    return std::clamp(static_cast<int>(f * kCells), 0, kCells - 1);
+  };
+  std::vector<std::vector<int>> cells(kCells * kCells);
+  std::vector<int> big;  // pieces over many cells (backgrounds): every piece checks these
+  std::vector<int> seen(pieces.size(), -1);
+  for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
+    Piece& p = pieces[i];
+    int x0 = cellOf(p.min.x, 0), x1 = cellOf(p.max.x, 0), y0 = cellOf(p.min.y, 1), y1 = cellOf(p.max.y, 1);
+    auto test = [&](int j) {
+      if (seen[j] == i) return;
+      seen[j] = i;
+      if (overlaps(pieces[j], p))
+        p.depth = std::max(p.depth, pieces[j].depth + (pieces[j].key == p.key ? 0 : 1));
+    };
+    for (int j : big) test(j);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        for (int j : cells[y * kCells + x]) test(j);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 16) {
+      big.push_back(i);
+      continue;
+    }
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) cells[y * kCells + x].push_back(i);
+  }
+}
+
+}  // namespace
+
 void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntry* end) {
   CanvasBatch& b = canvas.batch_;
   b.Clear();
   Matrix4x4 toCanvas = canvas.transform()->worldToLocalMatrix();
   bool overflowLogged = false;
   std::vector<UiVertex> poly;
+  std::vector<Piece> pieces;
+  std::vector<uint32_t> scratch;
   for (const DrawEntry* e = begin; e != end; ++e) {
     Graphic* g = e->graphic;
     if (auto* m = g->gameObject()->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
@@ -246,10 +336,10 @@ void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntr
       continue;
     }
     ++stats_.graphics;
-    std::shared_ptr<Texture> tex = g->mainTexture();
-    if (!tex) tex = white_;
-    if (b.parts.empty() || b.parts.back().texture != tex || b.parts.back().material != g->material)
-      b.parts.push_back({tex, g->material, static_cast<uint32_t>(b.indices.size()), 0});
+    Piece piece;
+    piece.texture = g->mainTexture() ? g->mainTexture() : std::shared_ptr<Texture>(white_);
+    piece.material = g->material;
+    piece.firstIndex = scratch.size();
     Matrix4x4 m = toCanvas * g->transform()->localToWorldMatrix();
     uint32_t base = static_cast<uint32_t>(b.vertices.size());
     for (UiVertex v : local.vertices) {
@@ -257,7 +347,7 @@ void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntr
       b.vertices.push_back(v);
     }
     if (e->clipBegin == e->clipEnd) {
-      for (uint32_t i : local.indices) b.indices.push_back(base + i);
+      for (uint32_t i : local.indices) scratch.push_back(base + i);
     } else {
       std::vector<ClipRegion> regions;
       for (int k = e->clipBegin; k < e->clipEnd; ++k)
@@ -269,19 +359,60 @@ void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntr
                  ic = base + local.indices[t + 2];
         ClipResult r = ClipTriangle(b.vertices[ia], b.vertices[ib], b.vertices[ic], regions, poly);
         if (r == ClipResult::Inside) {
-          b.indices.insert(b.indices.end(), {ia, ib, ic});
+          scratch.insert(scratch.end(), {ia, ib, ic});
         } else if (r == ClipResult::Clipped && poly.size() >= 3 &&
                    b.vertices.size() + poly.size() <= static_cast<size_t>(Mesh::MaxVertices)) {
           uint32_t first = static_cast<uint32_t>(b.vertices.size());
           b.vertices.insert(b.vertices.end(), poly.begin(), poly.end());
           for (uint32_t k = 1; k + 1 < poly.size(); ++k)
-            b.indices.insert(b.indices.end(), {first, first + k, first + k + 1});
+            scratch.insert(scratch.end(), {first, first + k, first + k + 1});
         }
       }
     }
-    b.parts.back().indexCount = static_cast<uint32_t>(b.indices.size()) - b.parts.back().firstIndex;
+    piece.indexCount = scratch.size() - piece.firstIndex;
+    if (piece.indexCount == 0) continue;
+    piece.min = {INFINITY, INFINITY};
+    piece.max = {-INFINITY, -INFINITY};
+    for (size_t k = piece.firstIndex; k < scratch.size(); ++k) {
+      const Vector3& p = b.vertices[scratch[k]].position;
+      piece.min = Vector2::Min(piece.min, {p.x, p.y});
+      piece.max = Vector2::Max(piece.max, {p.x, p.y});
+    }
+    pieces.push_back(std::move(piece));
   }
-  std::erase_if(b.parts, [](const CanvasBatch::Part& p) { return p.indexCount == 0; });
+  // Draw order only matters where graphics overlap: a piece goes one level above every
+  // earlier piece it overlaps that draws with another texture, so pieces of one level never
+  // overlap each other and can be grouped by texture.
+  std::vector<std::pair<std::shared_ptr<Texture>, std::shared_ptr<Material>>> keys;
+  for (Piece& p : pieces) {
+    auto it = std::find(keys.begin(), keys.end(), std::make_pair(p.texture, p.material));
+    p.key = static_cast<int>(it - keys.begin());
+    if (it == keys.end()) keys.emplace_back(p.texture, p.material);
+  }
+  assignDepths(pieces);
+  std::vector<size_t> order(pieces.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t c) {
+    if (pieces[a].depth != pieces[c].depth) return pieces[a].depth < pieces[c].depth;
+    return pieces[a].key < pieces[c].key;
+  });
+  bool partsLogged = false;
+  for (size_t i : order) {
+    const Piece& p = pieces[i];
+    if (b.parts.empty() || b.parts.back().texture != p.texture || b.parts.back().material != p.material) {
+      if (b.parts.size() == kMaxParts) {
+        if (!partsLogged)
+          log::error("Canvas ", canvas.gameObject()->name(), ": over ", kMaxParts,
+                     " batches; the rest is not drawn");
+        partsLogged = true;
+        continue;
+      }
+      b.parts.push_back({p.texture, p.material, static_cast<uint32_t>(b.indices.size()), 0});
+    }
+    b.indices.insert(b.indices.end(), scratch.begin() + static_cast<std::ptrdiff_t>(p.firstIndex),
+                     scratch.begin() + static_cast<std::ptrdiff_t>(p.firstIndex + p.indexCount));
+    b.parts.back().indexCount += static_cast<uint32_t>(p.indexCount);
+  }
   stats_.vertices += static_cast<int>(b.vertices.size());
   stats_.batches += static_cast<int>(b.parts.size());
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Vector3.h"
 #include "engine/ui/EventSystem.h"
@@ -89,6 +90,11 @@ class UiSystem {
                                         const std::shared_ptr<Material>& custom = nullptr);
   const std::shared_ptr<Texture2D>& whiteTexture() const { return white_; }
 
+  // Enabled canvases in active objects; canvases sign on and off as they are enabled.
+  void RegisterCanvas(Canvas* canvas);
+  void UnregisterCanvas(Canvas* canvas);
+  std::vector<Canvas*> activeCanvases();
+
   // Counters of the last Rebuild, for tests and benchmarks.
   struct Stats {
     int canvases = 0;
@@ -112,7 +118,8 @@ class UiSystem {
   };
 
   void collect(std::vector<DrawEntry>& out);
-  void walk(GameObject* go, Canvas* batchCanvas, std::vector<Clip>& stack, std::vector<DrawEntry>& out);
+  void walk(GameObject* go, Canvas* batchCanvas, float scale, std::vector<Clip>& stack,
+            std::vector<DrawEntry>& out);
   void placeRootCanvas(Canvas& canvas);
   void buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntry* end);
   void upload(Canvas& canvas);
@@ -131,7 +138,9 @@ class UiSystem {
   int cameraListener_ = 0;
   int64_t lastRebuildFrame_ = -1;
   std::vector<int> hooks_;
+  std::vector<Handle<Canvas>> canvases_;
   std::vector<Clip> clips_;
+  std::vector<Graphic*> graphicsScratch_;
   std::vector<DrawEntry> entries_;
   std::shared_ptr<Shader> shader_;
   std::shared_ptr<Texture2D> white_;

@@ -49,18 +49,23 @@ TEST_F(Batching, CanvasesDrawInSortingOrderThenHierarchyOrder) {
   EXPECT_EQ(DrawnMeshes(), (std::vector<std::string>{"UI popup", "UI uiroot"}));
 }
 
-TEST_F(Batching, ATextureChangeStartsANewBatchInDrawOrder) {
+TEST_F(Batching, TexturesGroupUnlessAnOverlapNeedsTheDrawOrder) {
   ImageNode("a", nullptr, {-200, 0});
-  ImageNode("b", nullptr, {0, 0});
   Node("caption", nullptr, {0, 200}, {400, 80})->AddComponent<Label>()->setText("Hi");
   ImageNode("c", nullptr, {200, 0});
   ui.Rebuild();
   const CanvasBatch& b = canvas->batch();
-  ASSERT_EQ(b.parts.size(), 3u);  // images, glyphs, images
+  // Nothing overlaps: both images in one batch, the glyphs in another.
+  ASSERT_EQ(b.parts.size(), 2u);
   EXPECT_EQ(b.parts[0].indexCount, 12u);
-  EXPECT_EQ(b.parts[1].indexCount, 12u);
-  EXPECT_EQ(b.parts[2].indexCount, 6u);
   EXPECT_EQ(b.parts[1].texture, ui.fonts().atlas().texture());
+  // An image over the caption must come after the glyphs.
+  ImageNode("cover", nullptr, {0, 200}, {400, 80});
+  ui.Rebuild();
+  ASSERT_EQ(b.parts.size(), 3u);
+  EXPECT_EQ(b.parts[0].indexCount, 12u);
+  EXPECT_EQ(b.parts[1].texture, ui.fonts().atlas().texture());
+  EXPECT_EQ(b.parts[2].indexCount, 6u);
   EXPECT_EQ(canvas->mesh()->subMeshCount(), 3);
 }
 
@@ -82,7 +87,8 @@ TEST_F(Batching, RectMaskCutsQuadsAndKeepsTexturePlacement) {
 
 TEST_F(Batching, MoreVerticesThanAMeshHoldsAreDroppedWithALogLine) {
   LogCapture log;
-  for (int i = 0; i < 16500; ++i) ImageNode("i", nullptr, {}, {10, 10});
+  for (int i = 0; i < 16500; ++i)
+    ImageNode("i", nullptr, {(i % 100) * 10.0f - 500, (i / 100) * 10.0f - 800}, {8, 8});
   ui.Rebuild();
   EXPECT_LE(canvas->batch().vertices.size(), static_cast<size_t>(Mesh::MaxVertices));
   EXPECT_EQ(canvas->mesh()->vertexCount(), static_cast<int>(canvas->batch().vertices.size()));
