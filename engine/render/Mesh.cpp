@@ -15,6 +15,15 @@ bool Mesh::SetVertices(std::vector<Vector3> positions) {
     log::error("Mesh '", name, "': ", positions.size(), " vertices, at most ", MaxVertices);
     return false;
   }
+  // The triangles stay as they are, so they must still fit: rebuilt meshes Clear() first.
+  for (const auto& list : submeshes_) {
+    for (uint16_t i : list) {
+      if (i >= positions.size()) {
+        log::error("Mesh '", name, "': ", positions.size(), " vertices, but the triangles use index ", i);
+        return false;
+      }
+    }
+  }
   vertices_ = std::move(positions);
   changed();
   return true;

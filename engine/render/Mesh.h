@@ -35,7 +35,8 @@ class Mesh {
   uint64_t id() const { return id_; }
   uint64_t version() const { return version_; }
 
-  // Returns false (and keeps the old data) for more than MaxVertices.
+  // Returns false (and keeps the old data) for more than MaxVertices, or for fewer than the
+  // triangles already set use (Clear() first to rebuild with fewer).
   bool SetVertices(std::vector<Vector3> positions);
   void SetNormals(std::vector<Vector3> normals);
   void SetTangents(std::vector<Vector4> tangents);

@@ -14,7 +14,9 @@ namespace {
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
 
-int clampSize(int v) { return std::clamp(v, 1, 16384); }
+constexpr int kMaxTextureSize = 16384;
+
+int clampSize(int v) { return std::clamp(v, 1, kMaxTextureSize); }
 
 }  // namespace
 
@@ -41,6 +43,11 @@ std::shared_ptr<Texture2D> Texture2D::LoadPng(const std::string& path) {
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
   if (!data) {
     log::error("Texture '", path, "' could not be read: ", stbi_failure_reason());
+    return nullptr;
+  }
+  if (w > kMaxTextureSize || h > kMaxTextureSize) {
+    log::error("Texture '", path, "' is ", w, " x ", h, ", larger than ", kMaxTextureSize, " a side");
+    stbi_image_free(data);
     return nullptr;
   }
   auto tex = std::make_shared<Texture2D>(w, h);

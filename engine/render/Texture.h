@@ -52,7 +52,8 @@ class Texture2D : public Texture {
   // RGBA8, R8 or RGBA16F; any other format is made RGBA8. Starts transparent black.
   Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA8);
 
-  // Reads a PNG (any channel count, made RGBA8). Logs and returns nullptr on failure.
+  // Reads a PNG (any channel count, made RGBA8). Logs and returns nullptr on failure, and for
+  // a picture over 16384 texels a side.
   static std::shared_ptr<Texture2D> LoadPng(const std::string& path);
 
   // Out-of-range texels are ignored on write and read as clear.

@@ -28,6 +28,22 @@ TEST(MeshData, RefusesIndicesOutsideItsVerticesAndTooManyVertices) {
   EXPECT_TRUE(m.SetVertices(std::vector<Vector3>(Mesh::MaxVertices)));
 }
 
+TEST(MeshData, FewerVerticesThanTheTrianglesUseAreRefused) {
+  Mesh m("m");
+  ASSERT_TRUE(m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}));
+  ASSERT_TRUE(m.SetTriangles({0, 1, 2, 2, 1, 3}, 0));
+  LogCapture log;
+  // Index 3 would point past the new list: normals, bounds and the card would read beyond it.
+  EXPECT_FALSE(m.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}));
+  EXPECT_EQ(m.vertexCount(), 4);
+  EXPECT_EQ(log.lines().size(), 1u);
+  m.RecalculateNormals();
+  EXPECT_EQ(m.normals().size(), 4u);
+  // Cleared first, as rebuilt meshes are, any count goes.
+  m.Clear();
+  EXPECT_TRUE(m.SetVertices({{0, 0, 0}}));
+}
+
 TEST(MeshData, SettersMoveTheVersionSoTheCardCopyIsRefreshed) {
   Mesh m;
   uint64_t v = m.version();
@@ -105,6 +121,16 @@ TEST(TextureData, PngRowZeroIsTheBottom) {
   EXPECT_EQ(tex->GetPixel(0, 1).toColor32(), (Color32{0, 0, 255, 255}));
   LogCapture log;
   EXPECT_FALSE(Texture2D::LoadPng(::testing::TempDir() + "/missing.png"));
+  EXPECT_EQ(log.lines().size(), 1u);
+  std::filesystem::remove(path);
+}
+
+TEST(TextureData, PngLargerThanATextureMayBeIsRefused) {
+  std::string path = ::testing::TempDir() + "/too_wide.png";
+  const int width = 16385;  // one more than the largest texture side
+  ASSERT_TRUE(WritePng(path, width, 1, std::vector<Color32>(width, Color32{1, 2, 3, 255})));
+  LogCapture log;
+  EXPECT_FALSE(Texture2D::LoadPng(path));
   EXPECT_EQ(log.lines().size(), 1u);
   std::filesystem::remove(path);
 }
