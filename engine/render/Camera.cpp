@@ -41,18 +41,20 @@ Matrix4x4 Camera::projectionMatrix() const {
 }
 
 Matrix4x4 Camera::CalculateObliqueMatrix(Vector4 plane) const {
-  // Lengyel's oblique near plane: move the near plane onto `plane`, keeping the far corner.
+  // Lengyel's oblique near plane: move the near plane onto `plane`, keeping the far corner q
+  // of the view volume on the far plane. q comes from the inverse, so orthographic and set
+  // projections work as well as perspective ones.
   Matrix4x4 p = projectionMatrix();
   auto sgn = [](float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); };
-  Vector4 q((sgn(plane.x) + p(0, 2)) / p(0, 0), (sgn(plane.y) + p(1, 2)) / p(1, 1), -1.0f,
-            (1.0f + p(2, 2)) / p(2, 3));
+  Vector4 q = p.inverse() * Vector4(sgn(plane.x), sgn(plane.y), 1.0f, 1.0f);
   float dot = Vector4::Dot(plane, q);
   if (Mathf::Abs(dot) < 1e-12f) return p;  // plane through the eye: nothing sensible to do
-  Vector4 c = plane * (2.0f / dot);
-  p(2, 0) = c.x - p(3, 0);
-  p(2, 1) = c.y - p(3, 1);
-  p(2, 2) = c.z - p(3, 2);
-  p(2, 3) = c.w - p(3, 3);
+  Vector4 row3 = p.GetRow(3);
+  Vector4 c = plane * (2.0f * Vector4::Dot(row3, q) / dot);
+  p(2, 0) = c.x - row3.x;
+  p(2, 1) = c.y - row3.y;
+  p(2, 2) = c.z - row3.z;
+  p(2, 3) = c.w - row3.w;
   return p;
 }
 

@@ -66,19 +66,39 @@ TEST_P(CameraMath, FrustumPlanesHoldWhatTheCameraSees) {
 
 INSTANTIATE_TEST_SUITE_P(PerspectiveAndOrthographic, CameraMath, ::testing::Bool());
 
-TEST(CameraOblique, NearPlaneMovesOntoTheClipPlane) {
+TEST_P(CameraMath, ObliqueNearPlaneMovesOntoTheClipPlane) {
+  // In camera space (looking down -z), tilted so the near plane really turns.
+  Vector3 n = Vector3(0.3f, 0.2f, -1).normalized();
+  Vector3 through(0, 0, -3);
+  Vector4 plane(n, -Vector3::Dot(n, through));
+  Matrix4x4 oblique = cam->CalculateObliqueMatrix(plane);
+  Vector3 side = Vector3::Cross(n, Vector3::up()).normalized(), up = Vector3::Cross(side, n);
+  for (Vector2 at : {Vector2(0, 0), Vector2(1, 0.5f), Vector2(-0.7f, -1)}) {
+    Vector4 clip = oblique * Vector4(through + side * at.x + up * at.y, 1);
+    EXPECT_NEAR(clip.z / clip.w, -1.0f, 1e-4f);
+  }
+  // In front of the plane stays inside, out to most of the far distance; behind it is
+  // clipped; x and y are untouched.
+  for (float z : {-10.0f, -500.0f}) {
+    Vector4 beyond = oblique * Vector4(0, 0, z, 1);
+    EXPECT_GT(beyond.z / beyond.w, -1.0f) << z;
+    EXPECT_LT(beyond.z / beyond.w, 1.0f) << z;
+  }
+  Vector4 before = oblique * Vector4(0, 0, -1, 1);
+  EXPECT_LT(before.z / before.w, -1.0f);
+  Matrix4x4 p = cam->projectionMatrix();
+  for (int col = 0; col < 4; ++col) {
+    EXPECT_EQ(oblique(0, col), p(0, col));
+    EXPECT_EQ(oblique(1, col), p(1, col));
+    EXPECT_EQ(oblique(3, col), p(3, col));
+  }
+}
+
+TEST(CameraOblique, SetProjectionWinsUntilReset) {
   Engine eng({.resourcesRoot = "resources"});
   auto* cam = eng.scene.CreateObject("cam")->AddComponent<Camera>();
   cam->setScreenSize(256, 256);
-  // A plane in camera space (looking down -z): z = -3, facing the camera's view direction.
-  Vector4 plane(0, 0, -1, -3);
-  Matrix4x4 oblique = cam->CalculateObliqueMatrix(plane);
-  for (Vector3 onPlane : {Vector3(0, 0, -3), Vector3(1, 0.5f, -3), Vector3(-0.7f, -1, -3)}) {
-    Vector4 clip = oblique * Vector4(onPlane, 1);
-    EXPECT_NEAR(clip.z / clip.w, -1.0f, 1e-4f);
-  }
-  Vector4 beyond = oblique * Vector4(0, 0, -10, 1);
-  EXPECT_GT(beyond.z / beyond.w, -1.0f);
+  Matrix4x4 oblique = cam->CalculateObliqueMatrix(Vector4(0, 0, -1, -3));
   // A set matrix wins until reset.
   cam->setProjectionMatrix(oblique);
   EXPECT_EQ(cam->projectionMatrix(), oblique);
