@@ -58,14 +58,17 @@ Matrix4x4 clipToTexture() {
 // The camera being rendered, as its pipeline passes see it.
 class Renderer::CameraFrame : public PassContext {
  public:
-  CameraFrame(Renderer& r, Camera& cam, RenderTexture& target, Scratch& scratch)
+  // `target` is held for the whole frame: a pass or listener may give the camera another
+  // target meanwhile, and the frame must finish in the one it began with.
+  CameraFrame(Renderer& r, Camera& cam, std::shared_ptr<RenderTexture> target, Scratch& scratch)
       : renderer_(r),
         camera_(cam),
-        cameraTarget_(target),
+        held_(std::move(target)),
+        cameraTarget_(*held_),
         visible_(scratch.visible),
         chosen_(scratch.chosen),
         values_(scratch.values),
-        current_(&target) {}
+        current_(&cameraTarget_) {}
 
   ~CameraFrame() override {
     // Temporaries die with the camera; their textures go back to the pool.
@@ -126,7 +129,7 @@ class Renderer::CameraFrame : public PassContext {
   RenderTexture* Resolve(const RenderTargetId& id, std::shared_ptr<RenderTexture>* shared = nullptr) {
     switch (id.kind) {
       case RenderTargetId::Kind::CameraTarget:
-        if (shared) *shared = camera_.targetTexture ? camera_.targetTexture : renderer_.backend_.screen();
+        if (shared) *shared = held_;
         return &cameraTarget_;
       case RenderTargetId::Kind::Texture:
         if (shared) *shared = id.texture;
@@ -214,6 +217,7 @@ class Renderer::CameraFrame : public PassContext {
 
   Renderer& renderer_;
   Camera& camera_;
+  std::shared_ptr<RenderTexture> held_;
   RenderTexture& cameraTarget_;
   std::vector<Visible>& visible_;
   std::vector<const Visible*>& chosen_;
@@ -560,7 +564,6 @@ void Renderer::RenderCameraNow(Camera& camera) {
   ++running_.cameras;
   std::shared_ptr<RenderTexture> screen = backend_.screen();
   camera.setScreenSize(screen->width(), screen->height());
-  RenderTexture& target = camera.targetTexture ? *camera.targetTexture : *screen;
 
   Scratch& scratch = scratch_[cameraDepth_ - 1];
   ShaderProperties& values = scratch.values;
@@ -587,7 +590,7 @@ void Renderer::RenderCameraNow(Camera& camera) {
   StableInsertionSort(passes, [](const RenderPass* a, const RenderPass* b) { return a->event < b->event; });
 
   {
-    CameraFrame frame(*this, camera, target, scratch);
+    CameraFrame frame(*this, camera, camera.targetTexture ? camera.targetTexture : screen, scratch);
     RenderTextureDesc desc = frame.cameraTargetDesc();
     auto run = [&](RenderPassEvent e) {
       for (RenderPass* p : passes) {

@@ -161,6 +161,26 @@ TEST_F(Pipelines, DrawRenderersFiltersByPassTagQueueAndLayer) {
   EXPECT_EQ(fogDraws, (std::vector<std::string>{"fog"}));
 }
 
+TEST_F(Pipelines, ACameraFinishesItsFrameInTheTargetItBeganWith) {
+  AddRenderer("opaque", MaterialWithPasses("O", "Forward", RenderQueue::Geometry));
+  AddRenderer("transparent", MaterialWithPasses("T", "Forward", RenderQueue::Transparent));
+  cam->targetTexture = std::make_shared<RenderTexture>(RenderTextureDesc{.width = 64, .height = 64});
+  cam->targetTexture->name = "first";
+  // A pass gives the camera a new target mid-frame; the camera held the only reference.
+  feature->Add(RenderPassEvent::AfterOpaques, [this](PassContext&) {
+    cam->targetTexture = std::make_shared<RenderTexture>(RenderTextureDesc{.width = 32, .height = 32});
+    cam->targetTexture->name = "second";
+  });
+  renderer.renderFrame(eng.scene.roots());
+  ASSERT_EQ(backend.draws().size(), 2u);
+  EXPECT_EQ(backend.draws()[0].targetName, "first");
+  EXPECT_EQ(backend.draws()[1].targetName, "first");
+  backend.ClearRecords();
+  renderer.renderFrame(eng.scene.roots());  // the next frame uses the new one
+  ASSERT_EQ(backend.draws().size(), 2u);
+  EXPECT_EQ(backend.draws()[0].targetName, "second");
+}
+
 TEST(PipelineConfig, UnknownOrBrokenFeaturesAreLeftOutAndLogged) {
   Resources res("resources");
   RenderFeatureRegistry registry;
