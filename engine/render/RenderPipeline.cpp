@@ -31,12 +31,32 @@ RenderFeatureRegistry::RenderFeatureRegistry() {
       log::error("Blit feature without a material");
       return nullptr;
     }
-    settings.pass = s.value("pass", 0);
-    settings.downsample = s.value("downsample", 1);
-    if (settings.downsample < 1) {
-      log::error("Blit feature: downsample ", settings.downsample, " made 1");
-      settings.downsample = 1;
+    // Values of the wrong kind are refused here: reading them as they are would throw.
+    for (const char* key : {"pass", "downsample"}) {
+      if (s.contains(key) && !s[key].is_number_integer()) {
+        log::error("Blit feature: \"", key, "\" is ", s[key].dump(), ", not a whole number");
+        return nullptr;
+      }
     }
+    if (s.contains("temporary") && !s["temporary"].is_string()) {
+      log::error("Blit feature: \"temporary\" is not a name");
+      return nullptr;
+    }
+    // A pass the shader lacks would draw nothing, and the empty temporary would be copied back.
+    int64_t pass = s.value("pass", int64_t{0});
+    const Shader* shader = settings.material->shader.get();
+    int64_t passes = shader ? static_cast<int64_t>(shader->passes.size()) : 0;
+    if (pass < 0 || pass >= passes) {
+      log::error("Blit feature: the material's shader has no pass ", pass);
+      return nullptr;
+    }
+    settings.pass = static_cast<int>(pass);
+    int64_t downsample = s.value("downsample", int64_t{1});
+    if (downsample < 1) {
+      log::error("Blit feature: downsample ", downsample, " made 1");
+      downsample = 1;
+    }
+    settings.downsample = static_cast<int>(std::min<int64_t>(downsample, 16384));
     settings.temporaryName = s.value("temporary", std::string("_BlitTemp"));
     return std::make_unique<BlitFeature>(std::move(settings));
   });

@@ -184,17 +184,34 @@ TEST_F(Pipelines, ACameraFinishesItsFrameInTheTargetItBeganWith) {
 TEST(PipelineConfig, UnknownOrBrokenFeaturesAreLeftOutAndLogged) {
   Resources res("resources");
   RenderFeatureRegistry registry;
-  LogCapture log;
-  auto p = RenderPipeline::FromJson(Json::parse(R"({"features": [
-      {"type": "NoSuchFeature"},
-      {"type": "Blit"},
-      {"type": "Blit", "material": "materials/Invert", "event": "Sometime"},
-      {"name": "no type"},
-      {"type": "Blit", "material": "materials/Invert", "downsample": 0}]})"),
-                                    registry, res);
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p->features().size(), 1u);  // only the last; its downsample made 1
-  EXPECT_GE(log.lines().size(), 5u);
+  struct Case {
+    const char* feature;
+    bool loads;
+  };
+  for (Case c :
+       {Case{R"({"type": "NoSuchFeature"})", false}, Case{R"({"type": "Blit"})", false},
+        Case{R"({"type": "Blit", "material": "materials/Invert", "event": "Sometime"})", false},
+        Case{R"({"name": "no type"})", false},
+        // The material's shader has one pass: any other would copy an empty picture back.
+        Case{R"({"type": "Blit", "material": "materials/Invert", "pass": 1})", false},
+        Case{R"({"type": "Blit", "material": "materials/Invert", "pass": -1})", false},
+        // Values of the wrong kind are refused, not thrown out of the loader.
+        Case{R"({"type": "Blit", "material": "materials/Invert", "pass": "first"})", false},
+        Case{R"({"type": "Blit", "material": "materials/Invert", "downsample": "2"})", false},
+        Case{R"({"type": "Blit", "material": "materials/Invert", "temporary": 5})", false},
+        Case{R"({"type": "Blit", "material": "materials/Invert", "downsample": 1e30})", false},
+        Case{R"({"type": "Blit", "material": "materials/Invert", "downsample": 0})", true},
+        Case{R"({"type": "Blit", "material": "materials/Invert", "pass": 0, "downsample": 2})", true}}) {
+    LogCapture log;
+    std::shared_ptr<RenderPipeline> p;
+    std::string doc = std::string(R"({"features": [)") + c.feature + "]}";
+    EXPECT_NO_THROW(p = RenderPipeline::FromJson(Json::parse(doc), registry, res)) << c.feature;
+    ASSERT_TRUE(p) << c.feature;
+    EXPECT_EQ(p->features().size(), c.loads ? 1u : 0u) << c.feature;
+    if (!c.loads) {
+      EXPECT_FALSE(log.lines().empty()) << c.feature;
+    }
+  }
 }
 
 }  // namespace
