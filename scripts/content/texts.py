@@ -81,6 +81,18 @@ TEXTS = {
     "PACKAGE": ("패키지", "禮包", "礼包", "GÓI"),
     "OK (Free 1/1)": ("확인 (무료 1/1)", "確定（免費 1/1）", "确定（免费 1/1）", "OK (Miễn phí 1/1)"),
     "NETWORK ERROR": ("네트워크 오류", "網路錯誤", "网络错误", "LỖI MẠNG"),
+    "Unable to connect to the Internet. Please check your connection status and try again.": (
+        "인터넷에 연결할 수 없습니다. 연결 상태를 확인한 후 다시 시도하세요.", "無法連線到網際網路。請檢查連線狀態後再試一次。",
+        "无法连接到互联网。请检查连接状态后重试。",
+        "Không thể kết nối Internet. Vui lòng kiểm tra kết nối và thử lại."),
+    "All game data may be deleted if you delete a game or change devices when you sign in as a guest. "
+    "To keep your game data safe, we suggest you to sign in with your Play Games account.": (
+        "게스트로 로그인하면 게임을 삭제하거나 기기를 변경할 때 모든 게임 데이터가 삭제될 수 있습니다. "
+        "게임 데이터를 안전하게 지키려면 Play 게임즈 계정으로 로그인하세요.",
+        "以訪客身分登入時，若刪除遊戲或更換裝置，所有遊戲資料可能會被刪除。為保障遊戲資料安全，建議使用 Play 遊戲帳號登入。",
+        "以游客身份登录时，如果删除游戏或更换设备，所有游戏数据可能会被删除。为保障游戏数据安全，建议使用 Play 游戏账号登录。",
+        "Khi đăng nhập với tư cách khách, mọi dữ liệu trò chơi có thể bị xóa nếu bạn xóa trò chơi hoặc đổi thiết bị. "
+        "Để giữ dữ liệu an toàn, hãy đăng nhập bằng tài khoản Play Games."),
     "Max <0>h Patrol": ("최대 <0>시간 순찰", "最多巡邏 <0> 小時", "最多巡逻 <0> 小时", "Tuần tra tối đa <0> giờ"),
     "<0>HRS OF PATROL": ("<0>시간 순찰", "<0>小時巡邏", "<0>小时巡逻", "<0> GIỜ TUẦN TRA"),
     "MERGE": ("합성", "合成", "合成", "HỢP NHẤT"),
