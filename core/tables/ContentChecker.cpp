@@ -1,6 +1,7 @@
 #include "core/tables/ContentChecker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -193,7 +194,7 @@ void ContentChecker::checkSkillRow(const std::string& f, const std::string& r,
     problem(f, r, "an active skill needs _Scriptfilename entries");
   for (const std::string& script : row.scriptfilename) {
     if (resources_.exists("skills/" + script))
-      checkSkillScript(script);
+      checkSkillScript(script, f, r);
     else
       problem(f, r, "_Scriptfilename names missing file skills/" + script);
   }
@@ -221,10 +222,14 @@ void ContentChecker::checkSkillRow(const std::string& f, const std::string& r,
   }
 }
 
-void ContentChecker::checkSkillScript(const std::string& name) {
+void ContentChecker::checkSkillScript(const std::string& name, const std::string& skillFile,
+                                      const std::string& skillRow) {
   if (!checkedScripts_.insert(name).second) return;
   std::optional<std::string> text = resources_.loadText("skills/" + name);
-  if (!text) return;
+  // The loader skips an unreadable or empty script without a word: the skill would run nothing.
+  if (!text || text->empty())
+    return problem(skillFile, skillRow,
+                   "_Scriptfilename names skills/" + name + ", which is empty or unreadable");
   std::string file = "skills/" + name;
   if (std::optional<std::filesystem::path> found = resources_.find(file, {".txt", ""}))
     file = std::filesystem::relative(*found, resources_.root()).generic_string();
@@ -359,6 +364,18 @@ void ContentChecker::checkWaveScript(const std::string& name, const std::string&
       problem(file, where, "the monster list is malformed");
       continue;
     }
+    // Two ids or more take one integer weight each after the ids.
+    if (count >= 2) {
+      bool weights = first + 1 + 2 * static_cast<std::size_t>(count) <= t.size();
+      for (int k = 0; weights && k < count; ++k) {
+        int weight = 0;
+        weights = readInt(t[first + 1 + static_cast<std::size_t>(count + k)], weight);
+      }
+      if (!weights) {
+        problem(file, where, "the monster list is malformed: each id needs an integer weight");
+        continue;
+      }
+    }
     for (int k = 0; k < count; ++k) {
       int id = 0;
       if (!readInt(t[first + 1 + static_cast<std::size_t>(k)], id) || !data_.characters.GetCharacterInfo(id))
@@ -424,9 +441,15 @@ void ContentChecker::checkEquipmentTables() {
     }
     highest = std::max(highest, row->maxLevel);
   }
-  for (int32_t level = 1; level < highest; ++level)
-    if (!data_.equipmentmaterials.GetEquipmentMaterialsInfo(level))
-      problem(fileOf<SOTable::equipmentmaterials>(), "", "no row for level " + std::to_string(level));
+  // The first gap only: a cap far above the rows would otherwise list every level up to it.
+  for (int32_t level = 1; level < highest; ++level) {
+    if (!data_.equipmentmaterials.GetEquipmentMaterialsInfo(level)) {
+      problem(fileOf<SOTable::equipmentmaterials>(), "",
+              "no row for level " + std::to_string(level) + " (levels up to " + std::to_string(highest - 1) +
+                  " need one)");
+      break;
+    }
+  }
 }
 
 void ContentChecker::checkArtifacts() {
@@ -446,8 +469,11 @@ void ContentChecker::checkLevelTables() {
   if (data_.battleexpTable.items().empty()) problem(fileOf<SOTable::battleexp>(), "", "no levels");
   eachRow(data_.battleexpTable, problems_, [&](const std::string& f, const std::string& r, const auto& row) {
     needLength(f, r, "_ExpRate", row.ExpRate.size(), 3);
-    int32_t slots = 0;
-    for (int32_t share : row.ExpRate) slots += share;
+    int64_t slots = 0;  // stored shares may be near the int32 limit
+    for (int32_t share : row.ExpRate) {
+      if (share < 0) problem(f, r, "_ExpRate holds " + std::to_string(share) + ", below 0");
+      slots += share;
+    }
     if (slots > 1000) problem(f, r, "_ExpRate asks for " + std::to_string(slots) + " of the 1000 drop slots");
   });
   for (int32_t kind = 1; kind <= 3; ++kind)

@@ -41,7 +41,7 @@ class ContentChecker {
   void checkCharacters();
   void checkSkills();
   void checkSkillRow(const std::string& file, const std::string& row, const SOTable::SkillInfo& skill);
-  void checkSkillScript(const std::string& name);
+  void checkSkillScript(const std::string& name, const std::string& skillFile, const std::string& skillRow);
   void checkTextTables();
   void checkStages();
   void checkStageRow(const std::string& file, const std::string& row, const SOTable::StageInfo& stage);

@@ -39,6 +39,32 @@ TEST(ContentCheckerTest, ShippedPackHasNoDanglingReference) {
   EXPECT_TRUE(problems.empty()) << listed(problems);
 }
 
+// Texts the program itself shows through the translation table, before any table row is read:
+// the network-error, guest-warning and restart popups. No row names them, so the checker
+// cannot see them missing.
+TEST(ContentCheckerTest, PopupTextsOfTheProgramHaveRowsInEveryLanguage) {
+  engine::LogCapture quiet;
+  engine::Resources resources(shippedResources());
+  datamanager data(resources, nullptr);
+  data.load();
+  const char* const texts[] = {
+      "NETWORK ERROR",
+      "Unable to connect to the Internet. Please check your connection status and try again.",
+      "Try Again",
+      "GUEST ACCOUNT",
+      "All game data may be deleted if you delete a game or change devices when you sign in as a guest. To "
+      "keep your game data safe, we suggest you to sign in with your Play Games account.",
+      "OK",
+      "Restart the app to synchronize to the latest version.",
+      "Restart",
+  };
+  for (const char* text : texts) {
+    const SOTable::LanguageInfo* row = data.i18n.GetLanguageInfo(text);
+    ASSERT_NE(row, nullptr) << text;
+    for (int language = 1; language <= 4; ++language) EXPECT_FALSE(row->column(language)->empty()) << text;
+  }
+}
+
 // Edits one table of a pack: the callback gets its rows.
 void editTable(const std::filesystem::path& root, const std::string& table, const std::string& itemsField,
                const std::function<void(engine::Json& rows)>& change) {
@@ -120,6 +146,25 @@ TEST(ContentCheckerFaultsTest, EveryKindOfDanglingReferenceIsFound) {
        "Tables/battleexp.json", "asks for 1100 of the 1000 drop slots"},
       {"equipmentmaterials", "_EquipmentMaterialsInfoItems", [](engine::Json& r) { r.erase(r.size() - 1); },
        "Tables/equipmentmaterials.json", "no row for level"},
+      {"item", "_ItemInfoItems", [](engine::Json& r) { r[0]["_BaseSkill"] = 99999; }, "Tables/item.json",
+       "_BaseSkill names skill 99999"},
+      {"item", "_ItemInfoItems", [](engine::Json& r) { r[0]["_Optiondescript"][2] = 4444; },
+       "Tables/item.json", "itemoptionstring 4444"},
+      // Shares near the int32 limit must not wrap around to a small sum.
+      {"battleexp", "_BattleExpItems",
+       [](engine::Json& r) {
+         r[0]["_ExpRate"] = {2000000000, 2000000000, 0};
+       },
+       "Tables/battleexp.json", "asks for 4000000000 of the 1000 drop slots"},
+      {"battleexp", "_BattleExpItems",
+       [](engine::Json& r) {
+         r[0]["_ExpRate"] = {1200, -300, 0};
+       },
+       "Tables/battleexp.json", "_ExpRate holds -300"},
+      // A cap far above the material rows is one problem, not one per missing level.
+      {"equipmentlevel", "_EquipmentMaxLevelInfoItems",
+       [](engine::Json& r) { r[0]["_MaxLevel"] = 2000000000; }, "Tables/equipmentmaterials.json",
+       "no row for level 120"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -134,6 +179,22 @@ TEST(ContentCheckerFaultsTest, EveryKindOfDanglingReferenceIsFound) {
 TEST_F(BrokenPackTest, WaveNamingAMissingMonsterIsNamedWithItsLine) {
   folder.write("waves/stage_01.txt", "0,30,2,1,2000,100\n10,20,2,2,2001,4242,50,50\n");
   EXPECT_TRUE(reports("waves/stage_01.txt", "line 2", "character 4242")) << listed(problems);
+  EXPECT_EQ(problems.size(), 1u) << listed(problems);
+}
+
+TEST_F(BrokenPackTest, WaveLineShortOfItsWeightsIsMalformed) {
+  // Two ids need two weights; the parser would read past the line for the second.
+  folder.write("waves/stage_01.txt", "0,30,2,2,2000,2001,70\n10,FIRSTBOSS,2,2505,2506,x,50\n");
+  problems = check(folder.root());
+  EXPECT_TRUE(has(problems, "waves/stage_01.txt", "line 1", "malformed")) << listed(problems);
+  EXPECT_TRUE(has(problems, "waves/stage_01.txt", "line 2", "malformed")) << listed(problems);
+  EXPECT_EQ(problems.size(), 2u) << listed(problems);
+}
+
+TEST_F(BrokenPackTest, EmptySkillScriptIsReportedLikeAMissingOne) {
+  // The loader skips an empty script silently, so the skill would have no script at all.
+  folder.write("skills/chainsaw.txt", "");
+  EXPECT_TRUE(reports("Tables/skills.json", "row ", "skills/chainsaw, which is empty")) << listed(problems);
   EXPECT_EQ(problems.size(), 1u) << listed(problems);
 }
 
