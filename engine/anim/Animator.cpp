@@ -25,8 +25,10 @@ void Animator::Rebind() {
   bound_ = controller;
   state_ = -1;
   values_.clear();
-  if (!controller || controller->states.empty()) return;
+  if (!controller) return;
+  // Parameters first: they can be set and read even on a controller without states.
   for (const AnimatorParameter& p : controller->parameters) values_.push_back(p.defaultValue);
+  if (controller->states.empty()) return;
   int first = controller->defaultState;
   enter(first >= 0 && first < static_cast<int>(controller->states.size()) ? first : 0, 0.0f);
 }
@@ -127,9 +129,15 @@ void Animator::collectEvents(float from, float to, bool includeFrom,
   // Looping: the events of every round the window touches, capped so a tiny clip cannot stall a frame.
   float firstRound = std::floor(from / length);
   float lastRound = std::min(std::floor(to / length), firstRound + 15.0f);
-  for (float round = firstRound; round <= lastRound; round += 1.0f)
+  // Counted apart from the float: far enough in, adding 1 to `round` no longer changes it.
+  float round = firstRound;
+  for (int n = 0; n < 16 && round <= lastRound; ++n) {
     for (const ClipEvent& e : clip->events)
       if (e.time >= 0.0f && e.time < length && inWindow(round * length + e.time)) out.push_back(&e);
+    float next = round + 1.0f;
+    if (next == round) break;
+    round = next;
+  }
 }
 
 void Animator::Advance(float delta) {

@@ -261,3 +261,31 @@ TEST(AnimatorTemplate, ReadsItsControllerByPath) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(EventFixture, FastLoopFarIntoItsTimeStillEndsItsFrame) {
+  use(R"({"length": 1, "curves": [], "events": [{"time": 0, "function": "OnMark", "argument": "start"}]})",
+      true);
+  // So fast that after one frame a round no longer changes the time a float can hold.
+  anim->speed = 1e30f;
+  engine.runFrames(2, 0.25f);
+  EXPECT_LE(listener->heard.size(), 32u) << "at most 16 rounds a frame";
+}
+
+TEST(AnimatorAlone, ParametersOfAControllerWithoutStatesCanBeSetAndRead) {
+  Engine engine;
+  auto ctrl = std::make_shared<AnimatorController>();
+  ctrl->parameters = {{"n", 3}};
+  auto* anim = engine.scene.CreateObject("box")->AddComponent<Animator>();
+  anim->controller = ctrl;
+  EXPECT_EQ(anim->GetInteger("n"), 0) << "not bound yet";
+  anim->SetInteger("n", 5);
+  EXPECT_EQ(anim->GetInteger("n"), 5);
+  EXPECT_EQ(anim->currentStateName(), "");
+  engine.runFrames(1, 0.25f);
+}
+
+}  // namespace
+}  // namespace engine
