@@ -1,5 +1,8 @@
 #include "core/tables/SpriteSheet.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 void report(std::vector<std::string>* problems, std::string text) {
@@ -17,10 +20,19 @@ bool readNumbers(const engine::Json& json, std::size_t count, float* out) {
 }
 
 // A number member, or the fallback when it is absent or not a number.
-template <class T>
-T numberOr(const engine::Json& json, const char* member, T fallback) {
+float numberOr(const engine::Json& json, const char* member, float fallback) {
   auto it = json.find(member);
-  return it != json.end() && it->is_number() ? it->get<T>() : fallback;
+  return it != json.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+// A whole-number member in int range, or the fallback: converting 1e20 to int is undefined.
+int wholeNumberOr(const engine::Json& json, const char* member, int fallback) {
+  auto it = json.find(member);
+  if (it == json.end() || !it->is_number()) return fallback;
+  double v = it->get<double>();
+  if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) || v != std::trunc(v))
+    return fallback;
+  return static_cast<int>(v);
 }
 
 bool fail(std::string* error, const char* text) {
@@ -60,8 +72,8 @@ SpriteSheet SpriteSheet::fromJson(const engine::Json& json, const std::string& p
     report(problems, "the index is not an object");
     return sheet;
   }
-  sheet.width = numberOr(json, "width", 0);
-  sheet.height = numberOr(json, "height", 0);
+  sheet.width = wholeNumberOr(json, "width", 0);
+  sheet.height = wholeNumberOr(json, "height", 0);
   sheet.pixelsPerUnit = numberOr(json, "pixelsPerUnit", 100.0f);
   auto list = json.find("sprites");
   if (list == json.end() || !list->is_array()) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/tables/DataAssets.h"
+#include "core/tables/SpriteSheet.h"
 
 namespace {
 
@@ -76,6 +77,24 @@ TEST(DataAssetsTest, GradeColoursReadRgbaAndFallBackToWhite) {
   ColorData bad = ColorData::fromJson(parse(R"({"colors": [[1, 0, 0], {"r": 1}]})"), &problems);
   EXPECT_TRUE(bad.colors.empty());
   EXPECT_EQ(problems.size(), 1u);
+}
+
+// A sheet size that is not a whole number in range is as good as absent; converting it to
+// int as it stands is undefined.
+TEST(SpriteSheetTest, SizeOutOfIntRangeOrFractionalFallsBackToZero) {
+  struct Case {
+    const char* index;
+    int width;
+    int height;
+  };
+  const Case cases[] = {{R"({"width": 1e20, "height": -1e20, "sprites": []})", 0, 0},
+                        {R"({"width": 64.5, "height": 3000000000, "sprites": []})", 0, 0},
+                        {R"({"width": 64, "height": 32.0, "sprites": []})", 64, 32}};
+  for (const Case& c : cases) {
+    SpriteSheet sheet = SpriteSheet::fromJson(parse(c.index), "ui/icons/icons", nullptr);
+    EXPECT_EQ(sheet.width, c.width) << c.index;
+    EXPECT_EQ(sheet.height, c.height) << c.index;
+  }
 }
 
 }  // namespace
