@@ -45,6 +45,7 @@ struct Screen {
     }
     ui.Rebuild();  // warm: glyphs in the atlas, buffers sized
   }
+  ~Screen() { ui.DetachRenderer(); }  // the renderer goes first
   Engine eng;
   UiSystem ui;
   NullBackend backend;

@@ -25,6 +25,7 @@ class Batching : public UiFixture {
     ui.AttachRenderer(renderer);
     eng.scene.AddHook(FrameStage::Render, [this] { renderer.renderFrame(eng.scene.roots()); });
   }
+  ~Batching() override { ui.DetachRenderer(); }  // the renderer goes first
   std::vector<std::string> DrawnMeshes() {
     std::vector<std::string> out;
     for (const RecordedDraw& d : backend.draws()) out.push_back(d.meshName);

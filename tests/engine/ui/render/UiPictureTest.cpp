@@ -71,6 +71,8 @@ class UiPictures : public ::testing::Test {
     ui.AttachRenderer(renderer);
   }
 
+  ~UiPictures() override { ui.DetachRenderer(); }  // the renderer goes first
+
   Camera* MakeCamera(bool orthographic) {
     GameObject* go = eng.scene.CreateObject("UICamera");
     auto* cam = go->AddComponent<Camera>();
