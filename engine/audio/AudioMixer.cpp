@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -13,8 +14,9 @@ float AudioMixer::safeVolume(float volume) {
 }
 
 float AudioMixer::safePitch(float pitch) {
-  // Playing backwards is not supported; NaN would freeze the voice forever.
-  if (std::isnan(pitch)) return 1.0f;
+  // Playing backwards is not supported; NaN would freeze the voice forever, and an infinite
+  // step leaves no position in the clip to read.
+  if (std::isnan(pitch) || pitch == std::numeric_limits<float>::infinity()) return 1.0f;
   return std::max(pitch, 0.0f);
 }
 
@@ -218,10 +220,12 @@ void AudioMixer::mix(float* out, int frames) {
     float group =
         v.desc.group == MixerGroup::Master ? 1.0f : dbToGain(groupDb_[static_cast<size_t>(v.desc.group)]);
     float gain = v.desc.volume * v.desc.scale * group * master;
+    if (!std::isfinite(gain)) gain = 0.0f;  // infinity times a silent sample is NaN
     if (!mixVoice(v, gain, out, frames)) v.id = 0;
   }
   std::erase_if(voices_, [](const Voice& v) { return v.id == 0; });
-  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  // Huge finite gains can still sum to inf - inf; a NaN sent on would be noise.
+  for (int i = 0; i < 2 * frames; ++i) out[i] = std::isnan(out[i]) ? 0.0f : std::clamp(out[i], -1.0f, 1.0f);
 }
 
 }  // namespace engine

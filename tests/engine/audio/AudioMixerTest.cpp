@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,42 @@ TEST_F(MixerFixture, BadInputsAreHarmless) {
   EXPECT_EQ(peakOf(pcm), 0.0f);
   for (float s : pcm) EXPECT_FALSE(std::isnan(s));
 }
+
+struct OutOfRangeCase {
+  const char* name;
+  float pitch;
+  float volume;
+  float groupDb;
+};
+
+class OutOfRange : public MixerFixture, public testing::WithParamInterface<OutOfRangeCase> {};
+
+// A silent frame between two loud ones: an infinite gain times zero must not become NaN.
+TEST_P(OutOfRange, LoopingVoiceMixesWithinRange) {
+  const OutOfRangeCase& c = GetParam();
+  mixer.setGroupVolumeDb(MixerGroup::Effects, c.groupDb);
+  auto clip = AudioClip::fromSamples("pulse", kRate, 1, {0.5f, 0.0f, -0.5f, 0.0f});
+  uint32_t v = mixer.play({.clip = clip, .volume = c.volume, .pitch = c.pitch, .loop = true});
+  std::vector<float> pcm = device.render(64);
+  for (float s : pcm) {
+    ASSERT_FALSE(std::isnan(s)) << c.name;
+    ASSERT_LE(std::fabs(s), 1.0f) << c.name;
+  }
+  EXPECT_TRUE(mixer.isPlaying(v)) << c.name;
+}
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(Values, OutOfRange,
+                         testing::Values(OutOfRangeCase{"infinite pitch", kInf, 1.0f, 0.0f},
+                                         OutOfRangeCase{"infinite volume", 1.0f, kInf, 0.0f},
+                                         OutOfRangeCase{"infinite group gain", 1.0f, 1.0f, kInf}),
+                         [](const testing::TestParamInfo<OutOfRangeCase>& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (ch == ' ') ch = '_';
+                           return n;
+                         });
 
 TEST_F(MixerFixture, AdvanceCarriesFractionsOfAFrame) {
   // 0.3 ms is 2.4 frames at 8 kHz: ten steps must mix 24 frames, not 20.
