@@ -149,8 +149,13 @@ void AnimationState::QueueEvents(int track, const TrackEntry& e) {
     return;
   }
   // Pass p covers track times [p d, (p + 1) d); a key at e fires at every p d + e in (last, now].
-  const long firstPass = last < 0.0f ? 0 : static_cast<long>(std::floor(last / d));
-  long lastPass = static_cast<long>(std::floor(now / d));
+  // The window test below decides; the pass range only bounds it, one wider on each side
+  // because t / d can round to the other side of a pass start that p x d rounded to.
+  auto passOf = [d](float t) {
+    return static_cast<long>(std::min(std::floor(static_cast<double>(t) / d), 1e15));  // tiny d
+  };
+  const long firstPass = last < 0.0f ? 0 : std::max(0L, passOf(last) - 1);
+  long lastPass = passOf(now) + 1;
   if (lastPass - firstPass >= kMaxPassesPerApply) lastPass = firstPass + kMaxPassesPerApply - 1;
   for (long p = firstPass; p <= lastPass; ++p) {
     const float lo = last - static_cast<float>(p) * d, hi = now - static_cast<float>(p) * d;

@@ -52,6 +52,37 @@ TEST(SkeletonEvents, KeysFireInLastToNowAcrossALoopWrap) {
   }
 }
 
+// A loop's pass p starts at track time p x d; where p x d rounds below the true product, the
+// start of that pass must still be heard (a footstep at time 0 of a run loop).
+TEST(SkeletonEvents, LoopKeyAtTimeZeroFiresOncePerPassWhenAPassStartRoundsDown) {
+  struct Case {
+    float duration;
+    int passes;  // reached by one step of exactly passes x duration
+  } cases[] = {{0.22f, 3}, {0.11f, 6}, {0.86f, 3}, {0.25f, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.duration);
+    std::string error;
+    Json json = Json::parse(R"({"bones": [{"name": "root"}], "events": {"step": {}},
+        "animations": {"run": {"events": [{"time": 0, "name": "step"}]}}})");
+    json["animations"]["run"]["duration"] = c.duration;
+    auto data = SkeletonData::FromJson(json, nullptr, nullptr, &error);
+    ASSERT_TRUE(data) << error;
+    Skeleton skeleton(data);
+    AnimationState state(data);
+    int steps = 0, completes = 0;
+    state.AddListener(
+        [&](const StateEvent& e) { (e.type == StateEvent::Type::Complete ? completes : steps)++; });
+    state.SetAnimation(0, "run", true);
+    for (float dt : {static_cast<float>(c.passes) * c.duration, 0.01f}) {
+      state.Update(dt);
+      state.Apply(skeleton);
+      state.DispatchEvents();
+    }
+    EXPECT_EQ(steps, c.passes + 1);  // passes 0 .. passes have started
+    EXPECT_EQ(completes, c.passes);
+  }
+}
+
 TEST(SkeletonEvents, EventCarriesKeyValuesOverTheEventDefaults) {
   auto data = Data();
   Skeleton skeleton(data);
@@ -89,6 +120,29 @@ TEST(SkeletonEvents, ZeroLengthLoopFiresOnceAndNeverSpins) {
   EXPECT_EQ(pings, 1);
   EXPECT_EQ(completes, 1);
   EXPECT_TRUE(state.isComplete(0));
+}
+
+TEST(SkeletonEvents, TinyLoopIsHeardCompletingAndStaysBounded) {
+  std::string error;
+  auto data = SkeletonData::FromJson(Json::parse(R"({"bones": [{"name": "root"}], "events": {"ping": {}},
+      "animations": {"flicker": {"duration": 1e-30, "events": [{"time": 0, "name": "ping"}]}}})"),
+                                     nullptr, nullptr, &error);
+  ASSERT_TRUE(data) << error;
+  Skeleton skeleton(data);
+  AnimationState state(data);
+  int pings = 0, completes = 0;
+  state.AddListener(
+      [&](const StateEvent& e) { (e.type == StateEvent::Type::Complete ? completes : pings)++; });
+  state.SetAnimation(0, "flicker", true);
+  for (int i = 0; i < 2; ++i) {
+    state.Update(0.25f);  // some 10^29 passes a step
+    state.Apply(skeleton);
+    state.DispatchEvents();
+  }
+  EXPECT_TRUE(state.isComplete(0));
+  EXPECT_GE(completes, 1);  // what isComplete says is also heard
+  EXPECT_GE(pings, 1);
+  EXPECT_LE(pings + completes, 4 * 64);  // capped per apply, not one per pass
 }
 
 TEST(SkeletonEvents, ListenerMayClearItsTrackWhenTheClipCompletes) {
