@@ -38,6 +38,7 @@ uint32_t AudioMixer::play(const VoiceDesc& desc) {
     v.chunk.resize(static_cast<size_t>(kStreamChunkFrames + 1) * desc.clip->channels);
   }
   std::lock_guard lock(mutex_);
+  dropEnded();
   v.id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
   uint32_t id = v.id;
@@ -47,7 +48,12 @@ uint32_t AudioMixer::play(const VoiceDesc& desc) {
 
 void AudioMixer::stop(uint32_t voice) {
   std::lock_guard lock(mutex_);
+  dropEnded();
   std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+}
+
+void AudioMixer::dropEnded() {
+  std::erase_if(voices_, [](const Voice& v) { return v.id == 0; });
 }
 
 bool AudioMixer::isPlaying(uint32_t voice) const {
@@ -57,6 +63,7 @@ bool AudioMixer::isPlaying(uint32_t voice) const {
 }
 
 void AudioMixer::setLoop(uint32_t voice, bool loop) {
+  if (voice == 0) return;  // 0 also marks ended voices
   std::lock_guard lock(mutex_);
   for (Voice& v : voices_)
     if (v.id == voice) v.desc.loop = loop;
@@ -65,6 +72,7 @@ void AudioMixer::setLoop(uint32_t voice, bool loop) {
 void AudioMixer::stopOwner(uint64_t owner) {
   if (owner == 0) return;
   std::lock_guard lock(mutex_);
+  dropEnded();
   std::erase_if(voices_, [owner](const Voice& v) { return v.desc.owner == owner; });
 }
 
@@ -72,7 +80,7 @@ bool AudioMixer::isOwnerPlaying(uint64_t owner) const {
   if (owner == 0) return false;
   std::lock_guard lock(mutex_);
   return std::any_of(voices_.begin(), voices_.end(),
-                     [owner](const Voice& v) { return v.desc.owner == owner; });
+                     [owner](const Voice& v) { return v.id != 0 && v.desc.owner == owner; });
 }
 
 void AudioMixer::setOwnerVolume(uint64_t owner, float volume) {
@@ -112,7 +120,8 @@ float AudioMixer::dbToGain(float db) {
 
 int AudioMixer::voiceCount() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(voices_.size());
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id != 0; }));
 }
 
 void AudioMixer::restart(Voice& voice) {
@@ -217,13 +226,13 @@ void AudioMixer::mix(float* out, int frames) {
   std::lock_guard lock(mutex_);
   const float master = dbToGain(groupDb_[static_cast<size_t>(MixerGroup::Master)]);
   for (Voice& v : voices_) {
+    if (v.id == 0) continue;  // ended; let go of by the game's side (dropEnded)
     float group =
         v.desc.group == MixerGroup::Master ? 1.0f : dbToGain(groupDb_[static_cast<size_t>(v.desc.group)]);
     float gain = v.desc.volume * v.desc.scale * group * master;
     if (!std::isfinite(gain)) gain = 0.0f;  // infinity times a silent sample is NaN
     if (!mixVoice(v, gain, out, frames)) v.id = 0;
   }
-  std::erase_if(voices_, [](const Voice& v) { return v.id == 0; });
   // Huge finite gains can still sum to inf - inf; a NaN sent on would be noise.
   for (int i = 0; i < 2 * frames; ++i) out[i] = std::isnan(out[i]) ? 0.0f : std::clamp(out[i], -1.0f, 1.0f);
 }

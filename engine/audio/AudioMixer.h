@@ -61,8 +61,9 @@ class AudioMixer {
   float groupVolumeDb(MixerGroup group) const;
   static float dbToGain(float db);
 
-  // Adds every voice into `out` (frames x 2 floats, overwritten), advances them and drops
-  // the ones that ended. Output is clipped to [-1, 1].
+  // Adds every voice into `out` (frames x 2 floats, overwritten), advances them and marks
+  // the ones that ended; their clips and decoders are let go of by the next play or stop,
+  // so the audio thread never frees memory. Output is clipped to [-1, 1].
   void mix(float* out, int frames);
 
   int voiceCount() const;
@@ -88,6 +89,9 @@ class AudioMixer {
   static bool frameAt(Voice& voice, int64_t index, float& left, float& right);
   static bool refill(Voice& voice);
   static void restart(Voice& voice);
+  // Erases the voices mix() marked ended (id 0). Called with the lock held, from the game's
+  // side only: mix() runs on the audio thread and frees nothing there.
+  void dropEnded();
 
   int sampleRate_;
   mutable std::mutex mutex_;

@@ -195,6 +195,21 @@ INSTANTIATE_TEST_SUITE_P(Values, OutOfRange,
                            return n;
                          });
 
+// mix() runs on the audio thread, where freeing a clip's samples or a decoder can stall the
+// device: an ended voice lets go of them on the next call from the game's side instead.
+TEST_F(MixerFixture, EndedVoiceFreesNothingInsideMix) {
+  std::shared_ptr<const AudioClip> clip = constantClip(0.125f, 0.5f);
+  std::weak_ptr<const AudioClip> watch = clip;
+  uint32_t v = mixer.play({.clip = std::move(clip), .owner = 4});
+  device.advance(0.25f);
+  EXPECT_FALSE(mixer.isPlaying(v));
+  EXPECT_FALSE(mixer.isOwnerPlaying(4));
+  EXPECT_EQ(mixer.voiceCount(), 0);
+  EXPECT_FALSE(watch.expired()) << "freed on the audio thread";
+  mixer.play({.clip = constantClip(0.125f, 0.5f)});
+  EXPECT_TRUE(watch.expired()) << "kept past the next call that can free it";
+}
+
 TEST_F(MixerFixture, AdvanceCarriesFractionsOfAFrame) {
   // 0.3 ms is 2.4 frames at 8 kHz: ten steps must mix 24 frames, not 20.
   uint32_t v = mixer.play({.clip = AudioClip::fromSamples("24", kRate, 1, std::vector<float>(24, 0.1f))});
