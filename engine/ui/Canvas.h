@@ -44,6 +44,7 @@ struct CanvasBatch {
     std::shared_ptr<Material> material;  // none: the UI default
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    friend bool operator==(const Part&, const Part&) = default;
   };
   std::vector<UiVertex> vertices;
   std::vector<uint32_t> indices;
@@ -53,6 +54,7 @@ struct CanvasBatch {
     indices.clear();
     parts.clear();
   }
+  friend bool operator==(const CanvasBatch&, const CanvasBatch&) = default;
 };
 
 // The renderer of a canvas's batched mesh, made by the UiSystem on the canvas's object.
@@ -110,6 +112,8 @@ class Canvas : public engine::Component {
   int sortingOrder_ = 0;
   float scaleFactor_ = 1;
   CanvasBatch batch_;
+  CanvasBatch previous_;  // the batch in the mesh; swapped with batch_ to keep both buffers
+  bool uploaded_ = false;
   std::shared_ptr<Mesh> mesh_;
   Handle<CanvasMeshRenderer> renderer_;
 };

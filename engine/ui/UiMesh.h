@@ -20,6 +20,9 @@ struct UiVertex {
   Vector3 normal{0, 0, -1};
   Vector2 uv;
   Color32 color;
+  friend bool operator==(const UiVertex& a, const UiVertex& b) {
+    return a.position == b.position && a.normal == b.normal && a.uv == b.uv && a.color == b.color;
+  }
 };
 
 struct UiMesh {

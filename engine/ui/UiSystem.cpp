@@ -316,6 +316,7 @@ void assignDepths(std::vector<Piece>& pieces) {
 }  // namespace
 
 void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntry* end) {
+  std::swap(canvas.batch_, canvas.previous_);
   CanvasBatch& b = canvas.batch_;
   b.Clear();
   Matrix4x4 toCanvas = canvas.transform()->worldToLocalMatrix();
@@ -425,7 +426,12 @@ void UiSystem::upload(Canvas& canvas) {
     canvas.renderer_ = existing ? existing : go->AddComponent<CanvasMeshRenderer>();
   }
   CanvasMeshRenderer* r = canvas.renderer_.get();
+  r->sortingOrder = canvas.effectiveSortingOrder();
+  r->sortingLayer = canvas.sortingLayer;
   const CanvasBatch& b = canvas.batch_;
+  // An unchanged screen keeps its mesh, so nothing is copied or sent to the GPU again.
+  if (canvas.uploaded_ && r->mesh == canvas.mesh_ && b == canvas.previous_) return;
+  canvas.uploaded_ = true;
   Mesh& mesh = *canvas.mesh_;
   std::vector<Vector3> positions, normals;
   std::vector<Color> colors;
@@ -458,8 +464,6 @@ void UiSystem::upload(Canvas& canvas) {
   r->mesh = canvas.mesh_;
   r->castShadows = false;
   r->receiveShadows = false;
-  r->sortingOrder = canvas.effectiveSortingOrder();
-  r->sortingLayer = canvas.sortingLayer;
 }
 
 std::shared_ptr<Material> UiSystem::MaterialFor(const std::shared_ptr<Texture>& texture,

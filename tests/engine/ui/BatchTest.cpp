@@ -70,6 +70,18 @@ TEST_F(Batching, TexturesGroupUnlessAnOverlapNeedsTheDrawOrder) {
   EXPECT_EQ(canvas->mesh()->subMeshCount(), 3);
 }
 
+TEST_F(Batching, UnchangedScreenKeepsItsMeshAndAChangeRewritesIt) {
+  Image* img = ImageNode("a", nullptr);
+  ui.Rebuild();
+  uint64_t version = canvas->mesh()->version();
+  ui.Rebuild();
+  EXPECT_EQ(canvas->mesh()->version(), version);
+  img->setColor(Color::red());
+  ui.Rebuild();
+  EXPECT_NE(canvas->mesh()->version(), version);
+  EXPECT_EQ(canvas->mesh()->colors()[0], Color::red());
+}
+
 TEST_F(Batching, RectMaskCutsQuadsAndKeepsTexturePlacement) {
   GameObject* viewport = Node("viewport", nullptr, {}, {200, 200});
   viewport->AddComponent<RectMask>();

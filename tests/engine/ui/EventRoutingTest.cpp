@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
@@ -192,6 +193,24 @@ TEST_F(UiFixture, InputFieldTakesTypedTextUpToItsLimit) {
   ui.events().PointerDown({5, 5});  // pressing elsewhere ends editing
   EXPECT_FALSE(in->isFocused());
   EXPECT_EQ(ended, "가나다");
+}
+
+TEST_F(UiFixture, HitsFollowA3dTurnedNodeUnderAPerspectiveCamera) {
+  GameObject* camGo = eng.scene.CreateObject("UICamera");
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->fieldOfView = 60;
+  canvas->setWorldCamera(cam);
+  Image* card = ImageNode("card", nullptr, {}, {400, 400});
+  card->transform()->localRotation = Quaternion::Euler({0, 80, 0});  // nearly edge-on
+  ui.UpdateLayout();
+  EXPECT_EQ(Names(ui.RaycastAll(Screen({0, 0}))), (std::vector<std::string>{"card"}));
+  // Inside the flat rectangle, but the turned card no longer covers it.
+  EXPECT_TRUE(ui.RaycastAll(Screen({150, 0})).empty());
+  auto hits = ui.RaycastAll(Screen({0, 150}));
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].camera, cam);
+  // The hit lies on the card's plane: its local z is zero.
+  EXPECT_NEAR(card->transform()->InverseTransformPoint(hits[0].worldPosition).z, 0, 1e-2);
 }
 
 }  // namespace
