@@ -91,14 +91,18 @@ void ParticleSystem::RunEmission(float dt) {
     float endAge = left - used;
     for (const ParticleBurst& b : bursts)
       if (b.time >= from && (b.time < to || (cycle == 0.0f && from == 0.0f))) {
-        int n = std::max(0, b.count);
+        int n = std::min(std::max(0, b.count), room());
         for (int i = 0; i < n; ++i) EmitOne(endAge + (to - b.time));
       }
     if (rateOverTime > 0.0f) {
+      const float carried = rateCarry_;
       rateCarry_ += rateOverTime * used;
-      int n = static_cast<int>(std::floor(rateCarry_));
-      rateCarry_ -= static_cast<float>(n);
-      EmitSpread(n, from, to, from + left);
+      const float whole = std::floor(rateCarry_);
+      rateCarry_ -= whole;
+      if (!std::isfinite(rateCarry_)) rateCarry_ = 0.0f;
+      // More than fits is dropped; the compare also keeps a huge count out of the int cast.
+      const int n = whole < static_cast<float>(room()) ? static_cast<int>(whole) : room();
+      EmitSpread(n, from, carried, from + left);
     }
     time_ = to;
     left -= used;
@@ -113,15 +117,19 @@ void ParticleSystem::RunEmission(float dt) {
   }
 }
 
-void ParticleSystem::EmitSpread(int count, float stepStart, float stepEnd, float now) {
-  // Evenly inside the segment; the i-th of n is born at its i+1-th n-th.
+void ParticleSystem::EmitSpread(int count, float stepStart, float carried, float now) {
+  // The i-th is born where the running count rateOverTime x t, started at `carried`, reaches
+  // i + 1: the same instants however the frames cut the time.
   for (int i = 0; i < count; ++i) {
-    float born = stepStart + (stepEnd - stepStart) * static_cast<float>(i + 1) / static_cast<float>(count);
-    EmitOne(now - born);
+    float born = stepStart + (static_cast<float>(i + 1) - carried) / rateOverTime;
+    EmitOne(std::max(0.0f, now - born));
   }
 }
 
+int ParticleSystem::room() const { return std::max(0, maxParticles - particleCount()); }
+
 void ParticleSystem::Emit(int count) {
+  count = std::min(count, room());
   for (int i = 0; i < count; ++i) EmitOne(0.0f);
 }
 
@@ -186,8 +194,11 @@ void ParticleSystem::readFields(const FieldReader& f) {
   const Json& j = f.json();
   if (auto b = j.find("bursts"); b != j.end() && b->is_array()) {
     bursts.clear();
-    for (const Json& burst : *b)
-      if (burst.is_object()) bursts.push_back({burst.value("time", 0.0f), burst.value("count", 0)});
+    for (const Json& burst : *b) {
+      if (!burst.is_object()) continue;
+      FieldReader fields(burst, f.root(), f.resources());  // logs and falls back on bad values
+      bursts.push_back({fields.number("time", 0.0f), fields.integer("count", 0)});
+    }
   }
   if (auto c = j.find("colorOverLifetime"); c != j.end()) {
     if (auto g = ColorGradient::FromJson(*c)) {

@@ -116,8 +116,11 @@ class ParticleSystem : public Component {
   void Age(float dt);
   void RefreshLooks();
   void RunEmission(float dt);
-  // Emits `count` particles evenly over a step ending now whose playback started at `from`.
-  void EmitSpread(int count, float stepStart, float stepEnd, float now);
+  // Emits the `count` rate particles of a segment that began at `stepStart` with the fraction
+  // `carried` already counted; `now` is the playback time at the end of the whole step.
+  void EmitSpread(int count, float stepStart, float carried, float now);
+  // How many more particles fit under maxParticles.
+  int room() const;
   void EmitOne(float age);
 
   std::vector<Particle> particles_;

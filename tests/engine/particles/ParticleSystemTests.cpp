@@ -59,17 +59,22 @@ TEST_F(ParticleFixture, BurstOfTenLivesItsLifetimeAndStandsStillAtTimeScaleZero)
   EXPECT_FALSE(ps->isPlaying());
 }
 
-TEST_F(ParticleFixture, LifetimesAreExactWhateverTheFrameStep) {
-  for (float step : {0.125f, 0.25f, 0.5f}) {
-    SCOPED_TRACE(step);
+TEST_F(ParticleFixture, LifetimesAreExactWhateverTheFrameSteps) {
+  // Four a second for one second: born at 0.25, 0.5, 0.75 and 1, seen at 1.125 s.
+  const std::vector<float> steps[] = {
+      {0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f},
+      {0.375f, 0.375f, 0.375f},  // births fall inside steps, not at their ends
+      {0.5f, 0.625f},
+      {0.75f, 0.25f, 0.125f},
+      {1.125f},
+  };
+  for (const auto& sequence : steps) {
+    SCOPED_TRACE(sequence.size());
     ParticleSystem* ps = Burst(0, 2);
-    ps->rateOverTime = 8;
-    ps->duration = 1;
-    for (float t = 0; t < 1.0f; t += step) ps->Simulate(step);
-    ASSERT_EQ(ps->particleCount(), 8);
-    // Born at 1/8, 2/8 .. 1 s: the oldest has lived 7/8 s.
-    EXPECT_FLOAT_EQ(ps->particles().front().age(), 0.875f);
-    EXPECT_FLOAT_EQ(ps->particles().back().age(), 0.0f);
+    ps->rateOverTime = 4;
+    for (float step : sequence) ps->Simulate(step);
+    ASSERT_EQ(ps->particleCount(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(ps->particles()[i].age(), 0.875f - 0.25f * i) << i;
     EXPECT_FALSE(ps->isEmitting());  // a non-looping cycle ends its emission
   }
 }
@@ -120,6 +125,13 @@ TEST_F(ParticleFixture, DegenerateSettingsNeitherSpinNorOverflow) {
   capped->maxParticles = 20;
   capped->Simulate(0.125f);
   EXPECT_EQ(capped->particleCount(), 20);
+
+  ParticleSystem* flood = Burst(0, 1);  // a rate past any int: the cap, not an overflow
+  flood->rateOverTime = std::numeric_limits<float>::max();
+  flood->maxParticles = 30;
+  flood->Simulate(0.25f);
+  flood->Simulate(0.25f);
+  EXPECT_EQ(flood->particleCount(), 30);
 
   ParticleSystem* frozen = Burst(3, 1);
   frozen->simulationSpeed = 0;
@@ -213,6 +225,20 @@ TEST_F(ParticleFixture, TemplateFieldsConfigureAndPlayOnAwake) {
   EXPECT_FLOAT_EQ(ps->particles()[0].startSize, 0.25f);
   EXPECT_EQ(ps->particles()[0].color, (Color32{255, 0, 0, 255}));
   EXPECT_NEAR(ps->particles()[0].velocity.magnitude(), 5.0f, 1e-4f);  // default speed, any direction
+}
+
+TEST_F(ParticleFixture, BadBurstFieldsAreLoggedAndSkippedNotThrown) {
+  RegisterParticleComponents(eng.scene.registry());
+  Template t(Json::parse(R"({"name": "Spark", "components": [{"type": "ParticleSystem", "looping": false,
+      "rateOverTime": 0, "bursts": [{"time": 0, "count": "ten"}, {"time": "soon", "count": 2},
+                                    {"time": 0, "count": 1e12}, {"time": 0, "count": 3}]}]})"),
+             &eng.resources);
+  GameObject* go = nullptr;
+  ASSERT_NO_THROW(go = t.Instantiate(eng.scene));
+  auto* ps = go->GetComponent<ParticleSystem>();
+  ASSERT_TRUE(ps);
+  ps->Simulate(0.125f);
+  EXPECT_EQ(ps->particleCount(), 2 + 3);  // a bad count makes none; a bad time means time 0
 }
 
 }  // namespace
