@@ -29,31 +29,33 @@ const std::vector<Keyframe> kLine = {{0, 0, 1, 1}, {1, 1, 1, 1}};
 const std::vector<Keyframe> kSteep = {{0, 0, 0, 2}, {1, 1, 0, 0}};
 const std::vector<Keyframe> kHill = {{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 0}};
 const std::vector<Keyframe> kWide = {{2, 10, 0, 0}, {4, 20, 0, 0}};
+// 2 s long, leaving at slope 4 and arriving at slope -2: at 3 s the Hermite basis gives
+// 0.5 x 10 + 0.125 x 2 x 4 + 0.5 x 20 - 0.125 x 2 x -2 = 16.5.
+const std::vector<Keyframe> kWideSloped = {{2, 10, 0, 4}, {4, 20, -2, 0}};
 const std::vector<Keyframe> kStep = {{0, 3, 0, kInf}, {1, 7, 0, 0}};
 const std::vector<Keyframe> kShuffled = {{2, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 0, 0}};
 
-INSTANTIATE_TEST_SUITE_P(Keys, CurveTable,
-                         testing::Values(CurveCase{"empty", {}, 0.5f, 0.0f},
-                                         CurveCase{"single key", {{1, 4, 0, 0}}, -3.0f, 4.0f},
-                                         CurveCase{"ease start", kEase, 0.0f, 0.0f},
-                                         CurveCase{"ease quarter", kEase, 0.25f, 0.15625f},
-                                         CurveCase{"ease middle", kEase, 0.5f, 0.5f},
-                                         CurveCase{"line quarter", kLine, 0.25f, 0.25f},
-                                         CurveCase{"out tangent 2", kSteep, 0.5f, 0.75f},
-                                         CurveCase{"before first key", kSteep, -1.0f, 0.0f},
-                                         CurveCase{"after last key", kSteep, 5.0f, 1.0f},
-                                         CurveCase{"on inner key", kHill, 1.0f, 1.0f},
-                                         CurveCase{"second segment", kHill, 1.5f, 0.5f},
-                                         CurveCase{"segment scaled by its length", kWide, 3.0f, 15.0f},
-                                         CurveCase{"before a late first key", kWide, 0.0f, 10.0f},
-                                         CurveCase{"stepped segment", kStep, 0.75f, 3.0f},
-                                         CurveCase{"keys sorted on build", kShuffled, 1.5f, 0.5f}),
-                         [](const testing::TestParamInfo<CurveCase>& info) {
-                           std::string n = info.param.name;
-                           for (char& ch : n)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CurveTable,
+    testing::Values(
+        CurveCase{"empty", {}, 0.5f, 0.0f}, CurveCase{"single key", {{1, 4, 0, 0}}, -3.0f, 4.0f},
+        CurveCase{"ease start", kEase, 0.0f, 0.0f}, CurveCase{"ease quarter", kEase, 0.25f, 0.15625f},
+        CurveCase{"ease middle", kEase, 0.5f, 0.5f}, CurveCase{"line quarter", kLine, 0.25f, 0.25f},
+        CurveCase{"out tangent 2", kSteep, 0.5f, 0.75f}, CurveCase{"before first key", kSteep, -1.0f, 0.0f},
+        CurveCase{"after last key", kSteep, 5.0f, 1.0f}, CurveCase{"on inner key", kHill, 1.0f, 1.0f},
+        CurveCase{"second segment", kHill, 1.5f, 0.5f},
+        CurveCase{"segment scaled by its length", kWide, 3.0f, 15.0f},
+        CurveCase{"before a late first key", kWide, 0.0f, 10.0f},
+        CurveCase{"tangents scaled by segment length", kWideSloped, 3.0f, 16.5f},
+        CurveCase{"in tangent of the right key", kWideSloped, 3.5f, 19.375f},
+        CurveCase{"stepped segment", kStep, 0.75f, 3.0f},
+        CurveCase{"keys sorted on build", kShuffled, 1.5f, 0.5f}),
+    [](const testing::TestParamInfo<CurveCase>& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
 
 TEST(AnimationCurve, NanTimeGivesFirstValueInsteadOfReadingPastTheKeys) {
   AnimationCurve c(kHill);
