@@ -1,5 +1,6 @@
 #include "engine/render/GlBackend.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -154,6 +155,8 @@ GlBackend::GlBackend(int width, int height) : alive_(std::make_shared<bool>(true
   glGenBuffers(1, &recordVbo_);
   // Our front faces wind clockwise on screen (left-handed world, y up).
   glFrontFace(GL_CW);
+  // Targets may ask for more samples than the card has (ES 3.0 promises only 4).
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   copyShader_ = Shader::Parse("Hidden/Copy", kCopyShader);
   copyMaterial_ = std::make_unique<Material>(copyShader_);
   white_ = std::make_shared<Texture2D>(1, 1);
@@ -373,6 +376,7 @@ void GlBackend::PrepareTarget(RenderTexture& target) {
   const RenderTextureDesc& d = target.desc();
   Formats f = formatsOf(d.format);
   bool depthTarget = d.format == TextureFormat::Depth;
+  int samples = std::min(d.msaaSamples, static_cast<int>(maxSamples_));
 
   glGenTextures(1, &gt->texture);
   glBindTexture(GL_TEXTURE_2D, gt->texture);
@@ -391,7 +395,7 @@ void GlBackend::PrepareTarget(RenderTexture& target) {
     glReadBuffer(GL_NONE);
   } else {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gt->texture, 0);
-    if (d.depthBits > 0 && d.msaaSamples <= 1) {
+    if (d.depthBits > 0 && samples <= 1) {
       glGenRenderbuffers(1, &gt->depth);
       glBindRenderbuffer(GL_RENDERBUFFER, gt->depth);
       glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, d.width, d.height);
@@ -401,17 +405,17 @@ void GlBackend::PrepareTarget(RenderTexture& target) {
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     log::error("Render target '", target.name, "' is incomplete on this card");
 
-  if (d.msaaSamples > 1 && !depthTarget) {
+  if (samples > 1 && !depthTarget) {
     glGenFramebuffers(1, &gt->msaaFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, gt->msaaFbo);
     glGenRenderbuffers(1, &gt->msaaColor);
     glBindRenderbuffer(GL_RENDERBUFFER, gt->msaaColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.msaaSamples, f.internal, d.width, d.height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, f.internal, d.width, d.height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gt->msaaColor);
     if (d.depthBits > 0) {
       glGenRenderbuffers(1, &gt->msaaDepth);
       glBindRenderbuffer(GL_RENDERBUFFER, gt->msaaDepth);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.msaaSamples, depthFormat, d.width, d.height);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, d.width, d.height);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttach, GL_RENDERBUFFER, gt->msaaDepth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)

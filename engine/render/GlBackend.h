@@ -80,6 +80,7 @@ class GlBackend : public RenderBackend {
   GLuint emptyVao_ = 0;
   GLuint instanceVbo_ = 0;
   GLuint recordVbo_ = 0;
+  GLint maxSamples_ = 4;
   int textureUnit_ = 0;
   std::string keyScratch_;
   std::vector<Vector4> arrayScratch_;

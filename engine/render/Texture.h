@@ -95,7 +95,7 @@ struct RenderTextureDesc {
   int depthBits = 0;  // 0, 16 or 32 (24 where the card lacks 32)
   FilterMode filter = FilterMode::Bilinear;
   bool mipmaps = false;
-  int msaaSamples = 1;  // more than 1 resolves into the sampled texture
+  int msaaSamples = 1;  // more than 1 resolves into the sampled texture; at most what the card has
   friend bool operator==(const RenderTextureDesc&, const RenderTextureDesc&) = default;
 };
 

@@ -75,6 +75,8 @@ TEST_F(GlScene, CameraDrawsIntoTargetsOfEveryKind) {
   for (const Case& c :
        {Case{"plain", {.width = 64, .height = 64, .depthBits = 16}},
         Case{"msaa", {.width = 64, .height = 64, .depthBits = 32, .msaaSamples = 4}},
+        // More samples than the card offers: the target is made with as many as it has.
+        Case{"msaa beyond the card", {.width = 64, .height = 64, .depthBits = 16, .msaaSamples = 8}},
         Case{"hdr", {.width = 64, .height = 64, .format = TextureFormat::RGBA16F, .depthBits = 32}},
         Case{"mips", {.width = 64, .height = 64, .mipmaps = true}}}) {
     cam->targetTexture = std::make_shared<RenderTexture>(c.desc);
