@@ -160,6 +160,17 @@ void ContentChecker::checkCharacters() {
         problem(f, r, "_Skills names skill " + std::to_string(skill) + ", which has no row");
     if (row.phase >= 0 && !data_.characters.GetCharacterInfo(row.phase))
       problem(f, r, "_Phase names character " + std::to_string(row.phase) + ", which has no row");
+    // The fight ends only at a boss without a next phase; a chain that comes back never gets there.
+    std::set<int32_t> chain = {row.id};
+    for (const SOTable::CharacterInfo* next = data_.characters.GetCharacterInfo(row.phase);
+         row.phase >= 0 && next;
+         next = next->phase >= 0 ? data_.characters.GetCharacterInfo(next->phase) : nullptr) {
+      if (!chain.insert(next->id).second) {
+        problem(f, r,
+                "_Phase chain of " + std::to_string(row.id) + " comes back to " + std::to_string(next->id));
+        break;
+      }
+    }
     if (row.phase >= 0 && (row.phasecondition < 0.0f || row.phasecondition > 1.0f))
       problem(f, r, "_Phasecondition is outside 0 to 1");
     if (row.basecolor.size() < 3) problem(f, r, "_Basecolor needs at least 3 entries");

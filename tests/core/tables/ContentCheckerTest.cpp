@@ -161,6 +161,11 @@ TEST(ContentCheckerFaultsTest, EveryKindOfDanglingReferenceIsFound) {
          r[0]["_ExpRate"] = {1200, -300, 0};
        },
        "Tables/battleexp.json", "_ExpRate holds -300"},
+      // A phase chain that comes back round never ends the boss fight.
+      {"characters", "_CharacterInfoItems", [](engine::Json& r) { r[17]["_Phase"] = 3001; },
+       "Tables/characters.json", "_Phase chain of 3001 comes back to 3001"},
+      {"characters", "_CharacterInfoItems", [](engine::Json& r) { r[17]["_Phase"] = 3002; },
+       "Tables/characters.json", "_Phase chain of 3002 comes back to 3002"},
       // A cap far above the material rows is one problem, not one per missing level.
       {"equipmentlevel", "_EquipmentMaxLevelInfoItems",
        [](engine::Json& r) { r[0]["_MaxLevel"] = 2000000000; }, "Tables/equipmentmaterials.json",
