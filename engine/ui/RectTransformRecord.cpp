@@ -26,14 +26,8 @@ void RectTransformRecord::readFields(const FieldReader& fields) {
 void RectTransformRecord::remapReferences(const CloneMap&) {
   if (!carries_) return;
   carries_ = false;
-  RectTransform* rt = RectTransform::Ensure(gameObject());
-  // The copied localPosition is already right; set the rest without moving it.
-  Vector3 keep = rt->localPosition;
-  rt->setAnchors(anchorMin_, anchorMax_);
-  rt->setPivot(pivot_);
-  rt->setSizeDelta(sizeDelta_);
-  rt->setAnchoredPosition(anchoredPosition_);
-  rt->localPosition.z = keep.z;
+  // The copied localPosition is already right; the rest is set without moving it.
+  RectTransform::Ensure(gameObject())->Restore(anchorMin_, anchorMax_, pivot_, anchoredPosition_, sizeDelta_);
 }
 
 }  // namespace engine::ui

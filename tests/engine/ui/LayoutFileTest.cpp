@@ -79,5 +79,21 @@ TEST_F(LayoutFiles, LiveCopyKeepsRectTransformsAndItsOwnButtonTarget) {
   EXPECT_EQ(yes->GetComponent<Button>()->targetGraphic.get(), yes->GetComponent<Graphic>());
 }
 
+TEST_F(UiFixture, LiveCopyOfNodesMadeInCodeKeepsTheirRectangles) {
+  GameObject* row = Node("row", nullptr, {0, 300}, {600, 120});
+  GameObject* icon = Node("icon", row, {}, {80, 80});
+  RectTransform::Of(icon)->setAnchors({0, 0.5f}, {0, 0.5f});
+  RectTransform::Of(icon)->setAnchoredPosition({60, 0});
+  GameObject* copy = Instantiate(*row, root, InstantiateLocal::Keep);
+  // Right away, before any layout pass: the copy's values match the original's.
+  auto* copyIcon = RectTransform::Of(copy->Find("icon"));
+  ASSERT_NE(copyIcon, nullptr);
+  EXPECT_EQ(copyIcon->anchorMin(), Vector2(0, 0.5f));
+  EXPECT_EQ(copyIcon->anchoredPosition(), Vector2(60, 0));
+  EXPECT_EQ(copyIcon->localPosition, RectTransform::Of(icon)->localPosition);
+  RectTransform::Of(copy)->setSizeDelta({800, 120});  // and it follows its own parent
+  EXPECT_FLOAT_EQ(copyIcon->localPosition.x, -400 + 60);
+}
+
 }  // namespace
 }  // namespace engine::ui::test
