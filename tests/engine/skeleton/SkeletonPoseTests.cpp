@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
@@ -23,7 +25,6 @@ TEST(SkeletonPose, ThreeBoneChainWorldValuesMatchHandComputedOnes) {
       {"name": "arm", "parent": "root", "x": 1, "rotation": -90},
       {"name": "hand", "parent": "arm", "x": 1, "y": 0.5}]})");
   Skeleton skeleton(data);
-  skeleton.UpdateWorldTransform();
   struct Case {
     const char* bone;
     float x, y, rotation;
@@ -32,15 +33,21 @@ TEST(SkeletonPose, ThreeBoneChainWorldValuesMatchHandComputedOnes) {
       {"arm", 1, 2, 0},    // root's x axis is (0, 2): one unit along it is two up
       {"hand", 2, 3, 0},   // arm's axes are (1, 0) and (0, 2): y 0.5 becomes 1 up
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bone);
-    Bone* b = skeleton.FindBone(c.bone);
-    ASSERT_TRUE(b);
-    EXPECT_NEAR(b->worldX, c.x, 1e-5f);
-    EXPECT_NEAR(b->worldY, c.y, 1e-5f);
-    EXPECT_NEAR(b->worldRotationX(), c.rotation, 1e-4f);
+  // Facing left is a negative x scale: x mirrors and every x axis turns to 180 - r.
+  for (float facing : {1.0f, -1.0f}) {
+    skeleton.scaleX = facing;
+    skeleton.UpdateWorldTransform();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.bone) + (facing < 0 ? " facing left" : ""));
+      Bone* b = skeleton.FindBone(c.bone);
+      ASSERT_TRUE(b);
+      EXPECT_NEAR(b->worldX, c.x * facing, 1e-5f);
+      EXPECT_NEAR(b->worldY, c.y, 1e-5f);
+      const float rotation = facing < 0 ? 180 - c.rotation : c.rotation;
+      EXPECT_NEAR(std::remainder(b->worldRotationX() - rotation, 360.0f), 0.0f, 1e-4f);
+    }
+    EXPECT_NEAR(skeleton.FindBone("hand")->LocalToWorld({0, 1}).y, 5.0f, 1e-5f);  // y axis scaled by 2
   }
-  EXPECT_NEAR(skeleton.FindBone("hand")->LocalToWorld({0, 1}).y, 5.0f, 1e-5f);  // y axis scaled by 2
 }
 
 const char* kRig = R"({
@@ -151,21 +158,23 @@ TEST_F(TrackFixture, LoopCompletesFromTheEndOfItsFirstPassOn) {
 }
 
 TEST(SkeletonCurves, LinearSteppedAndBezierKeysEaseAsNamed) {
-  auto data = Parse(R"({"bones": [{"name": "a"}, {"name": "b"}, {"name": "c"}],
+  auto data = Parse(R"({"bones": [{"name": "a"}, {"name": "b"}, {"name": "c"}, {"name": "d"}],
     "animations": {"ease": {"bones": {
       "a": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 100}]},
       "b": {"rotate": [{"time": 0, "angle": 0, "curve": "stepped"}, {"time": 1, "angle": 100}]},
-      "c": {"rotate": [{"time": 0, "angle": 0, "curve": [0.5, 0, 0.5, 1]}, {"time": 1, "angle": 100}]}}}}})");
+      "c": {"rotate": [{"time": 0, "angle": 0, "curve": [0.5, 0, 0.5, 1]}, {"time": 1, "angle": 100}]},
+      "d": {"rotate": [{"time": 0, "angle": 0, "curve": [0.25, 0.1, 0.25, 1]}, {"time": 1, "angle": 100}]}}}}})");
   Skeleton skeleton(data);
   AnimationState state(data);
   state.SetAnimation(0, "ease", false);
+  // c and d: y of the cubic bezier at the parameter whose x is the time, worked out apart.
   struct Case {
-    float t, a, b, c, tolerance;
+    float t, a, b, c, d;
   } cases[] = {
-      {0.25f, 25, 0, 10.3f, 1.0f},  // the symmetric S-curve is slow at the start
-      {0.5f, 50, 0, 50, 0.01f},     // and passes the middle at the middle
-      {0.75f, 75, 0, 89.7f, 1.0f},
-      {1.0f, 100, 100, 100, 0.01f},  // the stepped key lets go at the next key
+      {0.25f, 25, 0, 10.5893f, 40.8511f},  // the S-curve is slow at the start, the ease-out fast
+      {0.5f, 50, 0, 50, 80.2403f},
+      {0.75f, 75, 0, 89.4107f, 96.0459f},
+      {1.0f, 100, 100, 100, 100},  // the stepped key lets go at the next key
   };
   float t = 0;
   for (const Case& c : cases) {
@@ -174,7 +183,8 @@ TEST(SkeletonCurves, LinearSteppedAndBezierKeysEaseAsNamed) {
     state.Apply(skeleton);
     EXPECT_FLOAT_EQ(skeleton.bones()[0].rotation, c.a) << c.t;
     EXPECT_FLOAT_EQ(skeleton.bones()[1].rotation, c.b) << c.t;
-    EXPECT_NEAR(skeleton.bones()[2].rotation, c.c, c.tolerance) << c.t;
+    EXPECT_NEAR(skeleton.bones()[2].rotation, c.c, 0.01f) << c.t;
+    EXPECT_NEAR(skeleton.bones()[3].rotation, c.d, 0.01f) << c.t;
   }
 }
 
