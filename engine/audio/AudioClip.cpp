@@ -103,6 +103,11 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::string name, std::span<const 
     setError(error, "only mono and stereo sounds are played, this one has " + std::to_string(wav.channels));
     return nullptr;
   }
+  if (length == 0) {
+    // Nothing to convert (and no buffer to copy from).
+    SDL_FreeWAV(buffer);
+    return fromSamples(std::move(name), wav.freq, wav.channels, {});
+  }
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, wav.channels, wav.freq) < 0) {
     SDL_FreeWAV(buffer);

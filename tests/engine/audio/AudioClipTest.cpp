@@ -111,3 +111,17 @@ TEST(AudioClip, UnreadableFileIsLoggedAndGivesNothing) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// An empty data chunk once reached a copy from a null buffer (the sanitizer tree sees it).
+TEST(AudioClip, WavWithoutSamplesGivesAnEmptyClip) {
+  auto clip = AudioClip::decode("none", wav16(8000, 1, {}));
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->frames(), 0);
+  EXPECT_EQ(clip->sampleRate, 8000);
+}
+
+}  // namespace
+}  // namespace engine
