@@ -9,8 +9,9 @@
 //   trail->Clear();                         // forget every point (a pooled effect reused)
 //
 // LateUpdate records the object's world position on the scaled clock: a new point once it is
-// minVertexDistance from the last, the head always at the object. Width and colour run from
-// the head (fraction 0) to the oldest point (1). A ParticleRenderHook builds the strip facing
+// minVertexDistance from the last, the head always at the object. Width and colour follow each
+// point's age over `time`: the head is fraction 0, a point about to expire 1 (a young trail
+// never reaches endWidth). A ParticleRenderHook builds the strip facing
 // each camera and queues it; both faces are drawn. With autodestruct the object is destroyed
 // once its trail has run out. Template fields: "time", "minVertexDistance", "startWidth",
 // "endWidth", "widthMultiplier", "startColor", "endColor", "autodestruct", "emitting", "material".
