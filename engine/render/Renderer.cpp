@@ -308,9 +308,15 @@ void Renderer::renderFrame(std::span<GameObject* const> roots) {
   for (size_t i = 0; i < cameraOrder_.size(); ++i) {
     Camera* cam = cameraOrder_[i].get();
     if (!cam || !cam->enabled()) continue;  // a listener may have destroyed or disabled it
-    // A copy: a listener may add or remove listeners.
+    // A copy: a listener may add or remove listeners. One removed meanwhile is not called,
+    // since its owner may be gone.
     listenersScratch_.assign(listeners_.begin(), listeners_.end());
-    for (auto& [id, fn] : listenersScratch_) fn(*cam);
+    for (auto& [id, fn] : listenersScratch_) {
+      int wanted = id;
+      if (std::any_of(listeners_.begin(), listeners_.end(),
+                      [wanted](const auto& l) { return l.first == wanted; }))
+        fn(*cam);
+    }
     if (cameraOrder_[i].get()) RenderCameraNow(*cam);
   }
   cameraOrder_.clear();

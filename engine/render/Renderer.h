@@ -77,7 +77,8 @@ class Renderer {
   // Inside renderFrame (a begin-camera listener): renders a camera with this frame's objects.
   void RenderCamera(Camera& camera);
 
-  // Called before each camera of renderFrame renders. Returns an id for removal.
+  // Called before each camera of renderFrame renders. Returns an id for removal; a listener
+  // removed while the listeners run is not called again.
   int AddBeginCameraListener(std::function<void(Camera&)> listener);
   void RemoveBeginCameraListener(int id);
 

@@ -160,6 +160,22 @@ TEST_F(RenderLogic, BeginCameraListenerRunsBeforeEachCameraAndCanRenderAnother) 
   EXPECT_FALSE(backend.draws()[1].invertCulling);
 }
 
+TEST_F(RenderLogic, ListenerRemovedByAnotherIsNotCalledAgain) {
+  MakeCamera("Main Camera", Layers::Everything);
+  // The second listener's owner goes away inside the first: calling it then would use what
+  // the owner freed.
+  auto owner = std::make_unique<int>(0);
+  int second = 0;
+  renderer.AddBeginCameraListener([&](Camera&) {
+    renderer.RemoveBeginCameraListener(second);
+    owner.reset();
+  });
+  second = renderer.AddBeginCameraListener([&](Camera&) { ++*owner; });
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_FALSE(owner);
+  EXPECT_EQ(backend.clears(), 1);  // the camera still rendered
+}
+
 TEST_F(RenderLogic, CamerasRenderingEachOtherStopAtAFixedDepth) {
   Camera* a = MakeCamera("a", Layers::Everything);
   auto* r = eng.scene.CreateObject("thing")->AddComponent<MeshRenderer>();
