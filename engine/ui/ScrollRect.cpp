@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
 
 namespace engine::ui {
 namespace {
@@ -131,6 +132,29 @@ bool ScrollRect::wantsParent(const PointerEventData& e) const {
   return mostlyHorizontal ? !horizontal : !vertical;
 }
 
+void ScrollRect::linkScrollbar(Scrollbar* bar, int axis) {
+  if (Scrollbar* old = bars_[axis].get()) old->onValueChanged.RemoveListener(barListeners_[axis]);
+  bars_[axis] = bar;
+  barListeners_[axis] = 0;
+  if (!bar) return;
+  Handle<ScrollRect> self(this);
+  barListeners_[axis] = bar->onValueChanged.AddListener([self, axis](float v) {
+    if (ScrollRect* s = self.get()) s->setNormalized(v, axis);
+  });
+  updateScrollbars();
+}
+
+void ScrollRect::updateScrollbars() {
+  Bounds2 view = viewBounds(), b = contentBounds();
+  for (int a = 0; a < 2; ++a) {
+    Scrollbar* bar = bars_[a].get();
+    if (!bar) continue;
+    float contentSize = b.size()[a];
+    bar->setSize(contentSize > 0 ? view.size()[a] / contentSize : 1);
+    bar->SetValueWithoutNotify(normalized(a));
+  }
+}
+
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = {}; }
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
@@ -203,6 +227,7 @@ void ScrollRect::LateUpdate() {
   }
   Vector2 now = c->anchoredPosition();
   if (hasPrev_ && !(now == prevPosition_)) onValueChanged.Invoke(normalizedPosition());
+  updateScrollbars();
   prevPosition_ = now;
   hasPrev_ = true;
 }
@@ -220,11 +245,29 @@ void ScrollRect::readFields(const FieldReader& f) {
   inertia = f.boolean("inertia", inertia);
   decelerationRate = f.number("decelerationRate", decelerationRate);
   handOffToParent = f.boolean("handOffToParent", handOffToParent);
+  if (f.has("horizontalScrollbar"))
+    if (GameObject* g = f.node("horizontalScrollbar")) pendingBars_[0] = g;
+  if (f.has("verticalScrollbar"))
+    if (GameObject* g = f.node("verticalScrollbar")) pendingBars_[1] = g;
+}
+
+void ScrollRect::Awake() {
+  // Scrollbars named in a layout are linked once every component of it exists.
+  for (int a = 0; a < 2; ++a)
+    if (GameObject* g = pendingBars_[a].get()) linkScrollbar(g->GetComponent<Scrollbar>(), a);
+  for (auto& p : pendingBars_) p.reset();
 }
 
 void ScrollRect::remapReferences(const CloneMap& map) {
   if (GameObject* g = content.get()) content = map.map(g);
   if (GameObject* g = viewport.get()) viewport = map.map(g);
+  // The copy listens to the copied scrollbars, not the original's.
+  for (int a = 0; a < 2; ++a) {
+    Scrollbar* old = bars_[a].get();
+    bars_[a].reset();
+    barListeners_[a] = 0;
+    if (old) pendingBars_[a] = map.map(old->gameObject());
+  }
 }
 
 }  // namespace engine::ui

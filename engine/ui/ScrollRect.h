@@ -8,6 +8,7 @@
 //   sv->setVerticalNormalizedPosition(1);                       // 1 top, 0 bottom
 //   sv->onValueChanged.AddListener([](Vector2 normalized) { ... });
 //   sv->handOffToParent = true;   // a drag across its axis scrolls the parent scroll view
+//   sv->setHorizontalScrollbar(bar);            // value follows the content, and moves it
 //
 // The content is expected to be a child of the viewport. After a drag the content coasts
 // (inertia, slowed by decelerationRate per second) and, when elastic, springs back inside
@@ -22,6 +23,7 @@
 namespace engine::ui {
 
 class RectTransform;
+class Scrollbar;
 
 enum class MovementType { Unrestricted, Elastic, Clamped };
 
@@ -42,6 +44,12 @@ class ScrollRect : public engine::Component,
   float decelerationRate = 0.135f;
   bool handOffToParent = false;
   UiEvent<Vector2> onValueChanged;
+
+  // Scrollbars kept in step with the content both ways (none to unlink).
+  void setHorizontalScrollbar(Scrollbar* bar) { linkScrollbar(bar, 0); }
+  void setVerticalScrollbar(Scrollbar* bar) { linkScrollbar(bar, 1); }
+  Scrollbar* horizontalScrollbar() const { return bars_[0].get(); }
+  Scrollbar* verticalScrollbar() const { return bars_[1].get(); }
 
   Vector2 velocity() const { return velocity_; }
   void setVelocity(Vector2 v) { velocity_ = v; }
@@ -69,6 +77,7 @@ class ScrollRect : public engine::Component,
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnEndDrag(PointerEventData& e) override;
+  void Awake() override;
   void LateUpdate() override;
   void readFields(const FieldReader& fields) override;
   void remapReferences(const CloneMap& map) override;
@@ -86,6 +95,8 @@ class ScrollRect : public engine::Component,
   void setContentPosition(Vector2 p);
   bool localCursor(const PointerEventData& e, Vector2& out) const;
   bool wantsParent(const PointerEventData& e) const;
+  void linkScrollbar(Scrollbar* bar, int axis);
+  void updateScrollbars();
 
   Vector2 velocity_;
   bool dragging_ = false;
@@ -94,6 +105,9 @@ class ScrollRect : public engine::Component,
   Vector2 contentStart_;
   Vector2 prevPosition_;
   bool hasPrev_ = false;
+  Handle<Scrollbar> bars_[2];
+  int barListeners_[2] = {0, 0};
+  Handle<GameObject> pendingBars_[2];
 };
 
 }  // namespace engine::ui

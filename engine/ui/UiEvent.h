@@ -6,7 +6,8 @@
 //   button->onClick.RemoveAllListeners();     // before wiring a rebuilt screen
 //   button->onClick.Invoke();
 //
-// Invoke calls a snapshot, so a listener may add, remove or clear listeners safely.
+// Invoke calls a snapshot, so a listener may add, remove or clear listeners safely. A copy
+// (a widget in a copied layout) starts with no listeners: they belong to whoever added them.
 
 #include <functional>
 #include <utility>
@@ -18,6 +19,13 @@ template <class... Args>
 class UiEvent {
  public:
   using Listener = std::function<void(Args...)>;
+
+  UiEvent() = default;
+  UiEvent(const UiEvent&) {}
+  UiEvent& operator=(const UiEvent&) {
+    listeners_.clear();
+    return *this;
+  }
 
   int AddListener(Listener fn) {
     listeners_.emplace_back(nextId_, std::move(fn));

@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformRecord.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
@@ -39,6 +40,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
   r.add<Dropdown>("Dropdown");
   r.add<InputField>("InputField");
   r.add<ScrollRect>("ScrollRect");
+  r.add<Scrollbar>("Scrollbar");
   r.add<RectMask>("RectMask");
   r.add<Mask>("Mask");
   r.add<HorizontalLayoutGroup>("HorizontalLayoutGroup");

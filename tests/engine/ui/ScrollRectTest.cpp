@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/core/Template.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 
 namespace engine::ui::test {
 namespace {
@@ -107,6 +110,35 @@ TEST_F(ScrollViews, DragAcrossItsAxisIsHandedToTheParent) {
   EXPECT_GT(inner->contentRect()->anchoredPosition().y, 250);
   EXPECT_FLOAT_EQ(outer->contentRect()->anchoredPosition().x, pagerX);
   Release(listCentre + Vector2(10, 300));
+}
+
+TEST_F(ScrollViews, ScrollbarFollowsTheContentAndMovesIt) {
+  ScrollRect* sv = MakeView("Scroll View", nullptr, 1600);
+  sv->horizontal = false;
+  sv->movementType = MovementType::Clamped;
+  Image* track = ImageNode("Scrollbar Vertical", nullptr, {300, 0}, {20, 400});
+  auto* bar = track->gameObject()->AddComponent<Scrollbar>();
+  bar->direction = SliderDirection::BottomToTop;
+  bar->handleRect = Node("Handle", track->gameObject());
+  sv->setVerticalScrollbar(bar);
+  EXPECT_FLOAT_EQ(bar->size(), 0.25f);  // 400 of 1600 visible
+  EXPECT_FLOAT_EQ(bar->value(), 1);     // at the top
+  sv->setVerticalNormalizedPosition(0.5f);
+  eng.runFrames(1, 0.125f);
+  EXPECT_FLOAT_EQ(bar->value(), 0.5f);
+  bar->setValue(0);  // the bar drives the content
+  EXPECT_FLOAT_EQ(sv->contentRect()->anchoredPosition().y, 1200);
+  EXPECT_FLOAT_EQ(RectTransform::Of(bar->handleRect.get())->anchorMin().y, 0);
+}
+
+TEST_F(UiFixture, CopiedButtonStartsWithoutTheOriginalsListeners) {
+  int clicks = 0;
+  auto* b = ImageNode("btn", nullptr, {}, {200, 200})->gameObject()->AddComponent<Button>();
+  b->onClick.AddListener([&] { ++clicks; });
+  GameObject* copy = Instantiate(*b->gameObject(), root, InstantiateLocal::Keep);
+  EXPECT_EQ(copy->GetComponent<Button>()->onClick.listenerCount(), 0);
+  copy->GetComponent<Button>()->Press();
+  EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace
