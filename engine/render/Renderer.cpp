@@ -14,9 +14,11 @@ struct Renderer::Visible {
   int submesh = 0;
   const Material* material = nullptr;
   const ShaderProperties* block = nullptr;
-  Matrix4x4 matrix;                     // a mesh renderer's transform
-  const Matrix4x4* matrices = nullptr;  // instanced: the chunk's matrices
-  const InstanceRecord* records = nullptr;
+  Matrix4x4 matrix;  // a mesh renderer's transform
+  // Instanced: the queue entry and the chunk's first instance. Its block, matrices and records
+  // are looked up when drawn, as passes may queue more draws meanwhile, which moves entries.
+  size_t entry = 0;
+  int first = 0;
   int count = 1;
   bool instanced = false;
   int layer = 0;
@@ -389,7 +391,8 @@ void Renderer::CollectVisible(Camera& camera, std::vector<Visible>& out) {
       out.push_back(v);
     }
   }
-  for (const InstancedDrawQueue::Entry& e : queue_.entries()) {
+  for (size_t index = 0; index < queue_.size(); ++index) {
+    const InstancedDrawQueue::Entry& e = queue_.entries()[index];
     if (!layerIn(camera.cullingMask, e.layer)) continue;
     if (!e.anyCamera && e.camera.get() != &camera) continue;
     if (!e.material->shader) {
@@ -406,9 +409,8 @@ void Renderer::CollectVisible(Camera& camera, std::vector<Visible>& out) {
       v.mesh = e.mesh.get();
       v.submesh = e.submesh;
       v.material = e.material.get();
-      v.block = e.hasBlock ? &e.block.properties : nullptr;
-      v.matrices = e.matrices.data() + first;
-      v.records = e.records.empty() ? nullptr : e.records.data() + first;
+      v.entry = index;
+      v.first = first;
       v.count = std::min(MaxInstancesPerDraw, total - first);
       v.instanced = true;
       v.layer = e.layer;
@@ -430,18 +432,28 @@ void Renderer::Submit(const DrawItem& item) {
 void Renderer::SubmitVisible(const Visible& v, const Material* material, int pass,
                              ShaderProperties& cameraValues, std::string_view cameraName, bool depthOnly) {
   if (v.count == 0) return;
+  const ShaderProperties* block = v.block;
+  const Matrix4x4* matrices = &v.matrix;
+  const InstanceRecord* records = nullptr;
+  if (v.instanced) {
+    if (v.entry >= queue_.size()) return;  // the queue was emptied meanwhile
+    const InstancedDrawQueue::Entry& e = queue_.entries()[v.entry];
+    block = e.hasBlock ? &e.block.properties : nullptr;
+    matrices = e.matrices.data() + v.first;
+    records = e.records.empty() ? nullptr : e.records.data() + v.first;
+  }
   DrawItem item;
   item.mesh = v.mesh;
   item.submesh = v.submesh;
   item.material = material;
   item.pass = pass;
-  item.sources = {v.block, &material->properties, v.receiveShadows ? &receiveOn_ : &receiveOff_,
-                  &cameraValues, &globals_};
+  item.sources = {block, &material->properties, v.receiveShadows ? &receiveOn_ : &receiveOff_, &cameraValues,
+                  &globals_};
   item.globalKeywords = &globalKeywords_;
-  item.matrices = v.instanced ? v.matrices : &v.matrix;
+  item.matrices = matrices;
   item.instanceCount = v.instanced ? v.count : 1;
   item.instanced = v.instanced;
-  item.records = reinterpret_cast<const uint8_t*>(v.records);
+  item.records = reinterpret_cast<const uint8_t*>(records);
   item.invertCulling = invertCulling;
   item.depthOnly = depthOnly;
   item.layer = v.layer;

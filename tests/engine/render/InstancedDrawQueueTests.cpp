@@ -176,6 +176,36 @@ TEST_F(RenderLogic, ListenerRemovedByAnotherIsNotCalledAgain) {
   EXPECT_EQ(backend.clears(), 1);  // the camera still rendered
 }
 
+TEST_F(RenderLogic, DrawsQueuedWhileACameraRendersLeaveItsOtherDrawsIntact) {
+  Camera* cam = MakeCamera("cam", Layers::Everything);
+  auto transparent = material->Clone();
+  transparent->setRenderQueue(RenderQueue::Transparent);
+  MaterialPropertyBlock block;
+  block.SetColor("_Color", Color::red());
+  Matrix4x4 m = Matrix4x4::Translate({1, 2, 3});
+  renderer.instancedDraws().Add({.mesh = quad, .material = transparent, .block = &block}, {&m, 1});
+  // A pass queues more draws mid-frame, so the queue's storage grows under the camera.
+  struct Queues : RenderPass, RenderFeature {
+    Renderer* renderer = nullptr;
+    InstancedDraw draw;
+    void Execute(PassContext&) override {
+      Matrix4x4 one;
+      for (int i = 0; i < 64; ++i) renderer->instancedDraws().Add(draw, {&one, 1});
+    }
+    void AddPasses(Camera&, std::vector<RenderPass*>& out) override { out.push_back(this); }
+  };
+  auto feature = std::make_unique<Queues>();
+  feature->renderer = &renderer;
+  feature->event = RenderPassEvent::AfterOpaques;
+  feature->draw = {.mesh = quad, .material = material, .layer = Layers::Default};
+  cam->pipeline = std::make_shared<RenderPipeline>();
+  cam->pipeline->AddFeature(std::move(feature));
+  renderer.renderFrame(eng.scene.roots());
+  ASSERT_EQ(backend.draws().size(), 1u);
+  EXPECT_EQ(backend.draws()[0].resolved.GetColor("_Color"), Color::red());
+  EXPECT_EQ(backend.draws()[0].matrices[0], m);
+}
+
 TEST_F(RenderLogic, CamerasRenderingEachOtherStopAtAFixedDepth) {
   Camera* a = MakeCamera("a", Layers::Everything);
   auto* r = eng.scene.CreateObject("thing")->AddComponent<MeshRenderer>();
