@@ -15,7 +15,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UiLayouts.h"
 #include "engine/ui/UiSystem.h"
 
@@ -183,6 +187,70 @@ TEST_F(UiPictures, RotatedCardUnderAPerspectiveCamera) {
   text->setColor(Color::white());
   Draw();
   EXPECT_TRUE(MatchesReference("rotated_card"));
+}
+
+TEST_F(UiPictures, ClippedListAndFilledImages) {
+  GameObject* root = MakeRoot(MakeCamera(true));
+  auto place = [&](const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
+    GameObject* go = eng.scene.CreateObject(name, parent);
+    go->layer = Layers::UI;
+    auto* rt = RectTransform::Ensure(go);
+    rt->setSizeDelta(size);
+    rt->setAnchoredPosition(pos);
+    return go;
+  };
+  // A list of rows in a masked viewport, scrolled so the first and last visible rows are cut.
+  GameObject* view = place("Scroll View", root, {0, 350}, {700, 560});
+  view->AddComponent<Image>()->setColor(Color(0.18f, 0.2f, 0.26f));
+  view->AddComponent<RectMask>();
+  GameObject* content = place("Content", view, {0, 0}, {0, 100});
+  auto* crt = RectTransform::Of(content);
+  crt->setAnchors({0, 1}, {1, 1});
+  crt->setPivot({0.5f, 1});
+  auto* group = content->AddComponent<VerticalLayoutGroup>();
+  group->spacing = 12;
+  group->padding = {20, 20, 20, 20};
+  group->childControlHeight = true;
+  group->childControlWidth = true;
+  group->childForceExpandHeight = false;
+  content->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+  const char* names[] = {"Sword", "검", "長劍", "长剑", "Kiếm", "Shield", "방패", "盾牌"};
+  for (int i = 0; i < 8; ++i) {
+    GameObject* row = place("row" + std::to_string(i), content, {}, {100, 100});
+    row->AddComponent<LayoutElement>()->preferredHeight = 110;
+    row->AddComponent<Image>()->setColor(i % 2 ? Color(0.32f, 0.36f, 0.48f) : Color(0.4f, 0.3f, 0.45f));
+    GameObject* text = place("Label", row, {}, {0, 0});
+    RectTransform::Of(text)->setAnchors({0, 0}, {1, 1});
+    RectTransform::Of(text)->setOffsets({30, 0}, {-30, 0});
+    auto* l = text->AddComponent<Label>();
+    l->setFontSize(52);
+    l->setAlignment(TextAnchor::MiddleLeft);
+    l->setText(std::string(names[i]) + "  <color=#FFD34D>+" + std::to_string(i + 1) + "</color>");
+  }
+  auto* sv = view->AddComponent<ScrollRect>();
+  sv->content = content;
+  sv->horizontal = false;
+  ui.UpdateLayout();
+  sv->setVerticalNormalizedPosition(0.6f);
+  // A sliced frame and two fills below it.
+  auto frame = LoadSprite(eng.resources, "ui/test/test_atlas", "red");
+  ASSERT_NE(frame, nullptr);
+  auto* sliced = place("frame", root, {-250, -350}, {300, 300})->AddComponent<Image>();
+  sliced->setSprite(frame);
+  sliced->setType(ImageType::Sliced);
+  sliced->fillCenter = false;
+  auto* radial = place("cooldown", root, {130, -350}, {260, 260})->AddComponent<Image>();
+  radial->setColor(Color(0.3f, 0.8f, 0.5f));
+  radial->setType(ImageType::Filled);
+  radial->setFillMethod(FillMethod::Radial360);
+  radial->setFillOrigin(2);
+  radial->setFillAmount(0.65f);
+  auto* bar = place("gauge", root, {0, -620}, {800, 60})->AddComponent<Image>();
+  bar->setColor(Color(0.95f, 0.6f, 0.2f));
+  bar->setType(ImageType::Filled);
+  bar->setFillAmount(0.4f);
+  Draw();
+  EXPECT_TRUE(MatchesReference("clipped_list_and_fills"));
 }
 
 }  // namespace
