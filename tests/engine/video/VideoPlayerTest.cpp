@@ -132,10 +132,12 @@ TEST(VideoPlayerFailure, MissingOrBrokenClipNeverPlaysAndSaysWhy) {
       std::filesystem::temp_directory_path() / ("engine_video_bad_" + std::to_string(getpid()));
   std::filesystem::create_directories(root / "movies");
   std::ofstream(root / "movies" / "junk.mp4") << "this is not a video";
+  // A real media file without a picture: opened by libav, then given up after its stream search.
+  std::filesystem::copy_file("resources/Sounds/test/tone_ogg.ogg", root / "movies" / "sound.ogv");
   {
     Engine engine({.resourcesRoot = root});
     LogCapture log;
-    for (const char* clip : {"movies/none", "movies/junk"}) {
+    for (const char* clip : {"movies/none", "movies/junk", "movies/sound"}) {
       auto* p = engine.scene.CreateObject("movie")->AddComponent<VideoPlayer>();
       p->playOnAwake = false;
       p->clip = clip;
