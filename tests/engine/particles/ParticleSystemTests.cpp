@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/particles/ParticleRenderHook.h"
 #include "engine/particles/ParticleSystem.h"
@@ -233,8 +234,10 @@ TEST_F(ParticleFixture, BadBurstFieldsAreLoggedAndSkippedNotThrown) {
       "rateOverTime": 0, "bursts": [{"time": 0, "count": "ten"}, {"time": "soon", "count": 2},
                                     {"time": 0, "count": 1e12}, {"time": 0, "count": 3}]}]})"),
              &eng.resources);
+  LogCapture log;
   GameObject* go = nullptr;
   ASSERT_NO_THROW(go = t.Instantiate(eng.scene));
+  EXPECT_TRUE(log.has(LogItem::TemplateBadField));
   auto* ps = go->GetComponent<ParticleSystem>();
   ASSERT_TRUE(ps);
   ps->Simulate(0.125f);
