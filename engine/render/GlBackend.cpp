@@ -37,7 +37,11 @@ vec4 FullScreenPosition() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   return vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
-vec2 FullScreenUV() { return vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)); }
+// Across the part of the source a blit reads (all of it unless a camera has part of the screen).
+uniform vec4 _BlitSourceRect;
+vec2 FullScreenUV() {
+  return _BlitSourceRect.xy + vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * _BlitSourceRect.zw;
+}
 )";
 
 const char* kCopyShader = R"(
@@ -702,12 +706,17 @@ void GlBackend::Blit(const BlitItem& item) {
   main.SetVector("_MainTex_TexelSize", Vector4(1.0f / item.source->width(), 1.0f / item.source->height(),
                                                static_cast<float>(item.source->width()),
                                                static_cast<float>(item.source->height())));
+  const Rect& from = item.sourceRect;
+  main.SetVector("_BlitSourceRect", Vector4(from.x, from.y, from.width, from.height));
   RenderTexture& dst = *item.destination;
   // Make the destination before binding textures: making it binds a texture of its own.
   PrepareTarget(dst);
   glUseProgram(program->id);
   SetUniforms(*program, {&main, &material->properties, nullptr, nullptr, item.globals});
-  SetTarget(&dst, Rect(0, 0, static_cast<float>(dst.width()), static_cast<float>(dst.height())));
+  Rect to = item.destinationRect;
+  if (to.width <= 0 || to.height <= 0)
+    to = Rect(0, 0, static_cast<float>(dst.width()), static_cast<float>(dst.height()));
+  SetTarget(&dst, to);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);

@@ -48,6 +48,10 @@ struct BlitItem {
   int pass = 0;
   const ShaderProperties* globals = nullptr;
   const Keywords* globalKeywords = nullptr;
+  // The part of the source read, in uv, and the pixels of the destination written (all of it
+  // when empty): a camera with part of the screen copies only its own part.
+  Rect sourceRect{0, 0, 1, 1};
+  Rect destinationRect{0, 0, 0, 0};
 };
 
 class RenderBackend {

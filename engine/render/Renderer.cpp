@@ -184,12 +184,19 @@ class Renderer::CameraFrame : public PassContext {
           log::error("Blit of a target into itself skipped");
           break;
         }
-        r.backend_.Blit({.source = src,
-                         .destination = dst,
-                         .material = c.material.get(),
-                         .pass = c.pass,
-                         .globals = &r.globals_,
-                         .globalKeywords = &r.globalKeywords_});
+        BlitItem blit{.source = src,
+                      .destination = dst,
+                      .material = c.material.get(),
+                      .pass = c.pass,
+                      .globals = &r.globals_,
+                      .globalKeywords = &r.globalKeywords_};
+        // The camera's target may be a screen shared with other cameras: only its viewport.
+        Rect own = camera_.pixelRect();
+        float w = static_cast<float>(cameraTarget_.width()), h = static_cast<float>(cameraTarget_.height());
+        if (src == &cameraTarget_)
+          blit.sourceRect = Rect(own.x / w, own.y / h, own.width / w, own.height / h);
+        if (dst == &cameraTarget_) blit.destinationRect = own;
+        r.backend_.Blit(blit);
         ++r.running_.blits;
         break;
       }

@@ -377,6 +377,28 @@ TEST(GlWindow, ScreenshotWritesWhatTheScreenHolds) {
   std::filesystem::remove(path);
 }
 
+// A full-screen pass on a camera that has only part of the screen reads and writes that part.
+TEST(GlWindow, PipelinePassOfAViewportCameraStaysInsideItsViewport) {
+  GraphicsDevice& device = test::Device();
+  Engine eng({.resourcesRoot = "resources"});
+  Renderer renderer(device.backend());
+  auto* right = eng.scene.CreateObject("right")->AddComponent<Camera>();
+  right->backgroundColor = Color(1, 0, 0);
+  right->rect = Rect(0.5f, 0, 0.5f, 1);
+  right->depth = -1;  // drawn first: the left camera's pass must leave it alone
+  auto* left = eng.scene.CreateObject("left")->AddComponent<Camera>();
+  left->backgroundColor = Color(0, 0, 1);
+  left->rect = Rect(0, 0, 0.5f, 1);
+  left->pipeline = RenderPipeline::FromJson(
+      Json::parse(R"({"features": [{"type": "Blit", "material": "materials/Invert"}]})"), renderer.features(),
+      eng.resources);
+  renderer.renderFrame(eng.scene.roots());
+  std::vector<Color32> px;
+  ASSERT_TRUE(device.backend().ReadPixels(*device.backend().screen(), px));
+  for (int x : {2, 64, 125}) EXPECT_EQ(px[128 * 256 + x], (Color32{255, 255, 0, 255})) << x;  // blue inverted
+  for (int x : {130, 192, 253}) EXPECT_EQ(px[128 * 256 + x], (Color32{255, 0, 0, 255})) << x;  // untouched
+}
+
 TEST(GlWindow, EventsBecomeInput) {
   GraphicsDevice& device = test::Device();
   Input input;
