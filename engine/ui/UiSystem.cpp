@@ -57,6 +57,40 @@ bool insideLocal(const Matrix4x4& worldToLocal, const Ray& ray, const Rect& r, V
 
 }  // namespace
 
+namespace {
+
+// The most batches one canvas mesh holds (the mesh's submesh limit).
+constexpr size_t kMaxParts = 256;
+
+struct Piece {
+  std::shared_ptr<Texture> texture;
+  std::shared_ptr<Material> material;
+  size_t firstIndex = 0, indexCount = 0;  // into the scratch index list
+  Vector2 min, max;                       // canvas-space bounds
+  int key = 0;                            // first appearance of its texture and material
+  int depth = 0;
+};
+
+bool overlaps(const Piece& a, const Piece& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+}  // namespace
+
+struct UiSystem::BatchScratch {
+  std::vector<UiVertex> polygon;
+  std::vector<Piece> pieces;
+  std::vector<uint32_t> indices;
+  std::vector<size_t> order;
+  std::vector<std::pair<std::shared_ptr<Texture>, std::shared_ptr<Material>>> keys;
+  std::vector<ClipRegion> regions;
+  std::vector<std::vector<int>> cells;
+  std::vector<int> big;
+  std::vector<int> seen;
+  std::vector<Canvas*> canvases;
+  std::vector<std::vector<DrawEntry>> perCanvas;
+};
+
 UiSystem* UiSystem::current() { return g_current; }
 
 UiSystem::UiSystem(Scene& scene) : scene_(scene), events_(*this) {
@@ -66,6 +100,7 @@ UiSystem::UiSystem(Scene& scene) : scene_(scene), events_(*this) {
     if (input_) events_.Process(*input_);
   }));
   hooks_.push_back(scene_.AddHook(FrameStage::AfterDestroy, [this] { UpdateLayout(); }));
+  batchScratch_ = std::make_unique<BatchScratch>();
   shader_ = Shader::Parse("UI", kShader);
   white_ = std::make_shared<Texture2D>(2, 2);
   white_->name = "UI white";
@@ -232,24 +267,21 @@ void UiSystem::Rebuild() {
   UpdateLayout();
   collect(entries_);
   stats_ = {};
-  // Group the entries by the canvas they join, keeping order.
-  std::vector<Canvas*> canvases;
-  std::map<Canvas*, std::vector<DrawEntry>> byCanvas;
-  for (const DrawEntry& e : entries_) {
-    auto& list = byCanvas[e.canvas];
-    if (list.empty()) canvases.push_back(e.canvas);
-    list.push_back(e);
-  }
-  // Canvases left without graphics still clear their meshes.
+  // Group the entries by the canvas they join, keeping order; canvases left without
+  // graphics still build (and so clear) their meshes.
+  std::vector<Canvas*>& canvases = batchScratch_->canvases;
+  auto& perCanvas = batchScratch_->perCanvas;
+  canvases.clear();
   for (Canvas* c : activeCanvases())
-    if (c->drawsOwnBatch() && !byCanvas.count(c)) canvases.push_back(c);
-  for (Canvas* c : canvases) {
-    auto it = byCanvas.find(c);
-    if (it == byCanvas.end())
-      buildBatch(*c, nullptr, nullptr);
-    else
-      buildBatch(*c, it->second.data(), it->second.data() + it->second.size());
+    if (c->drawsOwnBatch()) canvases.push_back(c);
+  if (perCanvas.size() < canvases.size()) perCanvas.resize(canvases.size());
+  for (size_t i = 0; i < canvases.size(); ++i) perCanvas[i].clear();
+  for (const DrawEntry& e : entries_) {
+    auto it = std::find(canvases.begin(), canvases.end(), e.canvas);
+    if (it != canvases.end()) perCanvas[static_cast<size_t>(it - canvases.begin())].push_back(e);
   }
+  for (size_t i = 0; i < canvases.size(); ++i)
+    buildBatch(*canvases[i], perCanvas[i].data(), perCanvas[i].data() + perCanvas[i].size());
   fonts_.atlas().texture();  // upload glyphs added while batching
   for (Canvas* c : canvases) upload(*c);
   stats_.canvases = static_cast<int>(canvases.size());
@@ -257,25 +289,10 @@ void UiSystem::Rebuild() {
 
 namespace {
 
-// The most batches one canvas mesh holds (the mesh's submesh limit).
-constexpr size_t kMaxParts = 256;
-
-struct Piece {
-  std::shared_ptr<Texture> texture;
-  std::shared_ptr<Material> material;
-  size_t firstIndex = 0, indexCount = 0;  // into the scratch index list
-  Vector2 min, max;                       // canvas-space bounds
-  int key = 0;                            // first appearance of its texture and material
-  int depth = 0;
-};
-
-bool overlaps(const Piece& a, const Piece& b) {
-  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-
 // A coarse grid over the pieces' bounds, so each piece is tested only against the earlier
 // pieces that share a cell with it.
-void assignDepths(std::vector<Piece>& pieces) {
+void assignDepths(std::vector<Piece>& pieces, std::vector<std::vector<int>>& cells, std::vector<int>& big,
+                  std::vector<int>& seen) {
   if (pieces.empty()) return;
   constexpr int kCells = 32;
   Vector2 lo = pieces[0].min, hi = pieces[0].max;
@@ -288,9 +305,10 @@ void assignDepths(std::vector<Piece>& pieces) {
     float f = span[axis] > 0 ? (v - lo[axis]) / span[axis] : 0;
     return std::clamp(static_cast<int>(f * kCells), 0, kCells - 1);
   };
-  std::vector<std::vector<int>> cells(kCells * kCells);
-  std::vector<int> big;  // pieces over many cells (backgrounds): every piece checks these
-  std::vector<int> seen(pieces.size(), -1);
+  cells.resize(kCells * kCells);
+  for (auto& c : cells) c.clear();
+  big.clear();  // pieces over many cells (backgrounds): every piece checks these
+  seen.assign(pieces.size(), -1);
   for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
     Piece& p = pieces[i];
     int x0 = cellOf(p.min.x, 0), x1 = cellOf(p.max.x, 0), y0 = cellOf(p.min.y, 1), y1 = cellOf(p.max.y, 1);
@@ -321,9 +339,12 @@ void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntr
   b.Clear();
   Matrix4x4 toCanvas = canvas.transform()->worldToLocalMatrix();
   bool overflowLogged = false;
-  std::vector<UiVertex> poly;
-  std::vector<Piece> pieces;
-  std::vector<uint32_t> scratch;
+  BatchScratch& w = *batchScratch_;
+  std::vector<UiVertex>& poly = w.polygon;
+  std::vector<Piece>& pieces = w.pieces;
+  std::vector<uint32_t>& scratch = w.indices;
+  pieces.clear();
+  scratch.clear();
   for (const DrawEntry* e = begin; e != end; ++e) {
     Graphic* g = e->graphic;
     if (auto* m = g->gameObject()->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
@@ -350,7 +371,8 @@ void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntr
     if (e->clipBegin == e->clipEnd) {
       for (uint32_t i : local.indices) scratch.push_back(base + i);
     } else {
-      std::vector<ClipRegion> regions;
+      std::vector<ClipRegion>& regions = w.regions;
+      regions.clear();
       for (int k = e->clipBegin; k < e->clipEnd; ++k)
         regions.push_back(
             {clips_[k].mask->transform()->worldToLocalMatrix() * canvas.transform()->localToWorldMatrix(),
@@ -384,14 +406,16 @@ void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntr
   // Draw order only matters where graphics overlap: a piece goes one level above every
   // earlier piece it overlaps that draws with another texture, so pieces of one level never
   // overlap each other and can be grouped by texture.
-  std::vector<std::pair<std::shared_ptr<Texture>, std::shared_ptr<Material>>> keys;
+  auto& keys = w.keys;
+  keys.clear();
   for (Piece& p : pieces) {
     auto it = std::find(keys.begin(), keys.end(), std::make_pair(p.texture, p.material));
     p.key = static_cast<int>(it - keys.begin());
     if (it == keys.end()) keys.emplace_back(p.texture, p.material);
   }
-  assignDepths(pieces);
-  std::vector<size_t> order(pieces.size());
+  assignDepths(pieces, w.cells, w.big, w.seen);
+  std::vector<size_t>& order = w.order;
+  order.resize(pieces.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t c) {
     if (pieces[a].depth != pieces[c].depth) return pieces[a].depth < pieces[c].depth;

@@ -141,6 +141,9 @@ class UiSystem {
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Clip> clips_;
   std::vector<Graphic*> graphicsScratch_;
+  // Working lists of batching, kept from frame to frame so a steady screen allocates nothing.
+  struct BatchScratch;
+  std::unique_ptr<BatchScratch> batchScratch_;
   std::vector<DrawEntry> entries_;
   std::shared_ptr<Shader> shader_;
   std::shared_ptr<Texture2D> white_;
