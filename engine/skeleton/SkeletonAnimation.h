@@ -5,9 +5,9 @@
 //   auto* anim = go->AddComponent<SkeletonAnimation>();
 //   anim->Initialize(resources.load<SkeletonData>("characters/sample/sample"));
 //   anim->updateMode = SkeletonAnimation::UpdateMode::Manual;   // the owner samples it
-//   anim->state().SetAnimation(0, "idle", true);
+//   anim->state()->SetAnimation(0, "idle", true);
 //   anim->Advance(delta);          // clocks, pose, world transform, mesh, then events
-//   Bone* hand = anim->skeleton().FindBone("hand");
+//   Bone* hand = anim->skeleton()->FindBone("hand");
 //
 // In Auto mode Update advances it by the scaled frame delta. The mesh changes only when it is
 // advanced (or Refresh is called). Faces are drawn from both sides ("_Cull" off in the
@@ -48,8 +48,9 @@ class SkeletonAnimation : public Component {
   void Initialize(std::shared_ptr<const SkeletonData> data);
   bool valid() const { return skeleton_ != nullptr; }
 
-  Skeleton& skeleton() { return *skeleton_; }
-  AnimationState& state() { return *state_; }
+  // Nothing until Initialize has had data: a missing skeleton file must not crash its users.
+  Skeleton* skeleton() { return skeleton_.get(); }
+  AnimationState* state() { return state_.get(); }
   const std::shared_ptr<const SkeletonData>& data() const { return data_; }
 
   // Advances the clocks by `delta`, applies the tracks, updates world transforms and the mesh,

@@ -24,9 +24,9 @@ void SampleAndMeshSkeletons(benchmark::State& state) {
     anim->updateMode = SkeletonAnimation::UpdateMode::Manual;
     anim->initialSkin = "sword";
     anim->Initialize(data);
-    anim->state().SetAnimation(0, "run", true);
-    anim->state().SetAnimation(1, "attack", true);
-    anim->state().SetAnimation(2, "wave", true);
+    anim->state()->SetAnimation(0, "run", true);
+    anim->state()->SetAnimation(1, "attack", true);
+    anim->state()->SetAnimation(2, "wave", true);
     anim->Advance(0.01f * static_cast<float>(i));  // out of step, as actors are
     actors.push_back(anim);
   }

@@ -32,14 +32,14 @@ TEST_F(SkeletonComponent, TemplateNamesTheDataFirstClipSkinAndTiming) {
   GameObject* go = FromTemplate();
   auto* anim = go->GetComponent<SkeletonAnimation>();
   ASSERT_TRUE(anim && anim->valid());
-  EXPECT_EQ(anim->state().clipName(0), "run");
-  EXPECT_TRUE(anim->state().current(0)->loop);
-  EXPECT_EQ(anim->skeleton().FindSlot("weapon")->attachment()->region.name, "axe");
+  EXPECT_EQ(anim->state()->clipName(0), "run");
+  EXPECT_TRUE(anim->state()->current(0)->loop);
+  EXPECT_EQ(anim->skeleton()->FindSlot("weapon")->attachment()->region.name, "axe");
   EXPECT_EQ(anim->updateMode, SkeletonAnimation::UpdateMode::Manual);
   anim->Advance(0);
   EXPECT_FLOAT_EQ(anim->mesh()->vertices()[4].z, -0.01f);
   eng.runFrames(2, 0.25f);  // manual: frames do not move it
-  EXPECT_FLOAT_EQ(anim->state().current(0)->trackTime, 0.0f);
+  EXPECT_FLOAT_EQ(anim->state()->current(0)->trackTime, 0.0f);
 }
 
 TEST_F(SkeletonComponent, LiveCopyDrawsItsOwnMeshThroughOneRenderer) {
@@ -51,8 +51,8 @@ TEST_F(SkeletonComponent, LiveCopyDrawsItsOwnMeshThroughOneRenderer) {
   ASSERT_EQ(copy->GetComponents<MeshRenderer>().size(), 1u);
   EXPECT_EQ(copy->GetComponent<MeshRenderer>()->mesh, anim->mesh());
   EXPECT_NE(anim->mesh(), original->GetComponent<SkeletonAnimation>()->mesh());
-  EXPECT_EQ(anim->state().clipName(0), "run");  // starts over from the first clip
-  EXPECT_FLOAT_EQ(anim->state().current(0)->trackTime, 0.0f);
+  EXPECT_EQ(anim->state()->clipName(0), "run");  // starts over from the first clip
+  EXPECT_FLOAT_EQ(anim->state()->current(0)->trackTime, 0.0f);
 }
 
 TEST_F(SkeletonComponent, MissingDataLeavesAnEmptyComponentThatIgnoresCalls) {

@@ -190,9 +190,9 @@ TEST(SkeletonEvents, ListenerThatDestroysTheObjectGetsNoMoreEventsAndTheFrameEnd
   auto* anim = go->AddComponent<SkeletonAnimation>();
   anim->updateMode = SkeletonAnimation::UpdateMode::Manual;
   anim->Initialize(Data());
-  anim->state().SetAnimation(0, "loop", true);
+  anim->state()->SetAnimation(0, "loop", true);
   std::vector<std::string> heard;
-  anim->state().AddListener([&](const StateEvent& e) {
+  anim->state()->AddListener([&](const StateEvent& e) {
     heard.push_back(e.name());
     eng.scene.Destroy(go);  // the released actor's object goes inside the callback
   });

@@ -88,10 +88,10 @@ TEST(SkeletonMesh, QuadsInDrawOrderStepInZTintAndSplitByMaterial) {
   auto* anim = go->AddComponent<SkeletonAnimation>();
   anim->updateMode = SkeletonAnimation::UpdateMode::Manual;
   anim->Initialize(Dressed(shared));
-  anim->skeleton().color = Color(0.5f, 1, 1, 1);
+  anim->skeleton()->color = Color(0.5f, 1, 1, 1);
   auto sword = std::make_shared<RegionAttachment>();
   sword->material = own;
-  anim->skeleton().FindSlot("weapon")->setAttachment(sword);
+  anim->skeleton()->FindSlot("weapon")->setAttachment(sword);
   anim->Advance(0);
 
   const Mesh& mesh = *anim->mesh();
@@ -132,12 +132,12 @@ TEST(SkeletonMesh, AutoModeAdvancesOnTheScaledClockAndStandsStillAtTimeScaleZero
   Engine eng({.resourcesRoot = "resources"});
   auto* anim = eng.scene.CreateObject("Hero")->AddComponent<SkeletonAnimation>();
   anim->Initialize(Dressed());
-  anim->state().SetAnimation(0, "doff", true);
+  anim->state()->SetAnimation(0, "doff", true);
   eng.runFrames(2, 0.25f);
-  EXPECT_FLOAT_EQ(anim->state().current(0)->trackTime, 0.5f);
+  EXPECT_FLOAT_EQ(anim->state()->current(0)->trackTime, 0.5f);
   eng.clock.timeScale = 0;
   eng.runFrames(2, 0.25f);
-  EXPECT_FLOAT_EQ(anim->state().current(0)->trackTime, 0.5f);
+  EXPECT_FLOAT_EQ(anim->state()->current(0)->trackTime, 0.5f);
 }
 
 }  // namespace

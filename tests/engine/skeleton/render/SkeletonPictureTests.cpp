@@ -37,18 +37,18 @@ TEST(SkeletonPictures, TwoPosesWithTheWeaponSwappedAndTheSecondFacingLeft) {
     return anim;
   };
   SkeletonAnimation* idle = make("idle", -1.5f, 1);
-  idle->state().SetAnimation(0, "idle", true);
-  idle->state().SetAnimation(1, "wave", true);
+  idle->state()->SetAnimation(0, "idle", true);
+  idle->state()->SetAnimation(1, "wave", true);
   idle->Advance(0.5f);
 
   SkeletonAnimation* attack = make("attack", 1.4f, -1);
-  attack->state().SetAnimation(0, "attack", false);
+  attack->state()->SetAnimation(0, "attack", false);
   // The game's weapon swap: a sprite region and a material of its own (tinted gold here).
   auto gold = data->material->Clone();
   gold->SetColor("_Color", Color(1, 0.85f, 0.3f, 1));
   auto axe = RegionAttachment::FromRegion("weapon", *data->atlas->find("axe"), data->pixelsPerUnit, gold);
   axe->rotation = -90;
-  attack->skeleton().FindSlot("weapon")->setAttachment(axe);
+  attack->skeleton()->FindSlot("weapon")->setAttachment(axe);
   attack->Advance(0.25f);
   EXPECT_EQ(attack->mesh()->subMeshCount(), 3);  // body, the axe, the arm over it
 
