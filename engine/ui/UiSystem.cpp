@@ -101,6 +101,10 @@ UiSystem::UiSystem(Scene& scene) : scene_(scene), events_(*this) {
   }));
   hooks_.push_back(scene_.AddHook(FrameStage::AfterDestroy, [this] { UpdateLayout(); }));
   batchScratch_ = std::make_unique<BatchScratch>();
+  // Canvases enabled before this system existed sign on now.
+  for (const auto& root : scene_.roots())
+    for (Canvas* c : root->GetComponentsInChildren<Canvas>())
+      if (c->isActiveAndEnabled()) RegisterCanvas(c);
   shader_ = Shader::Parse("UI", kShader);
   white_ = std::make_shared<Texture2D>(2, 2);
   white_->name = "UI white";

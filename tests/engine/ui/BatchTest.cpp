@@ -119,5 +119,15 @@ TEST_F(Batching, RotatedNodeKeepsItsThreeDimensionalPlacement) {
   EXPECT_NEAR(b.vertices[0].position.z, 100 * std::sin(60 * Mathf::Deg2Rad), 1e-3);
 }
 
+TEST(UiSystemStart, FindsCanvasesMadeBeforeIt) {
+  Engine eng({.resourcesRoot = "resources"});
+  GameObject* early = eng.scene.CreateObject("early");
+  early->AddComponent<Canvas>();
+  UiSystem ui(eng.scene);
+  EXPECT_EQ(ui.activeCanvases(), std::vector<Canvas*>{early->GetComponent<Canvas>()});
+  early->SetActive(false);
+  EXPECT_TRUE(ui.activeCanvases().empty());
+}
+
 }  // namespace
 }  // namespace engine::ui::test
