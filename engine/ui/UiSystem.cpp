@@ -23,7 +23,12 @@
 namespace engine::ui {
 namespace {
 
-UiSystem* g_current = nullptr;
+// Every live UI system, newest last; current() is the newest. Each removes itself, so the
+// list is empty again once a test's systems are gone.
+std::vector<UiSystem*>& liveSystems() {
+  static std::vector<UiSystem*> systems;
+  return systems;
+}
 
 const char* kShader = R"(
 #pass Forward
@@ -91,11 +96,10 @@ struct UiSystem::BatchScratch {
   std::vector<std::vector<DrawEntry>> perCanvas;
 };
 
-UiSystem* UiSystem::current() { return g_current; }
+UiSystem* UiSystem::current() { return liveSystems().empty() ? nullptr : liveSystems().back(); }
 
 UiSystem::UiSystem(Scene& scene) : scene_(scene), events_(*this) {
-  previous_ = g_current;
-  g_current = this;
+  liveSystems().push_back(this);
   hooks_.push_back(scene_.AddHook(FrameStage::Input, [this] {
     if (input_) events_.Process(*input_);
   }));
@@ -116,7 +120,7 @@ UiSystem::UiSystem(Scene& scene) : scene_(scene), events_(*this) {
 UiSystem::~UiSystem() {
   DetachRenderer();
   for (int id : hooks_) scene_.RemoveHook(id);
-  if (g_current == this) g_current = previous_;
+  std::erase(liveSystems(), this);
 }
 
 void UiSystem::setScreenSize(int width, int height) {

@@ -127,7 +127,6 @@ class UiSystem {
   Camera* cameraOf(Canvas* canvas) const;
 
   Scene& scene_;
-  UiSystem* previous_ = nullptr;
   FontLibrary fonts_;
   EventSystem events_;
   int screenWidth_ = 1080;

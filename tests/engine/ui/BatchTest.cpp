@@ -129,5 +129,16 @@ TEST(UiSystemStart, FindsCanvasesMadeBeforeIt) {
   EXPECT_TRUE(ui.activeCanvases().empty());
 }
 
+TEST(UiSystemStart, CurrentIsTheNewestStillAliveWhateverTheOrderOfEnding) {
+  Engine eng({.resourcesRoot = "resources"});
+  auto a = std::make_unique<UiSystem>(eng.scene);
+  auto b = std::make_unique<UiSystem>(eng.scene);
+  EXPECT_EQ(UiSystem::current(), b.get());
+  a.reset();
+  EXPECT_EQ(UiSystem::current(), b.get());
+  b.reset();
+  EXPECT_EQ(UiSystem::current(), nullptr);
+}
+
 }  // namespace
 }  // namespace engine::ui::test
