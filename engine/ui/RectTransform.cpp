@@ -76,6 +76,11 @@ void RectTransform::setAnchorMax(Vector2 v) { setAnchors(anchorMin_, v); }
 
 void RectTransform::setAnchors(Vector2 min, Vector2 max) {
   adoptExternalMove();
+  // Layout groups set every child each frame; an unchanged value leaves the subtree alone.
+  if (min == anchorMin_ && max == anchorMax_) {
+    SyncLocalPosition();
+    return;
+  }
   anchorMin_ = min;
   anchorMax_ = max;
   SyncLocalPosition();
@@ -84,6 +89,10 @@ void RectTransform::setAnchors(Vector2 min, Vector2 max) {
 
 void RectTransform::setPivot(Vector2 v) {
   adoptExternalMove();
+  if (v == pivot_) {
+    SyncLocalPosition();
+    return;
+  }
   pivot_ = v;
   SyncLocalPosition();
   if (gameObject()) syncSubtree(gameObject());
@@ -97,6 +106,10 @@ void RectTransform::setAnchoredPosition(Vector2 v) {
 
 void RectTransform::setSizeDelta(Vector2 v) {
   adoptExternalMove();
+  if (v == sizeDelta_) {
+    SyncLocalPosition();
+    return;
+  }
   sizeDelta_ = v;
   SyncLocalPosition();
   if (gameObject()) syncSubtree(gameObject());
