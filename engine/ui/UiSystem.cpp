@@ -330,7 +330,7 @@ void assignDepths(std::vector<Piece>& pieces, std::vector<std::vector<int>>& cel
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x)
         for (int j : cells[y * kCells + x]) test(j);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 16) {
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kCells * kCells / 4) {
       big.push_back(i);
       continue;
     }

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
@@ -86,6 +87,37 @@ void BM_ScreenRebuildAndDraw(benchmark::State& state) {
   state.counters["draws"] = s.renderer.stats().drawCalls;
 }
 BENCHMARK(BM_ScreenRebuildAndDraw)->Unit(benchmark::kMicrosecond);
+
+// A list of 500 rows (image and label each) in a vertical group with a fitter: the layout
+// pass and the batching of a long scroll list.
+void BM_ListLayoutAndRebuild(benchmark::State& state) {
+  Engine eng({.resourcesRoot = "resources"});
+  UiSystem ui(eng.scene);
+  GameObject* root = eng.scene.CreateObject("uiroot");
+  root->AddComponent<Canvas>();
+  GameObject* content = eng.scene.CreateObject("Content", root);
+  auto* crt = RectTransform::Ensure(content);
+  crt->setAnchors({0, 1}, {1, 1});
+  crt->setPivot({0.5f, 1});
+  auto* group = content->AddComponent<VerticalLayoutGroup>();
+  group->childControlHeight = true;
+  group->childControlWidth = true;
+  group->childForceExpandHeight = false;
+  content->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+  for (int i = 0; i < 500; ++i) {
+    GameObject* row = eng.scene.CreateObject("row", content);
+    RectTransform::Ensure(row);
+    row->AddComponent<LayoutElement>()->preferredHeight = 90;
+    row->AddComponent<Image>();
+    GameObject* text = eng.scene.CreateObject("Label", row);
+    RectTransform::Ensure(text)->StretchToParent();
+    text->AddComponent<Label>()->setText("Item " + std::to_string(i));
+  }
+  ui.Rebuild();
+  for (auto _ : state) ui.Rebuild();
+  state.counters["batches"] = ui.stats().batches;
+}
+BENCHMARK(BM_ListLayoutAndRebuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace engine::ui
