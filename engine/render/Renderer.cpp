@@ -15,6 +15,10 @@ struct Renderer::Visible {
   const Material* material = nullptr;
   const ShaderProperties* block = nullptr;
   Matrix4x4 matrix;  // a mesh renderer's transform
+  // A mesh renderer's mesh and material, held for the camera's frame: a pass may give the
+  // renderer others meanwhile.
+  std::shared_ptr<const Mesh> heldMesh;
+  std::shared_ptr<const Material> heldMaterial;
   // Instanced: the queue entry and the chunk's first instance. Its block, matrices and records
   // are looked up when drawn, as passes may queue more draws meanwhile, which moves entries.
   size_t entry = 0;
@@ -382,8 +386,10 @@ void Renderer::CollectVisible(Camera& camera, std::vector<Visible>& out) {
       }
       Visible v;
       v.mesh = mr->mesh.get();
+      v.heldMesh = mr->mesh;
       v.submesh = i;
       v.material = m;
+      v.heldMaterial = mr->materials[i];
       v.block = mr->hasPropertyBlock() ? &mr->propertyBlock().properties : nullptr;
       v.matrix = world;
       v.layer = layer;
@@ -395,7 +401,7 @@ void Renderer::CollectVisible(Camera& camera, std::vector<Visible>& out) {
       v.receiveShadows = mr->receiveShadows;
       // Off-screen renderers still cast shadows into the view but are not drawn in it.
       v.count = visible ? 1 : 0;
-      out.push_back(v);
+      out.push_back(std::move(v));
     }
   }
   for (size_t index = 0; index < queue_.size(); ++index) {

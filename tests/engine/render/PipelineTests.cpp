@@ -181,6 +181,20 @@ TEST_F(Pipelines, ACameraFinishesItsFrameInTheTargetItBeganWith) {
   EXPECT_EQ(backend.draws()[0].targetName, "second");
 }
 
+TEST_F(Pipelines, ARendererGivenAnotherMeshMidFrameIsDrawnWithTheOneItHadAtTheStart) {
+  AddRenderer("glass", MaterialWithPasses("T", "Forward", RenderQueue::Transparent));
+  auto* glass = eng.scene.FindByName("glass")->GetComponent<MeshRenderer>();
+  // A pass swaps the mesh and material before transparents; the renderer held the only ones.
+  feature->Add(RenderPassEvent::AfterOpaques, [glass](PassContext&) {
+    glass->mesh = Primitives::Cube();
+    glass->setSharedMaterial(MaterialWithPasses("T2", "Forward", RenderQueue::Transparent));
+  });
+  renderer.renderFrame(eng.scene.roots());
+  ASSERT_EQ(backend.draws().size(), 1u);
+  EXPECT_EQ(backend.draws()[0].meshName, "glass");
+  EXPECT_EQ(backend.draws()[0].shaderName, "T");
+}
+
 TEST(PipelineConfig, UnknownOrBrokenFeaturesAreLeftOutAndLogged) {
   Resources res("resources");
   RenderFeatureRegistry registry;
