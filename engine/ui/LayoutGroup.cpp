@@ -12,14 +12,43 @@
 namespace engine::ui {
 namespace {
 
+// What the layout reads of one object, found in one pass over its components: type checks
+// are the expensive part of laying out a long list.
+struct LayoutParts {
+  LayoutElement* element = nullptr;
+  LayoutGroup* group = nullptr;
+  Label* label = nullptr;
+  Image* image = nullptr;
+};
+
+LayoutParts partsOf(GameObject* go) {
+  LayoutParts p;
+  for (const auto& comp : go->components()) {
+    Component* c = comp.get();
+    if (c->isDestroyed() || !c->enabled() || c == go->transform()) continue;
+    if (auto* g = dynamic_cast<Graphic*>(c)) {
+      if (!p.label) p.label = dynamic_cast<Label*>(g);
+      if (!p.image) p.image = dynamic_cast<Image*>(g);
+    } else if (auto* e = dynamic_cast<LayoutElement*>(c)) {
+      if (!p.element) p.element = e;
+    } else if (auto* lg = dynamic_cast<LayoutGroup*>(c)) {
+      if (!p.group) p.group = lg;
+    }
+  }
+  return p;
+}
+
 LayoutElement* elementOf(GameObject* go) {
   LayoutElement* e = go->GetComponent<LayoutElement>();
   return e && e->enabled() ? e : nullptr;
 }
 
-LayoutGroup* groupOf(GameObject* go) {
-  LayoutGroup* g = go->GetComponent<LayoutGroup>();
-  return g && g->enabled() ? g : nullptr;
+float minOf(const LayoutParts& p, int axis) {
+  if (p.element) {
+    float v = axis == 0 ? p.element->minWidth : p.element->minHeight;
+    if (v >= 0) return v;
+  }
+  return p.group ? p.group->minSize(axis) : 0.0f;
 }
 
 FitMode parseFit(const std::string& s, FitMode fallback) {
@@ -41,27 +70,21 @@ void LayoutElement::readFields(const FieldReader& f) {
   flexibleHeight = f.number("flexibleHeight", flexibleHeight);
 }
 
-float MinSize(GameObject* go, int axis) {
-  if (LayoutElement* e = elementOf(go)) {
-    float v = axis == 0 ? e->minWidth : e->minHeight;
-    if (v >= 0) return v;
-  }
-  if (LayoutGroup* g = groupOf(go)) return g->minSize(axis);
-  return 0;
-}
+float MinSize(GameObject* go, int axis) { return minOf(partsOf(go), axis); }
 
 float PreferredSize(GameObject* go, int axis) {
+  LayoutParts p = partsOf(go);
   float pref = 0;
-  if (LayoutElement* e = elementOf(go); e && (axis == 0 ? e->preferredWidth : e->preferredHeight) >= 0) {
-    pref = axis == 0 ? e->preferredWidth : e->preferredHeight;
-  } else if (LayoutGroup* g = groupOf(go)) {
-    pref = g->preferredSize(axis);
-  } else if (Label* l = go->GetComponent<Label>(); l && l->enabled()) {
-    pref = axis == 0 ? l->preferredWidth() : l->preferredHeight();
-  } else if (Image* i = go->GetComponent<Image>(); i && i->enabled() && i->sprite()) {
-    pref = i->nativeSize()[axis];
+  if (p.element && (axis == 0 ? p.element->preferredWidth : p.element->preferredHeight) >= 0) {
+    pref = axis == 0 ? p.element->preferredWidth : p.element->preferredHeight;
+  } else if (p.group) {
+    pref = p.group->preferredSize(axis);
+  } else if (p.label) {
+    pref = axis == 0 ? p.label->preferredWidth() : p.label->preferredHeight();
+  } else if (p.image && p.image->sprite()) {
+    pref = p.image->nativeSize()[axis];
   }
-  return std::max(pref, MinSize(go, axis));
+  return std::max(pref, minOf(p, axis));
 }
 
 float FlexibleSize(GameObject* go, int axis) {

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransformRecord.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace engine::ui {
 namespace {
@@ -34,7 +35,9 @@ RectTransform* RectTransform::Ensure(GameObject* go) {
 }
 
 RectTransform* RectTransform::Of(const GameObject* go) {
-  return go ? dynamic_cast<RectTransform*>(go->transform()) : nullptr;
+  // An exact type test: far cheaper than a cast, and RectTransform has no subclasses.
+  Transform* t = go ? go->transform() : nullptr;
+  return t && typeid(*t) == typeid(RectTransform) ? static_cast<RectTransform*>(t) : nullptr;
 }
 
 Rect RectTransform::parentRect() const {

@@ -25,7 +25,7 @@ class Camera;
 
 namespace engine::ui {
 
-class RectTransform : public engine::Transform {
+class RectTransform final : public engine::Transform {
  public:
   ENGINE_CLONEABLE(RectTransform)
 

@@ -246,8 +246,8 @@ void UiSystem::walk(GameObject* go, Canvas* batchCanvas, float scale, std::vecto
     int order = batchCanvas->effectiveSortingOrder();
     for (size_t i = firstGraphic; i < graphicsScratch_.size(); ++i) {
       graphicsScratch_[i]->screenScale_ = scale;
-      out.push_back(
-          {graphicsScratch_[i], batchCanvas, order, static_cast<int>(out.size()), clipBegin, clipEnd});
+      out.push_back({graphicsScratch_[i], batchCanvas, order, static_cast<int>(out.size()), clipBegin,
+                     clipEnd, mask && !mask->showMaskGraphic});
     }
     if (rectMask) {
       stack.push_back({go, rectMask->clipRect()});
@@ -302,18 +302,23 @@ namespace {
 void assignDepths(std::vector<Piece>& pieces, std::vector<std::vector<int>>& cells, std::vector<int>& big,
                   std::vector<int>& seen) {
   if (pieces.empty()) return;
-  constexpr int kCells = 32;
   Vector2 lo = pieces[0].min, hi = pieces[0].max;
   for (const Piece& p : pieces) {
     lo = Vector2::Min(lo, p.min);
     hi = Vector2::Max(hi, p.max);
   }
   Vector2 span = hi - lo;
+  // About a thousand cells, shaped like the area: a long list gets many short rows of cells.
+  constexpr int kCellCount = 1024;
+  float aspect = span.y > 0 && span.x > 0 ? span.x / span.y : 1.0f;
+  int nx = std::clamp(static_cast<int>(std::lround(std::sqrt(kCellCount * aspect))), 1, kCellCount);
+  int ny = std::max(1, kCellCount / nx);
+  int counts[2] = {nx, ny};
   auto cellOf = [&](float v, int axis) {
     float f = span[axis] > 0 ? (v - lo[axis]) / span[axis] : 0;
-    return std::clamp(static_cast<int>(f * kCells), 0, kCells - 1);
+    return std::clamp(static_cast<int>(f * counts[axis]), 0, counts[axis] - 1);
   };
-  cells.resize(kCells * kCells);
+  cells.resize(static_cast<size_t>(nx) * ny);
   for (auto& c : cells) c.clear();
   big.clear();  // pieces over many cells (backgrounds): every piece checks these
   seen.assign(pieces.size(), -1);
@@ -329,13 +334,13 @@ void assignDepths(std::vector<Piece>& pieces, std::vector<std::vector<int>>& cel
     for (int j : big) test(j);
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x)
-        for (int j : cells[y * kCells + x]) test(j);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kCells * kCells / 4) {
+        for (int j : cells[static_cast<size_t>(y) * nx + x]) test(j);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > nx * ny / 4) {
       big.push_back(i);
       continue;
     }
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) cells[y * kCells + x].push_back(i);
+      for (int x = x0; x <= x1; ++x) cells[static_cast<size_t>(y) * nx + x].push_back(i);
   }
 }
 
@@ -355,7 +360,7 @@ void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntr
   scratch.clear();
   for (const DrawEntry* e = begin; e != end; ++e) {
     Graphic* g = e->graphic;
-    if (auto* m = g->gameObject()->GetComponent<Mask>(); m && m->enabled() && !m->showMaskGraphic) continue;
+    if (e->hidden) continue;
     const UiMesh& local = g->mesh();
     if (local.indices.empty()) continue;
     if (b.vertices.size() + local.vertices.size() > static_cast<size_t>(Mesh::MaxVertices)) {

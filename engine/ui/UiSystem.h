@@ -115,6 +115,7 @@ class UiSystem {
     int sortingOrder;
     int depth;
     int clipBegin, clipEnd;  // into clips_
+    bool hidden;             // a mask's own graphic that it does not show
   };
 
   void collect(std::vector<DrawEntry>& out);

@@ -7,6 +7,7 @@
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectMask.h"
 
 namespace engine::ui::test {
@@ -138,6 +139,31 @@ TEST(UiSystemStart, CurrentIsTheNewestStillAliveWhateverTheOrderOfEnding) {
   EXPECT_EQ(UiSystem::current(), b.get());
   b.reset();
   EXPECT_EQ(UiSystem::current(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine::ui::test
+
+namespace engine::ui::test {
+namespace {
+
+TEST_F(UiFixture, MaskClipsChildrenAndCanHideItsOwnGraphic) {
+  Image* frame = ImageNode("frame", nullptr, {}, {200, 200});
+  auto* mask = frame->gameObject()->AddComponent<Mask>();
+  ImageNode("portrait", frame->gameObject(), {0, 0}, {400, 100});
+  ui.Rebuild();
+  // The frame's two triangles, and the portrait's two each cut into a quad of two.
+  EXPECT_EQ(canvas->batch().indices.size(), 6u + 12u);
+  float maxX = 0;
+  for (const UiVertex& v : canvas->batch().vertices) maxX = std::max(maxX, v.position.x);
+  EXPECT_FLOAT_EQ(maxX, 200);  // the portrait's own corners, unused
+  mask->showMaskGraphic = false;
+  ui.Rebuild();
+  EXPECT_EQ(canvas->batch().indices.size(), 12u);  // only the portrait, cut to 200 wide
+  for (uint32_t i : canvas->batch().indices) EXPECT_LE(std::abs(canvas->batch().vertices[i].position.x), 100);
+  // Hits inside the frame still reach the frame itself; outside it, nothing.
+  EXPECT_EQ(ui.RaycastAll(Screen({0, 0})).size(), 2u);
+  EXPECT_TRUE(ui.RaycastAll(Screen({150, 0})).empty());
 }
 
 }  // namespace
