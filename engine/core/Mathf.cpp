@@ -5,6 +5,13 @@ namespace engine::Mathf {
 float Round(float v) { return std::nearbyint(v); }  // default rounding mode is half to even
 int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
 
+int ToIntClamped(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0f) return 2147483647;
+  if (v <= -2147483648.0f) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
 float InverseLerp(float a, float b, float v) {
   if (a == b) return 0.0f;
   return Clamp01((v - a) / (b - a));

@@ -37,6 +37,10 @@ inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
 // Sign of 0 is 1, as the game expects.
 inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 
+// Truncates towards zero like a cast, but a value beyond int's range saturates and NaN gives
+// 0: for numbers that come from data, where a plain cast would be undefined.
+int ToIntClamped(float v);
+
 // Round half to even ("banker's rounding").
 float Round(float v);
 int RoundToInt(float v);

@@ -1,17 +1,18 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 
 namespace engine {
 
 int Camera::pixelWidth() const {
   int w = targetTexture ? targetTexture->width() : screenWidth_;
-  return std::max(1, static_cast<int>(w * rect.width));
+  return std::max(1, Mathf::ToIntClamped(w * rect.width));
 }
 
 int Camera::pixelHeight() const {
   int h = targetTexture ? targetTexture->height() : screenHeight_;
-  return std::max(1, static_cast<int>(h * rect.height));
+  return std::max(1, Mathf::ToIntClamped(h * rect.height));
 }
 
 Rect Camera::pixelRect() const {

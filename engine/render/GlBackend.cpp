@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 
 namespace engine {
 
@@ -454,8 +455,9 @@ void GlBackend::SetTarget(RenderTexture* target, const Rect& vp) {
   glBindFramebuffer(GL_FRAMEBUFFER, gt->msaaFbo ? gt->msaaFbo : gt->fbo);
   current_ = &t;
   viewport_ = vp;
-  auto x = static_cast<GLint>(vp.x), y = static_cast<GLint>(vp.y);
-  auto w = static_cast<GLsizei>(vp.width), h = static_cast<GLsizei>(vp.height);
+  auto x = Mathf::ToIntClamped(vp.x), y = Mathf::ToIntClamped(vp.y);
+  auto w = static_cast<GLsizei>(Mathf::ToIntClamped(vp.width)),
+       h = static_cast<GLsizei>(Mathf::ToIntClamped(vp.height));
   glViewport(x, y, w, h);
   glScissor(x, y, w, h);
 }
@@ -482,7 +484,7 @@ void GlBackend::SetUniforms(const Program& program, const PropertySources& sourc
       case GL_FLOAT:
         glUniform1f(u.location, v ? (v->kind == ShaderValue::Kind::Vector ? v->v.x : v->f) : 0.0f);
         break;
-      case GL_INT: glUniform1i(u.location, v ? static_cast<GLint>(v->f) : 0); break;
+      case GL_INT: glUniform1i(u.location, v ? Mathf::ToIntClamped(v->f) : 0); break;
       case GL_FLOAT_VEC2:
       case GL_FLOAT_VEC3:
       case GL_FLOAT_VEC4: {
@@ -563,7 +565,7 @@ GLenum stencilOpOf(int op) {
 
 void GlBackend::ApplyState(const Material* material, const PropertySources& sources, bool invertCulling,
                            bool depthOnly) {
-  auto cull = static_cast<int>(stateValue(sources, "_Cull", static_cast<float>(CullMode::Back)));
+  auto cull = Mathf::ToIntClamped(stateValue(sources, "_Cull", static_cast<float>(CullMode::Back)));
   if (cull == static_cast<int>(CullMode::Off)) {
     glDisable(GL_CULL_FACE);
   } else {
@@ -594,7 +596,7 @@ void GlBackend::ApplyState(const Material* material, const PropertySources& sour
   bool opaque = material->blend == BlendMode::Opaque;
   bool write = stateValue(sources, "_ZWrite", opaque || depthOnly ? 1.0f : 0.0f) != 0.0f;
   auto ztest =
-      static_cast<int>(stateValue(sources, "_ZTest", static_cast<float>(CompareFunction::LessEqual)));
+      Mathf::ToIntClamped(stateValue(sources, "_ZTest", static_cast<float>(CompareFunction::LessEqual)));
   if (ztest == static_cast<int>(CompareFunction::Disabled)) {
     glDisable(GL_DEPTH_TEST);
   } else {
@@ -609,16 +611,16 @@ void GlBackend::ApplyState(const Material* material, const PropertySources& sour
   } else {
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
-  auto mask = depthOnly ? 0 : static_cast<int>(stateValue(sources, "_ColorMask", 15.0f));
+  auto mask = depthOnly ? 0 : Mathf::ToIntClamped(stateValue(sources, "_ColorMask", 15.0f));
   glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
 
   auto comp =
-      static_cast<int>(stateValue(sources, "_StencilComp", static_cast<float>(CompareFunction::Always)));
-  auto op = static_cast<int>(stateValue(sources, "_StencilOp", static_cast<float>(StencilOp::Keep)));
+      Mathf::ToIntClamped(stateValue(sources, "_StencilComp", static_cast<float>(CompareFunction::Always)));
+  auto op = Mathf::ToIntClamped(stateValue(sources, "_StencilOp", static_cast<float>(StencilOp::Keep)));
   bool stencil = comp != static_cast<int>(CompareFunction::Always) || op != static_cast<int>(StencilOp::Keep);
   if (stencil && comp != static_cast<int>(CompareFunction::Disabled)) {
     glEnable(GL_STENCIL_TEST);
-    auto ref = static_cast<GLint>(stateValue(sources, "_Stencil", 0.0f));
+    auto ref = Mathf::ToIntClamped(stateValue(sources, "_Stencil", 0.0f));
     auto readMask = static_cast<GLuint>(stateValue(sources, "_StencilReadMask", 255.0f));
     glStencilFunc(compareOf(comp), ref, readMask);
     glStencilOp(GL_KEEP, GL_KEEP, stencilOpOf(op));

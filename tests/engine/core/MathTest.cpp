@@ -93,3 +93,13 @@ TEST(Random, RangesHoldTheirBounds) {
   Random a(99), b(99);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(a.Next(), b.Next());
 }
+
+TEST(Math, ToIntClampedSaturatesWhereACastWouldBeUndefined) {
+  const std::pair<float, int> cases[] = {{1e10f, 2147483647},
+                                         {-1e10f, -2147483647 - 1},
+                                         {NAN, 0},
+                                         {INFINITY, 2147483647},
+                                         {-2.7f, -2},
+                                         {3.9f, 3}};
+  for (auto [in, out] : cases) EXPECT_EQ(Mathf::ToIntClamped(in), out) << in;
+}
