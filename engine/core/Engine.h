@@ -45,7 +45,7 @@ class Engine {
   Random random;
   MainThreadQueue mainThread;
   Services services;  // renderer, mixer and the like, registered by their owners
-  Scene scene;  // after the clock it reads; destroyed first
+  Scene scene;        // after the clock it reads; destroyed first
 
   // One frame that lasted `realDelta` seconds: tick the clock, then the scene's frame.
   void runFrame(float realDelta);

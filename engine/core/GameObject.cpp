@@ -142,11 +142,13 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
   return raw;
 }
 
-void GameObject::replaceTransform(std::unique_ptr<Transform> t) {
+void GameObject::replaceTransform(std::unique_ptr<Transform> t, bool keepLocal) {
   t->gameObject_ = this;
-  t->localPosition = transform_->localPosition;
-  t->localRotation = transform_->localRotation;
-  t->localScale = transform_->localScale;
+  if (keepLocal) {
+    t->localPosition = transform_->localPosition;
+    t->localRotation = transform_->localRotation;
+    t->localScale = transform_->localScale;
+  }
   transform_ = t.get();
   // The old transform may still be held by code running this frame: destroy it the normal way.
   std::unique_ptr<Component> old = std::move(components_[0]);

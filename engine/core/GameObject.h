@@ -65,7 +65,13 @@ class GameObject final : public Object {
   T* ReplaceTransform() {
     auto t = std::make_unique<T>();
     T* raw = t.get();
-    replaceTransform(std::move(t));
+    replaceTransform(std::move(t), true);
+    return raw;
+  }
+  // Puts in a ready-made transform (from a template or a copy), keeping its own values.
+  Transform* SetTransform(std::unique_ptr<Transform> t) {
+    Transform* raw = t.get();
+    replaceTransform(std::move(t), false);
     return raw;
   }
 
@@ -115,7 +121,7 @@ class GameObject final : public Object {
  private:
   friend class Scene;
   Component* attach(std::unique_ptr<Component> component);
-  void replaceTransform(std::unique_ptr<Transform> t);
+  void replaceTransform(std::unique_ptr<Transform> t, bool keepLocal);
   void refreshActive(bool parentActive);
   void markSubtreeDestroyed();
   std::unique_ptr<GameObject> detachChild(GameObject* child);

@@ -28,7 +28,6 @@ GameObject* build(Scene& scene, const Json& node, GameObject* parent, std::vecto
       go->layer = std::clamp(it->get<int>(), 0, Layers::Count - 1);
     }
   }
-  if (auto it = node.find("transform"); it != node.end()) pending.push_back({go->transform(), &*it});
   if (auto it = node.find("components"); it != node.end() && it->is_array()) {
     for (const Json& cj : *it) {
       std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
@@ -41,11 +40,19 @@ GameObject* build(Scene& scene, const Json& node, GameObject* parent, std::vecto
         log::item(LogItem::TemplateUnknownComponent, type, " on ", name);
         continue;
       }
+      if (auto* t = dynamic_cast<Transform*>(c.get())) {  // a registered kind of transform
+        c.release();
+        go->SetTransform(std::unique_ptr<Transform>(t));
+        pending.push_back({go->transform(), &cj});
+        continue;
+      }
       if (cj.contains("enabled") && cj["enabled"].is_boolean()) c->setEnabled(cj["enabled"].get<bool>());
       Component* raw = go->AddComponent(std::move(c));
       pending.push_back({raw, &cj});
     }
   }
+  // After the components: one of them may have been the node's kind of transform.
+  if (auto it = node.find("transform"); it != node.end()) pending.push_back({go->transform(), &*it});
   if (auto it = node.find("children"); it != node.end() && it->is_array())
     for (const Json& child : *it) build(scene, child, go, pending);
   if (node.contains("active") && node["active"].is_boolean()) go->SetActive(node["active"].get<bool>());
@@ -96,10 +103,20 @@ GameObject* copyTree(const GameObject& src, GameObject* parent, CloneMap& map) {
   GameObject* go = scene.CreateObject(src.name(), parent);
   map.objects[&src] = go;
   go->layer = src.layer;
+  // A kind of transform (a UI rectangle) is copied whole; a plain one by its values.
   Transform* t = go->transform();
-  t->localPosition = src.transform()->localPosition;
-  t->localRotation = src.transform()->localRotation;
-  t->localScale = src.transform()->localScale;
+  if (typeid(*src.transform()) != typeid(Transform)) {
+    std::unique_ptr<Component> copy = src.transform()->clone();
+    if (auto* ct = dynamic_cast<Transform*>(copy.get())) {
+      copy.release();
+      t = go->SetTransform(std::unique_ptr<Transform>(ct));
+    }
+  }
+  if (typeid(*t) == typeid(Transform)) {
+    t->localPosition = src.transform()->localPosition;
+    t->localRotation = src.transform()->localRotation;
+    t->localScale = src.transform()->localScale;
+  }
   map.components[src.transform()] = t;
   for (const auto& c : src.components()) {
     if (c.get() == src.transform() || c->isDestroyed()) continue;

@@ -267,3 +267,39 @@ TEST(MainThreadQueue, AnActionThatRepostsItselfCannotHangTheFrame) {
   EXPECT_EQ(q.pending(), 1u);
   EXPECT_TRUE(cap.contains("keep posting"));
 }
+
+namespace {
+
+struct WideTransform : Transform {
+  float width = 0;
+  ENGINE_CLONEABLE(WideTransform)
+  void readFields(const FieldReader& f) override {
+    Transform::readFields(f);
+    width = f.number("width", width);
+  }
+};
+
+}  // namespace
+
+TEST(Copies, ARegisteredKindOfTransformIsMadeByTemplatesAndKeptByCopies) {
+  Engine eng;
+  eng.scene.registry().add<WideTransform>("WideTransform");
+  Template t(
+      Json::parse(
+          R"({"name": "n", "components": [{"type": "WideTransform", "width": 40, "position": [1, 0, 0]}],
+                            "children": [{"name": "c"}]})"),
+      nullptr);
+  GameObject* g = t.Instantiate(eng.scene);
+  auto* wt = dynamic_cast<WideTransform*>(g->transform());
+  ASSERT_TRUE(wt);
+  EXPECT_EQ(wt->width, 40);
+  EXPECT_EQ(wt->localPosition, Vector3(1, 0, 0));
+  EXPECT_EQ(g->GetComponent<Transform>(), wt);
+  GameObject* copy = Instantiate(*g);
+  auto* ct = dynamic_cast<WideTransform*>(copy->transform());
+  ASSERT_TRUE(ct);
+  EXPECT_EQ(ct->width, 40);
+  EXPECT_EQ(ct->localPosition, Vector3(1, 0, 0));
+  EXPECT_EQ(copy->Find("c")->transform()->parent(), ct);
+  eng.runFrames(2, 0.25f);  // the replaced transforms are freed cleanly
+}
