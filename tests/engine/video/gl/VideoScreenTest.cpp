@@ -6,12 +6,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/GraphicsDevice.h"
-#include "engine/render/PngWriter.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 #include "engine/video/VideoPlayer.h"
 #include "engine/video/VideoScreen.h"
+#include "tests/support/ScreenCheck.h"
 
 namespace engine {
 namespace {
@@ -24,35 +24,9 @@ GraphicsDevice& Device() {
   return *device;
 }
 
-// Compares the screen with tests/engine/video/gl/<name>.png; a missing reference (or
-// UPDATE_REFERENCES=1) writes it and fails, so it is looked at before it is committed.
+// Compares the screen with tests/engine/video/gl/<name>.png.
 testing::AssertionResult matchesReference(const std::string& name) {
-  GlBackend& gl = Device().backend();
-  RenderTexture& screen = *gl.screen();
-  std::vector<Color32> actual;
-  if (!gl.ReadPixels(screen, actual)) return testing::AssertionFailure() << "screen could not be read";
-  const char* root = std::getenv("GAME_SOURCE_DIR");
-  std::filesystem::path ref =
-      std::filesystem::path(root ? root : ".") / "tests/engine/video/gl" / (name + ".png");
-  std::filesystem::path out = std::filesystem::path(testing::TempDir()) / (name + ".actual.png");
-  WritePng(out.string(), screen.width(), screen.height(), actual);
-  const char* update = std::getenv("UPDATE_REFERENCES");
-  if ((update && std::string(update) == "1") || !std::filesystem::exists(ref)) {
-    WritePng(ref.string(), screen.width(), screen.height(), actual);
-    return testing::AssertionFailure() << "reference written to " << ref << "; look at it, then run again";
-  }
-  int w = 0, h = 0;
-  std::vector<Color32> expected;
-  if (!ReadPng(ref.string(), w, h, expected) || w != screen.width() || h != screen.height())
-    return testing::AssertionFailure() << "cannot read " << ref << " at the screen's size";
-  size_t bad = 0;
-  for (size_t i = 0; i < actual.size(); ++i) {
-    const Color32 a = actual[i], e = expected[i];
-    if (std::max({std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b)}) > 8) ++bad;
-  }
-  if (bad > actual.size() / 500)
-    return testing::AssertionFailure() << bad << " pixels differ; picture in " << out;
-  return testing::AssertionSuccess();
+  return test_support::ScreenMatches(Device().backend(), "tests/engine/video/gl", name);
 }
 
 class MovieScene : public testing::Test {
