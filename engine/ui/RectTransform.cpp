@@ -4,7 +4,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Plane.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/RectTransformRecord.h"
 
 #include <cmath>
 #include <typeinfo>
@@ -27,7 +26,6 @@ RectTransform* RectTransform::Ensure(GameObject* go) {
   if (!go) return nullptr;
   if (auto* rt = Of(go)) return rt;
   auto* rt = go->ReplaceTransform<RectTransform>();
-  if (!go->GetComponent<RectTransformRecord>()) go->AddComponent<RectTransformRecord>();
   // Keep where the plain transform was.
   rt->anchoredPosition_ = xy(rt->localPosition) - rt->anchorReference(rt->parentRect());
   rt->SyncLocalPosition();
@@ -176,17 +174,6 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
   Matrix4x4 m = localToWorldMatrix();
   for (Vector3& p : c) p = m.MultiplyPoint3x4(p);
   return c;
-}
-
-void RectTransform::Restore(Vector2 amin, Vector2 amax, Vector2 pivot, Vector2 anchoredPosition,
-                            Vector2 sizeDelta) {
-  anchorMin_ = amin;
-  anchorMax_ = amax;
-  pivot_ = pivot;
-  anchoredPosition_ = anchoredPosition;
-  sizeDelta_ = sizeDelta;
-  written_ = xy(localPosition);
-  hasWritten_ = true;
 }
 
 void RectTransform::readFields(const FieldReader& f) {

@@ -29,8 +29,8 @@ class RectTransform final : public engine::Transform {
  public:
   ENGINE_CLONEABLE(RectTransform)
 
-  // The object's rect transform, replacing its plain transform on first use. The object
-  // also gets a RectTransformRecord, so live copies of it keep their rectangles.
+  // The object's rect transform, replacing its plain transform on first use. Templates
+  // make one from a "RectTransform" entry, and live copies copy it whole.
   static RectTransform* Ensure(GameObject* go);
   // The object's rect transform, or nullptr when it has a plain one.
   static RectTransform* Of(const GameObject* go);
@@ -74,10 +74,6 @@ class RectTransform final : public engine::Transform {
   void SyncLocalPosition();
 
   void readFields(const FieldReader& fields) override;
-  // Sets every rect value at once, keeping localPosition as it is (for a live copy, whose
-  // parent may not have its rectangle back yet).
-  void Restore(Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 anchoredPosition,
-               Vector2 sizeDelta);
 
  private:
   Rect parentRect() const;

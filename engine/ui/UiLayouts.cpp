@@ -17,7 +17,6 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/RectTransformRecord.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
@@ -27,7 +26,7 @@
 namespace engine::ui {
 
 void RegisterUiComponents(ComponentRegistry& r) {
-  r.add<RectTransformRecord>("RectTransform");
+  r.add<RectTransform>("RectTransform");
   r.add<Canvas>("Canvas");
   r.add<Image>("Image");
   r.add<RawImage>("RawImage");

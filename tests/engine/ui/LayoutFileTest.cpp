@@ -79,6 +79,27 @@ TEST_F(LayoutFiles, LiveCopyKeepsRectTransformsAndItsOwnButtonTarget) {
   EXPECT_EQ(yes->GetComponent<Button>()->targetGraphic.get(), yes->GetComponent<Graphic>());
 }
 
+TEST_F(LayoutFiles, LiveCopyOfALaidOutNodeKeepsItsRectangle) {
+  GameObject* popup = Load(LayoutPlacement::Stretch);
+  ui.UpdateLayout();
+  GameObject* title = popup->Find("panel/title");
+  GameObject* copy = Instantiate(*title, title->parent(), InstantiateLocal::Keep);
+  eng.runFrames(1, 0.25f);
+  auto* a = RectTransform::Of(title);
+  auto* b = RectTransform::Of(copy);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(b->anchorMin(), a->anchorMin());
+  EXPECT_EQ(b->anchorMax(), a->anchorMax());
+  EXPECT_EQ(b->pivot(), a->pivot());
+  EXPECT_EQ(b->anchoredPosition(), Vector2(0, -40));
+  EXPECT_EQ(b->sizeDelta(), a->sizeDelta());
+  EXPECT_EQ(b->rect().size(), Vector2(900 - 80, 90));
+  EXPECT_EQ(b->GetWorldCorners(), a->GetWorldCorners());
+  // The transform itself carries the rectangle: the copy has no extra components.
+  EXPECT_EQ(copy->components().size(), title->components().size());
+}
+
 TEST_F(UiFixture, LiveCopyOfNodesMadeInCodeKeepsTheirRectangles) {
   GameObject* row = Node("row", nullptr, {0, 300}, {600, 120});
   GameObject* icon = Node("icon", row, {}, {80, 80});
