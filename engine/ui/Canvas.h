@@ -17,6 +17,7 @@
 // canvas keeps its own transform and size. Make the UiSystem first: canvases sign on with it
 // when enabled.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,10 +39,23 @@ namespace engine::ui {
 enum class RenderMode { ScreenSpaceCamera, WorldSpace };
 
 // One canvas's vertices in its own local space, split where the texture or material changes.
+// How a batch uses the stencil, for masks by a graphic. Levels count the masks around a
+// graphic: a mask's graphic raises its area from its own level by one, the children draw
+// where the level is theirs, and the graphic is drawn again afterwards to lower it back.
+enum class StencilPass : uint8_t {
+  None,         // no mask around
+  Test,         // draws where the stencil equals the level
+  Write,        // a mask's graphic: drawn, and raises the level where it covers
+  WriteHidden,  // the same without colour (showMaskGraphic off)
+  Pop,          // the mask's graphic again, no colour: lowers the level back
+};
+
 struct CanvasBatch {
   struct Part {
     std::shared_ptr<Texture> texture;
     std::shared_ptr<Material> material;  // none: the UI default
+    StencilPass stencilPass = StencilPass::None;
+    uint8_t stencilLevel = 0;  // the level tested (for Pop: the mask's raised level)
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
     friend bool operator==(const Part&, const Part&) = default;

@@ -4,8 +4,9 @@
 //   auto* m = frame->AddComponent<Mask>();   // with an Image on `frame`
 //   m->showMaskGraphic = false;              // clip without drawing the frame itself
 //
-// The renderer has no stencil state yet, so the mask shape is the graphic's rectangle:
-// children are clipped to it exactly as by a RectMask. Round or soft mask shapes draw square.
+// The graphic (the object's first) marks the stencil where it draws, see-through pixels
+// excepted, and the subtree draws only there; nested masks clip inside each other. Hit
+// tests stop at the mask's rectangle. For a plain rectangle, RectMask is cheaper.
 
 #include "engine/core/Component.h"
 #include "engine/core/Rect.h"
@@ -16,6 +17,7 @@ class Mask : public engine::Component {
  public:
   ENGINE_CLONEABLE(Mask)
   bool showMaskGraphic = true;
+  // The rectangle hit tests are clipped to, in the mask's local units.
   Rect clipRect() const;
   void readFields(const FieldReader& fields) override;
 

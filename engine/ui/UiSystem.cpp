@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -47,7 +48,11 @@ uniform sampler2D _BaseMap;
 in vec2 v_uv;
 in vec4 v_color;
 out vec4 o_Color;
-void main() { o_Color = texture(_BaseMap, v_uv) * _Color * v_color; }
+void main() {
+  o_Color = texture(_BaseMap, v_uv) * _Color * v_color;
+  // See-through pixels add nothing, and must not mark the stencil: a mask is its graphic's shape.
+  if (o_Color.a < 0.001) discard;
+}
 )";
 
 bool insideLocal(const Matrix4x4& worldToLocal, const Ray& ray, const Rect& r, Vector3& hitLocal) {
@@ -72,7 +77,9 @@ struct Piece {
   std::shared_ptr<Material> material;
   size_t firstIndex = 0, indexCount = 0;  // into the scratch index list
   Vector2 min, max;                       // canvas-space bounds
-  int key = 0;                            // first appearance of its texture and material
+  StencilPass pass = StencilPass::None;
+  int stencilLevel = 0;
+  int key = 0;  // first appearance of its texture, material and stencil use
   int depth = 0;
 };
 
@@ -87,7 +94,7 @@ struct UiSystem::BatchScratch {
   std::vector<Piece> pieces;
   std::vector<uint32_t> indices;
   std::vector<size_t> order;
-  std::vector<std::pair<std::shared_ptr<Texture>, std::shared_ptr<Material>>> keys;
+  std::vector<std::tuple<std::shared_ptr<Texture>, std::shared_ptr<Material>, StencilPass, int>> keys;
   std::vector<ClipRegion> regions;
   std::vector<std::vector<int>> cells;
   std::vector<int> big;
@@ -217,8 +224,8 @@ void UiSystem::UpdateLayout() {
     }
 }
 
-void UiSystem::walk(GameObject* go, Canvas* batchCanvas, float scale, std::vector<Clip>& stack,
-                    std::vector<DrawEntry>& out) {
+void UiSystem::walk(GameObject* go, Canvas* batchCanvas, float scale, int stencilLevel,
+                    std::vector<Clip>& stack, std::vector<DrawEntry>& out) {
   if (go->isDestroyed() || !go->activeInHierarchy()) return;
   // One pass over the components: type checks are the expensive part of a big screen.
   Canvas* canvas = nullptr;
@@ -237,30 +244,52 @@ void UiSystem::walk(GameObject* go, Canvas* batchCanvas, float scale, std::vecto
     else if (auto* m = dynamic_cast<Mask*>(c))
       mask = mask ? mask : m;
   }
-  if (canvas && (!batchCanvas || canvas->overrideSorting)) batchCanvas = canvas;
+  if (canvas && (!batchCanvas || canvas->overrideSorting)) {
+    if (canvas != batchCanvas) stencilLevel = 0;  // a batch of its own starts with a clear stencil
+    batchCanvas = canvas;
+  }
   size_t pushed = 0;
+  // A mask shapes its children by its object's first graphic; without one it masks nothing.
+  Graphic* maskGraphic =
+      mask && firstGraphic < graphicsScratch_.size() ? graphicsScratch_[firstGraphic] : nullptr;
+  bool stencilMask = batchCanvas && maskGraphic && stencilLevel < 255;
+  DrawEntry pop{};
   if (batchCanvas) {
     int clipBegin = static_cast<int>(clips_.size());
     clips_.insert(clips_.end(), stack.begin(), stack.end());
     int clipEnd = static_cast<int>(clips_.size());
     int order = batchCanvas->effectiveSortingOrder();
+    StencilPass own = stencilLevel > 0 ? StencilPass::Test : StencilPass::None;
     for (size_t i = firstGraphic; i < graphicsScratch_.size(); ++i) {
-      graphicsScratch_[i]->screenScale_ = scale;
-      out.push_back({graphicsScratch_[i], batchCanvas, order, static_cast<int>(out.size()), clipBegin,
-                     clipEnd, mask && !mask->showMaskGraphic});
+      Graphic* g = graphicsScratch_[i];
+      g->screenScale_ = scale;
+      bool writes = stencilMask && g == maskGraphic;
+      StencilPass pass = !writes                 ? own
+                         : mask->showMaskGraphic ? StencilPass::Write
+                                                 : StencilPass::WriteHidden;
+      out.push_back({g, batchCanvas, order, static_cast<int>(out.size()), clipBegin, clipEnd,
+                     mask && !mask->showMaskGraphic && !writes, pass, stencilLevel});
     }
+    if (stencilMask)
+      pop = {maskGraphic, batchCanvas,      order,           0, clipBegin, clipEnd,
+             false,       StencilPass::Pop, stencilLevel + 1};
     if (rectMask) {
-      stack.push_back({go, rectMask->clipRect()});
+      stack.push_back({go, rectMask->clipRect(), nullptr});
       ++pushed;
     }
-    if (mask) {
-      stack.push_back({go, mask->clipRect()});
+    if (mask) {  // hit tests stop at the mask's rectangle; drawing in its batch uses the stencil
+      stack.push_back({go, mask->clipRect(), stencilMask ? batchCanvas : nullptr});
       ++pushed;
     }
   }
   graphicsScratch_.resize(firstGraphic);
-  for (int i = 0; i < go->childCount(); ++i) walk(go->child(i), batchCanvas, scale, stack, out);
+  int childLevel = stencilMask ? stencilLevel + 1 : stencilLevel;
+  for (int i = 0; i < go->childCount(); ++i) walk(go->child(i), batchCanvas, scale, childLevel, stack, out);
   stack.resize(stack.size() - pushed);
+  if (stencilMask) {  // after the whole subtree, so later siblings see the stencil as it was
+    pop.depth = static_cast<int>(out.size());
+    out.push_back(pop);
+  }
 }
 
 void UiSystem::collect(std::vector<DrawEntry>& out) {
@@ -268,7 +297,7 @@ void UiSystem::collect(std::vector<DrawEntry>& out) {
   clips_.clear();
   std::vector<Clip> stack;
   for (Canvas* c : activeCanvases())
-    if (c->isRootCanvas()) walk(c->gameObject(), nullptr, c->scaleFactor(), stack, out);
+    if (c->isRootCanvas()) walk(c->gameObject(), nullptr, c->scaleFactor(), 0, stack, out);
 }
 
 void UiSystem::Rebuild() {
@@ -374,6 +403,8 @@ void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntr
     Piece piece;
     piece.texture = g->mainTexture() ? g->mainTexture() : std::shared_ptr<Texture>(white_);
     piece.material = g->material;
+    piece.pass = e->pass;
+    piece.stencilLevel = e->stencilLevel;
     piece.firstIndex = scratch.size();
     Matrix4x4 m = toCanvas * g->transform()->localToWorldMatrix();
     uint32_t base = static_cast<uint32_t>(b.vertices.size());
@@ -381,15 +412,16 @@ void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntr
       v.position = m.MultiplyPoint3x4(v.position);
       b.vertices.push_back(v);
     }
-    if (e->clipBegin == e->clipEnd) {
-      for (uint32_t i : local.indices) scratch.push_back(base + i);
-    } else {
-      std::vector<ClipRegion>& regions = w.regions;
-      regions.clear();
-      for (int k = e->clipBegin; k < e->clipEnd; ++k)
+    std::vector<ClipRegion>& regions = w.regions;
+    regions.clear();
+    for (int k = e->clipBegin; k < e->clipEnd; ++k)
+      if (clips_[k].stencilCanvas != &canvas)
         regions.push_back(
             {clips_[k].mask->transform()->worldToLocalMatrix() * canvas.transform()->localToWorldMatrix(),
              clips_[k].rect});
+    if (regions.empty()) {
+      for (uint32_t i : local.indices) scratch.push_back(base + i);
+    } else {
       for (size_t t = 0; t + 2 < local.indices.size(); t += 3) {
         uint32_t ia = base + local.indices[t], ib = base + local.indices[t + 1],
                  ic = base + local.indices[t + 2];
@@ -422,9 +454,10 @@ void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntr
   auto& keys = w.keys;
   keys.clear();
   for (Piece& p : pieces) {
-    auto it = std::find(keys.begin(), keys.end(), std::make_pair(p.texture, p.material));
+    auto it =
+        std::find(keys.begin(), keys.end(), std::make_tuple(p.texture, p.material, p.pass, p.stencilLevel));
     p.key = static_cast<int>(it - keys.begin());
-    if (it == keys.end()) keys.emplace_back(p.texture, p.material);
+    if (it == keys.end()) keys.emplace_back(p.texture, p.material, p.pass, p.stencilLevel);
   }
   assignDepths(pieces, w.cells, w.big, w.seen);
   std::vector<size_t>& order = w.order;
@@ -437,7 +470,8 @@ void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntr
   bool partsLogged = false;
   for (size_t i : order) {
     const Piece& p = pieces[i];
-    if (b.parts.empty() || b.parts.back().texture != p.texture || b.parts.back().material != p.material) {
+    if (b.parts.empty() || b.parts.back().texture != p.texture || b.parts.back().material != p.material ||
+        b.parts.back().stencilPass != p.pass || b.parts.back().stencilLevel != p.stencilLevel) {
       if (b.parts.size() == kMaxParts) {
         if (!partsLogged)
           log::error("Canvas ", canvas.gameObject()->name(), ": over ", kMaxParts,
@@ -445,7 +479,8 @@ void UiSystem::buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntr
         partsLogged = true;
         continue;
       }
-      b.parts.push_back({p.texture, p.material, static_cast<uint32_t>(b.indices.size()), 0});
+      b.parts.push_back({p.texture, p.material, p.pass, static_cast<uint8_t>(p.stencilLevel),
+                         static_cast<uint32_t>(b.indices.size()), 0});
     }
     b.indices.insert(b.indices.end(), scratch.begin() + static_cast<std::ptrdiff_t>(p.firstIndex),
                      scratch.begin() + static_cast<std::ptrdiff_t>(p.firstIndex + p.indexCount));
@@ -495,7 +530,7 @@ void UiSystem::upload(Canvas& canvas) {
     std::vector<uint16_t> idx(b.indices.begin() + p.firstIndex,
                               b.indices.begin() + p.firstIndex + p.indexCount);
     mesh.SetTriangles(std::move(idx), static_cast<int>(i));
-    r->materials.push_back(MaterialFor(p.texture, p.material));
+    r->materials.push_back(MaterialFor(p.texture, p.material, p.stencilPass, p.stencilLevel));
   }
   mesh.RecalculateBounds();
   r->mesh = canvas.mesh_;
@@ -504,9 +539,12 @@ void UiSystem::upload(Canvas& canvas) {
 }
 
 std::shared_ptr<Material> UiSystem::MaterialFor(const std::shared_ptr<Texture>& texture,
-                                                const std::shared_ptr<Material>& custom) {
+                                                const std::shared_ptr<Material>& custom, StencilPass pass,
+                                                int level) {
   std::shared_ptr<Texture> tex = texture ? texture : std::shared_ptr<Texture>(white_);
-  std::pair<uint64_t, uint64_t> key{tex ? tex->id() : 0, custom ? custom->id() : 0};
+  level = std::clamp(level, 0, 255);
+  std::tuple<uint64_t, uint64_t, int> key{tex ? tex->id() : 0, custom ? custom->id() : 0,
+                                          static_cast<int>(pass) * 256 + level};
   auto it = materials_.find(key);
   if (it != materials_.end() && !it->second.texture.expired() && (!custom || !it->second.custom.expired()))
     return it->second.material;
@@ -526,6 +564,16 @@ std::shared_ptr<Material> UiSystem::MaterialFor(const std::shared_ptr<Texture>& 
   m->SetFloat("_ZTest", 8);  // always: UI order comes from batching, not depth
   m->setRenderQueue(RenderQueue::Transparent);
   m->SetTexture("_BaseMap", tex);
+  if (pass != StencilPass::None) {
+    bool writes = pass == StencilPass::Write || pass == StencilPass::WriteHidden;
+    StencilOp op = writes                     ? StencilOp::IncrementSaturate
+                   : pass == StencilPass::Pop ? StencilOp::DecrementSaturate
+                                              : StencilOp::Keep;
+    m->SetFloat("_Stencil", static_cast<float>(level));
+    m->SetFloat("_StencilComp", static_cast<float>(CompareFunction::Equal));
+    m->SetFloat("_StencilOp", static_cast<float>(op));
+    if (pass == StencilPass::WriteHidden || pass == StencilPass::Pop) m->SetFloat("_ColorMask", 0);
+  }
   materials_[key] = {tex, custom, m};
   return m;
 }
@@ -556,7 +604,7 @@ std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screenPoint) {
   collect(entries_);
   std::vector<RaycastResult> out;
   for (const DrawEntry& e : entries_) {
-    if (!e.graphic->raycastTarget) continue;
+    if (!e.graphic->raycastTarget || e.pass == StencilPass::Pop) continue;
     Vector3 world;
     Camera* camera = nullptr;
     if (!hits(e, screenPoint, world, camera)) continue;

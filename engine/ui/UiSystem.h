@@ -16,11 +16,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Vector3.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FontLibrary.h"
 
@@ -85,9 +87,11 @@ class UiSystem {
 
   std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
 
-  // The shared UI material for a texture (none: white), or a copy of `custom` for it.
+  // The shared UI material for a texture (none: white), or a copy of `custom` for it, with
+  // the stencil state of a mask pass at a level.
   std::shared_ptr<Material> MaterialFor(const std::shared_ptr<Texture>& texture,
-                                        const std::shared_ptr<Material>& custom = nullptr);
+                                        const std::shared_ptr<Material>& custom = nullptr,
+                                        StencilPass pass = StencilPass::None, int level = 0);
   const std::shared_ptr<Texture2D>& whiteTexture() const { return white_; }
 
   // Enabled canvases in active objects; canvases sign on and off as they are enabled.
@@ -108,6 +112,7 @@ class UiSystem {
   struct Clip {
     GameObject* mask;
     Rect rect;
+    Canvas* stencilCanvas;  // a Mask: the stencil clips in this canvas's batch, the rect elsewhere
   };
   struct DrawEntry {
     Graphic* graphic;
@@ -115,11 +120,13 @@ class UiSystem {
     int sortingOrder;
     int depth;
     int clipBegin, clipEnd;  // into clips_
-    bool hidden;             // a mask's own graphic that it does not show
+    bool hidden;             // a graphic of a mask's object that it does not show
+    StencilPass pass;
+    int stencilLevel;
   };
 
   void collect(std::vector<DrawEntry>& out);
-  void walk(GameObject* go, Canvas* batchCanvas, float scale, std::vector<Clip>& stack,
+  void walk(GameObject* go, Canvas* batchCanvas, float scale, int stencilLevel, std::vector<Clip>& stack,
             std::vector<DrawEntry>& out);
   void placeRootCanvas(Canvas& canvas);
   void buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntry* end);
@@ -152,7 +159,7 @@ class UiSystem {
     std::weak_ptr<Material> custom;
     std::shared_ptr<Material> material;
   };
-  std::map<std::pair<uint64_t, uint64_t>, CachedMaterial> materials_;
+  std::map<std::tuple<uint64_t, uint64_t, int>, CachedMaterial> materials_;
   Stats stats_;
 };
 

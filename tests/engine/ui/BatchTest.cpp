@@ -147,23 +147,68 @@ TEST(UiSystemStart, CurrentIsTheNewestStillAliveWhateverTheOrderOfEnding) {
 namespace engine::ui::test {
 namespace {
 
-TEST_F(UiFixture, MaskClipsChildrenAndCanHideItsOwnGraphic) {
+// A mask by its graphic: the graphic raises the stencil, the children test it, a nested mask
+// raises it again, and each mask's graphic is drawn once more after its subtree to lower it.
+TEST_F(UiFixture, MaskDrawsItsGraphicIntoTheStencilAroundItsChildren) {
   Image* frame = ImageNode("frame", nullptr, {}, {200, 200});
   auto* mask = frame->gameObject()->AddComponent<Mask>();
-  ImageNode("portrait", frame->gameObject(), {0, 0}, {400, 100});
-  ui.Rebuild();
-  // The frame's two triangles, and the portrait's two each cut into a quad of two.
-  EXPECT_EQ(canvas->batch().indices.size(), 6u + 12u);
+  ImageNode("portrait", frame->gameObject(), {}, {400, 100});
+  Image* inner = ImageNode("inner", frame->gameObject(), {}, {100, 100});
+  inner->gameObject()->AddComponent<Mask>();
+  ImageNode("dot", inner->gameObject(), {}, {50, 50});
+  ImageNode("after", nullptr, {}, {400, 50});
+  struct Expected {
+    StencilPass pass;
+    int level;
+    float comp, op, colorMask;
+  };
+  const float eq = static_cast<float>(CompareFunction::Equal), keep = static_cast<float>(StencilOp::Keep),
+              inc = static_cast<float>(StencilOp::IncrementSaturate),
+              dec = static_cast<float>(StencilOp::DecrementSaturate),
+              always = static_cast<float>(CompareFunction::Always);
+  auto check = [&](const std::vector<Expected>& expected) {
+    ui.Rebuild();
+    const auto& parts = canvas->batch().parts;
+    const auto& materials = root->GetComponent<CanvasMeshRenderer>()->materials;
+    ASSERT_EQ(parts.size(), expected.size());
+    ASSERT_EQ(materials.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(parts[i].stencilPass, expected[i].pass);
+      EXPECT_EQ(parts[i].stencilLevel, expected[i].level);
+      const ShaderProperties& p = materials[i]->properties;
+      EXPECT_EQ(p.GetFloat("_StencilComp", always), expected[i].comp);
+      EXPECT_EQ(p.GetFloat("_StencilOp", keep), expected[i].op);
+      EXPECT_EQ(p.GetFloat("_Stencil", 0), static_cast<float>(expected[i].level));
+      EXPECT_EQ(p.GetFloat("_ColorMask", 15), expected[i].colorMask);
+    }
+  };
+  check({{StencilPass::Write, 0, eq, inc, 15},
+         {StencilPass::Test, 1, eq, keep, 15},
+         {StencilPass::Write, 1, eq, inc, 15},
+         {StencilPass::Test, 2, eq, keep, 15},
+         {StencilPass::Pop, 2, eq, dec, 0},
+         {StencilPass::Pop, 1, eq, dec, 0},
+         {StencilPass::None, 0, always, keep, 15}});
+  // The stencil does the clipping: the portrait keeps its own corners.
   float maxX = 0;
   for (const UiVertex& v : canvas->batch().vertices) maxX = std::max(maxX, v.position.x);
-  EXPECT_FLOAT_EQ(maxX, 200);  // the portrait's own corners, unused
+  EXPECT_FLOAT_EQ(maxX, 200);
+  // A hidden mask graphic still writes the stencil, without colour.
   mask->showMaskGraphic = false;
-  ui.Rebuild();
-  EXPECT_EQ(canvas->batch().indices.size(), 12u);  // only the portrait, cut to 200 wide
-  for (uint32_t i : canvas->batch().indices) EXPECT_LE(std::abs(canvas->batch().vertices[i].position.x), 100);
-  // Hits inside the frame still reach the frame itself; outside it, nothing.
-  EXPECT_EQ(ui.RaycastAll(Screen({0, 0})).size(), 2u);
-  EXPECT_TRUE(ui.RaycastAll(Screen({150, 0})).empty());
+  check({{StencilPass::WriteHidden, 0, eq, inc, 0},
+         {StencilPass::Test, 1, eq, keep, 15},
+         {StencilPass::Write, 1, eq, inc, 15},
+         {StencilPass::Test, 2, eq, keep, 15},
+         {StencilPass::Pop, 2, eq, dec, 0},
+         {StencilPass::Pop, 1, eq, dec, 0},
+         {StencilPass::None, 0, always, keep, 15}});
+  // Hits inside the frame reach every graphic once; outside it, only what is not masked.
+  std::vector<std::string> names;
+  for (const RaycastResult& r : ui.RaycastAll(Screen({0, 0}))) names.push_back(r.gameObject->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"after", "dot", "inner", "portrait", "frame"}));
+  ASSERT_EQ(ui.RaycastAll(Screen({150, 0})).size(), 1u);
+  EXPECT_EQ(ui.RaycastAll(Screen({150, 0}))[0].gameObject->name(), "after");
 }
 
 }  // namespace

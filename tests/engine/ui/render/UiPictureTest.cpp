@@ -12,10 +12,13 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -251,6 +254,67 @@ TEST_F(UiPictures, ClippedListAndFilledImages) {
   bar->setFillAmount(0.4f);
   Draw();
   EXPECT_TRUE(MatchesReference("clipped_list_and_fills"));
+}
+
+// A disc, opaque inside and see-through outside: a mask of that shape.
+std::shared_ptr<Texture2D> Disc(int size) {
+  auto t = std::make_shared<Texture2D>(size, size);
+  float r = size * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float dx = x + 0.5f - r, dy = y + 0.5f - r;
+      t->SetPixel(x, y, dx * dx + dy * dy <= r * r ? Color::white() : Color(1, 1, 1, 0));
+    }
+  t->Apply();
+  return t;
+}
+
+std::shared_ptr<Texture2D> Checker(int size, int cell) {
+  auto t = std::make_shared<Texture2D>(size, size);
+  t->filterMode = FilterMode::Point;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      t->SetPixel(x, y, (x / cell + y / cell) % 2 ? Color(0.95f, 0.8f, 0.2f) : Color(0.2f, 0.5f, 0.9f));
+  t->Apply();
+  return t;
+}
+
+TEST_F(UiPictures, RoundAndNestedMasksByTheirGraphics) {
+  GameObject* root = MakeRoot(MakeCamera(true));
+  auto place = [&](const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
+    GameObject* go = eng.scene.CreateObject(name, parent);
+    go->layer = Layers::UI;
+    auto* rt = RectTransform::Ensure(go);
+    rt->setSizeDelta(size);
+    rt->setAnchoredPosition(pos);
+    return go;
+  };
+  std::shared_ptr<Texture2D> disc = Disc(256), checker = Checker(64, 8);
+  // Top: a hidden round mask over a larger, turned checker: a round checker.
+  GameObject* portrait = place("portrait", root, {0, 420}, {600, 600});
+  portrait->AddComponent<RawImage>()->setTexture(disc);
+  portrait->AddComponent<Mask>()->showMaskGraphic = false;
+  GameObject* photo = place("photo", portrait, {0, 0}, {900, 900});
+  photo->transform()->localRotation = Quaternion::Euler({0, 0, 20});
+  photo->AddComponent<RawImage>()->setTexture(checker);
+  // A later sibling across the disc's edge is drawn whole: the mask is over.
+  place("badge", root, {300, 200}, {240, 120})->AddComponent<Image>()->setColor(Color(0.85f, 0.2f, 0.3f));
+  // Bottom: a shown green disc mask holding a turned square mask holding a large orange
+  // image: orange only where the square and the disc overlap, the disc's green elsewhere.
+  GameObject* outer = place("outer", root, {0, -450}, {600, 600});
+  auto* ring = outer->AddComponent<RawImage>();
+  ring->setTexture(disc);
+  ring->setColor(Color(0.3f, 0.75f, 0.4f));
+  outer->AddComponent<Mask>();
+  GameObject* inner = place("inner", outer, {150, 0}, {420, 420});
+  inner->transform()->localRotation = Quaternion::Euler({0, 0, 45});
+  inner->AddComponent<Image>()->setColor(Color(0.1f, 0.15f, 0.3f));
+  inner->AddComponent<Mask>();
+  place("fill", inner, {0, 0}, {1000, 1000})
+      ->AddComponent<Image>()
+      ->setColor(Color(0.95f, 0.55f, 0.15f, 0.7f));
+  Draw();
+  EXPECT_TRUE(MatchesReference("round_and_nested_masks"));
 }
 
 }  // namespace
