@@ -211,5 +211,21 @@ TEST_F(UiFixture, MaskDrawsItsGraphicIntoTheStencilAroundItsChildren) {
   EXPECT_EQ(ui.RaycastAll(Screen({150, 0}))[0].gameObject->name(), "after");
 }
 
+// A canvas sorted on its own draws its batch at another time than the mask's stencil, so
+// there the mask clips by its rectangle.
+TEST_F(UiFixture, MaskClipsAnOwnSortedCanvasBelowItByItsRectangle) {
+  Image* frame = ImageNode("frame", nullptr, {}, {200, 200});
+  frame->gameObject()->AddComponent<Mask>();
+  GameObject* layer = Node("layer", frame->gameObject(), {}, {200, 200});
+  auto* nested = layer->AddComponent<Canvas>();
+  nested->overrideSorting = true;
+  nested->setSortingOrder(3);
+  ImageNode("wide", layer, {}, {400, 100});
+  ui.Rebuild();
+  ASSERT_EQ(nested->batch().parts.size(), 1u);
+  EXPECT_EQ(nested->batch().parts[0].stencilPass, StencilPass::None);
+  for (uint32_t i : nested->batch().indices) EXPECT_LE(std::abs(nested->batch().vertices[i].position.x), 100);
+}
+
 }  // namespace
 }  // namespace engine::ui::test
