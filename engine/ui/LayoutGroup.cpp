@@ -225,18 +225,30 @@ void BoxLayoutGroup::readFields(const FieldReader& f) {
   childForceExpandHeight = f.boolean("childForceExpandHeight", childForceExpandHeight);
 }
 
+namespace {
+
+// How many cells of `step` fit along `span`, from 1 to n: a tiny cell from data must not
+// make a count no int can hold.
+int cellsThatFit(float span, float spacing, float step, int n) {
+  float fit = step > 0 ? std::floor((span + spacing + 0.001f) / step) : 1;
+  if (!(fit >= 1)) return 1;
+  return fit >= static_cast<float>(n) ? std::max(n, 1) : static_cast<int>(fit);
+}
+
+}  // namespace
+
 void GridLayoutGroup::gridShape(int n, int& columns, int& rows) const {
   int count = std::max(constraintCount, 1);
   if (constraint == GridConstraint::FixedColumnCount) {
     columns = count;
   } else if (constraint == GridConstraint::FixedRowCount) {
-    columns = std::max(1, (n + count - 1) / count);
+    columns = n > 0 ? (n - 1) / count + 1 : 1;  // rounded up without overflow for a huge count
   } else {
     RectTransform* self = RectTransform::Of(gameObject());
     float width = self ? self->rect().width - padding.left - padding.right : 0;
     float step = cellSize.x + spacing.x;
     // A cell wider than the group still gets a column of its own.
-    columns = step > 0 ? std::max(1, static_cast<int>(std::floor((width + spacing.x + 0.001f) / step))) : 1;
+    columns = cellsThatFit(width, spacing.x, step, n);
   }
   columns = std::max(1, std::min(columns, std::max(n, 1)));
   rows = std::max(1, (n + columns - 1) / columns);
@@ -272,7 +284,7 @@ void GridLayoutGroup::Arrange() {
     } else {
       float height = self->rect().height - padding.top - padding.bottom;
       float step = cellSize.y + spacing.y;
-      rows = step > 0 ? std::max(1, static_cast<int>(std::floor((height + spacing.y + 0.001f) / step))) : 1;
+      rows = cellsThatFit(height, spacing.y, step, n);
     }
     rows = std::min(rows, n);
     columns = (n + rows - 1) / rows;

@@ -40,6 +40,53 @@ TEST_F(LayoutGroups, GridPlacesAddedChildrenInRows) {
   EXPECT_EQ(TopLeft(cells[5]), Vector2(-50, 105));  // fifth of the five left
 }
 
+// Cell sizes and counts from a layout file that no int can hold still give a sane grid.
+TEST_F(LayoutGroups, GridWithExtremeCellSizesAndCountsFromData) {
+  struct Case {
+    const char* name;
+    Vector2 cellSize;
+    GridAxis startAxis;
+    GridConstraint constraint;
+    int constraintCount;
+    bool oneRow;  // else one column
+  };
+  const Case cases[] = {
+      {"tiny cells fit every child in the row",
+       {1e-7f, 80},
+       GridAxis::Horizontal,
+       GridConstraint::Flexible,
+       2,
+       true},
+      {"tiny cells fit every child in the column",
+       {80, 1e-7f},
+       GridAxis::Vertical,
+       GridConstraint::Flexible,
+       2,
+       false},
+      {"a huge row count", {100, 80}, GridAxis::Horizontal, GridConstraint::FixedRowCount, 2147483647, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* inv = Node("inventory", nullptr, {}, {340, 400});
+    auto* grid = inv->AddComponent<GridLayoutGroup>();
+    grid->cellSize = c.cellSize;
+    grid->startAxis = c.startAxis;
+    grid->constraint = c.constraint;
+    grid->constraintCount = c.constraintCount;
+    std::vector<GameObject*> cells;
+    for (int i = 0; i < 3; ++i) cells.push_back(Node("cell" + std::to_string(i), inv, {}, {1, 1}));
+    ui.UpdateLayout();
+    for (int i = 1; i < 3; ++i) {
+      if (c.oneRow)
+        EXPECT_EQ(TopLeft(cells[i]).y, TopLeft(cells[0]).y) << "cell " << i;
+      else
+        EXPECT_EQ(TopLeft(cells[i]).x, TopLeft(cells[0]).x) << "cell " << i;
+    }
+    eng.scene.Destroy(inv);
+    eng.runFrames(1, 0.25f);
+  }
+}
+
 TEST_F(LayoutGroups, VerticalGroupWithFitterGrowsWithItsChildren) {
   GameObject* content = Node("content", nullptr, {}, {300, 10});
   auto* rt = RectTransform::Of(content);
