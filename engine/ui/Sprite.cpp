@@ -7,12 +7,12 @@
 namespace engine::ui {
 namespace {
 
+// Fills out only when j is an array of exactly n numbers.
 bool readNumbers(const Json& j, float* out, size_t n) {
   if (!j.is_array() || j.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n; ++i)
     if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
+  for (size_t i = 0; i < n; ++i) out[i] = j[i].get<float>();
   return true;
 }
 
@@ -40,7 +40,13 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::load(const ResourceFile& f, Resources&
   auto atlas = std::make_shared<SpriteAtlas>();
   atlas->texture_ = LoadTexture(resources, f.path);
   if (!atlas->texture_) return nullptr;
-  float ppu = doc.value("pixelsPerUnit", 100.0f);
+  float ppu = 100.0f;
+  if (doc.contains("pixelsPerUnit")) {
+    if (doc["pixelsPerUnit"].is_number())
+      ppu = doc["pixelsPerUnit"].get<float>();
+    else
+      log::warning("Sprite atlas ", f.path, ": pixelsPerUnit is not a number; 100 is used");
+  }
   float tw = static_cast<float>(atlas->texture_->width()), th = static_cast<float>(atlas->texture_->height());
   for (const Json& sj : doc["sprites"]) {
     auto s = std::make_shared<Sprite>();
@@ -58,10 +64,12 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::load(const ResourceFile& f, Resources&
     }
     s->rect = {r[0], r[1], r[2], r[3]};
     float p[2] = {0.5f, 0.5f};
-    if (sj.contains("pivot")) readNumbers(sj["pivot"], p, 2);
+    if (sj.contains("pivot") && !readNumbers(sj["pivot"], p, 2))
+      log::warning("Sprite atlas ", f.path, ": sprite ", s->name, " has a bad pivot; the centre is used");
     s->pivot = {p[0], p[1]};
     float b[4] = {};
-    if (sj.contains("border")) readNumbers(sj["border"], b, 4);
+    if (sj.contains("border") && !readNumbers(sj["border"], b, 4))
+      log::warning("Sprite atlas ", f.path, ": sprite ", s->name, " has a bad border; none is used");
     s->border = {b[0], b[1], b[2], b[3]};
     s->pixelsPerUnit = ppu > 0 ? ppu : 100.0f;
     s->texture = atlas->texture_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "UiFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -27,6 +30,27 @@ TEST_F(UiFixture, AtlasSpritesByNameWithBadRectsLeftOut) {
   EXPECT_EQ(img->mainTexture(), std::shared_ptr<Texture>(atlas->texture()));
   EXPECT_EQ(img->mesh().vertices[0].uv, Vector2(0.5f, 0));
   EXPECT_EQ(img->nativeSize(), Vector2(8, 8));
+}
+
+// An atlas whose numbers are of the wrong kind loads with defaults instead of throwing.
+TEST(SpriteAtlasFile, FieldsOfTheWrongKindFallBackToDefaults) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / "ui_bad_atlas";
+  fs::create_directories(dir);
+  fs::copy_file("resources/ui/test/test_atlas.png", dir / "bad_atlas.png",
+                fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "bad_atlas.json") << R"({"pixelsPerUnit": "many", "sprites": [
+      {"name": "a", "rect": [0, 0, 8, 8], "pivot": "middle", "border": [1, 2]}]})";
+  Resources resources(dir);
+  LogCapture log;
+  auto atlas = resources.load<SpriteAtlas>("bad_atlas");
+  ASSERT_NE(atlas, nullptr);
+  auto a = atlas->find("a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->pixelsPerUnit, 100.0f);
+  EXPECT_EQ(a->pivot, Vector2(0.5f, 0.5f));
+  EXPECT_EQ(a->border, Vector4(0, 0, 0, 0));
+  EXPECT_EQ(log.count("Sprite atlas"), 3);  // each bad field is named
 }
 
 }  // namespace
