@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/ui/FontLibrary.h"
@@ -115,7 +116,8 @@ std::string StripTags(std::string_view s) {
 namespace {
 
 struct Placed {
-  const Glyph* glyph;  // nullptr: nothing drawn (missing glyph, line break)
+  // A copy: the atlas may start over while a long text is gathered, emptying the glyph cache.
+  std::optional<Glyph> glyph;  // none: nothing drawn (missing glyph, line break)
   float advance;
   char32_t codepoint;
   Color32 color;
@@ -184,7 +186,8 @@ TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view utf8, const Tex
   for (const StyledChar& ch : chars) {
     if (ch.codepoint == '\r') continue;
     const Glyph* g = ch.codepoint == '\n' ? nullptr : fonts.glyph(ch.codepoint, pixelSize);
-    placed.push_back({g, g ? g->advance * toLocal : 0.0f, ch.codepoint, ch.color});
+    placed.push_back({g ? std::optional<Glyph>(*g) : std::nullopt, g ? g->advance * toLocal : 0.0f,
+                      ch.codepoint, ch.color});
   }
   LineMetrics m = fonts.lineMetrics(pixelSize);
   float lineHeight = m.lineHeight * toLocal * s.lineSpacing;

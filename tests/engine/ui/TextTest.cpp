@@ -131,5 +131,28 @@ TEST_F(Labels, FullAtlasStartsOverAndLabelsLayOutAgain) {
   EXPECT_EQ(l->layout().quads[0].uv.x, 1.0f / ui.fonts().atlas().size());  // first shelf slot again
 }
 
+// One label with more large glyphs than the atlas holds: the atlas starts over part way
+// through, and the glyphs met before that must not be read from the emptied cache.
+TEST(TextLayoutAtlas, TextThatOverflowsTheAtlasLaysOutEveryGlyph) {
+  FontLibrary fonts;
+  if (!fonts.glyph(U'가', 256)) GTEST_SKIP() << "no Hangul face";
+  std::string text;
+  const int count = 150;
+  for (char32_t c = 0xAC01; c < 0xAC01 + count; ++c) {  // three UTF-8 bytes each
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  TextSettings s;
+  s.fontSize = 256;
+  s.wrap = false;
+  s.rect = {0, 0, 100000, 400};
+  uint64_t before = fonts.atlas().generation();
+  TextLayoutResult r = LayoutText(fonts, text, s);
+  EXPECT_NE(fonts.atlas().generation(), before);  // it did start over
+  ASSERT_EQ(r.quads.size(), static_cast<size_t>(count));
+  for (size_t i = 1; i < r.quads.size(); ++i) EXPECT_GT(r.quads[i].position.x, r.quads[i - 1].position.x);
+}
+
 }  // namespace
 }  // namespace engine::ui::test
