@@ -389,8 +389,9 @@ void GlBackend::PrepareTarget(RenderTexture& target) {
   setFilter(GL_TEXTURE_2D, target, d.mipmaps && !depthTarget);
   if (d.mipmaps && !depthTarget) glGenerateMipmap(GL_TEXTURE_2D);
 
-  GLenum depthFormat = d.depthBits == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8;
-  GLenum depthAttach = d.depthBits == 16 ? GL_DEPTH_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT;
+  // Every depth buffer carries a stencil: UI masks draw into any target that has depth.
+  GLenum depthFormat = GL_DEPTH24_STENCIL8;
+  GLenum depthAttach = GL_DEPTH_STENCIL_ATTACHMENT;
   glGenFramebuffers(1, &gt->fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, gt->fbo);
   if (depthTarget) {

@@ -112,6 +112,13 @@ TEST_F(GlScene, StencilMaskFromMaterialPropertiesClipsLaterDraws) {
   m->setEnabled(false);
   renderer.renderFrame(eng.scene.roots());
   EXPECT_EQ(Pixel(screen, 64, 128).r, 0);
+  // A target asked for with 16 bits of depth has a stencil as well.
+  m->setEnabled(true);
+  cam->targetTexture =
+      std::make_shared<RenderTexture>(RenderTextureDesc{.width = 256, .height = 256, .depthBits = 16});
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_EQ(Pixel(*cam->targetTexture, 64, 128).r, 255);
+  EXPECT_EQ(Pixel(*cam->targetTexture, 192, 128).r, 0);
 }
 
 TEST_F(GlScene, EveryShadowFilterVariantCompilesAndShadows) {

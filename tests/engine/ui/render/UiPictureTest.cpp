@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ScreenCheck.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
 #include "engine/core/Engine.h"
 #include "engine/render/GraphicsDevice.h"
-#include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
@@ -40,34 +41,7 @@ GraphicsDevice& Device() {
 }
 
 ::testing::AssertionResult MatchesReference(const std::string& name) {
-  GlBackend& gl = Device().backend();
-  RenderTexture& screen = *gl.screen();
-  std::vector<Color32> actual;
-  if (!gl.ReadPixels(screen, actual)) return ::testing::AssertionFailure() << "screen could not be read";
-  const char* root = std::getenv("GAME_SOURCE_DIR");
-  std::filesystem::path dir = std::filesystem::path(root ? root : ".") / "tests/engine/ui/render/references";
-  std::filesystem::path ref = dir / (name + ".png");
-  std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / (name + ".actual.png");
-  WritePng(out.string(), screen.width(), screen.height(), actual);
-  const char* update = std::getenv("UPDATE_REFERENCES");
-  if ((update && std::string(update) == "1") || !std::filesystem::exists(ref)) {
-    std::filesystem::create_directories(dir);
-    WritePng(ref.string(), screen.width(), screen.height(), actual);
-    return ::testing::AssertionFailure() << "reference written to " << ref << "; look at it, then run again";
-  }
-  int w = 0, h = 0;
-  std::vector<Color32> expected;
-  if (!ReadPng(ref.string(), w, h, expected) || w != screen.width() || h != screen.height())
-    return ::testing::AssertionFailure() << "cannot read " << ref << " at the screen's size";
-  size_t bad = 0;
-  for (size_t i = 0; i < actual.size(); ++i) {
-    const Color32 a = actual[i], e = expected[i];
-    int d = std::max({std::abs(a.r - e.r), std::abs(a.g - e.g), std::abs(a.b - e.b), std::abs(a.a - e.a)});
-    if (d > 8) ++bad;
-  }
-  if (static_cast<double>(bad) > 0.002 * static_cast<double>(actual.size()))
-    return ::testing::AssertionFailure() << bad << " pixels differ; picture in " << out;
-  return ::testing::AssertionSuccess();
+  return test_support::ScreenMatches(Device().backend(), "tests/engine/ui/render/references", name);
 }
 
 class UiPictures : public ::testing::Test {
