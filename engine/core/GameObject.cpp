@@ -155,6 +155,11 @@ void GameObject::replaceTransform(std::unique_ptr<Transform> t, bool keepLocal) 
   components_[0] = std::move(t);
   old->markDestroyed();
   components_.push_back(std::move(old));
+  // On a dying object both go with it; queued on its own, the old one could outlive it.
+  if (isDestroyed()) {
+    transform_->markDestroyed();
+    return;
+  }
   scene_->destroyComponents_.push_back(components_.back().get());
 }
 

@@ -29,6 +29,10 @@ struct SpawnsOnDestroy : Component {
   void OnDestroy() override { scene().CreateObject("fx", gameObject())->AddComponent<Ticker>(); }
 };
 
+struct ReplacesTransformOnDestroy : Component {
+  void OnDestroy() override { gameObject()->SetTransform(std::make_unique<Transform>()); }
+};
+
 constexpr float kStep = 0.25f;
 
 }  // namespace
@@ -42,6 +46,13 @@ TEST(DyingTree, WhatIsAddedToADyingObjectGoesWithIt) {
        [](Scene& s, GameObject* g) { s.Destroy(g), s.CreateObject("fx", g)->AddComponent<Ticker>(); }},
       {"child in OnDestroy",
        [](Scene& s, GameObject* g) { g->AddComponent<SpawnsOnDestroy>(), s.Destroy(g); }},
+      {"transform replaced after destroy",
+       [](Scene& s, GameObject* g) {
+         s.Destroy(g);
+         EXPECT_TRUE(Handle<Transform>(g->SetTransform(std::make_unique<Transform>())).gone());
+       }},
+      {"transform replaced in OnDestroy",
+       [](Scene& s, GameObject* g) { g->AddComponent<ReplacesTransformOnDestroy>(), s.Destroy(g); }},
       {"live object moved under it",
        [](Scene& s, GameObject* g) {
          GameObject* live = s.CreateObject("live");
