@@ -56,6 +56,7 @@ void Resources::buildIndex() {
 
 std::optional<std::filesystem::path> Resources::find(std::string_view path,
                                                      const std::vector<std::string_view>& extensions) const {
+  std::lock_guard lock(mutex_);  // clearCache rebuilds the index
   auto it = index_.find(normalise(path));
   if (it == index_.end()) return std::nullopt;
   for (std::string_view ext : extensions)
@@ -68,6 +69,7 @@ std::vector<std::string> Resources::list(std::string_view folder) const {
   std::string prefix = normalise(folder);
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   std::set<std::string> out;
+  std::lock_guard lock(mutex_);
   for (const auto& [key, files] : index_) {
     if (key.compare(0, prefix.size(), prefix) != 0) continue;
     for (const auto& f : files) out.insert((f.parent_path() / f.stem()).generic_string());

@@ -84,7 +84,7 @@ class Resources {
   std::filesystem::path root_;
   // lower-case path without extension -> files (relative to root) with that stem
   std::map<std::string, std::vector<std::filesystem::path>> index_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;  // guards index_, cache_ and reported_
   std::map<std::string, std::shared_ptr<const void>> cache_;
   std::set<std::string> reported_;
 };

@@ -116,6 +116,28 @@ TEST(Resources, CaseInsensitiveByKindAndMissingLogsOnce) {
   EXPECT_EQ(res.list("Tables"), (std::vector<std::string>{"Tables/Skills"}));
 }
 
+// Loader threads look files up while the main thread reloads content; the sanitizer tree
+// catches a lookup walking the index as it is rebuilt.
+TEST(Resources, LookupsFromOtherThreadsSurviveAReload) {
+  TempDir dir;
+  for (int i = 0; i < 40; ++i) dir.write("tables/t" + std::to_string(i) + ".json", "{}");
+  Resources res(dir.path);
+  std::atomic<bool> stop = false;
+  std::atomic<int> misses = 0;
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t)
+    readers.emplace_back([&] {
+      while (!stop) {
+        if (!res.exists("tables/t7")) ++misses;
+        if (res.list("tables").size() != 40) ++misses;
+      }
+    });
+  for (int i = 0; i < 200; ++i) res.clearCache();
+  stop = true;
+  for (auto& r : readers) r.join();
+  EXPECT_EQ(misses, 0);
+}
+
 TEST(Template, InstantiatesATreeWithFieldsBeforeAwake) {
   TempDir dir;
   dir.write("ui/prefab/popup.json", R"({
