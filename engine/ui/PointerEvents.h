@@ -17,13 +17,13 @@ class Camera;
 namespace engine::ui {
 
 struct PointerEventData {
-  Vector2 position;                    // screen pixels, origin bottom left
-  Vector2 delta;                       // since the previous event
-  Vector2 pressPosition;               // where the pointer went down
-  Handle<GameObject> pointerEnter;     // topmost hit at the last event
-  Handle<GameObject> pointerPress;     // receiver of up and click
-  Handle<GameObject> pointerDrag;      // receiver of drag events
-  Camera* pressEventCamera = nullptr;  // camera of the hit canvas (none: overlay)
+  Vector2 position;                 // screen pixels, origin bottom left
+  Vector2 delta;                    // since the previous event
+  Vector2 pressPosition;            // where the pointer went down
+  Handle<GameObject> pointerEnter;  // topmost hit at the last event
+  Handle<GameObject> pointerPress;  // receiver of up and click
+  Handle<GameObject> pointerDrag;   // receiver of drag events
+  Handle<Camera> pressEventCamera;  // camera of the hit canvas (none: overlay)
   bool dragging = false;
   bool eligibleForClick = false;
   int clickCount = 0;

@@ -122,7 +122,7 @@ void ScrollRect::setContentPosition(Vector2 p) {
 
 bool ScrollRect::localCursor(const PointerEventData& e, Vector2& out) const {
   RectTransform* v = viewRect();
-  return v && ScreenPointToLocal(*v, e.position, e.pressEventCamera, out);
+  return v && ScreenPointToLocal(*v, e.position, e.pressEventCamera.get(), out);
 }
 
 bool ScrollRect::wantsParent(const PointerEventData& e) const {

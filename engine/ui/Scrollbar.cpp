@@ -47,7 +47,7 @@ void Scrollbar::updateVisuals() {
 void Scrollbar::setFromPointer(const PointerEventData& e) {
   RectTransform* rt = RectTransform::Of(gameObject());
   Vector2 local;
-  if (!rt || !ScreenPointToLocal(*rt, e.position, e.pressEventCamera, local)) return;
+  if (!rt || !ScreenPointToLocal(*rt, e.position, e.pressEventCamera.get(), local)) return;
   Rect r = rt->rect();
   int a = axis();
   // The handle's centre follows the pointer; its free travel is the track minus its length.

@@ -57,7 +57,7 @@ void Slider::updateVisuals() {
 void Slider::setFromPointer(const PointerEventData& e) {
   RectTransform* rt = RectTransform::Of(gameObject());
   Vector2 local;
-  if (!rt || !ScreenPointToLocal(*rt, e.position, e.pressEventCamera, local)) return;
+  if (!rt || !ScreenPointToLocal(*rt, e.position, e.pressEventCamera.get(), local)) return;
   Rect r = rt->rect();
   int axis = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
   float size = r.size()[axis];

@@ -213,5 +213,24 @@ TEST_F(UiFixture, HitsFollowA3dTurnedNodeUnderAPerspectiveCamera) {
   EXPECT_NEAR(card->transform()->InverseTransformPoint(hits[0].worldPosition).z, 0, 1e-2);
 }
 
+// The press keeps its canvas's camera for the drag; the camera may be destroyed meanwhile.
+TEST_F(UiFixture, DragOutlivesThePressCamera) {
+  GameObject* camGo = eng.scene.CreateObject("UICamera");
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->fieldOfView = 60;
+  canvas->setWorldCamera(cam);
+  Image* bar = ImageNode("slider", nullptr, {}, {400, 40});
+  auto* s = bar->gameObject()->AddComponent<Slider>();
+  ui.UpdateLayout();
+  ui.events().PointerDown(Screen({0, 0}));
+  EXPECT_NEAR(s->value(), 0.5f, 1e-3);
+  eng.scene.Destroy(camGo);
+  eng.runFrames(1, 1.0f / 60);  // the camera is freed at the end of the frame
+  ui.events().PointerMove(Screen({300, 0}));
+  ui.events().PointerUp(Screen({300, 0}));
+  EXPECT_GE(s->value(), 0);  // the drag maps without the camera instead of reading a freed one
+  EXPECT_LE(s->value(), 1);
+}
+
 }  // namespace
 }  // namespace engine::ui::test
