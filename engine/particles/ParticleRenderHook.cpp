@@ -10,11 +10,13 @@
 namespace engine {
 
 ParticleRenderHook::ParticleRenderHook(Renderer& renderer, Scene& scene)
-    : renderer_(renderer), scene_(scene) {
+    : renderer_(renderer), scene_(scene), rendererLife_(renderer.lifetime()) {
   listener_ = renderer_.AddBeginCameraListener([this](Camera& camera) { QueueFor(camera); });
 }
 
-ParticleRenderHook::~ParticleRenderHook() { renderer_.RemoveBeginCameraListener(listener_); }
+ParticleRenderHook::~ParticleRenderHook() {
+  if (!rendererLife_.expired()) renderer_.RemoveBeginCameraListener(listener_);
+}
 
 void ParticleRenderHook::QueueFor(Camera& camera) {
   InstancedDrawQueue& queue = renderer_.instancedDraws();

@@ -3,10 +3,12 @@
 // enabled ParticleSystemRenderer and TrailRenderer on an active object is queued for it.
 //
 //   Renderer renderer(backend);
-//   ParticleRenderHook particles(renderer, eng.scene);   // lives as long as both
+//   ParticleRenderHook particles(renderer, eng.scene);   // the renderer may go first
 //   scene.AddHook(FrameStage::Render, [&] { renderer.renderFrame(scene.roots()); });
 //
 // Register the components for templates with RegisterParticleComponents(scene.registry()).
+
+#include <memory>
 
 #include "engine/core/Handle.h"
 
@@ -31,6 +33,7 @@ class ParticleRenderHook {
   Renderer& renderer_;
   Scene& scene_;
   int listener_ = 0;
+  std::weak_ptr<const void> rendererLife_;
 };
 
 void RegisterParticleComponents(ComponentRegistry& registry);

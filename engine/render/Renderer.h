@@ -81,6 +81,9 @@ class Renderer {
   // removed while the listeners run is not called again.
   int AddBeginCameraListener(std::function<void(Camera&)> listener);
   void RemoveBeginCameraListener(int id);
+  // Expires when the renderer is destroyed: a listener's owner that may outlive the renderer
+  // checks it before removing its listener.
+  std::weak_ptr<const void> lifetime() const { return life_; }
 
   // The last finished frame; currentStats() is the frame being drawn.
   const RenderStats& stats() const { return stats_; }
@@ -139,6 +142,7 @@ class Renderer {
   std::vector<std::pair<int, std::function<void(Camera&)>>> listenersScratch_;
   std::vector<std::pair<int, std::function<void(Camera&)>>> listeners_;
   int nextListener_ = 1;
+  std::shared_ptr<const void> life_ = std::make_shared<char>();
   RenderStats stats_;
   RenderStats running_;
 };

@@ -140,6 +140,7 @@ void UiSystem::setScreenSize(int width, int height) {
 void UiSystem::AttachRenderer(Renderer& renderer) {
   DetachRenderer();
   renderer_ = &renderer;
+  rendererLife_ = renderer.lifetime();
   cameraListener_ = renderer.AddBeginCameraListener([this](Camera&) {
     int64_t frame = scene_.clock().frameCount();
     if (frame == lastRebuildFrame_) return;
@@ -149,7 +150,7 @@ void UiSystem::AttachRenderer(Renderer& renderer) {
 }
 
 void UiSystem::DetachRenderer() {
-  if (renderer_) renderer_->RemoveBeginCameraListener(cameraListener_);
+  if (renderer_ && !rendererLife_.expired()) renderer_->RemoveBeginCameraListener(cameraListener_);
   renderer_ = nullptr;
 }
 

@@ -142,6 +142,7 @@ class UiSystem {
   Rect safeArea_{0, 0, 1080, 1920};
   const Input* input_ = nullptr;
   Renderer* renderer_ = nullptr;
+  std::weak_ptr<const void> rendererLife_;  // the renderer may go first
   int cameraListener_ = 0;
   int64_t lastRebuildFrame_ = -1;
   std::vector<int> hooks_;

@@ -205,6 +205,14 @@ TEST_F(ParticleFixture, HookQueuesEnabledRenderersForEachCameraThatDraws) {
   EXPECT_EQ(backend.draws()[0].cameraName, "Main Camera");
 }
 
+// Shutdown may end the renderer before the hook: the hook must not touch it then.
+TEST_F(ParticleFixture, HookOutlivingItsRendererLeavesItAlone) {
+  NullBackend backend;
+  auto renderer = std::make_unique<Renderer>(backend);
+  ParticleRenderHook hook(*renderer, eng.scene);
+  renderer.reset();
+}
+
 TEST_F(ParticleFixture, TemplateFieldsConfigureAndPlayOnAwake) {
   RegisterParticleComponents(eng.scene.registry());
   Template t(Json::parse(R"({"name": "Spark", "components": [

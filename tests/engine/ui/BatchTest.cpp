@@ -37,6 +37,15 @@ class Batching : public UiFixture {
   Camera* camera = nullptr;
 };
 
+// Shutdown may end a renderer before the UI system attached to it.
+TEST_F(UiFixture, SystemOutlivingItsRendererLeavesItAlone) {
+  NullBackend backend;
+  auto renderer = std::make_unique<Renderer>(backend);
+  ui.AttachRenderer(*renderer);
+  renderer.reset();
+  ui.DetachRenderer();
+}
+
 TEST_F(Batching, CanvasesDrawInSortingOrderThenHierarchyOrder) {
   Image* popup = ImageNode("popup", nullptr, {}, {400, 400});
   auto* nested = popup->gameObject()->AddComponent<Canvas>();
