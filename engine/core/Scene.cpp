@@ -293,15 +293,19 @@ void Scene::runRoutines(bool endOfFrame) {
     }
     if (d.owner.get() && root.done()) c->StopRoutine(RoutineHandle(c, d.id));
   }
-  // Free what finished or was stopped; nothing is running now.
-  for (Component* c : routineOwners_) {
+  // Free what finished or was stopped; nothing is running now. A frame's destructors may
+  // start routines, so take the frames out of the lists before destroying them.
+  for (size_t i = 0; i < routineOwners_.size(); ++i) {
+    Component* c = routineOwners_[i];
     if (c->isDestroyed()) continue;
+    std::vector<Routine::handle_type> ended;
     for (RoutineSlot& s : c->routines_)
       if (s.stopped && s.handle) {
-        s.handle.destroy();
+        ended.push_back(s.handle);
         s.handle = {};
       }
     std::erase_if(c->routines_, [](const RoutineSlot& s) { return !s.handle; });
+    for (Routine::handle_type h : ended) h.destroy();
   }
 }
 

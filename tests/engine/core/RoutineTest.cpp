@@ -115,3 +115,41 @@ TEST(Invoke, DelayedCallsRunOnTheScaledClockAndCancel) {
   eng.runFrames(4, 0.25f);
   EXPECT_EQ(calls, 1);
 }
+
+namespace {
+
+// Starts a follow-up routine when the routine that holds it ends, however it ends.
+struct Then {
+  Component* owner;
+  std::vector<int>* log;
+  ~Then() {
+    owner->StartRoutine([](std::vector<int>* l) -> Routine {
+      l->push_back(2);
+      co_await NextFrame{};
+      l->push_back(3);
+    }(log));
+  }
+};
+
+Routine WithFollowUp(Component* owner, std::vector<int>* log) {
+  Then then{owner, log};
+  log->push_back(1);
+  for (;;) co_await NextFrame{};
+}
+
+}  // namespace
+
+TEST(Routine, AStoppedRoutineMayStartAnotherAsItsFrameGoes) {
+  Engine eng;
+  auto* owner = eng.scene.CreateObject("o")->AddComponent<Owner>();
+  for (int i = 0; i < 3; ++i)
+    owner->StartRoutine(Routine([]() -> Routine {
+      for (;;) co_await NextFrame{};
+    }()));
+  std::vector<int> log;
+  RoutineHandle h = owner->StartRoutine(WithFollowUp(owner, &log));
+  eng.runFrame(0.25f);
+  owner->StopRoutine(h);
+  eng.runFrames(3, 0.25f);
+  EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
+}
