@@ -14,6 +14,8 @@ namespace {
 struct PendingFields {
   Component* component;
   const Json* fields;
+  GameObject* ownTransformOf = nullptr;  // the node's transform, whichever kind it ends up
+  Component* target() const { return ownTransformOf ? ownTransformOf->transform() : component; }
 };
 
 GameObject* build(Scene& scene, const Json& node, GameObject* parent, std::vector<PendingFields>& pending) {
@@ -32,7 +34,7 @@ GameObject* build(Scene& scene, const Json& node, GameObject* parent, std::vecto
     for (const Json& cj : *it) {
       std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
       if (type == "Transform") {  // the object's own transform, not a second one
-        pending.push_back({go->transform(), &cj});
+        pending.push_back({nullptr, &cj, go});
         continue;
       }
       std::unique_ptr<Component> c = scene.registry().create(type);
@@ -52,7 +54,7 @@ GameObject* build(Scene& scene, const Json& node, GameObject* parent, std::vecto
     }
   }
   // After the components: one of them may have been the node's kind of transform.
-  if (auto it = node.find("transform"); it != node.end()) pending.push_back({go->transform(), &*it});
+  if (auto it = node.find("transform"); it != node.end()) pending.push_back({nullptr, &*it, go});
   if (auto it = node.find("children"); it != node.end() && it->is_array())
     for (const Json& child : *it) build(scene, child, go, pending);
   if (node.contains("active") && node["active"].is_boolean()) go->SetActive(node["active"].get<bool>());
@@ -80,7 +82,7 @@ GameObject* Template::Instantiate(Scene& scene, GameObject* parent, InstantiateL
     std::vector<PendingFields> pending;
     root = build(scene, doc_, parent, pending);
     root->setName(root->name() + "(Clone)");
-    for (const PendingFields& p : pending) p.component->readFields(FieldReader(*p.fields, root, resources_));
+    for (const PendingFields& p : pending) p.target()->readFields(FieldReader(*p.fields, root, resources_));
     if (local == InstantiateLocal::Reset) resetLocal(root);
   }
   return root;

@@ -138,6 +138,25 @@ TEST(Resources, LookupsFromOtherThreadsSurviveAReload) {
   EXPECT_EQ(misses, 0);
 }
 
+namespace {
+struct PanelTransform : Transform {
+  ENGINE_CLONEABLE(PanelTransform)
+};
+}  // namespace
+
+// The node's own transform entry may come before its kind of transform: its fields still land.
+TEST(Template, OwnTransformFieldsReachAKindOfTransformListedLater) {
+  TempDir dir;
+  dir.write("p.json", R"({"name": "P", "components": [
+    {"type": "Transform", "position": [1, 2, 3]}, {"type": "PanelTransform", "scale": [2, 2, 2]}]})");
+  Engine eng({.resourcesRoot = dir.path});
+  eng.scene.registry().add<PanelTransform>("PanelTransform");
+  GameObject* g = eng.resources.load<Template>("p")->Instantiate(eng.scene, nullptr);
+  ASSERT_NE(dynamic_cast<PanelTransform*>(g->transform()), nullptr);
+  EXPECT_EQ(g->transform()->localPosition, Vector3(1, 2, 3));
+  EXPECT_EQ(g->transform()->localScale, Vector3(2, 2, 2));
+}
+
 TEST(Template, InstantiatesATreeWithFieldsBeforeAwake) {
   TempDir dir;
   dir.write("ui/prefab/popup.json", R"({
