@@ -1,9 +1,10 @@
 #pragma once
 // The highest level of each equipment grade.
 //
-//   const SOTable::EquipmentMaxLevelInfo* row = tables.equipmentlevel.GetEquipmentMaxLevelInfo(key);   //
-//   nullptr: no such row for (const auto& [key, row] : tables.equipmentlevel.GetEquipmentMaxLevelInfoAll())
-//   ...      // stored order
+//   // nullptr when there is no such row:
+//   const SOTable::EquipmentMaxLevelInfo* row = tables.equipmentlevel.GetEquipmentMaxLevelInfo(key);
+//   // every row, in stored order:
+//   for (const auto& [key, row] : tables.equipmentlevel.GetEquipmentMaxLevelInfoAll()) ...
 //
 // Stored as "Tables/equipmentlevel": {"mVersion": 1, "_EquipmentMaxLevelInfoItems": [ {"_Grade": ...}, ...
 // ]}.

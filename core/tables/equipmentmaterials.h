@@ -1,9 +1,10 @@
 #pragma once
 // What one equipment level-up from a level costs.
 //
-//   const SOTable::EquipmentMaterialsInfo* row = tables.equipmentmaterials.GetEquipmentMaterialsInfo(key); //
-//   nullptr: no such row for (const auto& [key, row] :
-//   tables.equipmentmaterials.GetEquipmentMaterialsInfoAll()) ...      // stored order
+//   // nullptr when there is no such row:
+//   const SOTable::EquipmentMaterialsInfo* row = tables.equipmentmaterials.GetEquipmentMaterialsInfo(key);
+//   // every row, in stored order:
+//   for (const auto& [key, row] : tables.equipmentmaterials.GetEquipmentMaterialsInfoAll()) ...
 //
 // Stored as "Tables/equipmentmaterials": {"mVersion": 1, "_EquipmentMaterialsInfoItems": [ {"_Level": ...},
 // ... ]}.

@@ -1,9 +1,10 @@
 #pragma once
 // Item option texts; "<0>" to "<2>" are filled from the option values.
 //
-//   const SOTable::ItemOptionStringInfo* row = tables.itemoptionstring.GetItemOptionStringInfo(key);   //
-//   nullptr: no such row for (const auto& [key, row] : tables.itemoptionstring.GetItemOptionStringInfoAll())
-//   ...      // stored order
+//   // nullptr when there is no such row:
+//   const SOTable::ItemOptionStringInfo* row = tables.itemoptionstring.GetItemOptionStringInfo(key);
+//   // every row, in stored order:
+//   for (const auto& [key, row] : tables.itemoptionstring.GetItemOptionStringInfoAll()) ...
 //
 // Stored as "Tables/itemoptionstring": {"mVersion": 1, "_ItemOptionStringInfoItems": [ {"_Id": ...}, ... ]}.
 

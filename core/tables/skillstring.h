@@ -1,8 +1,10 @@
 #pragma once
 // Level-up card descriptions; "<0>" and "<1>" are filled by the card.
 //
-//   const SOTable::skillstringinfo* row = tables.skillstring.Getskillstringinfo(key);   // nullptr: no such
-//   row for (const auto& [key, row] : tables.skillstring.GetskillstringinfoAll()) ...      // stored order
+//   // nullptr when there is no such row:
+//   const SOTable::skillstringinfo* row = tables.skillstring.Getskillstringinfo(key);
+//   // every row, in stored order:
+//   for (const auto& [key, row] : tables.skillstring.GetskillstringinfoAll()) ...
 //
 // Stored as "Tables/skillstring": {"mVersion": 1, "_skillstringinfoItems": [ {"_Id": ...}, ... ]}.
 
