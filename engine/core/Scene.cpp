@@ -20,7 +20,6 @@ void destroyFramesBelow(GameObject* g) {
 }  // namespace
 
 Scene::~Scene() {
-  tearingDown_ = true;
   for (auto& r : roots_) destroyFramesBelow(r.get());
   // Objects go in reverse creation order; no callbacks run during teardown.
   while (!roots_.empty()) roots_.pop_back();

@@ -124,7 +124,6 @@ class Scene {
   std::vector<Component*> destroyComponents_;
   std::vector<Hook> hooks_;
   int nextHookId_ = 1;
-  bool tearingDown_ = false;
 };
 
 }  // namespace engine
