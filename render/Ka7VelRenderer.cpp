@@ -1,0 +1,125 @@
+#include "render/Ka7VelRenderer.h"
+
+#include "engine/core/Log.h"
+#include "render/BatchTarget.h"
+
+namespace {
+
+bool usable(const MeshData* mesh) { return mesh && mesh->mesh && mesh->materials; }
+
+}  // namespace
+
+engine::Material* Ka7VelRenderer::drawable(const MeshData& data, size_t i) {
+  engine::Material* material = (*data.materials)[i].get();
+  bool hasSubmesh = static_cast<int>(i) < data.mesh->subMeshCount();
+  if (material && hasSubmesh) return material;
+  if (reported_.insert(data.mesh->id()).second)
+    engine::log::error("Mesh '", data.mesh->name, "': material ", i,
+                       material ? " has no submesh" : " is empty", "; that submesh is not drawn");
+  return nullptr;
+}
+
+std::optional<std::vector<int>> Ka7VelRenderer::insert(const MeshData* mesh, engine::Vector3 position,
+                                                       const engine::Color* color) {
+  if (!usable(mesh)) return std::nullopt;
+  const auto& materials = *mesh->materials;
+  std::vector<int> slots;
+  slots.reserve(materials.size());
+  for (size_t i = 0; i < materials.size(); ++i) {
+    engine::Material* material = drawable(*mesh, i);
+    if (!material) {
+      slots.push_back(-1);
+      continue;
+    }
+    material->enableInstancing = true;
+    BatchKey key{material->id(), mesh->mesh->id()};
+    auto it = renderLst_.find(key);
+    if (it != renderLst_.end()) {
+      slots.push_back(color ? it->second.InsertPosition(position, *color)
+                            : it->second.InsertPosition(position));
+      continue;
+    }
+    int submesh = static_cast<int>(i);
+    if (color)
+      renderLst_.emplace(key, RenderBuf(mesh->mesh, materials[i], submesh, position, *color));
+    else
+      renderLst_.emplace(key, RenderBuf(mesh->mesh, materials[i], submesh, position));
+    slots.push_back(0);
+  }
+  return slots;
+}
+
+std::optional<std::vector<int>> Ka7VelRenderer::insertMesh(const MeshData* mesh, engine::Vector3 position) {
+  return insert(mesh, position, nullptr);
+}
+
+std::optional<std::vector<int>> Ka7VelRenderer::insertMesh(const MeshData* mesh, engine::Vector3 position,
+                                                           engine::Color color) {
+  return insert(mesh, position, &color);
+}
+
+void Ka7VelRenderer::changePosition(const MeshData* mesh, std::span<const int> MeshInsertLst,
+                                    engine::Vector3 position) {
+  if (!usable(mesh)) return;
+  const auto& materials = *mesh->materials;
+  // A slot list shorter than the materials (from another MeshData) moves what it names.
+  for (size_t i = 0; i < materials.size() && i < MeshInsertLst.size(); ++i) {
+    if (!materials[i] || MeshInsertLst[i] < 0) continue;
+    materials[i]->enableInstancing = true;
+    auto it = renderLst_.find({materials[i]->id(), mesh->mesh->id()});
+    if (it != renderLst_.end()) it->second.SetPosition(MeshInsertLst[i], position);
+  }
+}
+
+void Ka7VelRenderer::removeMesh(const MeshData* mesh, std::span<const int> MeshInsertLst) {
+  if (!usable(mesh)) return;
+  const auto& materials = *mesh->materials;
+  for (size_t i = 0; i < materials.size() && i < MeshInsertLst.size(); ++i) {
+    if (!materials[i] || MeshInsertLst[i] < 0) continue;
+    materials[i]->enableInstancing = true;
+    auto it = renderLst_.find({materials[i]->id(), mesh->mesh->id()});
+    if (it == renderLst_.end()) continue;
+    it->second.RemovePosition(MeshInsertLst[i]);
+    if (it->second.empty()) renderLst_.erase(it);
+  }
+}
+
+void Ka7VelRenderer::changeColor(const MeshData* mesh, engine::Color color) {
+  if (!mesh || !mesh->materials) return;
+  for (const auto& material : *mesh->materials)
+    if (material) material->SetColor("_Color", color);
+}
+
+void Ka7VelRenderer::Clear() {
+  for (auto& [key, buf] : renderLst_) buf.Release();
+  renderLst_.clear();
+}
+
+void Ka7VelRenderer::draw(engine::Renderer& renderer, engine::Camera* camera, bool skipMissingMesh) {
+  for (auto& [key, buf] : renderLst_) {
+    if (skipMissingMesh && !buf.mesh()) continue;
+    buf.Render(renderer, camera);
+  }
+}
+
+void Ka7VelRenderer::Render() {
+  engine::Renderer* renderer = batchRenderer();
+  if (!renderer) {
+    if (!reportedNoRenderer_)
+      engine::log::error("Ka7VelRenderer: no renderer registered; mesh batches are not drawn");
+    reportedNoRenderer_ = true;
+    return;
+  }
+  draw(*renderer, mainCamera(), false);
+}
+
+void Ka7VelRenderer::Render(engine::Camera* camera) {
+  engine::Renderer* renderer = batchRenderer();
+  if (renderer) draw(*renderer, camera, true);
+}
+
+const RenderBuf* Ka7VelRenderer::find(const engine::Material* material, const engine::Mesh* mesh) const {
+  if (!material || !mesh) return nullptr;
+  auto it = renderLst_.find({material->id(), mesh->id()});
+  return it == renderLst_.end() ? nullptr : &it->second;
+}

@@ -1,0 +1,67 @@
+#include "render/RenderBuf.h"
+
+RenderBuf::RenderBuf(std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material,
+                     int materialindex, engine::Vector3 position)
+    : _mesh(std::move(mesh)), matindex(materialindex), _material(std::move(material)) {
+  InsertPosition(position);
+}
+
+RenderBuf::RenderBuf(std::shared_ptr<engine::Mesh> mesh, std::shared_ptr<engine::Material> material,
+                     int materialindex, engine::Vector3 position, engine::Color color)
+    : _mesh(std::move(mesh)), matindex(materialindex), _material(std::move(material)) {
+  InsertPosition(position, color);
+}
+
+int RenderBuf::freeSlot() const {
+  int count = static_cast<int>(positions.size());
+  if (count == 0 || positions.rbegin()->first == count - 1) return count;  // no gaps
+  int slot = 0;
+  // Slots are kept in order, so the first gap is the smallest free id.
+  for (const auto& [id, matrix] : positions) {
+    if (id != slot) break;
+    ++slot;
+  }
+  return slot;
+}
+
+int RenderBuf::InsertPosition(engine::Vector3 position) {
+  int slot = freeSlot();
+  positions[slot] = engine::Matrix4x4::Translate(position);
+  return slot;
+}
+
+int RenderBuf::InsertPosition(engine::Vector3 position, engine::Color color) {
+  int slot = freeSlot();
+  positions[slot] = ColorSlotMatrix(position, color);
+  return slot;
+}
+
+void RenderBuf::SetPosition(int slot, engine::Vector3 position) {
+  positions[slot] = engine::Matrix4x4::Translate(position);
+}
+
+void RenderBuf::RemovePosition(int slot) { positions.erase(slot); }
+
+void RenderBuf::Release() { positions.clear(); }
+
+engine::Matrix4x4 RenderBuf::ColorSlotMatrix(engine::Vector3 position, engine::Color color) {
+  engine::Matrix4x4 m = engine::Matrix4x4::zero();
+  m.SetColumn(1, {color.r, color.g, color.b, 0});
+  m.SetColumn(3, {position.x, position.y, position.z, 0});
+  return m;
+}
+
+void RenderBuf::Render(engine::Renderer& renderer, engine::Camera* camera) {
+  if (!materialPropertyBlock) materialPropertyBlock.emplace();
+  matrices_.clear();
+  for (const auto& [slot, matrix] : positions) matrices_.push_back(matrix);
+  renderer.instancedDraws().Add({.mesh = _mesh,
+                                 .submesh = matindex,
+                                 .material = _material,
+                                 .block = &*materialPropertyBlock,
+                                 .castShadows = true,
+                                 .receiveShadows = false,
+                                 .layer = 0,
+                                 .camera = camera},
+                                matrices_);
+}

@@ -1,0 +1,143 @@
+#include "render/SpriteMeshRenderer.h"
+
+#include <memory>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "render/BatchTarget.h"
+
+namespace {
+
+struct CollectorState {
+  std::array<engine::Handle<engine::Camera>, 3> camera;  // kept as taken at init; not used to draw
+  std::array<int, 3> layers{};
+  SpriteMeshRenderer::BatchMap renderLst;
+  SpriteMeshRenderer::BatchMap renderUILst;
+  bool isCleared = true;
+  int dropped = 0;
+  bool reportedNoRenderer = false;
+};
+
+std::unique_ptr<CollectorState>& slot() {
+  static std::unique_ptr<CollectorState> state;
+  return state;
+}
+
+const SpriteMeshRenderer::BatchMap& emptyMap() {
+  static const SpriteMeshRenderer::BatchMap empty;
+  return empty;
+}
+
+// A layer that the layer table lacks would put batches on no camera's mask; fall back to 0.
+int layerNamed(const char* name) {
+  int layer = engine::Layers::NameToLayer(name);
+  if (layer >= 0) return layer;
+  engine::log::error("SpriteMeshRenderer: no layer named ", name, "; its batches draw on layer 0");
+  return 0;
+}
+
+void insert(SpriteMeshRenderer::BatchMap& map, const SpriteData& spr, engine::Vector4 position,
+            engine::Vector2 translate, float angle, float scaleX, float scaleY, float factor,
+            const std::array<float, 8>& colorsParam) {
+  CollectorState* s = slot().get();
+  if (!s || !s->isCleared) return;  // this frame's batches were drawn already
+  uint64_t key = spr.mesh ? spr.mesh->id() : 0;
+  auto it = map.find(key);
+  if (it == map.end()) {
+    map.emplace(key, SpriteRenderBuf(spr, position, translate, angle, scaleX, scaleY, factor, colorsParam));
+    return;
+  }
+  if (!it->second.InsertPosition(position, translate, angle, scaleX, scaleY, factor, colorsParam))
+    ++s->dropped;
+}
+
+void release(SpriteMeshRenderer::BatchMap& map) {
+  for (auto& [key, buf] : map) buf.Release();
+  map.clear();
+}
+
+engine::Renderer* rendererFor(CollectorState& s) {
+  engine::Renderer* r = batchRenderer();
+  if (!r && !s.reportedNoRenderer) {
+    s.reportedNoRenderer = true;
+    engine::log::error("SpriteMeshRenderer: no renderer registered; sprite batches are not drawn");
+  }
+  return r;
+}
+
+void draw(SpriteMeshRenderer::BatchMap& map, engine::Renderer& renderer, int layer) {
+  for (auto& [key, buf] : map) buf.Render(renderer, layer);
+}
+
+}  // namespace
+
+void SpriteMeshRenderer::init() {
+  auto s = std::make_unique<CollectorState>();
+  engine::Camera* main = mainCamera();
+  s->camera = {main, main, main};
+  s->layers = {layerNamed("Default"), layerNamed("PlayerOverDraw"), layerNamed("UI")};
+  slot() = std::move(s);
+}
+
+void SpriteMeshRenderer::Clear() {
+  CollectorState* s = slot().get();
+  if (!s) return;
+  s->isCleared = true;
+  s->dropped = 0;
+  release(s->renderLst);
+  release(s->renderUILst);
+}
+
+void SpriteMeshRenderer::insertSpriteData(const SpriteData& spr, engine::Vector4 position,
+                                          engine::Vector2 translate, float angle, float scaleX, float scaleY,
+                                          float factor, const std::array<float, 8>& colorsParam) {
+  if (CollectorState* s = slot().get())
+    insert(s->renderLst, spr, position, translate, angle, scaleX, scaleY, factor, colorsParam);
+}
+
+void SpriteMeshRenderer::insertSpriteDataUI(const SpriteData& spr, engine::Vector4 position,
+                                            engine::Vector2 translate, float angle, float scaleX,
+                                            float scaleY, float factor,
+                                            const std::array<float, 8>& colorsParam) {
+  if (CollectorState* s = slot().get())
+    insert(s->renderUILst, spr, position, translate, angle, scaleX, scaleY, factor, colorsParam);
+}
+
+void SpriteMeshRenderer::Render() {
+  CollectorState* s = slot().get();
+  if (!s) return;
+  engine::Renderer* renderer = rendererFor(*s);
+  if (!renderer) return;
+  draw(s->renderLst, *renderer, s->layers[0]);
+  draw(s->renderUILst, *renderer, s->layers[1]);
+}
+
+void SpriteMeshRenderer::Render(engine::Camera*) {
+  CollectorState* s = slot().get();
+  if (!s) return;
+  engine::Renderer* renderer = rendererFor(*s);
+  if (!renderer) return;
+  draw(s->renderLst, *renderer, s->layers[0]);
+  draw(s->renderUILst, *renderer, s->layers[0]);
+}
+
+bool SpriteMeshRenderer::isCleared() { return slot() && slot()->isCleared; }
+
+void SpriteMeshRenderer::setIsCleared(bool cleared) {
+  if (slot()) slot()->isCleared = cleared;
+}
+
+int SpriteMeshRenderer::droppedInstances() { return slot() ? slot()->dropped : 0; }
+
+const SpriteMeshRenderer::BatchMap& SpriteMeshRenderer::renderLst() {
+  return slot() ? slot()->renderLst : emptyMap();
+}
+
+const SpriteMeshRenderer::BatchMap& SpriteMeshRenderer::renderUILst() {
+  return slot() ? slot()->renderUILst : emptyMap();
+}
+
+std::array<int, 3> SpriteMeshRenderer::layers() { return slot() ? slot()->layers : std::array<int, 3>{}; }
+
+void SpriteMeshRenderer::Reset() { slot().reset(); }

@@ -1,0 +1,56 @@
+#include "render/SpriteRenderBuf.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+
+SpriteRenderBuf::SpriteRenderBuf(const SpriteData& sprData, engine::Vector4 position,
+                                 engine::Vector2 translate, float angle, float scalex, float scaley,
+                                 float factor, const std::array<float, 8>& colorsParam)
+    : sprDat_(sprData) {
+  materialPropertyBlock_.SetTexture("_BaseMap", sprDat_.texture);
+  materialPropertyBlock_.SetFloat("_Factor", factor);
+  InsertPosition(position, translate, angle, scalex, scaley, factor, colorsParam);
+}
+
+bool SpriteRenderBuf::InsertPosition(engine::Vector4 position, engine::Vector2 translate, float angle,
+                                     float scalex, float scaley, float factor,
+                                     const std::array<float, 8>& colorsParam) {
+  if (static_cast<int>(positions_.size()) >= MaxInstances) return false;
+  colors_.push_back(SpriteInstanceData::FromParams(colorsParam));
+  positions_.push_back(ParameterMatrix(position, translate, angle, scalex, scaley, factor));
+  return true;
+}
+
+engine::Matrix4x4 SpriteRenderBuf::ParameterMatrix(engine::Vector4 position, engine::Vector2 translate,
+                                                   float angle, float scalex, float scaley, float factor) {
+  engine::Matrix4x4 m = engine::Matrix4x4::zero();
+  m.SetColumn(0, {-1, 0, 0, 0});
+  m.SetColumn(1, {translate.x, translate.y, position.w, 0});
+  m.SetColumn(2, {scalex, (angle + 360.0f) * engine::Mathf::PI / 360.0f, scaley, 0});
+  m.SetColumn(3, {position.x, position.y, position.z + factor * 0.001f, 0});
+  return m;
+}
+
+void SpriteRenderBuf::Render(engine::Renderer& renderer, int layer) {
+  if (!sprDat_.mesh) {
+    engine::log::info("Mesh Null");
+    return;
+  }
+  if (positions_.empty()) return;
+  records_.clear();
+  for (const SpriteInstanceData& c : colors_) records_.push_back(c.record());
+  renderer.instancedDraws().Add({.mesh = sprDat_.mesh,
+                                 .submesh = 0,
+                                 .material = sprDat_.material,
+                                 .block = &materialPropertyBlock_,
+                                 .castShadows = true,
+                                 .receiveShadows = true,
+                                 .layer = layer},
+                                positions_, records_);
+}
+
+void SpriteRenderBuf::Release() {
+  positions_.clear();
+  colors_.clear();
+  records_.clear();
+}

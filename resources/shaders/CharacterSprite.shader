@@ -1,0 +1,82 @@
+// Character sprites drawn from instanced sprite batches. The instance matrix is not a transform
+// but the placement (see CharacterSpritePlacement.glsl). The instance record carries the base
+// colour (multiplies the texture) and the overlay colour (added, for hit flashes).
+// Materials turn culling off ("_Cull" 0) so mirrored cards still show, and alpha-test.
+#keywords _ALPHATEST_ON
+
+#pass Forward
+#vertex
+uniform mat4 _MatrixVP;
+uniform float _Factor;
+out vec2 v_uv;
+out vec4 v_base;
+out vec4 v_overlay;
+#include CharacterSpritePlacement
+void main() {
+  v_uv = a_TexCoord0.xy;
+  v_base = a_InstanceData0;
+  v_overlay = a_InstanceData1;
+  gl_Position = _MatrixVP * vec4(SpriteWorld(a_InstanceMatrix, a_Position), 1.0);
+  // Higher drawing layers have a lower factor: pull them a hair nearer so ties go their way.
+  gl_Position.z += _Factor * 0.0001 * gl_Position.w;
+}
+#fragment
+uniform sampler2D _BaseMap;
+uniform float _Cutoff;
+in vec2 v_uv;
+in vec4 v_base;
+in vec4 v_overlay;
+out vec4 o_Color;
+void main() {
+  vec4 c = texture(_BaseMap, v_uv) * v_base;
+#ifdef _ALPHATEST_ON
+  if (c.a < _Cutoff) discard;
+#endif
+  o_Color = vec4(c.rgb + v_overlay.rgb, c.a);
+}
+
+#pass ShadowCaster
+#vertex
+uniform mat4 _MatrixVP;
+out vec2 v_uv;
+out float v_alpha;
+#include CharacterSpritePlacement
+void main() {
+  v_uv = a_TexCoord0.xy;
+  v_alpha = a_InstanceData0.a;
+  gl_Position = _MatrixVP * vec4(SpriteWorld(a_InstanceMatrix, a_Position), 1.0);
+}
+#fragment
+uniform sampler2D _BaseMap;
+uniform float _Cutoff;
+in vec2 v_uv;
+in float v_alpha;
+void main() {
+#ifdef _ALPHATEST_ON
+  if (texture(_BaseMap, v_uv).a * v_alpha < _Cutoff) discard;
+#endif
+}
+
+#pass DepthOnly
+#vertex
+uniform mat4 _MatrixVP;
+out vec2 v_uv;
+out float v_alpha;
+#include CharacterSpritePlacement
+void main() {
+  v_uv = a_TexCoord0.xy;
+  v_alpha = a_InstanceData0.a;
+  gl_Position = _MatrixVP * vec4(SpriteWorld(a_InstanceMatrix, a_Position), 1.0);
+}
+#fragment
+uniform sampler2D _BaseMap;
+uniform float _Cutoff;
+in vec2 v_uv;
+in float v_alpha;
+out vec4 o_Color;
+void main() {
+#ifdef _ALPHATEST_ON
+  if (texture(_BaseMap, v_uv).a * v_alpha < _Cutoff) discard;
+#endif
+  o_Color = vec4(0.0);
+}
