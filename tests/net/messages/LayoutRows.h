@@ -1,7 +1,11 @@
 #pragma once
-// A table row for the layout of one server message: its smallest body (every list and string
-// empty) and where one field sits in it.
+// Table rows for message tests.
 //
+// A client message and the frame it must make, written by hand:
+//   Frame<C_GetMailReward>([](auto& m) { m.mailId = 7; }, "08 00 58 00 07 00 00 00")
+//
+// The layout of one server message: its smallest body (every list and string empty) and
+// where one field sits in it:
 //   At<S_CheckDna>(92, "eyesightPercent", 40, Float(1.5f), [](auto& m) { return m.eyesightPercent; }, 1.5f)
 //
 // CheckLayout reads a zero body of that size with the row's bytes at the offset and expects
@@ -12,9 +16,33 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "net/wire/Protocols.h"
 #include "tests/net/support/WireTest.h"
+
+struct FrameRow {
+  std::shared_ptr<IPacket> message;
+  std::string hex;
+};
+
+template <class T, class Set>
+FrameRow Frame(Set set, std::string hex) {
+  auto message = std::make_shared<T>();
+  set(*message);
+  return {message, std::move(hex)};
+}
+
+template <class T>
+FrameRow Frame(std::string hex) {
+  return {std::make_shared<T>(), std::move(hex)};
+}
+
+inline void CheckFrame(const FrameRow& row) {
+  SCOPED_TRACE(ProtocolName(row.message->Protocol()));
+  EXPECT_EQ(FrameOf(*row.message), Hex(row.hex));
+}
 
 struct LayoutRow {
   std::string message;
