@@ -41,8 +41,11 @@ inline Bytes Le64(int64_t v) {
   return out;
 }
 inline Bytes Str(const std::string& s) {
-  Bytes out = Le16(static_cast<int>(s.size()));
-  out.insert(out.end(), s.begin(), s.end());
+  // Built in place: g++ 12 warns falsely about an insert that grows a two-byte vector.
+  Bytes out(2 + s.size());
+  out[0] = uint8_t(s.size());
+  out[1] = uint8_t(s.size() >> 8);
+  std::copy(s.begin(), s.end(), out.begin() + 2);
   return out;
 }
 
