@@ -83,14 +83,8 @@ struct S_QuestAllRewardGet : Packet<S_QuestAllRewardGet, Protocols::S_QuestAllRe
       v(qId, qValue, qGoalValue, qtrophy, isGet);
     }
   };
-  struct RewardBox {
-    int32_t trophy = 0;
-    bool isGet = false;
-    template <class V>
-    void fields(V& v) {
-      v(trophy, isGet);
-    }
-  };
+  // One box record for both answers, so the lobby copies boxes from either the same way.
+  using RewardBox = S_QuestRewardGet::RewardBox;
 
   int32_t type = 0;
   int32_t CurrencyTrophy = 0;
