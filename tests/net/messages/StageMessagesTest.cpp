@@ -31,7 +31,7 @@ C_ClearStage clearStage() {
   return m;
 }
 
-// What the return-home popup sends, with a record time that needs all eight bytes.
+// The return-home popup sends stage -1; the record time here needs all eight bytes.
 C_FailStage failStage() {
   C_FailStage m;
   m.stageValue = -1;
