@@ -59,8 +59,6 @@ TEST(MailMessages, ClaimAnswerIsReadFieldByField) {
 }
 
 TEST(MailMessages, BodySizesAndOffsets) {
-  // A mail with empty texts and no rewards takes 28 bytes after the list count.
-  auto isRead = [](auto& m) { return m.mails.size() == 1 && m.mails[0].isRead; };
   const LayoutRow rows[] = {
       At<S_MailList>(
           2, "mails", 0, {}, [](auto& m) { return m.mails.size(); }, 0u),
@@ -70,12 +68,16 @@ TEST(MailMessages, BodySizesAndOffsets) {
           8, "isGet", 7, Hex("01"), [](auto& m) { return m.isGet && !m.isRead; }, true),
   };
   for (const LayoutRow& row : rows) CheckLayout(row);
+}
 
+TEST(MailMessages, AMailWithoutTextsOrRewardsTakes28Bytes) {
   Bytes oneMail = Le16(1) + Bytes(28, 0);
-  oneMail[2 + 24] = 1;  // isRead
+  oneMail[2 + 24] = 1;  // isRead, after the id, two empty texts and two times
   auto m = ReadBody<S_MailList>(oneMail);
   ASSERT_TRUE(m);
-  EXPECT_TRUE(isRead(*m));
+  ASSERT_EQ(m->mails.size(), 1u);
+  EXPECT_TRUE(m->mails[0].isRead);
+  EXPECT_FALSE(m->mails[0].isGet);
   EXPECT_FALSE(ReadBody<S_MailList>(Le16(1) + Bytes(27, 0)));
 }
 
