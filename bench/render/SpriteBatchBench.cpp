@@ -1,0 +1,120 @@
+// 10,000 sprite placements of 100 distinct sprites per frame through the sprite batches.
+// BM_SpriteBatchFrame draws them at 1280 x 720, headless on llvmpipe, and waits for the card
+// (glFinish), so the time is the whole frame's; BM_SpriteBatchCollect measures only the
+// collecting and queueing, against the null back end.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Renderer.h"
+#include "render/SpriteMeshRenderer.h"
+#include "render/SpriteMeshes.h"
+
+namespace {
+
+constexpr int kSprites = 100;
+constexpr int kPlacements = 10000;
+
+engine::GraphicsDevice& Device() {
+  static std::unique_ptr<engine::GraphicsDevice> device = engine::GraphicsDevice::Create(
+      {.width = 1280, .height = 720, .title = "bench", .headless = true, .vsync = false});
+  if (!device) std::abort();
+  return *device;
+}
+
+std::filesystem::path ResourcesRoot() {
+  const char* root = std::getenv("GAME_SOURCE_DIR");
+  return std::filesystem::path(root ? root : ".") / "resources";
+}
+
+// A 320 x 320 sheet cut into 10 x 10 sprites of 32 x 32, each a standing mesh of its own.
+std::vector<SpriteData> MakeSprites(engine::Resources& resources) {
+  auto sheet = std::make_shared<engine::Texture2D>(320, 320);
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 320; ++x) {
+      bool inside = (x % 32 - 16) * (x % 32 - 16) + (y % 32 - 16) * (y % 32 - 16) < 196;
+      sheet->SetPixel(x, y, engine::Color(x / 320.0f, y / 320.0f, 0.5f, inside ? 1.0f : 0.0f));
+    }
+  sheet->Apply();
+  auto material = engine::LoadMaterial(resources, "materials/SpriteStand");
+  if (!material) std::abort();
+  std::vector<SpriteData> sprites;
+  for (int i = 0; i < kSprites; ++i) {
+    auto s = std::make_shared<Sprite>();
+    s->name = "bench_" + std::to_string(i);
+    s->rect = engine::Rect(static_cast<float>(i % 10 * 32), static_cast<float>(i / 10 * 32), 32, 32);
+    s->pivot = {16, 0};
+    s->textureWidth = s->textureHeight = 320;
+    s->texture = sheet;
+    sprites.push_back({.material = material, .mesh = SpriteToMesh(*s), .sprite = s, .texture = sheet});
+  }
+  return sprites;
+}
+
+void Collect(const std::vector<SpriteData>& sprites) {
+  const std::array<float, 8> colors{1, 1, 1, 1, 0, 0, 0, 0};
+  SpriteMeshRenderer::Clear();
+  for (int i = 0; i < kPlacements; ++i) {
+    float x = static_cast<float>(i % 125) * 0.16f - 10.0f, z = static_cast<float>(i / 125) * 0.2f - 4.0f;
+    SpriteMeshRenderer::insertSpriteData(sprites[i % kSprites], {x, 0, z, i % 2 ? 1.0f : 2.0f}, {0, 0}, 0, 1,
+                                         1, -0.01f * static_cast<float>(i % 3), colors);
+  }
+  SpriteMeshRenderer::Render();
+  SpriteMeshRenderer::setIsCleared(false);
+}
+
+void AddCamera(engine::Engine& eng) {
+  engine::GameObject* go = eng.scene.CreateObject("Main Camera");
+  go->transform()->localPosition = {0, 9, -12};
+  go->transform()->setLocalEulerAngles({40, 0, 0});
+  go->AddComponent<engine::Camera>()->fieldOfView = 60;
+}
+
+void BM_SpriteBatchFrame(benchmark::State& state) {
+  engine::Engine eng({.resourcesRoot = ResourcesRoot()});
+  engine::Renderer renderer(Device().backend());
+  eng.services.set(&renderer);
+  AddCamera(eng);
+  std::vector<SpriteData> sprites = MakeSprites(eng.resources);
+  SpriteMeshRenderer::init();
+  auto frame = [&] {
+    Collect(sprites);
+    renderer.renderFrame(eng.scene.roots());
+    glFinish();
+  };
+  for (int i = 0; i < 3; ++i) frame();  // warm up: shaders, uploads, storage
+  for (auto _ : state) frame();
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draws_per_frame"] = renderer.stats().drawCalls;
+  state.counters["instances"] = renderer.stats().instances;
+  SpriteMeshRenderer::Reset();
+  eng.services.set<engine::Renderer>(nullptr);
+}
+BENCHMARK(BM_SpriteBatchFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SpriteBatchCollect(benchmark::State& state) {
+  engine::Engine eng({.resourcesRoot = ResourcesRoot()});
+  engine::NullBackend backend;
+  engine::Renderer renderer(backend);
+  eng.services.set(&renderer);
+  std::vector<SpriteData> sprites = MakeSprites(eng.resources);
+  SpriteMeshRenderer::init();
+  for (auto _ : state) {
+    Collect(sprites);
+    benchmark::DoNotOptimize(renderer.instancedDraws().size());
+    renderer.instancedDraws().Reset();
+  }
+  state.counters["placements_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kPlacements, benchmark::Counter::kIsRate);
+  SpriteMeshRenderer::Reset();
+  eng.services.set<engine::Renderer>(nullptr);
+}
+BENCHMARK(BM_SpriteBatchCollect)->Unit(benchmark::kMillisecond);
+
+}  // namespace
