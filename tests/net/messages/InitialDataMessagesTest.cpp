@@ -45,7 +45,7 @@ const Bytes firstAnswer =
     + Le32(9) + Le32(29);                                                    // completeepic, completeSepic
 
 TEST(InitialDataMessages, FirstAnswerIsReadFieldByField) {
-  // 250 + nickname, then the Part's sizes of one entry in each list.
+  // 250 bytes with empty lists and name, plus the name and one entry of each list.
   ASSERT_EQ(firstAnswer.size(), 250u + 4 + 12 + 20 + 4 + 12 + 16 + 16 + (29 + 7 + 16));
   auto m = ReadBody<Init>(firstAnswer);
   ASSERT_TRUE(m);
