@@ -36,7 +36,8 @@ void SpriteRenderBuf::Render(engine::Renderer& renderer, int layer) {
     engine::log::info("Mesh Null");
     return;
   }
-  if (positions_.empty()) return;
+  // No material: the shared one failed to load, which was logged then; not again every frame.
+  if (positions_.empty() || !sprDat_.material) return;
   records_.clear();
   for (const SpriteInstanceData& c : colors_) records_.push_back(c.record());
   renderer.instancedDraws().Add({.mesh = sprDat_.mesh,
