@@ -1,0 +1,20 @@
+#include "net/MainThreadExecutor.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+void MainThreadExecutor::ExecuteOnMainThread(std::function<void()> action) const {
+  if (!action) return;
+  // A failing answer must not stop the frame, nor the answers queued behind it.
+  queue_->Post([action = std::move(action)] {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      engine::log::error("main-thread action failed: ", e.what());
+    } catch (...) {
+      engine::log::error("main-thread action failed");
+    }
+  });
+}
