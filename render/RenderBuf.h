@@ -7,6 +7,8 @@
 //   buf.SetPosition(slot, moved);  buf.RemovePosition(slot);
 //   buf.Render(renderer, mainCamera);               // nullptr camera: every camera
 //
+// A batch has no cap of its own: the renderer splits more than 1,023 copies into several draws.
+//
 // The colour form of a slot matrix is shader data, not a transform: column 1 holds the colour
 // (alpha dropped) and column 3 the position; every other element is 0.
 

@@ -112,7 +112,8 @@ TEST_F(BatchPictures, PlainAndMirroredSpritesWithAnOverlayCastShadowsOnTheGround
   Frame([&] {
     SpriteMeshRenderer::insertSpriteData(hero, {-0.55f, 0, 0, 2}, {0, 0}, 0, 1, 1, 0, plain);
     SpriteMeshRenderer::insertSpriteData(hero, {0.55f, 0, 0, 1}, {0, 0}, 0, 1, 1, 0, flash);
-    SpriteMeshRenderer::insertSpriteData(box, {0, 0, -0.6f, 2}, {0, 0}, 0, 0.7f, 0.7f, -0.5f, plain);
+    // Offset, turned 30 degrees anticlockwise about its pivot, scaled down, a layer in front.
+    SpriteMeshRenderer::insertSpriteData(box, {0, 0, -0.6f, 2}, {0.1f, 0.05f}, 30, 0.7f, 0.7f, -0.5f, plain);
   });
   // The ground, the heroes' batch and the box's batch: each once into the shadow map and once
   // into the view.
