@@ -101,6 +101,7 @@ struct C_ClearChallenge : Packet<C_ClearChallenge, Protocols::C_ClearChallenge> 
 };
 
 struct S_ClearChallenge : Packet<S_ClearChallenge, Protocols::S_ClearChallenge> {
+  using Reward = ::Reward;
   int16_t stage = 0;
   int16_t difficulty = 0;
   std::vector<Reward> rewards;  // shown on the clear screen
@@ -122,6 +123,7 @@ struct C_FailChallenge : Packet<C_FailChallenge, Protocols::C_FailChallenge> {
 };
 
 struct S_FailChallenge : Packet<S_FailChallenge, Protocols::S_FailChallenge> {
+  using Reward = ::Reward;
   int16_t stage = 0;
   int16_t difficulty = 0;
   int64_t timestamp = 0;        // cool-down reference time; only traced

@@ -21,6 +21,7 @@ struct C_UnlcokSpecialDna : Packet<C_UnlcokSpecialDna, Protocols::C_UnlcokSpecia
 // The answer to both unlocks. It carries the same values as S_CheckDna, but the server
 // interleaves the drop values with the others and calls one of them dropHealItem.
 struct S_UnlcokDna : Packet<S_UnlcokDna, Protocols::S_UnlcokDna> {
+  using Reward = ::Reward;
   int32_t NormalValue = 0;   // normal steps unlocked, three per artifact
   int32_t SpecialValue = 0;  // special DNA unlocked
   float atk = 0;

@@ -143,6 +143,7 @@ struct C_ResetExpected : Packet<C_ResetExpected, Protocols::C_ResetExpected> {
 };
 
 struct S_ResetExpected : Packet<S_ResetExpected, Protocols::S_ResetExpected> {
+  using Reward = ::Reward;
   int32_t type = 0;
   std::vector<Reward> rewards;  // what the reset would return
   template <class V>
@@ -162,6 +163,7 @@ struct C_ResetEquip : Packet<C_ResetEquip, Protocols::C_ResetEquip> {
 };
 
 struct S_ResetEquip : Packet<S_ResetEquip, Protocols::S_ResetEquip> {
+  using Reward = ::Reward;
   int32_t type = 0;
   std::vector<Reward> rewards;  // what the reset returned
   template <class V>

@@ -16,6 +16,7 @@ struct C_MailList : Packet<C_MailList, Protocols::C_MailList> {
 
 struct S_MailList : Packet<S_MailList, Protocols::S_MailList> {
   struct Mail {
+    using Reward = ::Reward;
     int32_t mailId = 0;
     std::string mailtitle;  // carried, not shown
     std::string mailtext;   // one block per language
@@ -46,6 +47,7 @@ struct C_GetMailReward : Packet<C_GetMailReward, Protocols::C_GetMailReward> {
 };
 
 struct S_GetMailReward : Packet<S_GetMailReward, Protocols::S_GetMailReward> {
+  using Reward = ::Reward;
   std::vector<Reward> rewards;
   int32_t mailId = 0;
   bool isRead = false;

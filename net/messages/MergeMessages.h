@@ -25,6 +25,7 @@ struct C_UpgradeOneEquip : Packet<C_UpgradeOneEquip, Protocols::C_UpgradeOneEqui
 };
 
 struct S_UpgradeOneEquip : Packet<S_UpgradeOneEquip, Protocols::S_UpgradeOneEquip> {
+  using Reward = ::Reward;
   int32_t code = 0;  // 1 success, 2 failure
   std::vector<Reward> rewards;
   template <class V>
@@ -39,6 +40,7 @@ struct C_UpgradeAllEquip : Packet<C_UpgradeAllEquip, Protocols::C_UpgradeAllEqui
 };
 
 struct S_UpgradeAllEquip : Packet<S_UpgradeAllEquip, Protocols::S_UpgradeAllEquip> {
+  using Reward = ::Reward;
   int32_t code = 0;  // 1 success, 2 failure
   std::vector<Reward> rewards;
   template <class V>

@@ -21,6 +21,7 @@ struct C_GetQuestTrophy : Packet<C_GetQuestTrophy, Protocols::C_GetQuestTrophy> 
 };
 
 struct S_GetQuestTrophy : Packet<S_GetQuestTrophy, Protocols::S_GetQuestTrophy> {
+  using Reward = ::Reward;
   int32_t type = 0;
   int32_t CurrencyTrophy = 0;  // the tab's trophy total after the claim
   int32_t qId = 0;
@@ -43,6 +44,7 @@ struct C_QuestRewardGet : Packet<C_QuestRewardGet, Protocols::C_QuestRewardGet> 
 };
 
 struct S_QuestRewardGet : Packet<S_QuestRewardGet, Protocols::S_QuestRewardGet> {
+  using Reward = ::Reward;
   struct RewardBox {
     int32_t trophy = 0;  // the box's threshold
     bool isGet = false;  // opened
@@ -70,6 +72,7 @@ struct C_QuestAllRewardGet : Packet<C_QuestAllRewardGet, Protocols::C_QuestAllRe
 };
 
 struct S_QuestAllRewardGet : Packet<S_QuestAllRewardGet, Protocols::S_QuestAllRewardGet> {
+  using Reward = ::Reward;
   // Unlike the unit of S_QuestAndAchieveChange, this one carries no type and calls its
   // reward qtrophy.
   struct QuestUnit {
@@ -108,6 +111,7 @@ struct C_AchieveRewardGet : Packet<C_AchieveRewardGet, Protocols::C_AchieveRewar
 };
 
 struct S_AchieveRewardGet : Packet<S_AchieveRewardGet, Protocols::S_AchieveRewardGet> {
+  using Reward = ::Reward;
   struct AchieveUnit {
     int32_t aId = 0;
     int32_t aValue = 0;      // progress

@@ -20,6 +20,7 @@ struct C_DoRevival : Packet<C_DoRevival, Protocols::C_DoRevival> {
 };
 
 struct S_DoRevival : Packet<S_DoRevival, Protocols::S_DoRevival> {
+  using Reward = ::Reward;
   int32_t type = 0;  // ERevivalType of the answered request
   bool CanRevival = false;
   int32_t maxRevival = 0;

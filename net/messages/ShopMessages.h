@@ -25,6 +25,7 @@ struct C_BuyProduct : Packet<C_BuyProduct, Protocols::C_BuyProduct> {
 };
 
 struct S_BuyProduct : Packet<S_BuyProduct, Protocols::S_BuyProduct> {
+  using Reward = ::Reward;
   struct Product {
     using Reward = ::Reward;
     int32_t keyId = 0;

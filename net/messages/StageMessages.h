@@ -110,6 +110,7 @@ struct C_ClearStage : Packet<C_ClearStage, Protocols::C_ClearStage> {
 };
 
 struct S_ClearStage : Packet<S_ClearStage, Protocols::S_ClearStage> {
+  using Reward = ::Reward;
   int32_t stageValue = 0;                         // compared with the cleared level
   int32_t recordstage = 0;                        // the stage whose survival record this is
   int64_t recordtime = 0;                         // whole seconds
@@ -137,6 +138,7 @@ struct C_FailStage : Packet<C_FailStage, Protocols::C_FailStage> {
 };
 
 struct S_FailStage : Packet<S_FailStage, Protocols::S_FailStage> {
+  using Reward = ::Reward;
   int32_t stageValue = 0;
   int32_t recordstage = 0;
   int64_t recordtime = 0;
@@ -158,6 +160,7 @@ struct C_StageRewardGet : Packet<C_StageRewardGet, Protocols::C_StageRewardGet> 
 };
 
 struct S_StageRewardGet : Packet<S_StageRewardGet, Protocols::S_StageRewardGet> {
+  using Reward = ::Reward;
   std::vector<StageRewardInfo> stageRewardInfos;
   std::vector<Reward> rewards;  // empty: nothing to show
   template <class V>

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "net/messages/ChallengeMessages.h"
 #include "tests/net/messages/LayoutRows.h"
 #include "tests/net/support/WireTest.h"
 
 namespace {
+
+// Each reward list holds the shared reward record under its message's own name.
+static_assert(std::is_same_v<S_ClearChallenge::Reward, Reward>);
+static_assert(std::is_same_v<S_FailChallenge::Reward, Reward>);
 
 struct FrameCase {
   const char* name;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "net/messages/DnaMessages.h"
 #include "tests/net/messages/LayoutRows.h"
 #include "tests/net/support/WireTest.h"
 
 namespace {
+
+// Each reward list holds the shared reward record under its message's own name.
+static_assert(std::is_same_v<S_UnlcokDna::Reward, Reward>);
 
 TEST(DnaMessages, RequestsAreBareFrames) {
   const FrameRow rows[] = {

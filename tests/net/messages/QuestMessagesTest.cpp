@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "net/messages/QuestMessages.h"
 #include "tests/net/messages/LayoutRows.h"
 #include "tests/net/support/WireTest.h"
 
 namespace {
+
+// Each reward list holds the shared reward record under its message's own name.
+static_assert(std::is_same_v<S_GetQuestTrophy::Reward, Reward>);
+static_assert(std::is_same_v<S_QuestRewardGet::Reward, Reward>);
+static_assert(std::is_same_v<S_QuestAllRewardGet::Reward, Reward>);
+static_assert(std::is_same_v<S_AchieveRewardGet::Reward, Reward>);
 
 TEST(QuestMessages, RequestsAreAsHandWritten) {
   const FrameRow rows[] = {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "net/messages/RevivalMessages.h"
 #include "tests/net/messages/LayoutRows.h"
 #include "tests/net/support/WireTest.h"
 
 namespace {
+
+// Each reward list holds the shared reward record under its message's own name.
+static_assert(std::is_same_v<S_DoRevival::Reward, Reward>);
 
 C_DoRevival revival(ERevivalType type) {
   C_DoRevival m;

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "net/messages/ShopMessages.h"
 #include "tests/net/messages/LayoutRows.h"
 #include "tests/net/support/WireTest.h"
 
 namespace {
+
+// Each reward list holds the shared reward record under its message's own name.
+static_assert(std::is_same_v<S_BuyProduct::Reward, Reward>);
+static_assert(std::is_same_v<S_BuyProduct::Product::Reward, Reward>);
 
 TEST(ShopMessages, BuyRequestForProductFiveIsAsHandWritten) {
   C_BuyProduct buy;

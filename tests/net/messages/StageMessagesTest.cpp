@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "net/messages/StageMessages.h"
 #include "tests/net/messages/LayoutRows.h"
 #include "tests/net/support/WireTest.h"
 
 namespace {
+
+// Each reward list holds the shared reward record under its message's own name.
+static_assert(std::is_same_v<S_ClearStage::Reward, Reward>);
+static_assert(std::is_same_v<S_FailStage::Reward, Reward>);
+static_assert(std::is_same_v<S_StageRewardGet::Reward, Reward>);
 
 struct FrameCase {
   const char* name;
