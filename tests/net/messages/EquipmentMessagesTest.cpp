@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <type_traits>
 
 #include "net/messages/EquipmentMessages.h"
@@ -77,6 +78,33 @@ TEST(EquipmentMessages, EquipmentListIsReadFieldByField) {
   EXPECT_EQ(m->equipitems[1].level, 1);
   for (int i = 0; i < 24; ++i) EXPECT_EQ((*m).*stacks[i].second, 100 + i) << stacks[i].first;
   EXPECT_EQ(BodyOf(*m), body);
+}
+
+// An answer made only of int32 fields, listed in wire order: each gets its own value, so a
+// field read from a neighbour's place shows.
+template <class M>
+void ExpectIntsInWireOrder(std::initializer_list<int32_t M::*> fields) {
+  SCOPED_TRACE(ProtocolName(M::ProtocolId));
+  Bytes body;
+  for (size_t i = 0; i < fields.size(); ++i) body = body + Le32(int32_t(201 + i));
+  auto m = ReadBody<M>(body);
+  ASSERT_TRUE(m);
+  int32_t want = 201;
+  for (int32_t M::*field : fields) EXPECT_EQ((*m).*field, want++);
+  EXPECT_EQ(BodyOf(*m), body);
+}
+
+TEST(EquipmentMessages, SlotLevelUpAndWearAnswersAreReadInWireOrder) {
+  using W = S_WearEquip;
+  ExpectIntsInWireOrder<W>({&W::weapon, &W::necklace, &W::gloves, &W::armor, &W::pants, &W::shoes});
+  using L = S_LevelUpEquip;
+  ExpectIntsInWireOrder<L>({&L::index, &L::level, &L::weaponscroll, &L::necklacescroll, &L::glovesscroll,
+                            &L::armorscroll, &L::pantsscroll, &L::shoesscroll, &L::gold});
+  using A = S_LevelUpAllEquip;
+  ExpectIntsInWireOrder<A>({&A::index, &A::level, &A::weaponscroll, &A::necklacescroll, &A::glovesscroll,
+                            &A::armorscroll, &A::pantsscroll, &A::shoesscroll, &A::gold});
+  using T = S_TakeOnEquip;
+  ExpectIntsInWireOrder<T>({&T::index, &T::part});
 }
 
 template <class M>
