@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "net/MessageSamples.h"
+#include "net/messages/AllMessages.h"
+#include "tests/net/support/WireTest.h"
+
+namespace {
+
+template <class List>
+struct GTestTypes;
+template <class... T>
+struct GTestTypes<MessageList<T...>> {
+  using type = ::testing::Types<T...>;
+};
+
+class MessageName {
+ public:
+  template <class T>
+  static std::string GetName(int) {
+    return ProtocolName(T::ProtocolId);
+  }
+};
+
+using ServerTypes = GTestTypes<ServerMessages>::type;
+using ClientTypes = GTestTypes<ClientMessages>::type;
+
+// Every message class, filled in every field (one item in every list, two bytes in every
+// string), read back from its own body and from every shorter prefix of it, each from a heap
+// block of exactly its size.
+template <class T>
+void ExpectReadsBackAndRefusesEveryTruncation() {
+  const Bytes body = BodyOf(SampleMessage<T>());
+  ASSERT_FALSE(body.empty() && ServerCore::MinWireSize<T>() > 0) << "the sample did not fit a frame";
+  auto read = ReadBody<T>(body);
+  ASSERT_NE(read, nullptr) << "the full body is refused";
+  EXPECT_EQ(BodyOf(*read), body) << "what was read writes other bytes";
+  EXPECT_TRUE(RefusesEveryTruncation<T>(body));
+}
+
+template <class T>
+class ServerMessage : public ::testing::Test {};
+TYPED_TEST_SUITE(ServerMessage, ServerTypes, MessageName);
+TYPED_TEST(ServerMessage, ReadsItsOwnBodyBackAndRefusesEveryTruncation) {
+  ExpectReadsBackAndRefusesEveryTruncation<TypeParam>();
+}
+
+template <class T>
+class ClientMessage : public ::testing::Test {};
+TYPED_TEST_SUITE(ClientMessage, ClientTypes, MessageName);
+TYPED_TEST(ClientMessage, ReadsItsOwnBodyBackAndRefusesEveryTruncation) {
+  ExpectReadsBackAndRefusesEveryTruncation<TypeParam>();
+}
+
+TEST(MessageLists, HoldEveryIdOnceInIdOrderWithItsOwnName) {
+  std::vector<uint16_t> server, client;
+  auto collect = [](std::vector<uint16_t>& ids) {
+    return [&ids](auto type) {
+      using T = typename decltype(type)::type;
+      ids.push_back(T::ProtocolId);
+      // The class is the one its id names (a global class mangles as length + name).
+      std::string name = ProtocolName(T::ProtocolId);
+      EXPECT_EQ(typeid(T).name(), std::to_string(name.size()) + name);
+    };
+  };
+  ForEachMessage(ServerMessages{}, collect(server));
+  ForEachMessage(ClientMessages{}, collect(client));
+  std::vector<uint16_t> expectedServer, expectedClient;
+  for (uint16_t id = 1; id <= ProtocolCount; ++id)
+    (IsServerMessage(id) ? expectedServer : expectedClient).push_back(id);
+  EXPECT_EQ(server, expectedServer);
+  EXPECT_EQ(client, expectedClient);
+}
+
+}  // namespace
