@@ -72,7 +72,7 @@ TEST(QuestMessages, BoxAnswerIsReadFieldByField) {
 
 TEST(QuestMessages, ClaimAllAnswerIsReadFieldByField) {
   const Bytes body = Le32(2) + Le32(70)                                              // type, CurrencyTrophy
-                     + Le16(1) + Le32(5) + Le32(3) + Le32(3) + Le32(10) + Hex("01")  // one quest unit
+                     + Le16(1) + Le32(5) + Le32(3) + Le32(4) + Le32(10) + Hex("01")  // one quest unit
                      + Le16(1) + Le32(60) + Hex("01")                                // one box
                      + Le16(1) + Le32(1) + Le32(900) + Le32(0) + Le32(0);            // 900 gold
   ASSERT_EQ(body.size(), 14u + 17u + 5u + 16u);
@@ -84,7 +84,7 @@ TEST(QuestMessages, ClaimAllAnswerIsReadFieldByField) {
   const auto& unit = m->questUnits[0];
   EXPECT_EQ(unit.qId, 5);
   EXPECT_EQ(unit.qValue, 3);
-  EXPECT_EQ(unit.qGoalValue, 3);
+  EXPECT_EQ(unit.qGoalValue, 4);
   EXPECT_EQ(unit.qtrophy, 10);
   EXPECT_TRUE(unit.isGet);
   ASSERT_EQ(m->rewardBoxs.size(), 1u);

@@ -28,7 +28,7 @@ TEST(ShopMessages, PurchaseAnswerIsReadFieldByField) {
           "   05 00 00 00"                                             //   keyId
           "   04 00 00 00"                                             //   PdType BOX
           "   05 00 62 6F 78 5F 31"                                    //   marketPdId "box_1"
-          "   04 00 00 00"                                             //   costType GEM
+          "   03 00 00 00"                                             //   costType GOLD
           "   00 00 96 43"                                             //   costValue 300
           "   01 00  00 00 00 00 0A 00 00 00 00 00 00 00 00 00 00 00"  // rewards: GEM x10
           "   00 00 80 BF"                                             //   discount -1
@@ -48,7 +48,7 @@ TEST(ShopMessages, PurchaseAnswerIsReadFieldByField) {
   EXPECT_EQ(p.keyId, 5);
   EXPECT_EQ(p.PdType, int32_t(EPDType::BOX));
   EXPECT_EQ(p.marketPdId, "box_1");
-  EXPECT_EQ(p.costType, int32_t(ECostType::GEM));
+  EXPECT_EQ(p.costType, int32_t(ECostType::GOLD));
   EXPECT_EQ(p.costValue, 300.0f);
   EXPECT_EQ(p.rewards, (std::vector<Reward>{{0, 10, 0, 0}}));
   EXPECT_EQ(p.discount, -1.0f);

@@ -38,11 +38,17 @@ C_ClearStage clearStage() {
   return m;
 }
 
-// The return-home popup sends stage -1; the record time here needs all eight bytes.
+// Stage -1 as the return-home popup sends it; every other field has its own value, and the
+// record time needs all eight bytes.
 C_FailStage failStage() {
   C_FailStage m;
   m.stageValue = -1;
+  m.skillboxGold = 0x10;
+  m.dropGold = 0x20;
+  m.dropEquip = 0x30;
+  m.dropScroll = 0x40;
   m.recordtime = 0x0000000100000002;
+  m.killboss = 0x50;
   m.killmob = 3;
   return m;
 }
@@ -68,8 +74,8 @@ TEST(StageMessages, RequestsAreAsHandWritten) {
        "28 00 17 00  07 00 00 00  78 00 00 00  59 01 00 00  02 00 00 00  04 00 00 00"
        "  3B 00 00 00 00 00 00 00  01 00 00 00  58 00 00 00"},
       {"C_FailStage", FrameOf(failStage()),
-       "28 00 19 00  FF FF FF FF  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00"
-       "  02 00 00 00 01 00 00 00  00 00 00 00  03 00 00 00"},
+       "28 00 19 00  FF FF FF FF  10 00 00 00  20 00 00 00  30 00 00 00  40 00 00 00"
+       "  02 00 00 00 01 00 00 00  50 00 00 00  03 00 00 00"},
       {"C_StageRewardGet(4, 2)", FrameOf(rewardGet(4, 2)), "0C 00 1B 00  04 00 00 00  02 00 00 00"},
       {"C_UnlockShowStage(12)", FrameOf(unlockShow(12)), "08 00 66 00  0C 00 00 00"},
   };
