@@ -33,7 +33,7 @@ engine::Matrix4x4 SpriteRenderBuf::ParameterMatrix(engine::Vector4 position, eng
 
 void SpriteRenderBuf::Render(engine::Renderer& renderer, int layer) {
   if (!sprDat_.mesh) {
-    engine::log::info("Mesh Null");
+    engine::log::error("Mesh Null");
     return;
   }
   // No material: the shared one failed to load, which was logged then; not again every frame.

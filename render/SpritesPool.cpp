@@ -105,7 +105,7 @@ void SpritesPool::spriteToMesh(const std::shared_ptr<const Sprite>& spr,
   if (it != s.spriteMeshes.end()) {
     if (!it->second.mesh) {
       it->second.mesh = buildMesh(*spr, isFloor);
-      engine::log::info(isFloor ? "Floor" : "Stand");
+      engine::log::error(isFloor ? "Floor" : "Stand");
     }
     return;  // the first material given for a sprite stays
   }

@@ -5,12 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
 #include "render/RenderFactory.h"
 #include "render/SpriteMeshRenderer.h"
 #include "render/SpritesPool.h"
+
+// Renderer traces go to the log at error level: true when a line of exactly `text` did.
+inline bool LoggedAsError(const engine::LogCapture& log, std::string_view text) {
+  auto lines = log.lines();
+  return std::any_of(lines.begin(), lines.end(), [&](const engine::LogLine& l) {
+    return l.text == text && l.level == engine::LogLevel::Error;
+  });
+}
 
 class BatchFixture : public ::testing::Test {
  protected:

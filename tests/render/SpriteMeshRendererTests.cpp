@@ -145,7 +145,7 @@ TEST_F(SpriteBatches, BatchWhoseMeshIsGoneWritesMeshNullAndDrawsNothing) {
   Place(hero);
   engine::LogCapture log;
   SpriteMeshRenderer::Render();
-  EXPECT_TRUE(log.contains("Mesh Null"));
+  EXPECT_TRUE(LoggedAsError(log, "Mesh Null"));
   EXPECT_EQ(renderer.instancedDraws().size(), 0u);
 }
 

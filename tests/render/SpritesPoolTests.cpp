@@ -83,18 +83,31 @@ TEST_F(SpritesPoolTest, FloorFlagPicksTheFloorMeshAndMaterial) {
   for (const engine::Vector3& v : d->mesh->vertices()) EXPECT_EQ(v.y, 0.0f);
 }
 
-TEST_F(SpritesPoolTest, DestroyedMeshOfARecordIsBuiltAgain) {
+struct RebuildCase {
+  bool isFloor;
+  const char* trace;
+  int vertexCount;
+};
+
+class DestroyedMesh : public SpritesPoolTest, public ::testing::WithParamInterface<RebuildCase> {};
+
+TEST_P(DestroyedMesh, IsBuiltAgainOfTheAskedKindWithItsTrace) {
+  const RebuildCase& c = GetParam();
   SpritesPool::LoadTexture("test_sprites");
   auto hero = Get("test_hero");
-  SpritesPool::spriteToMesh(hero, nullptr, false);
+  SpritesPool::spriteToMesh(hero, nullptr, c.isFloor);
   SpriteData* d = SpritesPool::FindSpriteData(hero->identity);
   d->mesh.reset();
   engine::LogCapture log;
-  SpritesPool::spriteToMesh(hero, nullptr, false);
+  SpritesPool::spriteToMesh(hero, nullptr, c.isFloor);
   ASSERT_TRUE(d->mesh);
-  EXPECT_EQ(d->mesh->vertexCount(), 6);
-  EXPECT_TRUE(log.contains("Stand"));
+  EXPECT_EQ(d->mesh->vertexCount(), c.vertexCount);
+  EXPECT_TRUE(LoggedAsError(log, c.trace));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DestroyedMesh,
+                         ::testing::Values(RebuildCase{false, "Stand", 6}, RebuildCase{true, "Floor", 4}),
+                         [](const auto& info) { return info.param.isFloor ? "floor" : "stand"; });
 
 TEST_F(SpritesPoolTest, MissingSheetCountsAsLoadedWithNoSprites) {
   engine::LogCapture log;
