@@ -32,18 +32,17 @@ std::optional<std::vector<int>> Ka7VelRenderer::insert(const MeshData* mesh, eng
       continue;
     }
     material->enableInstancing = true;
-    BatchKey key{material->id(), mesh->mesh->id()};
+    BatchKey key{material->id(), mesh->mesh->id(), static_cast<int>(i)};
     auto it = renderLst_.find(key);
     if (it != renderLst_.end()) {
       slots.push_back(color ? it->second.InsertPosition(position, *color)
                             : it->second.InsertPosition(position));
       continue;
     }
-    int submesh = static_cast<int>(i);
     if (color)
-      renderLst_.emplace(key, RenderBuf(mesh->mesh, materials[i], submesh, position, *color));
+      renderLst_.emplace(key, RenderBuf(mesh->mesh, materials[i], key.submesh, position, *color));
     else
-      renderLst_.emplace(key, RenderBuf(mesh->mesh, materials[i], submesh, position));
+      renderLst_.emplace(key, RenderBuf(mesh->mesh, materials[i], key.submesh, position));
     slots.push_back(0);
   }
   return slots;
@@ -66,7 +65,7 @@ void Ka7VelRenderer::changePosition(const MeshData* mesh, std::span<const int> M
   for (size_t i = 0; i < materials.size() && i < MeshInsertLst.size(); ++i) {
     if (!materials[i] || MeshInsertLst[i] < 0) continue;
     materials[i]->enableInstancing = true;
-    auto it = renderLst_.find({materials[i]->id(), mesh->mesh->id()});
+    auto it = renderLst_.find({materials[i]->id(), mesh->mesh->id(), static_cast<int>(i)});
     if (it != renderLst_.end()) it->second.SetPosition(MeshInsertLst[i], position);
   }
 }
@@ -77,7 +76,7 @@ void Ka7VelRenderer::removeMesh(const MeshData* mesh, std::span<const int> MeshI
   for (size_t i = 0; i < materials.size() && i < MeshInsertLst.size(); ++i) {
     if (!materials[i] || MeshInsertLst[i] < 0) continue;
     materials[i]->enableInstancing = true;
-    auto it = renderLst_.find({materials[i]->id(), mesh->mesh->id()});
+    auto it = renderLst_.find({materials[i]->id(), mesh->mesh->id(), static_cast<int>(i)});
     if (it == renderLst_.end()) continue;
     it->second.RemovePosition(MeshInsertLst[i]);
     if (it->second.empty()) renderLst_.erase(it);
@@ -118,8 +117,9 @@ void Ka7VelRenderer::Render(engine::Camera* camera) {
   if (renderer) draw(*renderer, camera, true);
 }
 
-const RenderBuf* Ka7VelRenderer::find(const engine::Material* material, const engine::Mesh* mesh) const {
+const RenderBuf* Ka7VelRenderer::find(const engine::Material* material, const engine::Mesh* mesh,
+                                      int submesh) const {
   if (!material || !mesh) return nullptr;
-  auto it = renderLst_.find({material->id(), mesh->id()});
+  auto it = renderLst_.find({material->id(), mesh->id(), submesh});
   return it == renderLst_.end() ? nullptr : &it->second;
 }

@@ -9,14 +9,14 @@
 //   r.Render();                              // queues the draws for the main camera
 //   r.Clear();                               // drops every batch
 //
-// Batches are keyed by the (material, mesh) pair itself. A null material entry is a submesh
-// not drawn: its slot is -1.
+// Batches are keyed by the (material, mesh) pair itself, and by the submesh, so a material used
+// on two submeshes of one mesh draws both. A null material entry is a submesh not drawn: its
+// slot is -1.
 
 #include <map>
 #include <optional>
 #include <set>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "render/MeshData.h"
@@ -24,7 +24,12 @@
 
 class Ka7VelRenderer {
  public:
-  using BatchKey = std::pair<uint64_t, uint64_t>;  // material identity, mesh identity
+  struct BatchKey {
+    uint64_t material = 0;  // identities
+    uint64_t mesh = 0;
+    int submesh = 0;
+    auto operator<=>(const BatchKey&) const = default;
+  };
 
   // The slot of each material, in material order (-1 for a submesh not drawn); nothing when the
   // MeshData, its mesh or its material array is missing.
@@ -42,7 +47,7 @@ class Ka7VelRenderer {
   void Render(engine::Camera* camera);
 
   const std::map<BatchKey, RenderBuf>& renderLst() const { return renderLst_; }
-  const RenderBuf* find(const engine::Material* material, const engine::Mesh* mesh) const;
+  const RenderBuf* find(const engine::Material* material, const engine::Mesh* mesh, int submesh = 0) const;
 
  private:
   // The colour form of the slot matrix when `color` is given.

@@ -50,7 +50,7 @@ TEST_F(MeshBatches, ThreeMaterialsGiveThreeBatchesAndThreeSlotsStartingAtZero) {
   EXPECT_EQ(dyn().renderLst().size(), 3u);
   EXPECT_EQ(dyn().insertMesh(&box, {1, 0, 0}), S({1, 1, 1}));
   for (int i = 0; i < 3; ++i) {
-    const RenderBuf* b = dyn().find((*box.materials)[i].get(), box.mesh.get());
+    const RenderBuf* b = dyn().find((*box.materials)[i].get(), box.mesh.get(), i);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->materialIndex(), i);
     EXPECT_EQ(b->slots().size(), 2u);
@@ -164,6 +164,15 @@ TEST_F(MeshBatches, EmptyMaterialEntryLeavesItsSubmeshUndrawnAndTheOthersDrawn) 
   dyn().changePosition(&box, *s, {3, 3, 3});
   dyn().removeMesh(&box, *s);
   EXPECT_EQ(dyn().renderLst().size(), 2u);  // the second copies remain
+}
+
+TEST_F(MeshBatches, OneMaterialOnTwoSubmeshesDrawsBoth) {
+  MeshData box = Make("box", 2);
+  (*box.materials)[1] = (*box.materials)[0];
+  EXPECT_EQ(dyn().insertMesh(&box, {0, 0, 0}), S({0, 0}));
+  auto draws = Draw();
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_NE(draws[0]->submesh, draws[1]->submesh);
 }
 
 TEST_F(MeshBatches, MaterialsBeyondTheSubmeshesAndShortSlotListsAreSkipped) {
