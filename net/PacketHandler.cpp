@@ -37,10 +37,8 @@ std::shared_ptr<T> PacketHandler::receive(Session* session, const PacketPtr& mes
 }
 
 template <class T>
-std::shared_ptr<T> PacketHandler::handle(Session* session, const PacketPtr& message, Shape shape) {
-  auto typed = receive<T>(session, message, shape);
-  if (typed && shape.posting == Posting::Always) post(message, shape.flag);
-  return typed;
+void PacketHandler::handle(Session* session, const PacketPtr& message, Shape shape) {
+  if (receive<T>(session, message, shape) && shape.posting == Posting::Always) post(message, shape.flag);
 }
 
 void PacketHandler::post(const PacketPtr& message, ReplyFlagSetter flag) {

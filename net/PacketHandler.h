@@ -111,9 +111,11 @@ class PacketHandler {
     const char* text = nullptr;
   };
 
-  // The common shape; returns the message in its own class, or nullptr when it is not.
+  // The common shape: receive, then post unless the shape says not to.
   template <class T>
-  std::shared_ptr<T> handle(Session* session, const PacketPtr& message, Shape shape);
+  void handle(Session* session, const PacketPtr& message, Shape shape);
+  // Cast, trace, flag and socket-thread hook; the message in its own class, or nullptr when
+  // it is not of that class (then nothing else happens).
   template <class T>
   std::shared_ptr<T> receive(Session* session, const PacketPtr& message, Shape shape);
   void post(const PacketPtr& message, ReplyFlagSetter flag);
