@@ -3,7 +3,12 @@
 #include <exception>
 #include <utility>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+
+MainThreadExecutor MainThreadExecutor::OfCurrentEngine() {
+  return MainThreadExecutor(engine::Engine::current().mainThread);
+}
 
 void MainThreadExecutor::ExecuteOnMainThread(std::function<void()> action) const {
   if (!action) return;

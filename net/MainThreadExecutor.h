@@ -1,7 +1,7 @@
 #pragma once
 // Hands work from any thread to the main thread, through the engine's action queue.
 //
-//   MainThreadExecutor executor(engine.mainThread);      // main thread, at start-up
+//   auto executor = MainThreadExecutor::OfCurrentEngine(); // main thread, at start-up
 //   executor.ExecuteOnMainThread([msg] { apply(msg); }); // any thread
 //   // the engine's MainThreadDrain component runs it in frame step 3, in posting order
 //
@@ -15,6 +15,8 @@
 class MainThreadExecutor {
  public:
   explicit MainThreadExecutor(engine::MainThreadQueue& queue) : queue_(&queue) {}
+  // The queue of Engine::current(); main thread only, since that is where engines live.
+  static MainThreadExecutor OfCurrentEngine();
 
   void ExecuteOnMainThread(std::function<void()> action) const;
 

@@ -21,7 +21,7 @@ class MainThreadExecutorTest : public ::testing::Test {
   int64_t frameNumber() const { return eng.clock.frameCount(); }
 
   engine::Engine eng;
-  MainThreadExecutor executor{eng.mainThread};
+  MainThreadExecutor executor = MainThreadExecutor::OfCurrentEngine();
 };
 
 TEST_F(MainThreadExecutorTest, ActionsFromSeveralThreadsAllRunInPostingOrderPerThread) {
