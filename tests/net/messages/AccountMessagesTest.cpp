@@ -92,6 +92,8 @@ TEST(AccountMessages, BodySizesAndOffsets) {
       At<S_CurrentEnergy>(
           20, "RemainOneTime", 12, Le64(wide), [](auto& m) { return m.RemainOneTime; }, wide),
       At<S_BuyEnergy>(
+          20, "energyAmount", 4, Le32(mark), [](auto& m) { return m.energyAmount; }, mark),
+      At<S_BuyEnergy>(
           20, "amount", 8, Le32(mark), [](auto& m) { return m.amount; }, mark),
       At<S_BuyEnergy>(
           20, "buycount", 16, Le32(mark), [](auto& m) { return m.buycount; }, mark),

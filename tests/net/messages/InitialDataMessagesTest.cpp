@@ -139,15 +139,15 @@ TEST(InitialDataMessages, FirstAnswerIsReadFieldByField) {
 }
 
 const Bytes secondAnswer =
-    Hex("01 00") + Le32(3) + Le32(1001) + Le32(6) + Hex("00 00 20 41")  // boxInfos, 10 %
-    + Hex("01 00") + Le32(7) + Le32(0) + Le32(50) + Le32(0) + Le32(0)   // countrewards
-    + Hex("01 00") + Le32(14) + Le32(3) + Le32(2) + Le32(1) + Le32(0)   // stackcountrewards
-    + Le32(4) + Le32(35)                                                // roopstart, dailyTrophy
-    + Hex("01 00") + Le32(40) + Hex("01")                               // dailyQuestrewards
-    + Hex("01 00") + Le32(1) + Le32(500) + Le32(0) + Le32(0)            //   rewards: GOLD x500
-    + Le32(120)                                                         // weeklyTrophy
-    + Hex("01 00") + Le32(100) + Hex("00")                              // weeklyQuestrewards
-    + Hex("01 00") + Le32(4) + Le32(2) + Le32(2) + Le32(0)              //   rewards: BOX x2
+    Hex("01 00") + Le32(3) + Le32(1001) + Le32(6) + Hex("00 00 20 41")   // boxInfos, 10 %
+    + Hex("01 00") + Le32(7) + Le32(2) + Le32(1) + Le32(3001) + Le32(6)  // countrewards
+    + Hex("01 00") + Le32(14) + Le32(3) + Le32(2) + Le32(1) + Le32(0)    // stackcountrewards
+    + Le32(4) + Le32(35)                                                 // roopstart, dailyTrophy
+    + Hex("01 00") + Le32(40) + Hex("01")                                // dailyQuestrewards
+    + Hex("01 00") + Le32(1) + Le32(500) + Le32(0) + Le32(0)             //   rewards: GOLD x500
+    + Le32(120)                                                          // weeklyTrophy
+    + Hex("01 00") + Le32(100) + Hex("00")                               // weeklyQuestrewards
+    + Hex("01 00") + Le32(4) + Le32(2) + Le32(2) + Le32(0)               //   rewards: BOX x2
     + Hex("01 00") + Le32(3) + Le32(305) + Le32(7) + Le32(10) + Le32(50) + Hex("01");  // questUnits
 
 TEST(InitialDataMessages, SecondAnswerIsReadFieldByField) {
@@ -163,10 +163,10 @@ TEST(InitialDataMessages, SecondAnswerIsReadFieldByField) {
   ASSERT_EQ(m->countrewards.size(), 1u);
   const Init2::Countreward& daily = m->countrewards[0];
   EXPECT_EQ(daily.day, 7);
-  EXPECT_EQ(daily.type, 0);
-  EXPECT_EQ(daily.count, 50);
-  EXPECT_EQ(daily.itemcode, 0);
-  EXPECT_EQ(daily.grade, 0);
+  EXPECT_EQ(daily.type, 2);
+  EXPECT_EQ(daily.count, 1);
+  EXPECT_EQ(daily.itemcode, 3001);
+  EXPECT_EQ(daily.grade, 6);
   ASSERT_EQ(m->stackcountrewards.size(), 1u);
   const Init2::Stackcountreward& stacked = m->stackcountrewards[0];
   EXPECT_EQ(stacked.day, 14);
