@@ -134,8 +134,14 @@ TEST(Wire, ReadingReplacesListsAndIgnoresTrailingBytes) {
 TEST(Wire, EveryTruncatedBodyIsRefused) { EXPECT_TRUE(RefusesEveryTruncation<AllKinds>(allKindsBody)); }
 
 TEST(Wire, CountsLargerThanTheBytesLeftAreRefusedBeforeAllocating) {
-  EXPECT_FALSE(ReadBody<Text>(Hex("FF FF 41 42"))) << "string longer than the body";
-  EXPECT_FALSE(ReadBody<Rewards>(Hex("00 00 00 00 FF FF") + Bytes(16, 0))) << "65535 rewards in 16 bytes";
+  // A refused read leaves its field as it was when the read stopped, so room made for the
+  // claimed count would still show in its capacity.
+  Text text;
+  EXPECT_FALSE(text.Read(Hex("FF FF 41 42"))) << "string longer than the body";
+  EXPECT_LE(text.text.capacity(), std::string().capacity());
+  Rewards rewards;
+  EXPECT_FALSE(rewards.Read(Hex("00 00 00 00 FF FF") + Bytes(16, 0))) << "65535 rewards in 16 bytes";
+  EXPECT_EQ(rewards.rewards.capacity(), 0u);
   EXPECT_FALSE(ReadBody<Rewards>(Hex("00 00 00 00 02"))) << "list count cut in half";
   EXPECT_EQ(ServerCore::MinWireSize<Reward>(), 16u);
   EXPECT_EQ(ServerCore::MinWireSize<Inner>(), 4u);
