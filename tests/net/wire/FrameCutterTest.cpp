@@ -17,21 +17,26 @@ TEST(FrameCutter, HandsOnWholeFramesInOrderAndKeepsTheRest) {
   struct Case {
     const char* what;
     Bytes stream;
-    size_t frames;
+    std::vector<Bytes> frames;
     int consumed;
   };
   const Case cases[] = {
-      {"two frames", Hex("04 00 64 00 06 00 02 00 AA BB"), 2, 10},
-      {"a frame and a half", Hex("04 00 64 00 08 00 01 00 00"), 1, 4},
-      {"one byte of a size", Hex("04 00 64 00 08"), 1, 4},
-      {"nothing", Bytes{}, 0, 0},
-      {"size 0 cannot advance", Hex("04 00 64 00 00 00 01 00"), 1, ServerCore::BrokenStream},
-      {"size 3 leaves no id", Hex("03 00 01"), 0, ServerCore::BrokenStream},
+      {"two frames",
+       Hex("04 00 64 00 06 00 02 00 AA BB"),
+       {Hex("04 00 64 00"), Hex("06 00 02 00 AA BB")},
+       10},
+      {"a frame and a half", Hex("04 00 64 00 08 00 01 00 00"), {Hex("04 00 64 00")}, 4},
+      {"one byte of a size", Hex("04 00 64 00 08"), {Hex("04 00 64 00")}, 4},
+      {"nothing", Bytes{}, {}, 0},
+      {"size 0 cannot advance",
+       Hex("04 00 64 00 00 00 01 00"),
+       {Hex("04 00 64 00")},
+       ServerCore::BrokenStream},
+      {"size 3 leaves no id", Hex("03 00 01"), {}, ServerCore::BrokenStream},
   };
   for (const Case& c : cases) {
     int consumed = 0;
-    auto frames = cut(c.stream, &consumed);
-    EXPECT_EQ(frames.size(), c.frames) << c.what;
+    EXPECT_EQ(cut(c.stream, &consumed), c.frames) << c.what;
     EXPECT_EQ(consumed, c.consumed) << c.what;
   }
 }
