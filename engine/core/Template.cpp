@@ -107,7 +107,8 @@ GameObject* copyTree(const GameObject& src, GameObject* parent, CloneMap& map) {
   go->layer = src.layer;
   // A kind of transform (a UI rectangle) is copied whole; a plain one by its values.
   Transform* t = go->transform();
-  if (typeid(*src.transform()) != typeid(Transform)) {
+  const Transform& srcTransform = *src.transform();
+  if (typeid(srcTransform) != typeid(Transform)) {
     std::unique_ptr<Component> copy = src.transform()->clone();
     if (auto* ct = dynamic_cast<Transform*>(copy.get())) {
       copy.release();
