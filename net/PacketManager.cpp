@@ -98,8 +98,8 @@ PacketPtr PacketManager::MakePacket(Session* session, std::span<const uint8_t> b
 
 void PacketManager::OnRecvPacket(Session* session, std::span<const uint8_t> body, uint16_t id,
                                  const HandlerFunc& onRecvCallback) const {
-  // Unknown ids (client ids, ids past the table) are dropped without a word.
-  if (!HasFactory(id)) return;
+  // Unknown ids (client ids, ids past the table) are dropped without a word; a refused body
+  // was logged by its reader.
   PacketPtr message = MakePacket(session, body, id);
   if (!message) return;
   if (onRecvCallback)
