@@ -70,6 +70,15 @@ void draw(SpriteMeshRenderer::BatchMap& map, engine::Renderer& renderer, int lay
   for (auto& [key, buf] : map) buf.Render(renderer, layer);
 }
 
+void drawBoth(int worldLayerIndex, int uiLayerIndex) {
+  CollectorState* s = slot().get();
+  if (!s) return;
+  engine::Renderer* renderer = rendererFor(*s);
+  if (!renderer) return;
+  draw(s->renderLst, *renderer, s->layers[worldLayerIndex]);
+  draw(s->renderUILst, *renderer, s->layers[uiLayerIndex]);
+}
+
 }  // namespace
 
 void SpriteMeshRenderer::init() {
@@ -104,23 +113,9 @@ void SpriteMeshRenderer::insertSpriteDataUI(const SpriteData& spr, engine::Vecto
     insert(s->renderUILst, spr, position, translate, angle, scaleX, scaleY, factor, colorsParam);
 }
 
-void SpriteMeshRenderer::Render() {
-  CollectorState* s = slot().get();
-  if (!s) return;
-  engine::Renderer* renderer = rendererFor(*s);
-  if (!renderer) return;
-  draw(s->renderLst, *renderer, s->layers[0]);
-  draw(s->renderUILst, *renderer, s->layers[1]);
-}
+void SpriteMeshRenderer::Render() { drawBoth(0, 1); }
 
-void SpriteMeshRenderer::Render(engine::Camera*) {
-  CollectorState* s = slot().get();
-  if (!s) return;
-  engine::Renderer* renderer = rendererFor(*s);
-  if (!renderer) return;
-  draw(s->renderLst, *renderer, s->layers[0]);
-  draw(s->renderUILst, *renderer, s->layers[0]);
-}
+void SpriteMeshRenderer::Render(engine::Camera*) { drawBoth(0, 0); }
 
 bool SpriteMeshRenderer::isCleared() { return slot() && slot()->isCleared; }
 

@@ -16,7 +16,7 @@ bool SpriteRenderBuf::InsertPosition(engine::Vector4 position, engine::Vector2 t
                                      float scalex, float scaley, float factor,
                                      const std::array<float, 8>& colorsParam) {
   if (static_cast<int>(positions_.size()) >= MaxInstances) return false;
-  colors_.push_back(SpriteInstanceData::FromParams(colorsParam));
+  records_.push_back(SpriteInstanceData::FromParams(colorsParam).record());
   positions_.push_back(ParameterMatrix(position, translate, angle, scalex, scaley, factor));
   return true;
 }
@@ -38,8 +38,6 @@ void SpriteRenderBuf::Render(engine::Renderer& renderer, int layer) {
   }
   // No material: the shared one failed to load, which was logged then; not again every frame.
   if (positions_.empty() || !sprDat_.material) return;
-  records_.clear();
-  for (const SpriteInstanceData& c : colors_) records_.push_back(c.record());
   renderer.instancedDraws().Add({.mesh = sprDat_.mesh,
                                  .submesh = 0,
                                  .material = sprDat_.material,
@@ -52,6 +50,5 @@ void SpriteRenderBuf::Render(engine::Renderer& renderer, int layer) {
 
 void SpriteRenderBuf::Release() {
   positions_.clear();
-  colors_.clear();
   records_.clear();
 }

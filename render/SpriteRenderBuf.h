@@ -43,13 +43,11 @@ class SpriteRenderBuf {
 
   const SpriteData& sprDat() const { return sprDat_; }
   const std::vector<engine::Matrix4x4>& positions() const { return positions_; }
-  const std::vector<SpriteInstanceData>& colors() const { return colors_; }
   const engine::MaterialPropertyBlock& materialPropertyBlock() const { return materialPropertyBlock_; }
 
  private:
   SpriteData sprDat_;
   std::vector<engine::Matrix4x4> positions_;
-  std::vector<SpriteInstanceData> colors_;
-  std::vector<engine::InstanceRecord> records_;  // the colours as the draw takes them
+  std::vector<engine::InstanceRecord> records_;  // each instance's SpriteInstanceData, as the draw takes it
   engine::MaterialPropertyBlock materialPropertyBlock_;
 };
