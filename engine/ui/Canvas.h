@@ -120,6 +120,7 @@ class Canvas : public engine::Component {
 
  private:
   friend class UiSystem;
+  friend class UiBatcher;
   Canvas* parentCanvas() const;
 
   Handle<Camera> camera_;

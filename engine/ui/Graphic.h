@@ -73,7 +73,7 @@ class Graphic : public engine::Component {
   Color32 vertexColor() const { return (color_ * tint_).toColor32(); }
 
  private:
-  friend class UiSystem;
+  friend class UiDrawList;
   float screenScale_ = 0;
   Color color_ = Color::white();
   Color tint_ = Color::white();

@@ -11,20 +11,23 @@
 //
 // Hooks: Input (pointer events), AfterDestroy (layout). UpdateLayout() and Rebuild() can
 // also be called directly (tests, benchmarks). Keep the renderer alive while attached.
+// Its jobs sit in their own files: CanvasRegistry, UiDrawList, UiBatcher, UiMaterials
+// (with the "UI" shader of resources/shaders) and UiRaycast.
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
-#include "engine/core/Handle.h"
 #include "engine/core/Rect.h"
-#include "engine/core/Vector3.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasRegistry.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FontLibrary.h"
+#include "engine/ui/UiBatcher.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiMaterials.h"
+#include "engine/ui/UiRaycast.h"
 
 namespace engine {
 class Scene;
@@ -42,15 +45,6 @@ namespace engine::ui {
 
 class Canvas;
 class Graphic;
-
-struct RaycastResult {
-  Graphic* graphic = nullptr;  // valid during the call that returned it
-  GameObject* gameObject = nullptr;
-  Camera* camera = nullptr;  // of the hit canvas; none: screen mapping
-  Vector3 worldPosition;
-  int sortingOrder = 0;
-  int depth = 0;  // draw order; larger is drawn later (on top)
-};
 
 class UiSystem {
  public:
@@ -91,48 +85,22 @@ class UiSystem {
   // the stencil state of a mask pass at a level.
   std::shared_ptr<Material> MaterialFor(const std::shared_ptr<Texture>& texture,
                                         const std::shared_ptr<Material>& custom = nullptr,
-                                        StencilPass pass = StencilPass::None, int level = 0);
-  const std::shared_ptr<Texture2D>& whiteTexture() const { return white_; }
+                                        StencilPass pass = StencilPass::None, int level = 0) {
+    return materials_.MaterialFor(texture, custom, pass, level);
+  }
+  const std::shared_ptr<Texture2D>& whiteTexture() const { return materials_.whiteTexture(); }
 
   // Enabled canvases in active objects; canvases sign on and off as they are enabled.
-  void RegisterCanvas(Canvas* canvas);
-  void UnregisterCanvas(Canvas* canvas);
-  std::vector<Canvas*> activeCanvases();
+  void RegisterCanvas(Canvas* canvas) { canvases_.Register(canvas); }
+  void UnregisterCanvas(Canvas* canvas) { canvases_.Unregister(canvas); }
+  std::vector<Canvas*> activeCanvases() { return canvases_.active(); }
 
   // Counters of the last Rebuild, for tests and benchmarks.
-  struct Stats {
-    int canvases = 0;
-    int graphics = 0;
-    int vertices = 0;
-    int batches = 0;
-  };
-  const Stats& stats() const { return stats_; }
+  using Stats = UiBatcher::Stats;
+  const Stats& stats() const { return batcher_.stats(); }
 
  private:
-  struct Clip {
-    GameObject* mask;
-    Rect rect;
-    Canvas* stencilCanvas;  // a Mask: the stencil clips in this canvas's batch, the rect elsewhere
-  };
-  struct DrawEntry {
-    Graphic* graphic;
-    Canvas* canvas;  // the canvas whose batch it joins
-    int sortingOrder;
-    int depth;
-    int clipBegin, clipEnd;  // into clips_
-    bool hidden;             // a graphic of a mask's object that it does not show
-    StencilPass pass;
-    int stencilLevel;
-  };
-
-  void collect(std::vector<DrawEntry>& out);
-  void walk(GameObject* go, Canvas* batchCanvas, float scale, int stencilLevel, std::vector<Clip>& stack,
-            std::vector<DrawEntry>& out);
   void placeRootCanvas(Canvas& canvas);
-  void buildBatch(Canvas& canvas, const DrawEntry* begin, const DrawEntry* end);
-  void upload(Canvas& canvas);
-  bool hits(const DrawEntry& e, Vector2 screenPoint, Vector3& world, Camera*& camera);
-  Camera* cameraOf(Canvas* canvas) const;
 
   Scene& scene_;
   FontLibrary fonts_;
@@ -146,22 +114,10 @@ class UiSystem {
   int cameraListener_ = 0;
   int64_t lastRebuildFrame_ = -1;
   std::vector<int> hooks_;
-  std::vector<Handle<Canvas>> canvases_;
-  std::vector<Clip> clips_;
-  std::vector<Graphic*> graphicsScratch_;
-  // Working lists of batching, kept from frame to frame so a steady screen allocates nothing.
-  struct BatchScratch;
-  std::unique_ptr<BatchScratch> batchScratch_;
-  std::vector<DrawEntry> entries_;
-  std::shared_ptr<Shader> shader_;
-  std::shared_ptr<Texture2D> white_;
-  struct CachedMaterial {
-    std::weak_ptr<Texture> texture;
-    std::weak_ptr<Material> custom;
-    std::shared_ptr<Material> material;
-  };
-  std::map<std::tuple<uint64_t, uint64_t, int>, CachedMaterial> materials_;
-  Stats stats_;
+  CanvasRegistry canvases_;
+  UiDrawList drawList_;
+  UiBatcher batcher_;
+  UiMaterials materials_;
 };
 
 }  // namespace engine::ui

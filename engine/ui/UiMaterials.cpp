@@ -1,0 +1,60 @@
+#include "engine/ui/UiMaterials.h"
+
+#include <algorithm>
+
+#include "engine/render/Material.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+
+namespace engine::ui {
+
+UiMaterials::UiMaterials(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {
+  white_ = std::make_shared<Texture2D>(2, 2);
+  white_->name = "UI white";
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) white_->SetPixel(x, y, Color::white());
+  white_->Apply();
+}
+
+std::shared_ptr<Material> UiMaterials::MaterialFor(const std::shared_ptr<Texture>& texture,
+                                                   const std::shared_ptr<Material>& custom, StencilPass pass,
+                                                   int level) {
+  std::shared_ptr<Texture> tex = texture ? texture : std::shared_ptr<Texture>(white_);
+  level = std::clamp(level, 0, 255);
+  std::tuple<uint64_t, uint64_t, int> key{tex ? tex->id() : 0, custom ? custom->id() : 0,
+                                          static_cast<int>(pass) * 256 + level};
+  auto it = materials_.find(key);
+  if (it != materials_.end() && !it->second.texture.expired() && (!custom || !it->second.custom.expired()))
+    return it->second.material;
+  if (materials_.size() > 256)
+    std::erase_if(materials_, [](const auto& kv) { return kv.second.texture.expired(); });
+  std::shared_ptr<Material> m;
+  if (custom) {
+    m = custom->Clone();
+  } else {
+    m = std::make_shared<Material>(shader_);
+    m->name = "UI";
+    m->SetColor("_Color", Color::white());
+  }
+  m->blend = BlendMode::Alpha;
+  m->SetFloat("_Cull", static_cast<float>(CullMode::Off));
+  m->SetFloat("_ZWrite", 0);
+  m->SetFloat("_ZTest", 8);  // always: UI order comes from batching, not depth
+  m->setRenderQueue(RenderQueue::Transparent);
+  m->SetTexture("_BaseMap", tex);
+  if (pass != StencilPass::None) {
+    bool writes = pass == StencilPass::Write || pass == StencilPass::WriteHidden;
+    StencilOp op = writes                     ? StencilOp::IncrementSaturate
+                   : pass == StencilPass::Pop ? StencilOp::DecrementSaturate
+                                              : StencilOp::Keep;
+    m->SetFloat("_Stencil", static_cast<float>(level));
+    m->SetFloat("_StencilComp", static_cast<float>(CompareFunction::Equal));
+    m->SetFloat("_StencilOp", static_cast<float>(op));
+    if (pass == StencilPass::WriteHidden || pass == StencilPass::Pop) m->SetFloat("_ColorMask", 0);
+  }
+  materials_[key] = {tex, custom, m};
+  return m;
+}
+
+}  // namespace engine::ui
