@@ -21,9 +21,26 @@
 #include "net/PacketHooks.h"
 #include "net/ServerSessionFwd.h"
 #include "net/wire/IPacket.h"
+#include "net/wire/ProtocolTable.h"
 
 // Who sets the reply-received flag for an answer.
 enum class ReplyFlagSetter { SocketThread, MainThread, Never };
+
+// How a handler treats its message; each row of the protocol list names one (they are
+// defined in PacketHandler.cpp, with why).
+struct HandlerShape {
+  enum class Posting { Always, Never };
+  // The level of the trace line written on the socket thread, or none.
+  enum class Trace { Info, Error, None };
+
+  ReplyFlagSetter flag = ReplyFlagSetter::SocketThread;
+  Posting posting = Posting::Always;
+  Trace trace = Trace::Info;
+  // The line's fixed text; nullptr: the hooks' text for the message, else the handler's name.
+  const char* text = nullptr;
+  // With Posting::Always: posts only when this says so of the message (nullptr: always).
+  bool (*postsIf)(const IPacket& message) = nullptr;
+};
 
 // What the handlers share with the actions they post: an action still queued when its
 // handler is gone keeps this alive. Made once for the whole run.
@@ -45,79 +62,19 @@ class PacketHandler {
   PacketHooks& hooks() { return state_->hooks; }
   const std::shared_ptr<PacketHandlerState>& state() const { return state_; }
 
-  void S_PONGHandler(Session* session, const PacketPtr& message);
-  void S_CryptoRSAHandler(Session* session, const PacketPtr& message);
-  void S_EstablishHandler(Session* session, const PacketPtr& message);
-  void S_Establish2Handler(Session* session, const PacketPtr& message);
-  void S_EditNicknameHandler(Session* session, const PacketPtr& message);
-  void S_CurrentEnergyHandler(Session* session, const PacketPtr& message);
-  void S_BuyEnergyHandler(Session* session, const PacketPtr& message);
-  void S_CurrentLevelExpHandler(Session* session, const PacketPtr& message);
-  void S_LevelUpRewardHandler(Session* session, const PacketPtr& message);
-  void S_DoRevivalHandler(Session* session, const PacketPtr& message);
-  void S_UnlockStageHandler(Session* session, const PacketPtr& message);
-  void S_PlayStageHandler(Session* session, const PacketPtr& message);
-  void S_ClearStageHandler(Session* session, const PacketPtr& message);
-  void S_FailStageHandler(Session* session, const PacketPtr& message);
-  void S_StageRewardGetHandler(Session* session, const PacketPtr& message);
-  void S_PatrolHandler(Session* session, const PacketPtr& message);
-  void S_PatrolRewardHandler(Session* session, const PacketPtr& message);
-  void S_EquipListHandler(Session* session, const PacketPtr& message);
-  void S_WearEquipHandler(Session* session, const PacketPtr& message);
-  void S_LevelUpEquipHandler(Session* session, const PacketPtr& message);
-  void S_LevelUpAllEquipHandler(Session* session, const PacketPtr& message);
-  void S_ResetExpectedHandler(Session* session, const PacketPtr& message);
-  void S_ResetEquipHandler(Session* session, const PacketPtr& message);
-  void S_UpgradeOneEquipHandler(Session* session, const PacketPtr& message);
-  void S_UpgradeAllEquipHandler(Session* session, const PacketPtr& message);
-  void S_TakeOnEquipHandler(Session* session, const PacketPtr& message);
-  void S_UnlcokDnaHandler(Session* session, const PacketPtr& message);
-  void S_CheckDnaHandler(Session* session, const PacketPtr& message);
-  void S_ChallengeHandler(Session* session, const PacketPtr& message);
-  void S_PlayChallengeHandler(Session* session, const PacketPtr& message);
-  void S_ClearChallengeHandler(Session* session, const PacketPtr& message);
-  void S_FailChallengeHandler(Session* session, const PacketPtr& message);
-  void S_RemoveCoolTimeChallengeHandler(Session* session, const PacketPtr& message);
-  void S_CounterCheckHandler(Session* session, const PacketPtr& message);
-  void S_ContinueRestartHandler(Session* session, const PacketPtr& message);
-  void S_ResetContinueHandler(Session* session, const PacketPtr& message);
-  void S_BuyProductHandler(Session* session, const PacketPtr& message);
-  void S_TutorialNextHandler(Session* session, const PacketPtr& message);
-  void S_TutorialStageClearHandler(Session* session, const PacketPtr& message);
-  void S_CurrencyHandler(Session* session, const PacketPtr& message);
-  void S_InitializeDatasHandler(Session* session, const PacketPtr& message);
-  void S_InitializeDatas2Handler(Session* session, const PacketPtr& message);
-  void S_ResettingCurrencyHandler(Session* session, const PacketPtr& message);
-  void S_MailListHandler(Session* session, const PacketPtr& message);
-  void S_GetMailRewardHandler(Session* session, const PacketPtr& message);
-  void S_GetQuestTrophyHandler(Session* session, const PacketPtr& message);
-  void S_QuestRewardGetHandler(Session* session, const PacketPtr& message);
-  void S_QuestAllRewardGetHandler(Session* session, const PacketPtr& message);
-  void S_AchieveRewardGetHandler(Session* session, const PacketPtr& message);
-  void S_QuestAndAchieveChangeHandler(Session* session, const PacketPtr& message);
-  void S_ServerCheckHandler(Session* session, const PacketPtr& message);
-  void S_UnlockShowStageHandler(Session* session, const PacketPtr& message);
+  // S_<Name>Handler for every server message of the protocol list.
+#define GAME_PROTOCOL_SKIP_ROW(...)
+#define GAME_PROTOCOL_HANDLER_DECLARATION(id, name, shape) \
+  void name##Handler(Session* session, const PacketPtr& message);
+  GAME_PROTOCOL_TABLE(GAME_PROTOCOL_SKIP_ROW, GAME_PROTOCOL_HANDLER_DECLARATION)
+#undef GAME_PROTOCOL_HANDLER_DECLARATION
+#undef GAME_PROTOCOL_SKIP_ROW
 
  private:
-  enum class Posting { Always, Never };
-  // The level of the trace line written on the socket thread, or none.
-  enum class Trace { Info, Error, None };
-
-  struct Shape {
-    ReplyFlagSetter flag = ReplyFlagSetter::SocketThread;
-    Posting posting = Posting::Always;
-    Trace trace = Trace::Info;
-    // The line's fixed text; nullptr: the hooks' text for the message, else the handler's name.
-    const char* text = nullptr;
-  };
-
-  // The common shape: receive, then post unless the shape says not to.
+  // Cast, trace, flag and socket-thread hook, then the post the shape asks for; a message
+  // that is not of class T is logged and nothing else happens.
   template <class T>
-  void handle(Session* session, const PacketPtr& message, Shape shape);
-  // Cast, trace, flag and socket-thread hook; the message in its own class, or nullptr when
-  // it is not of that class (then nothing else happens).
-  template <class T>
-  std::shared_ptr<T> receive(Session* session, const PacketPtr& message, Shape shape);
+  void handle(Session* session, const PacketPtr& message, const HandlerShape& shape);
   void post(const PacketPtr& message, ReplyFlagSetter flag);
 
   MainThreadExecutor executor_;

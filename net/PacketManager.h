@@ -47,7 +47,8 @@ class PacketManager {
   template <class T>
   void add(void (PacketHandler::*handler)(Session*, const PacketPtr&));
 
-  PacketHandler& handler_;
+  // The handler whose S_<Name>Handler members the entries of _handler call.
+  PacketHandler& packetHandler_;
   std::unordered_map<uint16_t, MakeFunc> _makeFunc;
   std::unordered_map<uint16_t, HandlerFunc> _handler;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// Every message class of the protocol, and the two lists of them in id order.
+// Every message class of the protocol, and the two lists of them in id order (expanded from
+// the one list in net/wire/ProtocolTable.h).
 //
 //   ForEachMessage(ServerMessages{}, [](auto type) {
 //     using T = typename decltype(type)::type;      // S_PONG, S_CryptoRSA, ... S_UnlockShowStage
@@ -37,28 +38,29 @@ void ForEachMessage(MessageList<T...>, F&& f) {
   (f(std::type_identity<T>{}), ...);
 }
 
-// The 52 messages the server sends.
-using ServerMessages =
-    MessageList<S_PONG, S_CryptoRSA, S_Establish, S_Establish2, S_EditNickname, S_CurrentEnergy, S_BuyEnergy,
-                S_CurrentLevelExp, S_LevelUpReward, S_DoRevival, S_UnlockStage, S_PlayStage, S_ClearStage,
-                S_FailStage, S_StageRewardGet, S_Patrol, S_PatrolReward, S_EquipList, S_WearEquip,
-                S_LevelUpEquip, S_LevelUpAllEquip, S_ResetExpected, S_ResetEquip, S_UpgradeOneEquip,
-                S_UpgradeAllEquip, S_TakeOnEquip, S_UnlcokDna, S_CheckDna, S_Challenge, S_PlayChallenge,
-                S_ClearChallenge, S_FailChallenge, S_RemoveCoolTimeChallenge, S_CounterCheck,
-                S_ContinueRestart, S_ResetContinue, S_BuyProduct, S_TutorialNext, S_TutorialStageClear,
-                S_Currency, S_InitializeDatas, S_InitializeDatas2, S_ResettingCurrency, S_MailList,
-                S_GetMailReward, S_GetQuestTrophy, S_QuestRewardGet, S_QuestAllRewardGet, S_AchieveRewardGet,
-                S_QuestAndAchieveChange, S_ServerCheck, S_UnlockShowStage>;
+namespace message_list {
+// The lists below are expanded as "void, A, B, ..." (each row adds ", Name"); this drops the void.
+template <class First, class... T>
+struct WithoutFirst {
+  using type = MessageList<T...>;
+};
+}  // namespace message_list
 
-// The 51 messages the client sends.
-using ClientMessages =
-    MessageList<C_PING, C_CryptoAES, C_Establish, C_EditNickname, C_CurrentEnergy, C_BuyEnergy,
-                C_CurrentLevelExp, C_DoRevival, C_UnlockStage, C_PlayStage, C_ClearStage, C_FailStage,
-                C_StageRewardGet, C_Patrol, C_PatrolReward, C_EquipList, C_WearEquip, C_LevelUpEquip,
-                C_LevelUpAllEquip, C_ResetExpected, C_ResetEquip, C_UpgradeOneEquip, C_UpgradeAllEquip,
-                C_TakeOnEquip, C_UnlcokNormalDna, C_UnlcokSpecialDna, C_CheckDna, C_Challenge,
-                C_PlayChallenge, C_ClearChallenge, C_FailChallenge, C_RemoveCoolTimeChallenge, C_CounterCheck,
-                C_ContinueRestart, C_ResetContinue, C_BuyProduct, C_TutorialNext, C_TutorialStageClear,
-                C_Currency, C_InitializeDatas, C_InitializeDatas2, C_ResettingCurrency, C_MailList,
-                C_GetMailReward, C_GetQuestTrophy, C_QuestRewardGet, C_QuestAllRewardGet, C_AchieveRewardGet,
-                C_QuestAndAchieveChange, C_ServerCheck, C_UnlockShowStage>;
+#define GAME_PROTOCOL_SKIP_ROW(...)
+#define GAME_PROTOCOL_TYPE_ROW(id, name, ...) , name
+
+// The 52 messages the server sends, in id order.
+using ServerMessages = message_list::WithoutFirst<void GAME_PROTOCOL_TABLE(GAME_PROTOCOL_SKIP_ROW,
+                                                                           GAME_PROTOCOL_TYPE_ROW)>::type;
+// The 51 messages the client sends, in id order.
+using ClientMessages = message_list::WithoutFirst<void GAME_PROTOCOL_TABLE(GAME_PROTOCOL_TYPE_ROW,
+                                                                           GAME_PROTOCOL_SKIP_ROW)>::type;
+
+#undef GAME_PROTOCOL_SKIP_ROW
+#undef GAME_PROTOCOL_TYPE_ROW
+
+// Every class's id is the one its row gives it.
+#define GAME_PROTOCOL_CHECK_ROW(id, name, ...) \
+  static_assert(name::ProtocolId == id, #name " is not declared with the id of its row");
+GAME_PROTOCOL_TABLE(GAME_PROTOCOL_CHECK_ROW, GAME_PROTOCOL_CHECK_ROW)
+#undef GAME_PROTOCOL_CHECK_ROW

@@ -1,122 +1,34 @@
 #include "net/wire/Protocols.h"
 
+#include <array>
+
 namespace {
-constexpr const char* names[ProtocolCount + 1] = {
-    nullptr,
-    "C_PING",
-    "S_PONG",
-    "S_CryptoRSA",
-    "C_CryptoAES",
-    "S_Establish",
-    "C_Establish",
-    "S_Establish2",
-    "C_EditNickname",
-    "S_EditNickname",
-    "C_CurrentEnergy",
-    "S_CurrentEnergy",
-    "C_BuyEnergy",
-    "S_BuyEnergy",
-    "C_CurrentLevelExp",
-    "S_CurrentLevelExp",
-    "S_LevelUpReward",
-    "C_DoRevival",
-    "S_DoRevival",
-    "C_UnlockStage",
-    "S_UnlockStage",
-    "C_PlayStage",
-    "S_PlayStage",
-    "C_ClearStage",
-    "S_ClearStage",
-    "C_FailStage",
-    "S_FailStage",
-    "C_StageRewardGet",
-    "S_StageRewardGet",
-    "C_Patrol",
-    "S_Patrol",
-    "C_PatrolReward",
-    "S_PatrolReward",
-    "C_EquipList",
-    "S_EquipList",
-    "C_WearEquip",
-    "S_WearEquip",
-    "C_LevelUpEquip",
-    "S_LevelUpEquip",
-    "C_LevelUpAllEquip",
-    "S_LevelUpAllEquip",
-    "C_ResetExpected",
-    "S_ResetExpected",
-    "C_ResetEquip",
-    "S_ResetEquip",
-    "C_UpgradeOneEquip",
-    "S_UpgradeOneEquip",
-    "C_UpgradeAllEquip",
-    "S_UpgradeAllEquip",
-    "C_TakeOnEquip",
-    "S_TakeOnEquip",
-    "C_UnlcokNormalDna",
-    "C_UnlcokSpecialDna",
-    "S_UnlcokDna",
-    "C_CheckDna",
-    "S_CheckDna",
-    "C_Challenge",
-    "S_Challenge",
-    "C_PlayChallenge",
-    "S_PlayChallenge",
-    "C_ClearChallenge",
-    "S_ClearChallenge",
-    "C_FailChallenge",
-    "S_FailChallenge",
-    "C_RemoveCoolTimeChallenge",
-    "S_RemoveCoolTimeChallenge",
-    "C_CounterCheck",
-    "S_CounterCheck",
-    "C_ContinueRestart",
-    "S_ContinueRestart",
-    "C_ResetContinue",
-    "S_ResetContinue",
-    "C_BuyProduct",
-    "S_BuyProduct",
-    "C_TutorialNext",
-    "S_TutorialNext",
-    "C_TutorialStageClear",
-    "S_TutorialStageClear",
-    "C_Currency",
-    "S_Currency",
-    "C_InitializeDatas",
-    "S_InitializeDatas",
-    "C_InitializeDatas2",
-    "S_InitializeDatas2",
-    "C_ResettingCurrency",
-    "S_ResettingCurrency",
-    "C_MailList",
-    "S_MailList",
-    "C_GetMailReward",
-    "S_GetMailReward",
-    "C_GetQuestTrophy",
-    "S_GetQuestTrophy",
-    "C_QuestRewardGet",
-    "S_QuestRewardGet",
-    "C_QuestAllRewardGet",
-    "S_QuestAllRewardGet",
-    "C_AchieveRewardGet",
-    "S_AchieveRewardGet",
-    "C_QuestAndAchieveChange",
-    "S_QuestAndAchieveChange",
-    "C_ServerCheck",
-    "S_ServerCheck",
-    "C_UnlockShowStage",
-    "S_UnlockShowStage",
+
+enum class Direction : uint8_t { None, Client, Server };
+
+struct Entry {
+  const char* name = nullptr;
+  Direction direction = Direction::None;
 };
+
+constexpr std::array<Entry, ProtocolCount + 1> makeEntries() {
+  std::array<Entry, ProtocolCount + 1> entries{};
+#define GAME_PROTOCOL_CLIENT_ENTRY(id, name) entries[id] = {#name, Direction::Client};
+#define GAME_PROTOCOL_SERVER_ENTRY(id, name, shape) entries[id] = {#name, Direction::Server};
+  GAME_PROTOCOL_TABLE(GAME_PROTOCOL_CLIENT_ENTRY, GAME_PROTOCOL_SERVER_ENTRY)
+#undef GAME_PROTOCOL_CLIENT_ENTRY
+#undef GAME_PROTOCOL_SERVER_ENTRY
+  return entries;
+}
+
+constexpr std::array<Entry, ProtocolCount + 1> entries = makeEntries();
+
+Direction directionOf(uint16_t id) { return id <= ProtocolCount ? entries[id].direction : Direction::None; }
+
 }  // namespace
 
-const char* ProtocolName(uint16_t id) { return id >= 1 && id <= ProtocolCount ? names[id] : nullptr; }
+const char* ProtocolName(uint16_t id) { return id <= ProtocolCount ? entries[id].name : nullptr; }
 
-bool IsServerMessage(uint16_t id) {
-  const char* name = ProtocolName(id);
-  return name && name[0] == 'S';
-}
+bool IsServerMessage(uint16_t id) { return directionOf(id) == Direction::Server; }
 
-bool IsClientMessage(uint16_t id) {
-  const char* name = ProtocolName(id);
-  return name && name[0] == 'C';
-}
+bool IsClientMessage(uint16_t id) { return directionOf(id) == Direction::Client; }

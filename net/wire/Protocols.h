@@ -1,119 +1,41 @@
 #pragma once
-// Every message of the game protocol by id. C_ messages go to the server, S_ messages come
-// from it; ids 51 and 52 are both answered by 53, and 16 comes unasked.
+// Every message of the game protocol by id, expanded from the one list in ProtocolTable.h.
+// C_ messages go to the server, S_ messages come from it.
 //
 //   ProtocolName(22)            // "S_PlayStage"; nullptr for an id the protocol does not have
 //   IsServerMessage(22)         // true
 
+#include <cstddef>
 #include <cstdint>
 
-enum class Protocols : uint16_t {
-  C_PING = 1,
-  S_PONG = 2,
-  S_CryptoRSA = 3,
-  C_CryptoAES = 4,
-  S_Establish = 5,
-  C_Establish = 6,
-  S_Establish2 = 7,
-  C_EditNickname = 8,
-  S_EditNickname = 9,
-  C_CurrentEnergy = 10,
-  S_CurrentEnergy = 11,
-  C_BuyEnergy = 12,
-  S_BuyEnergy = 13,
-  C_CurrentLevelExp = 14,
-  S_CurrentLevelExp = 15,
-  S_LevelUpReward = 16,
-  C_DoRevival = 17,
-  S_DoRevival = 18,
-  C_UnlockStage = 19,
-  S_UnlockStage = 20,
-  C_PlayStage = 21,
-  S_PlayStage = 22,
-  C_ClearStage = 23,
-  S_ClearStage = 24,
-  C_FailStage = 25,
-  S_FailStage = 26,
-  C_StageRewardGet = 27,
-  S_StageRewardGet = 28,
-  C_Patrol = 29,
-  S_Patrol = 30,
-  C_PatrolReward = 31,
-  S_PatrolReward = 32,
-  C_EquipList = 33,
-  S_EquipList = 34,
-  C_WearEquip = 35,
-  S_WearEquip = 36,
-  C_LevelUpEquip = 37,
-  S_LevelUpEquip = 38,
-  C_LevelUpAllEquip = 39,
-  S_LevelUpAllEquip = 40,
-  C_ResetExpected = 41,
-  S_ResetExpected = 42,
-  C_ResetEquip = 43,
-  S_ResetEquip = 44,
-  C_UpgradeOneEquip = 45,
-  S_UpgradeOneEquip = 46,
-  C_UpgradeAllEquip = 47,
-  S_UpgradeAllEquip = 48,
-  C_TakeOnEquip = 49,
-  S_TakeOnEquip = 50,
-  C_UnlcokNormalDna = 51,
-  C_UnlcokSpecialDna = 52,
-  S_UnlcokDna = 53,
-  C_CheckDna = 54,
-  S_CheckDna = 55,
-  C_Challenge = 56,
-  S_Challenge = 57,
-  C_PlayChallenge = 58,
-  S_PlayChallenge = 59,
-  C_ClearChallenge = 60,
-  S_ClearChallenge = 61,
-  C_FailChallenge = 62,
-  S_FailChallenge = 63,
-  C_RemoveCoolTimeChallenge = 64,
-  S_RemoveCoolTimeChallenge = 65,
-  C_CounterCheck = 66,
-  S_CounterCheck = 67,
-  C_ContinueRestart = 68,
-  S_ContinueRestart = 69,
-  C_ResetContinue = 70,
-  S_ResetContinue = 71,
-  C_BuyProduct = 72,
-  S_BuyProduct = 73,
-  C_TutorialNext = 74,
-  S_TutorialNext = 75,
-  C_TutorialStageClear = 76,
-  S_TutorialStageClear = 77,
-  C_Currency = 78,
-  S_Currency = 79,
-  C_InitializeDatas = 80,
-  S_InitializeDatas = 81,
-  C_InitializeDatas2 = 82,
-  S_InitializeDatas2 = 83,
-  C_ResettingCurrency = 84,
-  S_ResettingCurrency = 85,
-  C_MailList = 86,
-  S_MailList = 87,
-  C_GetMailReward = 88,
-  S_GetMailReward = 89,
-  C_GetQuestTrophy = 90,
-  S_GetQuestTrophy = 91,
-  C_QuestRewardGet = 92,
-  S_QuestRewardGet = 93,
-  C_QuestAllRewardGet = 94,
-  S_QuestAllRewardGet = 95,
-  C_AchieveRewardGet = 96,
-  S_AchieveRewardGet = 97,
-  C_QuestAndAchieveChange = 98,
-  S_QuestAndAchieveChange = 99,
-  C_ServerCheck = 100,
-  S_ServerCheck = 101,
-  C_UnlockShowStage = 102,
-  S_UnlockShowStage = 103,
-};
+#include "net/wire/ProtocolTable.h"
 
-constexpr uint16_t ProtocolCount = 103;
+#define GAME_PROTOCOL_ENUM_ROW(id, name, ...) name = id,
+enum class Protocols : uint16_t { GAME_PROTOCOL_TABLE(GAME_PROTOCOL_ENUM_ROW, GAME_PROTOCOL_ENUM_ROW) };
+#undef GAME_PROTOCOL_ENUM_ROW
+
+namespace protocol_table {
+#define GAME_PROTOCOL_ID_ROW(id, ...) id,
+inline constexpr uint16_t ids[] = {GAME_PROTOCOL_TABLE(GAME_PROTOCOL_ID_ROW, GAME_PROTOCOL_ID_ROW)};
+#undef GAME_PROTOCOL_ID_ROW
+
+constexpr uint16_t highestId() {
+  uint16_t highest = 0;
+  for (uint16_t id : ids) highest = id > highest ? id : highest;
+  return highest;
+}
+
+// Ids are the array index of every per-id table, so the list must name each id once, in order.
+constexpr bool ascending() {
+  for (size_t i = 1; i < sizeof ids / sizeof ids[0]; ++i)
+    if (ids[i] <= ids[i - 1]) return false;
+  return ids[0] >= 1;
+}
+static_assert(ascending(), "the protocol list must hold each id once, in ascending order, from 1");
+}  // namespace protocol_table
+
+// The highest id; per-id tables have ProtocolCount + 1 entries.
+constexpr uint16_t ProtocolCount = protocol_table::highestId();
 
 // The message's own class name, or nullptr for an unknown id.
 const char* ProtocolName(uint16_t id);

@@ -6,6 +6,7 @@
 
 #include "net/MessageSamples.h"
 #include "net/messages/AllMessages.h"
+#include "tests/net/support/ProtocolOracle.h"
 #include "tests/net/support/WireTest.h"
 
 namespace {
@@ -62,17 +63,30 @@ TEST(MessageLists, HoldEveryIdOnceInIdOrderWithItsOwnName) {
       using T = typename decltype(type)::type;
       ids.push_back(T::ProtocolId);
       // The class is the one its id names (a global class mangles as length + name).
-      std::string name = ProtocolName(T::ProtocolId);
+      const std::string& name = OracleProtocolNames().at(T::ProtocolId);
       EXPECT_EQ(typeid(T).name(), std::to_string(name.size()) + name);
     };
   };
   ForEachMessage(ServerMessages{}, collect(server));
   ForEachMessage(ClientMessages{}, collect(client));
-  std::vector<uint16_t> expectedServer, expectedClient;
-  for (uint16_t id = 1; id <= ProtocolCount; ++id)
-    (IsServerMessage(id) ? expectedServer : expectedClient).push_back(id);
-  EXPECT_EQ(server, expectedServer);
-  EXPECT_EQ(client, expectedClient);
+  EXPECT_EQ(server, OracleIds('S'));
+  EXPECT_EQ(client, OracleIds('C'));
+}
+
+TEST(ProtocolNames, EveryIdHasTheNameAndDirectionOfTheHandWrittenTable) {
+  const auto& names = OracleProtocolNames();
+  ASSERT_EQ(names.size(), 104u);
+  EXPECT_EQ(ProtocolCount, 103u);
+  EXPECT_EQ(OracleIds('S').size(), 52u);
+  EXPECT_EQ(OracleIds('C').size(), 51u);
+  for (uint32_t id = 0; id <= 65535; ++id) {
+    const std::string expected = id < names.size() ? names[id] : "";
+    const char* name = ProtocolName(static_cast<uint16_t>(id));
+    SCOPED_TRACE(id);
+    EXPECT_EQ(name ? std::string(name) : std::string(), expected);
+    EXPECT_EQ(IsServerMessage(static_cast<uint16_t>(id)), !expected.empty() && expected[0] == 'S');
+    EXPECT_EQ(IsClientMessage(static_cast<uint16_t>(id)), !expected.empty() && expected[0] == 'C');
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "net/PacketHandler.h"
 #include "net/PacketManager.h"
 #include "net/messages/AllMessages.h"
+#include "tests/net/support/ProtocolOracle.h"
 #include "tests/net/support/WireTest.h"
 
 namespace {
@@ -74,11 +76,11 @@ Bytes SampleBody() {
   return BodyOf(SampleMessage<T>());
 }
 
-std::vector<uint16_t> ServerIds() {
-  std::vector<uint16_t> ids;
-  for (uint16_t id = 0; id <= 200; ++id)
-    if (IsServerMessage(id)) ids.push_back(id);
-  return ids;
+std::vector<uint16_t> ServerIds() { return OracleIds('S'); }
+
+bool IsOracleServerId(uint16_t id) {
+  const std::vector<uint16_t> ids = ServerIds();
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 TEST_F(PacketManagerTest, ExactlyTheFiftyTwoServerIdsHaveAFactoryAndAHandler) {
@@ -86,8 +88,8 @@ TEST_F(PacketManagerTest, ExactlyTheFiftyTwoServerIdsHaveAFactoryAndAHandler) {
   ASSERT_EQ(expected.size(), 52u);
   EXPECT_EQ(manager.RegisteredIds(), expected);
   for (uint16_t id = 0; id <= 200; ++id) {
-    EXPECT_EQ(manager.HasFactory(id), IsServerMessage(id)) << id;
-    EXPECT_EQ(manager.HasHandler(id), IsServerMessage(id)) << id;
+    EXPECT_EQ(manager.HasFactory(id), IsOracleServerId(id)) << id;
+    EXPECT_EQ(manager.HasHandler(id), IsOracleServerId(id)) << id;
   }
   // Each factory builds the class of its own id.
   ForEachMessage(ServerMessages{}, [this](auto type) {
@@ -218,7 +220,7 @@ TEST_F(PacketManagerTest, ReplyFlagAndPostingFollowTheTableForEveryServerMessage
   });
 
   for (const Timing& row : kTimings) {
-    const std::string name = ProtocolName(row.id);
+    const std::string name = OracleProtocolNames().at(row.id);
     SCOPED_TRACE(name);
     reset();
     engine::LogCapture log;
