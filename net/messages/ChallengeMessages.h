@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/messages/DnaStats.h"
 #include "net/messages/StageMessages.h"
 #include "net/wire/Packet.h"
 #include "net/wire/Reward.h"
@@ -46,7 +47,7 @@ struct C_PlayChallenge : Packet<C_PlayChallenge, Protocols::C_PlayChallenge> {
 };
 
 // The run's initial data; a stage start is built from it. No energy, skill-box gold or drops.
-struct S_PlayChallenge : Packet<S_PlayChallenge, Protocols::S_PlayChallenge> {
+struct S_PlayChallenge : Packet<S_PlayChallenge, Protocols::S_PlayChallenge>, DnaStats {
   // The same worn-piece record as a normal stage start, so both fill the slots alike.
   using EquipTakeOn = S_PlayStage::EquipTakeOn;
 
@@ -61,31 +62,11 @@ struct S_PlayChallenge : Packet<S_PlayChallenge, Protocols::S_PlayChallenge> {
   int32_t costRevivalCoin = 0;
   int32_t costGem = 0;
   std::vector<EquipTakeOn> equipTakeOns;
-  // The DNA stat values, in the order of S_CheckDna.
-  float atk = 0;
-  float hp = 0;
-  float def = 0;
-  float meatHeal = 0;
-  float skillPlus = 0;
-  float skillEefresh = 0;
-  float moveSpeed = 0;
-  float meatHealPercent = 0;
-  float eyesightPercent = 0;
-  float immortal = 0;
-  float levelUpHeal = 0;
-  float critical = 0;
-  float multiplyN = 0;
-  float multiplyM = 0;
-  float statsUp = 0;
-  float bulletSize = 0;
-  float bulletSpeed = 0;
   float dropHealRate = 0;
   template <class V>
   void fields(V& v) {
     v(stage, difficulty, canplay, maxRevival, remainRevival, countRevival, isUseAd, remainAd, costRevivalCoin,
-      costGem, equipTakeOns, atk, hp, def, meatHeal, skillPlus, skillEefresh, moveSpeed, meatHealPercent,
-      eyesightPercent, immortal, levelUpHeal, critical, multiplyN, multiplyM, statsUp, bulletSize,
-      bulletSpeed, dropHealRate);
+      costGem, equipTakeOns, stats(), dropHealRate);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/messages/DnaStats.h"
 #include "net/wire/Packet.h"
 #include "net/wire/Reward.h"
 
@@ -19,32 +20,16 @@ struct C_UnlcokSpecialDna : Packet<C_UnlcokSpecialDna, Protocols::C_UnlcokSpecia
 };
 
 // The answer to both unlocks. It carries the same values as S_CheckDna, but the server
-// interleaves the drop values with the others and calls one of them dropHealItem.
-struct S_UnlcokDna : Packet<S_UnlcokDna, Protocols::S_UnlcokDna> {
+// interleaves the drop values with the DNA stats and calls one of them dropHealItem, so the
+// stats are listed one by one.
+struct S_UnlcokDna : Packet<S_UnlcokDna, Protocols::S_UnlcokDna>, DnaStats {
   using Reward = ::Reward;
   int32_t NormalValue = 0;   // normal steps unlocked, three per artifact
   int32_t SpecialValue = 0;  // special DNA unlocked
-  float atk = 0;
-  float hp = 0;
-  float def = 0;
-  float meatHeal = 0;
-  float skillPlus = 0;
-  float skillEefresh = 0;
-  float moveSpeed = 0;
-  float meatHealPercent = 0;
   float dropEquip = 0;
-  float eyesightPercent = 0;
   float dropHealItem = 0;
-  float immortal = 0;
   float dropGold = 0;
-  float levelUpHeal = 0;
   float dropScroll = 0;
-  float critical = 0;
-  float multiplyN = 0;
-  float multiplyM = 0;
-  float statsUp = 0;
-  float bulletSize = 0;
-  float bulletSpeed = 0;
   int32_t code = 0;  // 1 success, 101 not enough currency
   // With 101: the shortfall, one record per missing currency (type 0 gems, 1 gold).
   std::vector<Reward> rewards;
@@ -62,34 +47,15 @@ struct C_CheckDna : Packet<C_CheckDna, Protocols::C_CheckDna> {
 };
 
 // The DNA totals; the player keeps the last one received, all zero before the first.
-struct S_CheckDna : Packet<S_CheckDna, Protocols::S_CheckDna> {
+struct S_CheckDna : Packet<S_CheckDna, Protocols::S_CheckDna>, DnaStats {
   int32_t NormalValue = 0;
   int32_t SpecialValue = 0;
-  float atk = 0;
-  float hp = 0;
-  float def = 0;
-  float meatHeal = 0;
-  float skillPlus = 0;     // above 0: a free skill pick when a stage loads
-  float skillEefresh = 0;  // skill-card refreshes a stage allows
-  float moveSpeed = 0;
-  float meatHealPercent = 0;
-  float eyesightPercent = 0;
-  float immortal = 0;  // above 0: the first killing hit of a stage leaves 1 health
-  float levelUpHeal = 0;
-  float critical = 0;  // chance of doubled damage
-  float multiplyN = 0;
-  float multiplyM = 0;
-  float statsUp = 0;
-  float bulletSize = 0;
-  float bulletSpeed = 0;
   float dropEquip = 0;
   float dropHeal = 0;
   float dropGold = 0;
   float dropScroll = 0;
   template <class V>
   void fields(V& v) {
-    v(NormalValue, SpecialValue, atk, hp, def, meatHeal, skillPlus, skillEefresh, moveSpeed, meatHealPercent,
-      eyesightPercent, immortal, levelUpHeal, critical, multiplyN, multiplyM, statsUp, bulletSize,
-      bulletSpeed, dropEquip, dropHeal, dropGold, dropScroll);
+    v(NormalValue, SpecialValue, stats(), dropEquip, dropHeal, dropGold, dropScroll);
   }
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/messages/ScrollCounts.h"
 #include "net/wire/Packet.h"
 #include "net/wire/Reward.h"
 
@@ -16,7 +17,7 @@ struct C_EquipList : Packet<C_EquipList, Protocols::C_EquipList> {
   void fields(V&) {}
 };
 
-struct S_EquipList : Packet<S_EquipList, Protocols::S_EquipList> {
+struct S_EquipList : Packet<S_EquipList, Protocols::S_EquipList>, ScrollCounts {
   struct Equipitem {
     int32_t index = 0;  // server index
     int32_t itemcode = 0;
@@ -29,13 +30,7 @@ struct S_EquipList : Packet<S_EquipList, Protocols::S_EquipList> {
   };
 
   std::vector<Equipitem> equipitems;
-  // Scroll stacks per slot, then the material stacks of grades Epic, Legend and Mythic.
-  int32_t weaponscroll = 0;
-  int32_t necklacescroll = 0;
-  int32_t glovesscroll = 0;
-  int32_t armorscroll = 0;
-  int32_t pantsscroll = 0;
-  int32_t shoesscroll = 0;
+  // After the scroll stacks, the material stacks of grades Epic, Legend and Mythic.
   int32_t epicweapon = 0;
   int32_t epicnecklace = 0;
   int32_t epicgloves = 0;
@@ -56,10 +51,9 @@ struct S_EquipList : Packet<S_EquipList, Protocols::S_EquipList> {
   int32_t mythicshoes = 0;
   template <class V>
   void fields(V& v) {
-    v(equipitems, weaponscroll, necklacescroll, glovesscroll, armorscroll, pantsscroll, shoesscroll,
-      epicweapon, epicnecklace, epicgloves, epicarmor, epicpants, epicshoes, legendweapon, legendnecklace,
-      legendgloves, legendarmor, legendpants, legendshoes, mythicweapon, mythicnecklace, mythicgloves,
-      mythicarmor, mythicpants, mythicshoes);
+    v(equipitems, scrolls(), epicweapon, epicnecklace, epicgloves, epicarmor, epicpants, epicshoes,
+      legendweapon, legendnecklace, legendgloves, legendarmor, legendpants, legendshoes, mythicweapon,
+      mythicnecklace, mythicgloves, mythicarmor, mythicpants, mythicshoes);
   }
 };
 
@@ -90,22 +84,19 @@ struct C_LevelUpEquip : Packet<C_LevelUpEquip, Protocols::C_LevelUpEquip> {
   }
 };
 
-// The item's new level and the player's scrolls and gold after the level-up.
-struct S_LevelUpEquip : Packet<S_LevelUpEquip, Protocols::S_LevelUpEquip> {
+// The item's new level and the player's scrolls and gold after a level-up; both level-up
+// answers are this record.
+struct EquipLevelUpResult : ScrollCounts {
   int32_t index = 0;
   int32_t level = 0;
-  int32_t weaponscroll = 0;
-  int32_t necklacescroll = 0;
-  int32_t glovesscroll = 0;
-  int32_t armorscroll = 0;
-  int32_t pantsscroll = 0;
-  int32_t shoesscroll = 0;
   int32_t gold = 0;
   template <class V>
   void fields(V& v) {
-    v(index, level, weaponscroll, necklacescroll, glovesscroll, armorscroll, pantsscroll, shoesscroll, gold);
+    v(index, level, scrolls(), gold);
   }
 };
+
+struct S_LevelUpEquip : Packet<S_LevelUpEquip, Protocols::S_LevelUpEquip>, EquipLevelUpResult {};
 
 // The server decides how many levels it grants.
 struct C_LevelUpAllEquip : Packet<C_LevelUpAllEquip, Protocols::C_LevelUpAllEquip> {
@@ -116,21 +107,7 @@ struct C_LevelUpAllEquip : Packet<C_LevelUpAllEquip, Protocols::C_LevelUpAllEqui
   }
 };
 
-struct S_LevelUpAllEquip : Packet<S_LevelUpAllEquip, Protocols::S_LevelUpAllEquip> {
-  int32_t index = 0;
-  int32_t level = 0;
-  int32_t weaponscroll = 0;
-  int32_t necklacescroll = 0;
-  int32_t glovesscroll = 0;
-  int32_t armorscroll = 0;
-  int32_t pantsscroll = 0;
-  int32_t shoesscroll = 0;
-  int32_t gold = 0;
-  template <class V>
-  void fields(V& v) {
-    v(index, level, weaponscroll, necklacescroll, glovesscroll, armorscroll, pantsscroll, shoesscroll, gold);
-  }
-};
+struct S_LevelUpAllEquip : Packet<S_LevelUpAllEquip, Protocols::S_LevelUpAllEquip>, EquipLevelUpResult {};
 
 // Asks what a reset would return. type: 0 level reset, 1 grade reset.
 struct C_ResetExpected : Packet<C_ResetExpected, Protocols::C_ResetExpected> {

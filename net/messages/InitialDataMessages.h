@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/messages/ScrollCounts.h"
 #include "net/wire/Packet.h"
 #include "net/wire/Reward.h"
 
@@ -20,7 +21,7 @@ struct C_InitializeDatas2 : Packet<C_InitializeDatas2, Protocols::C_InitializeDa
   void fields(V&) {}
 };
 
-struct S_InitializeDatas : Packet<S_InitializeDatas, Protocols::S_InitializeDatas> {
+struct S_InitializeDatas : Packet<S_InitializeDatas, Protocols::S_InitializeDatas>, ScrollCounts {
   // Three per stage in stage order: entry 3 * (stage - 1) + (mission - 1).
   struct StageReward {
     int32_t time = 0;  // survival seconds the mission asks; below 1 means clearing the stage
@@ -122,13 +123,6 @@ struct S_InitializeDatas : Packet<S_InitializeDatas, Protocols::S_InitializeData
   int32_t premiumkey = 0;
   int32_t platinumkey = 0;
   int32_t gene = 0;
-  // Scroll stacks per part.
-  int32_t weaponscroll = 0;
-  int32_t necklacescroll = 0;
-  int32_t glovesscroll = 0;
-  int32_t armorscroll = 0;
-  int32_t pantsscroll = 0;
-  int32_t shoesscroll = 0;
   int32_t revivalcoin = 0;
   std::vector<Equip> equips;
   // Server indexes of the worn pieces; not read, the lobby asks for the worn set itself.
@@ -167,8 +161,8 @@ struct S_InitializeDatas : Packet<S_InitializeDatas, Protocols::S_InitializeData
     v(isNewUser, userid, nickname, freeEditnickname, costGemNickEdit, level, percent, energyMax, energyAmount,
       RemainFullTime, RemainOneTime, playCostEnergy, unlockStage, unlockShowStage, recordstage, recordtime,
       stageRewardInfos, goToCalender, stageRewards, stageMaxTimes, challenges);
-    v(normalDna, specialDna, gold, gem, commonkey, premiumkey, platinumkey, gene, weaponscroll,
-      necklacescroll, glovesscroll, armorscroll, pantsscroll, shoesscroll, revivalcoin, equips);
+    v(normalDna, specialDna, gold, gem, commonkey, premiumkey, platinumkey, gene, scrolls(), revivalcoin,
+      equips);
     v(weapon, necklace, gloves, armor, pants, shoes);
     v(epicweapon, epicnecklace, epicgloves, epicarmor, epicpants, epicshoes);
     v(legendweapon, legendnecklace, legendgloves, legendarmor, legendpants, legendshoes);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/messages/DnaStats.h"
 #include "net/wire/Packet.h"
 #include "net/wire/Reward.h"
 
@@ -30,7 +31,7 @@ struct C_PlayStage : Packet<C_PlayStage, Protocols::C_PlayStage> {
 };
 
 // The stage's initial data; kept for the whole stage and read by the session and the player.
-struct S_PlayStage : Packet<S_PlayStage, Protocols::S_PlayStage> {
+struct S_PlayStage : Packet<S_PlayStage, Protocols::S_PlayStage>, DnaStats {
   // A worn piece; the challenge start lists the same record.
   struct EquipTakeOn {
     int32_t index = 0;  // the server's inventory index; not used
@@ -56,24 +57,6 @@ struct S_PlayStage : Packet<S_PlayStage, Protocols::S_PlayStage> {
   int32_t costRevivalCoin = 0;
   int32_t costGem = 0;
   std::vector<EquipTakeOn> equipTakeOns;
-  // The DNA stat values, in the order of S_CheckDna.
-  float atk = 0;
-  float hp = 0;
-  float def = 0;
-  float meatHeal = 0;
-  float skillPlus = 0;
-  float skillEefresh = 0;
-  float moveSpeed = 0;
-  float meatHealPercent = 0;
-  float eyesightPercent = 0;
-  float immortal = 0;
-  float levelUpHeal = 0;
-  float critical = 0;
-  float multiplyN = 0;
-  float multiplyM = 0;
-  float statsUp = 0;
-  float bulletSize = 0;
-  float bulletSpeed = 0;
   int32_t skillboxMaxGold = 0;  // budget for skill-box and box gold
   int32_t dropGoldMax = 0;
   float dropGoldRate = 0;  // chance per monster
@@ -85,10 +68,8 @@ struct S_PlayStage : Packet<S_PlayStage, Protocols::S_PlayStage> {
   template <class V>
   void fields(V& v) {
     v(canPlay, energyAmount, RemainFullTime, RemainOneTime, maxRevival, remainRevival, countRevival, isUseAd,
-      remainAd, costRevivalCoin, costGem, equipTakeOns, atk, hp, def, meatHeal, skillPlus, skillEefresh,
-      moveSpeed, meatHealPercent, eyesightPercent, immortal, levelUpHeal, critical, multiplyN, multiplyM,
-      statsUp, bulletSize, bulletSpeed, skillboxMaxGold, dropGoldMax, dropGoldRate, dropEquipMax,
-      dropEquipRate, dropScrollMax, dropScrollRate, dropHealRate);
+      remainAd, costRevivalCoin, costGem, equipTakeOns, stats(), skillboxMaxGold, dropGoldMax, dropGoldRate,
+      dropEquipMax, dropEquipRate, dropScrollMax, dropScrollRate, dropHealRate);
   }
 };
 
