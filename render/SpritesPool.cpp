@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderAssets.h"
+#include "render/BatchTarget.h"
 #include "render/SpriteMeshes.h"
 
 namespace {
@@ -64,11 +65,12 @@ std::shared_ptr<engine::Mesh> buildMesh(const Sprite& sprite, bool isFloor) {
 void SpritesPool::LoadTexture(std::string_view texturename) {
   PoolState& s = state();
   if (std::find(s.loadTextures.begin(), s.loadTextures.end(), texturename) != s.loadTextures.end()) return;
-  if (!engine::Engine::exists()) {
+  engine::Engine* engine = BatchTarget::engine();
+  if (!engine) {
     engine::log::error("SpritesPool: no engine to load sheet ", texturename, " from");
     return;
   }
-  engine::Resources& resources = engine::Engine::current().resources;
+  engine::Resources& resources = engine->resources;
   if (!s.materialsLoaded) loadMaterials(s, resources);
   s.loadTextures.emplace_back(texturename);
 

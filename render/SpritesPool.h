@@ -7,6 +7,7 @@
 //     SpritesPool::spriteToMesh(s, nullptr, false);         // a standing mesh with the stand material
 //   const SpriteData* d = SpritesPool::FindSpriteData(s->identity);
 //
+// Sheets load from the resources of the engine bound to the batches (render/BatchTarget.h).
 // Sheets use the packaged sprite-sheet index (see core/tables/SpriteSheet.h). The shared
 // materials "materials/SpriteStand" and "materials/SpriteFloor" load with the first sheet.
 // Nothing is ever unloaded; a sprite's record keeps the first material it was given.

@@ -12,6 +12,7 @@
 #include "engine/render/NullBackend.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
+#include "render/BatchTarget.h"
 #include "render/SpriteMeshRenderer.h"
 #include "render/SpriteMeshes.h"
 
@@ -79,6 +80,7 @@ void BM_SpriteBatchFrame(benchmark::State& state) {
   engine::Engine eng({.resourcesRoot = ResourcesRoot()});
   engine::Renderer renderer(Device().backend());
   eng.services.set(&renderer);
+  BatchTarget::Bind(eng);
   AddCamera(eng);
   std::vector<SpriteData> sprites = MakeSprites(eng.resources);
   SpriteMeshRenderer::init();
@@ -94,6 +96,7 @@ void BM_SpriteBatchFrame(benchmark::State& state) {
   state.counters["draws_per_frame"] = renderer.stats().drawCalls;
   state.counters["instances"] = renderer.stats().instances;
   SpriteMeshRenderer::Reset();
+  BatchTarget::Unbind();
   eng.services.set<engine::Renderer>(nullptr);
 }
 BENCHMARK(BM_SpriteBatchFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -103,6 +106,7 @@ void BM_SpriteBatchCollect(benchmark::State& state) {
   engine::NullBackend backend;
   engine::Renderer renderer(backend);
   eng.services.set(&renderer);
+  BatchTarget::Bind(eng);
   std::vector<SpriteData> sprites = MakeSprites(eng.resources);
   SpriteMeshRenderer::init();
   for (auto _ : state) {
@@ -113,6 +117,7 @@ void BM_SpriteBatchCollect(benchmark::State& state) {
   state.counters["placements_per_second"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kPlacements, benchmark::Counter::kIsRate);
   SpriteMeshRenderer::Reset();
+  BatchTarget::Unbind();
   eng.services.set<engine::Renderer>(nullptr);
 }
 BENCHMARK(BM_SpriteBatchCollect)->Unit(benchmark::kMillisecond);

@@ -42,7 +42,7 @@ bool AudioSource::canPlay() const {
 }
 
 AudioMixer* AudioSource::mixer() const {
-  AudioSystem* system = AudioSystem::current();
+  AudioSystem* system = AudioSystem::of(*this);
   if (!system && !warned_) {
     warned_ = true;
     log::warning("audio: source \"", gameObject() ? gameObject()->name() : name(), "\" has no audio system");
@@ -91,11 +91,11 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
 
 void AudioSource::Stop() {
   mainVoice_ = 0;
-  if (AudioSystem* system = AudioSystem::current()) system->mixer().stopOwner(owner_);
+  if (AudioSystem* system = AudioSystem::of(*this)) system->mixer().stopOwner(owner_);
 }
 
 bool AudioSource::isPlaying() const {
-  AudioSystem* system = AudioSystem::current();
+  AudioSystem* system = AudioSystem::of(*this);
   return system && system->mixer().isOwnerPlaying(owner_);
 }
 

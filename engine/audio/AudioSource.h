@@ -1,5 +1,5 @@
 #pragma once
-// A component that plays clips through the current AudioSystem's mixer.
+// A component that plays clips through the mixer of its scene's AudioSystem.
 //
 //   auto* src = go->AddComponent<engine::AudioSource>();
 //   src->clip = audio.loadClip("Sounds/BGM/lobby");

@@ -8,15 +8,8 @@
 
 namespace engine {
 
-namespace {
-// Live systems, newest last; a stack so that any destruction order leaves a live one current.
-std::vector<AudioSystem*>& liveSystems() {
-  static std::vector<AudioSystem*> systems;
-  return systems;
-}
-}  // namespace
-
-AudioSystem::AudioSystem(Engine& engine, Desc desc) : engine_(engine), mixer_(desc.sampleRate) {
+AudioSystem::AudioSystem(Engine& engine, Desc desc)
+    : engine_(engine), engineLife_(engine.scene.lifetime()), mixer_(desc.sampleRate) {
   if (!desc.headless) {
     sdl_ = std::make_unique<SdlAudioDevice>(mixer_);
     if (sdl_->open()) {
@@ -32,18 +25,27 @@ AudioSystem::AudioSystem(Engine& engine, Desc desc) : engine_(engine), mixer_(de
                                   [this] { null_->advance(engine_.clock.unscaledDeltaTime()); });
   }
   AudioSource::Register(engine_.scene.registry());
-  liveSystems().push_back(this);
+  engine_.services.set<AudioSystem>(this);
 }
 
 AudioSystem::~AudioSystem() {
-  if (hook_) engine_.scene.RemoveHook(hook_);
   if (sdl_) sdl_->close();
-  std::erase(liveSystems(), this);
+  if (engineLife_.gone()) return;
+  if (hook_) engine_.scene.RemoveHook(hook_);
+  if (engine_.services.get<AudioSystem>() == this) engine_.services.set<AudioSystem>(nullptr);
 }
 
-AudioSystem* AudioSystem::current() { return liveSystems().empty() ? nullptr : liveSystems().back(); }
+AudioSystem* AudioSystem::of(const Scene& scene) { return scene.services().get<AudioSystem>(); }
+
+AudioSystem* AudioSystem::of(const Component& component) {
+  return component.gameObject() ? of(component.scene()) : nullptr;
+}
 
 std::shared_ptr<const AudioClip> AudioSystem::loadClip(std::string_view path) {
+  if (engineLife_.gone()) {
+    log::warning("audio: no engine to load \"", path, "\" from");
+    return nullptr;
+  }
   return engine_.resources.load<AudioClip>(path);
 }
 

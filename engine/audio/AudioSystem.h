@@ -5,13 +5,14 @@
 //   engine::AudioSystem audio(engine, {.headless = true});   // before any AudioSource plays
 //   auto clip = audio.loadClip("Sounds/BGM/lobby");           // cached by the resources
 //   audio.mixer().setGroupVolumeDb(engine::MixerGroup::Music, -10);
-//   source->Play();                                            // sources find AudioSystem::current()
+//   source->Play();                             // sources find the AudioSystem of their scene
 //
 // Headless (or when no device opens) the null device is advanced once a frame by the
 // frame's unscaled delta, so sounds end on the game's clock and a paused game (time scale
 // 0) still hears its sounds run out, as with a real device.
-// AudioSystem::current() is the one most recently made and still alive (main thread only).
-// Make it after its Engine and destroy it first: it hooks the engine's frame.
+// It registers on its engine's services (main thread only); the engine and this system may
+// be destroyed in either order. The device thread reaches the mixer by the reference it was
+// made with, never through the engine.
 
 #include <memory>
 #include <string_view>
@@ -20,10 +21,13 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
+#include "engine/core/Lifetime.h"
 
 namespace engine {
 
 class Engine;
+class Scene;
+class Component;
 
 class AudioSystem {
  public:
@@ -37,7 +41,9 @@ class AudioSystem {
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
-  static AudioSystem* current();
+  // The audio system of that scene's engine, or of the component's; nullptr when none.
+  static AudioSystem* of(const Scene& scene);
+  static AudioSystem* of(const Component& component);
 
   AudioMixer& mixer() { return mixer_; }
   // nullptr for a missing or unreadable clip (logged once by the resources).
@@ -49,6 +55,7 @@ class AudioSystem {
 
  private:
   Engine& engine_;
+  LifeToken engineLife_;  // the engine may go first
   AudioMixer mixer_;
   std::unique_ptr<SdlAudioDevice> sdl_;
   std::unique_ptr<NullAudioDevice> null_;

@@ -18,8 +18,9 @@ std::vector<Engine*>& liveEngines() {
 
 }  // namespace
 
-Engine::Engine(Desc desc) : resources(desc.resourcesRoot), random(desc.seed), scene(clock) {
+Engine::Engine(Desc desc) : resources(desc.resourcesRoot), random(desc.seed), scene(clock, services) {
   liveEngines().push_back(this);
+  services.set<Engine>(this);
   MarkMainThread();
   scene.registry().add<MainThreadDrain>("MainThreadDrain");
 }
@@ -58,7 +59,7 @@ void Engine::runRealtime(int frames, int fps) {
 }
 
 void MainThreadDrain::Update() {
-  if (Engine::exists()) Engine::current().mainThread.Drain();
+  if (Engine* engine = Engine::of(scene())) engine->mainThread.Drain();
 }
 
 }  // namespace engine

@@ -8,8 +8,10 @@
 //   eng.runFrames(120, 1.0f / 60);         // headless, fake clock: exact steps
 //   eng.runRealtime(60, 60);               // headless, real clock paced to 60 fps
 //
-// Engine::current() is the one most recently made and still alive (main thread only); there
-// must be one.
+// Components reach their own engine through their scene (Engine::of(scene()), or a system
+// by type through scene().services()), so several engines may live side by side.
+// Engine::current() is the one most recently made and still alive (main thread only); it is
+// for the outer program and tests, never for components.
 
 #include <cstdint>
 #include <filesystem>
@@ -39,13 +41,15 @@ class Engine {
 
   static Engine& current();
   static bool exists();
+  // The engine whose scene that is; nullptr for a scene made on its own.
+  static Engine* of(const Scene& scene) { return scene.services().get<Engine>(); }
 
   Clock clock;
   Resources resources;
   Random random;
   MainThreadQueue mainThread;
   Services services;  // renderer, mixer and the like, registered by their owners
-  Scene scene;        // after the clock it reads; destroyed first
+  Scene scene;        // after the clock and services it uses; destroyed first
 
   // One frame that lasted `realDelta` seconds: tick the clock, then the scene's frame.
   void runFrame(float realDelta);
@@ -62,7 +66,7 @@ class Engine {
   bool quit_ = false;
 };
 
-// Drains the engine's main-thread queue in its Update (frame step 3).
+// Drains the main-thread queue of its scene's engine in its Update (frame step 3).
 class MainThreadDrain : public Component {
  public:
   void Update() override;

@@ -8,7 +8,7 @@
 // get() returns nothing from the moment Destroy is called, although the object's memory
 // stays valid to the end of that frame for code already running on it.
 
-#include <memory>
+#include <cstddef>
 
 #include "engine/core/Object.h"
 
@@ -21,14 +21,14 @@ class Handle {
   Handle(std::nullptr_t) {}
   Handle(T* target) {
     if (target) {
-      life_ = static_cast<Object*>(target)->life();
+      life_ = static_cast<const Object*>(target)->lifetime();
       ptr_ = target;
     }
   }
   template <class U>
   Handle(const Handle<U>& other) : life_(other.life_), ptr_(other.ptr_) {}
 
-  T* get() const { return life_ && !life_->destroyed && life_->target ? ptr_ : nullptr; }
+  T* get() const { return life_.alive() ? ptr_ : nullptr; }
   bool gone() const { return get() == nullptr; }
   explicit operator bool() const { return get() != nullptr; }
   T* operator->() const { return get(); }
@@ -42,7 +42,7 @@ class Handle {
  private:
   template <class U>
   friend class Handle;
-  std::shared_ptr<ObjectLife> life_;
+  LifeToken life_;
   T* ptr_ = nullptr;
 };
 

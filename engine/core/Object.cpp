@@ -2,25 +2,11 @@
 
 namespace engine {
 
-Object::~Object() {
-  if (life_) {
-    life_->target = nullptr;
-    life_->destroyed = true;
-  }
-}
-
-const std::shared_ptr<ObjectLife>& Object::life() {
-  if (!life_) {
-    life_ = std::make_shared<ObjectLife>();
-    life_->target = this;
-    life_->destroyed = destroyed_;
-  }
-  return life_;
-}
+Object::~Object() = default;
 
 void Object::markDestroyed() {
   destroyed_ = true;
-  if (life_) life_->destroyed = true;
+  life_.end();
 }
 
 }  // namespace engine

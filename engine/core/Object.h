@@ -1,22 +1,15 @@
 #pragma once
 // The base of every engine object (game objects and components): a name, and the
-// life record that handles watch.
+// lifetime that handles watch.
 //
 // Destroying an object marks it at once (every handle reports "gone"); its memory lives
 // until the end of the frame, so code that is still running on it stays safe.
 
-#include <memory>
 #include <string>
 
+#include "engine/core/Lifetime.h"
+
 namespace engine {
-
-class Object;
-
-// Shared between an object and its handles; outlives the object while handles exist.
-struct ObjectLife {
-  Object* target = nullptr;  // cleared when the memory goes away
-  bool destroyed = false;    // set when Destroy is called
-};
 
 class Object {
  public:
@@ -33,8 +26,8 @@ class Object {
   // True once Destroy has been called on it (or an ancestor).
   bool isDestroyed() const { return destroyed_; }
 
-  // The life record, created the first time a handle asks for it.
-  const std::shared_ptr<ObjectLife>& life();
+  // Alive until Destroy is called or the memory goes, whichever comes first.
+  LifeToken lifetime() const { return life_.token(); }
 
  protected:
   friend class Scene;
@@ -42,7 +35,7 @@ class Object {
 
  private:
   std::string name_;
-  std::shared_ptr<ObjectLife> life_;
+  Lifetime life_;
   bool destroyed_ = false;
 };
 

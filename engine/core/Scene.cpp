@@ -8,7 +8,10 @@
 
 namespace engine {
 
-Scene::Scene(Clock& clock) : clock_(clock) {}
+Scene::Scene(Clock& clock)
+    : ownServices_(std::make_unique<Services>()), services_(ownServices_.get()), clock_(clock) {}
+
+Scene::Scene(Clock& clock, Services& services) : services_(&services), clock_(clock) {}
 
 namespace {
 

@@ -8,7 +8,8 @@
 //                           7. deferred destroys, then AfterDestroy hooks (layout)
 //
 //   engine::Clock clock;
-//   engine::Scene scene(clock);
+//   engine::Scene scene(clock);          // with services of its own; an Engine's scene has the engine's
+//   UiSystem* ui = scene.services().get<UiSystem>();   // a component reaches its systems this way
 //   GameObject* go = scene.CreateObject("Hero");
 //   clock.tick(1.0f / 60); scene.frame();
 
@@ -21,6 +22,8 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/Services.h"
 
 namespace engine {
 
@@ -31,12 +34,18 @@ enum class FrameStage { Input, Render, AfterDestroy };
 class Scene {
  public:
   explicit Scene(Clock& clock);
+  // The services of the engine the scene belongs to; they must outlive the scene.
+  Scene(Clock& clock, Services& services);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
   Clock& clock() const { return clock_; }
   ComponentRegistry& registry() { return registry_; }
+  // The systems of this scene's engine (renderer, UI, audio), found by type.
+  Services& services() const { return *services_; }
+  // Alive until the scene's teardown is over; systems that may outlive it watch this.
+  LifeToken lifetime() const { return life_.token(); }
 
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
   // Marks now (handles report gone); frees at the end of the frame.
@@ -109,6 +118,9 @@ class Scene {
   void destroyCallbacks(Component* c);
   std::unique_ptr<GameObject> detach(GameObject* object);
 
+  Lifetime life_;  // first: ends after every object is gone
+  std::unique_ptr<Services> ownServices_;
+  Services* services_;
   Clock& clock_;
   ComponentRegistry registry_;
   std::vector<std::unique_ptr<GameObject>> roots_;

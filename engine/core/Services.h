@@ -3,7 +3,7 @@
 // by type through the engine context without engine/core knowing them.
 //
 //   eng.services.set<Renderer>(&renderer);            // the owner registers, and clears on exit
-//   if (Renderer* r = Engine::current().services.get<Renderer>()) r->instancedDraws()...;
+//   if (Renderer* r = scene().services().get<Renderer>()) r->instancedDraws()...;  // a component
 //
 // The registry never owns what it holds.
 

@@ -15,7 +15,7 @@ ParticleRenderHook::ParticleRenderHook(Renderer& renderer, Scene& scene)
 }
 
 ParticleRenderHook::~ParticleRenderHook() {
-  if (!rendererLife_.expired()) renderer_.RemoveBeginCameraListener(listener_);
+  if (rendererLife_.alive()) renderer_.RemoveBeginCameraListener(listener_);
 }
 
 void ParticleRenderHook::QueueFor(Camera& camera) {

@@ -33,7 +33,7 @@ class ParticleRenderHook {
   Renderer& renderer_;
   Scene& scene_;
   int listener_ = 0;
-  std::weak_ptr<const void> rendererLife_;
+  LifeToken rendererLife_;
 };
 
 void RegisterParticleComponents(ComponentRegistry& registry);

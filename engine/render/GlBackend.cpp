@@ -58,12 +58,12 @@ void main() { o_Color = texture(_MainTex, v_uv); }
 
 // GL objects of one mesh.
 struct GlMesh : GpuResource {
-  std::shared_ptr<bool> alive;
+  LifeToken alive;
   bool forget = false;  // names of another context: never delete them here
   GLuint vao = 0, vbo = 0, ebo = 0;
   std::vector<std::pair<size_t, int>> submeshes;  // byte offset, index count
   ~GlMesh() override {
-    if (forget || !*alive) return;
+    if (forget || alive.gone()) return;
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ebo);
@@ -71,16 +71,16 @@ struct GlMesh : GpuResource {
 };
 
 struct GlTexture : GpuResource {
-  std::shared_ptr<bool> alive;
+  LifeToken alive;
   bool forget = false;  // names of another context: never delete them here
   GLuint texture = 0;
   ~GlTexture() override {
-    if (!forget && *alive) glDeleteTextures(1, &texture);
+    if (!forget && alive.alive()) glDeleteTextures(1, &texture);
   }
 };
 
 struct GlTarget : GpuResource {
-  std::shared_ptr<bool> alive;
+  LifeToken alive;
   bool forget = false;  // names of another context: never delete them here
   GLuint texture = 0;   // the sampled picture (colour, or depth for depth targets)
   GLuint fbo = 0;       // draws land here unless multisampled
@@ -89,7 +89,7 @@ struct GlTarget : GpuResource {
   GLuint msaaColor = 0;
   GLuint msaaDepth = 0;
   ~GlTarget() override {
-    if (forget || !*alive) return;
+    if (forget || alive.gone()) return;
     glDeleteTextures(1, &texture);
     glDeleteFramebuffers(1, &fbo);
     glDeleteRenderbuffers(1, &depth);
@@ -152,7 +152,7 @@ const ShaderValue* lookup(const PropertySources& sources, std::string_view name)
 
 }  // namespace
 
-GlBackend::GlBackend(int width, int height) : alive_(std::make_shared<bool>(true)) {
+GlBackend::GlBackend(int width, int height) {
   // The same GLSL serves both: desktop 3.3 core and ES 3.0 differ only in the version line.
   version_ = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
   glGenVertexArrays(1, &emptyVao_);
@@ -178,7 +178,7 @@ GlBackend::~GlBackend() {
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteBuffers(1, &recordVbo_);
   // Anything still holding GL objects past this point just forgets them.
-  *alive_ = false;
+  alive_.end();
 }
 
 void GlBackend::ResizeScreen(int width, int height) {
@@ -257,13 +257,13 @@ GlBackend::Program* GlBackend::GetProgram(const Shader& shader, int pass, bool i
 void GlBackend::BindMesh(const Mesh& mesh) {
   auto& slot = const_cast<Mesh&>(mesh).gpu;
   auto* gm = dynamic_cast<GlMesh*>(slot.get());
-  if (gm && gm->alive != alive_) {  // made by another back end: make ours, leave theirs alone
+  if (gm && !gm->alive.isOf(alive_)) {  // made by another back end: make ours, leave theirs alone
     gm->forget = true;
     gm = nullptr;
   }
   if (!gm) {
     auto fresh = std::make_unique<GlMesh>();
-    fresh->alive = alive_;
+    fresh->alive = alive_.token();
     fresh->version = 0;
     glGenVertexArrays(1, &fresh->vao);
     glGenBuffers(1, &fresh->vbo);
@@ -339,13 +339,13 @@ GLuint GlBackend::TextureObject(const Texture& texture) {
   }
   auto& slot = const_cast<Texture&>(texture).gpu;
   auto* gt = dynamic_cast<GlTexture*>(slot.get());
-  if (gt && gt->alive != alive_) {
+  if (gt && !gt->alive.isOf(alive_)) {
     gt->forget = true;
     gt = nullptr;
   }
   if (!gt) {
     auto fresh = std::make_unique<GlTexture>();
-    fresh->alive = alive_;
+    fresh->alive = alive_.token();
     glGenTextures(1, &fresh->texture);
     gt = fresh.get();
     slot = std::move(fresh);
@@ -373,10 +373,10 @@ GLuint GlBackend::TextureObject(const Texture& texture) {
 
 void GlBackend::PrepareTarget(RenderTexture& target) {
   auto* gt = dynamic_cast<GlTarget*>(target.gpu.get());
-  if (gt && gt->alive == alive_) return;
+  if (gt && gt->alive.isOf(alive_)) return;
   if (gt) gt->forget = true;
   auto fresh = std::make_unique<GlTarget>();
-  fresh->alive = alive_;
+  fresh->alive = alive_.token();
   gt = fresh.get();
   const RenderTextureDesc& d = target.desc();
   Formats f = formatsOf(d.format);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -69,7 +70,7 @@ class GlBackend : public RenderBackend {
                   bool depthOnly);
 
   std::string version_;
-  std::shared_ptr<bool> alive_;  // resources check this before deleting GL objects
+  Lifetime alive_;  // resources check this before deleting GL objects
   std::shared_ptr<RenderTexture> screen_;
   RenderTexture* current_ = nullptr;
   Rect viewport_;

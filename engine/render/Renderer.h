@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Lifetime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/InstancedDrawQueue.h"
 #include "engine/render/Light.h"
@@ -81,9 +82,9 @@ class Renderer {
   // removed while the listeners run is not called again.
   int AddBeginCameraListener(std::function<void(Camera&)> listener);
   void RemoveBeginCameraListener(int id);
-  // Expires when the renderer is destroyed: a listener's owner that may outlive the renderer
+  // Ends when the renderer is destroyed: a listener's owner that may outlive the renderer
   // checks it before removing its listener.
-  std::weak_ptr<const void> lifetime() const { return life_; }
+  LifeToken lifetime() const { return life_.token(); }
 
   // The last finished frame; currentStats() is the frame being drawn.
   const RenderStats& stats() const { return stats_; }
@@ -142,7 +143,7 @@ class Renderer {
   std::vector<std::pair<int, std::function<void(Camera&)>>> listenersScratch_;
   std::vector<std::pair<int, std::function<void(Camera&)>>> listeners_;
   int nextListener_ = 1;
-  std::shared_ptr<const void> life_ = std::make_shared<char>();
+  Lifetime life_;
   RenderStats stats_;
   RenderStats running_;
 };

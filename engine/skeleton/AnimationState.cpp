@@ -181,7 +181,7 @@ bool AnimationState::DispatchEvents() {
   // Everything the loop needs is local: a listener may free this state.
   std::vector<StateEvent> events;
   events.swap(queue_);
-  std::weak_ptr<int> alive = alive_;
+  LifeToken alive = alive_.token();
   std::shared_ptr<const SkeletonData> keep = data_;  // event data stays valid meanwhile
   for (const StateEvent& ev : events) {
     if (ownerGone()) return true;
@@ -193,7 +193,7 @@ bool AnimationState::DispatchEvents() {
                        [wanted](const auto& l) { return l.first == wanted; }))
         continue;
       fn(ev);
-      if (alive.expired()) return false;
+      if (alive.gone()) return false;
       if (ownerGone()) return true;
     }
   }

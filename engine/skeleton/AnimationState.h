@@ -106,7 +106,7 @@ class AnimationState {
   int nextListener_ = 1;
   Handle<GameObject> owner_;
   bool hasOwner_ = false;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with this state
+  Lifetime alive_;  // ends with this state
 };
 
 }  // namespace engine

@@ -57,11 +57,11 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-  if (UiSystem* ui = UiSystem::current()) ui->RegisterCanvas(this);
+  if (UiSystem* ui = UiSystem::of(*this)) ui->RegisterCanvas(this);
 }
 
 void Canvas::OnDisable() {
-  if (UiSystem* ui = UiSystem::current()) ui->UnregisterCanvas(this);
+  if (UiSystem* ui = UiSystem::of(*this)) ui->UnregisterCanvas(this);
 }
 
 void Canvas::readFields(const FieldReader& f) {

@@ -14,8 +14,8 @@
 // resolution (1080 x 1920 portrait by default; matchWidthOrHeight 0 follows the width,
 // 1 the height) and placed planeDistance in front of its camera. Without a camera it maps
 // canvas units straight to screen pixels (hit tests work; nothing is drawn). A WorldSpace
-// canvas keeps its own transform and size. Make the UiSystem first: canvases sign on with it
-// when enabled.
+// canvas keeps its own transform and size. Canvases sign on with their scene's UiSystem when enabled
+// (or when the system is made, if it comes later).
 
 #include <cstdint>
 #include <memory>

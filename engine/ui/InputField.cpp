@@ -46,13 +46,13 @@ void InputField::setText(std::string t) {
 void InputField::ActivateInputField() {
   if (!IsInteractable()) return;
   focused_ = true;
-  if (UiSystem* ui = UiSystem::current()) ui->events().SetSelected(gameObject());
+  if (UiSystem* ui = UiSystem::of(*this)) ui->events().SetSelected(gameObject());
 }
 
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
-  if (UiSystem* ui = UiSystem::current(); ui && ui->events().selected() == gameObject())
+  if (UiSystem* ui = UiSystem::of(*this); ui && ui->events().selected() == gameObject())
     ui->events().SetSelected(nullptr);
   onEndEdit.Invoke(text_);
 }

@@ -66,7 +66,7 @@ float Label::rasterScale() const {
 }
 
 const TextLayoutResult& Label::layout() {
-  UiSystem* ui = UiSystem::current();
+  UiSystem* ui = UiSystem::of(*this);
   RectTransform* rt = rectTransform();
   Rect r = rt ? rt->rect() : Rect();
   float scale = rasterScale();
@@ -98,7 +98,7 @@ const TextLayoutResult& Label::layout() {
 }
 
 bool Label::contentChanged() {
-  UiSystem* ui = UiSystem::current();
+  UiSystem* ui = UiSystem::of(*this);
   return !layoutValid_ || rasterScale() != layoutScale_ || (ui && ui->fonts().generation() != layoutFonts_);
 }
 
@@ -107,7 +107,7 @@ float Label::preferredHeight() { return layout().preferredHeight; }
 int Label::lineCount() { return layout().lineCount; }
 
 std::shared_ptr<Texture> Label::mainTexture() const {
-  UiSystem* ui = UiSystem::current();
+  UiSystem* ui = UiSystem::of(*this);
   return ui ? std::shared_ptr<Texture>(ui->fonts().atlas().texture()) : nullptr;
 }
 

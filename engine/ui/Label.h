@@ -7,7 +7,7 @@
 //   label->setAlignment(TextAnchor::MiddleCenter);
 //   float h = label->preferredHeight();     // the wrapped height at the current width
 //
-// Needs a UiSystem (for the fonts). Glyphs are drawn at the canvas's screen resolution and
+// Needs its scene's UiSystem (for the fonts). Glyphs are drawn at the canvas's screen resolution and
 // laid out again when text, size, rectangle or the fonts change.
 
 #include <string>

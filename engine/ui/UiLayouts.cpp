@@ -63,7 +63,7 @@ GameObject* InstantiateLayout(const Template& layout, Scene& scene, GameObject* 
     if (RectTransform* rt = RectTransform::Of(go)) rt->StretchToParent();
   if (RectTransform* rt = RectTransform::Of(go)) rt->SyncLocalPosition();
   StripCloneSuffix(go);
-  if (UiSystem* ui = UiSystem::current()) LocalizeLabels(*ui, go);
+  if (UiSystem* ui = UiSystem::of(scene)) LocalizeLabels(*ui, go);
   return go;
 }
 

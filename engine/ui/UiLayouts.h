@@ -9,7 +9,7 @@
 //
 // A new instance has its local position, rotation and scale reset, "(Clone)" taken off its
 // name, is stretched over the parent when asked, and has every active label passed through
-// UiSystem::localize when one is set. Names in layouts: RectTransform, Canvas, Image,
+// the scene's UiSystem::localize when one is set. Names in layouts: RectTransform, Canvas, Image,
 // RawImage, Label, Button, Toggle, ToggleGroup, Slider, Dropdown, InputField, ScrollRect, Scrollbar,
 // RectMask, Mask, HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup,
 // ContentSizeFitter, LayoutElement.

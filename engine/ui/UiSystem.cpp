@@ -17,24 +17,24 @@
 namespace engine::ui {
 namespace {
 
-// Every live UI system, newest last; current() is the newest. Each removes itself, so the
-// list is empty again once a test's systems are gone.
-std::vector<UiSystem*>& liveSystems() {
-  static std::vector<UiSystem*> systems;
-  return systems;
-}
-
-// The shader every canvas batch draws with; a missing file is logged by the loader.
-std::shared_ptr<Shader> loadShader() {
-  return Engine::exists() ? LoadShader(Engine::current().resources, "UI") : nullptr;
+// The shader every canvas batch draws with, from the resources of the scene's engine; a
+// missing file is logged by the loader.
+std::shared_ptr<Shader> loadShader(const Scene& scene) {
+  Engine* engine = Engine::of(scene);
+  return engine ? LoadShader(engine->resources, "UI") : nullptr;
 }
 
 }  // namespace
 
-UiSystem* UiSystem::current() { return liveSystems().empty() ? nullptr : liveSystems().back(); }
+UiSystem* UiSystem::of(const Scene& scene) { return scene.services().get<UiSystem>(); }
 
-UiSystem::UiSystem(Scene& scene) : scene_(scene), events_(*this), materials_(loadShader()) {
-  liveSystems().push_back(this);
+UiSystem* UiSystem::of(const Component& component) {
+  return component.gameObject() ? of(component.scene()) : nullptr;
+}
+
+UiSystem::UiSystem(Scene& scene)
+    : scene_(scene), sceneLife_(scene.lifetime()), events_(*this), materials_(loadShader(scene)) {
+  scene_.services().set<UiSystem>(this);
   hooks_.push_back(scene_.AddHook(FrameStage::Input, [this] {
     if (input_) events_.Process(*input_);
   }));
@@ -47,8 +47,9 @@ UiSystem::UiSystem(Scene& scene) : scene_(scene), events_(*this), materials_(loa
 
 UiSystem::~UiSystem() {
   DetachRenderer();
+  if (sceneLife_.gone()) return;
   for (int id : hooks_) scene_.RemoveHook(id);
-  std::erase(liveSystems(), this);
+  if (scene_.services().get<UiSystem>() == this) scene_.services().set<UiSystem>(nullptr);
 }
 
 void UiSystem::setScreenSize(int width, int height) {
@@ -71,7 +72,7 @@ void UiSystem::AttachRenderer(Renderer& renderer) {
 }
 
 void UiSystem::DetachRenderer() {
-  if (renderer_ && !rendererLife_.expired()) renderer_->RemoveBeginCameraListener(cameraListener_);
+  if (renderer_ && rendererLife_.alive()) renderer_->RemoveBeginCameraListener(cameraListener_);
   renderer_ = nullptr;
 }
 

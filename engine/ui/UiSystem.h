@@ -2,7 +2,7 @@
 // The UI of one running game: screen size and safe area, fonts, the layout pass, batching
 // of every canvas, hit tests and the event system.
 //
-//   UiSystem ui(eng.scene);                  // adds its frame hooks; current() is this one
+//   UiSystem ui(eng.scene);                  // adds its frame hooks; the scene's components find it
 //   ui.setScreenSize(1080, 1920);            // and ui.setSafeArea(...) from the platform
 //   ui.AttachRenderer(renderer);             // rebuilds canvases before the first camera draws
 //   ui.setInput(&input);                     // routes the pointer each frame (frame step 1)
@@ -10,7 +10,8 @@
 //   auto hits = ui.RaycastAll({540, 960});   // topmost first
 //
 // Hooks: Input (pointer events), AfterDestroy (layout). UpdateLayout() and Rebuild() can
-// also be called directly (tests, benchmarks). Keep the renderer alive while attached.
+// also be called directly (tests, benchmarks). It registers on its scene's services, and the
+// scene, the renderer and this system may be destroyed in any order.
 // Its jobs sit in their own files: CanvasRegistry, UiDrawList, UiBatcher, UiMaterials
 // (with the "UI" shader of resources/shaders) and UiRaycast.
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
 #include "engine/core/Rect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRegistry.h"
@@ -31,6 +33,7 @@
 
 namespace engine {
 class Scene;
+class Component;
 class GameObject;
 class Camera;
 class Renderer;
@@ -53,8 +56,9 @@ class UiSystem {
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
 
-  // The one most recently made and still alive, or nullptr.
-  static UiSystem* current();
+  // The UI system of that scene, or of the component's scene; nullptr when there is none.
+  static UiSystem* of(const Scene& scene);
+  static UiSystem* of(const Component& component);
 
   Scene& scene() { return scene_; }
   FontLibrary& fonts() { return fonts_; }
@@ -103,6 +107,7 @@ class UiSystem {
   void placeRootCanvas(Canvas& canvas);
 
   Scene& scene_;
+  LifeToken sceneLife_;  // the scene may go first
   FontLibrary fonts_;
   EventSystem events_;
   int screenWidth_ = 1080;
@@ -110,7 +115,7 @@ class UiSystem {
   Rect safeArea_{0, 0, 1080, 1920};
   const Input* input_ = nullptr;
   Renderer* renderer_ = nullptr;
-  std::weak_ptr<const void> rendererLife_;  // the renderer may go first
+  LifeToken rendererLife_;  // the renderer may go first
   int cameraListener_ = 0;
   int64_t lastRebuildFrame_ = -1;
   std::vector<int> hooks_;

@@ -23,7 +23,8 @@ bool VideoPlayer::Prepare() {
   failed_ = false;
   time_ = 0.0;
   hasFrame_ = hasPending_ = streamOver_ = playing_ = ended_ = false;
-  Resources* res = resources ? resources : (Engine::exists() ? &Engine::current().resources : nullptr);
+  Engine* engine = gameObject() ? Engine::of(scene()) : nullptr;
+  Resources* res = resources ? resources : (engine ? &engine->resources : nullptr);
   std::optional<std::filesystem::path> file = res ? res->find(clip, extensions()) : std::nullopt;
   std::string error = clip.empty() ? "no clip set" : (res ? "not found" : "no resources to look in");
   if (file && decoder_.open(*file, &error)) {

@@ -35,7 +35,7 @@ class VideoPlayer : public Component {
   bool playOnAwake = true;
   bool isLooping = false;
   std::function<void(VideoPlayer&)> loopPointReached;
-  // Where the clip is looked up; the current engine's resources when unset.
+  // Where the clip is looked up; the resources of the scene's engine when unset.
   Resources* resources = nullptr;
 
   // Opens the clip (again, when `clip` changed); true when it can be played.

@@ -37,8 +37,8 @@ void VideoScreen::Start() { build(); }
 bool VideoScreen::build() {
   if (failed_) return false;
   if (quad_) return true;
-  std::shared_ptr<Shader> shader =
-      Engine::exists() ? LoadShader(Engine::current().resources, "Unlit") : nullptr;
+  Engine* engine = Engine::of(scene());
+  std::shared_ptr<Shader> shader = engine ? LoadShader(engine->resources, "Unlit") : nullptr;
   if (!shader) {
     failed_ = true;
     log::warning("video screen on \"", gameObject()->name(), "\": no Unlit shader, nothing will show");

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
+#include "render/BatchTarget.h"
 #include "render/RenderFactory.h"
 #include "render/SpriteMeshRenderer.h"
 #include "render/SpritesPool.h"
@@ -28,6 +29,7 @@ class BatchFixture : public ::testing::Test {
  protected:
   BatchFixture() : eng({.resourcesRoot = "resources"}), renderer(backend) {
     eng.services.set(&renderer);
+    BatchTarget::Bind(eng);
     main = MakeCamera("Main Camera");
     SpritesPool::Reset();
     SpriteMeshRenderer::init();
@@ -37,6 +39,7 @@ class BatchFixture : public ::testing::Test {
     SpriteMeshRenderer::Reset();
     RenderFactory::Reset();
     SpritesPool::Reset();
+    BatchTarget::Unbind();
     eng.services.set<engine::Renderer>(nullptr);
   }
 

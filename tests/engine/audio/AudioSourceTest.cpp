@@ -172,19 +172,15 @@ TEST(AudioSystemDevice, NoUsableDeviceFallsBackToTheNullOneAndSaysSo) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-TEST(AudioSystemDevice, CurrentIsTheNewestLiveSystemWhateverTheOrder) {
+TEST(AudioSystemDevice, AnEngineFindsItsNewestSystemWhateverTheOrder) {
   Engine engine;
   auto a = std::make_unique<AudioSystem>(engine, AudioSystem::Desc{});
   auto b = std::make_unique<AudioSystem>(engine, AudioSystem::Desc{});
-  EXPECT_EQ(AudioSystem::current(), b.get());
-  AudioSystem* left = a.get();
+  EXPECT_EQ(AudioSystem::of(engine.scene), b.get());
+  a.reset();  // out of order: b stays registered
+  EXPECT_EQ(AudioSystem::of(engine.scene), b.get());
   b.reset();
-  EXPECT_EQ(AudioSystem::current(), left);
-  auto c = std::make_unique<AudioSystem>(engine, AudioSystem::Desc{});
-  a.reset();  // out of order: c stays current
-  EXPECT_EQ(AudioSystem::current(), c.get());
-  c.reset();
-  EXPECT_EQ(AudioSystem::current(), nullptr);
+  EXPECT_EQ(AudioSystem::of(engine.scene), nullptr);
 }
 
 }  // namespace

@@ -139,15 +139,15 @@ TEST(UiSystemStart, FindsCanvasesMadeBeforeIt) {
   EXPECT_TRUE(ui.activeCanvases().empty());
 }
 
-TEST(UiSystemStart, CurrentIsTheNewestStillAliveWhateverTheOrderOfEnding) {
+TEST(UiSystemStart, ASceneFindsItsNewestSystemWhateverTheOrderOfEnding) {
   Engine eng({.resourcesRoot = "resources"});
   auto a = std::make_unique<UiSystem>(eng.scene);
   auto b = std::make_unique<UiSystem>(eng.scene);
-  EXPECT_EQ(UiSystem::current(), b.get());
-  a.reset();
-  EXPECT_EQ(UiSystem::current(), b.get());
+  EXPECT_EQ(UiSystem::of(eng.scene), b.get());
+  a.reset();  // not the registered one: must leave b registered
+  EXPECT_EQ(UiSystem::of(eng.scene), b.get());
   b.reset();
-  EXPECT_EQ(UiSystem::current(), nullptr);
+  EXPECT_EQ(UiSystem::of(eng.scene), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
+#include "render/BatchTarget.h"
 #include "render/RenderFactory.h"
 #include "render/SpriteMeshRenderer.h"
 #include "render/SpritesPool.h"
@@ -29,6 +30,7 @@ class BatchPictures : public ::testing::Test {
  protected:
   BatchPictures() : eng({.resourcesRoot = "resources"}), renderer(Device().backend()) {
     eng.services.set(&renderer);
+    BatchTarget::Bind(eng);
     SpritesPool::Reset();
     SpriteMeshRenderer::init();
     RenderFactory::init();
@@ -37,6 +39,7 @@ class BatchPictures : public ::testing::Test {
     SpriteMeshRenderer::Reset();
     RenderFactory::Reset();
     SpritesPool::Reset();
+    BatchTarget::Unbind();
     eng.services.set<Renderer>(nullptr);
   }
 
