@@ -85,7 +85,7 @@ GameObject* Scene::FindByName(std::string_view name) const {
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    if (!g->activeInHierarchy()) continue;
+    if (!g->activeInHierarchy() || g->isDestroyed()) continue;
     if (g->name() == name) return g;
     for (auto it = g->children_.rbegin(); it != g->children_.rend(); ++it) stack.push_back(it->get());
   }

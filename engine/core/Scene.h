@@ -54,7 +54,7 @@ class Scene {
   // Destroys after `seconds` of scaled time.
   void Destroy(GameObject* object, float seconds);
 
-  // First active object of that name, searching every root depth-first.
+  // First active object of that name not destroyed, searching every root depth-first.
   GameObject* FindByName(std::string_view name) const;
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
 
