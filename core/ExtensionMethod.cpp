@@ -8,11 +8,13 @@
 #include <optional>
 
 #include "core/tables/i18n.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace {
-
-ExtensionMethod* g_current = nullptr;
 
 // One code point from UTF-8 at `i`; nullopt (and `i` unchanged) on a malformed sequence.
 std::optional<char32_t> decode(std::string_view s, size_t& i) {
@@ -86,29 +88,28 @@ std::string general(double num) {
 
 }  // namespace
 
-ExtensionMethod::ExtensionMethod(const Settings& localSettings, SOTable::i18n& table)
-    : settings_(localSettings), table_(table), previous_(g_current) {
-  g_current = this;
+ExtensionMethod::ExtensionMethod(engine::Engine& engine, const Settings& localSettings, SOTable::i18n& table)
+    : engine_(engine), engineLife_(engine.scene.lifetime()), settings_(localSettings), table_(table) {
+  engine_.services.set<ExtensionMethod>(this);
 }
 
 ExtensionMethod::~ExtensionMethod() {
-  if (g_current == this) {
-    g_current = previous_;
-    return;
-  }
-  // Ended out of order: the newer one must not fall back to this one later.
-  for (ExtensionMethod* newer = g_current; newer; newer = newer->previous_) {
-    if (newer->previous_ == this) {
-      newer->previous_ = previous_;
-      break;
-    }
-  }
+  // Another made later for the same engine stays in place.
+  if (engineLife_.alive() && engine_.services.get<ExtensionMethod>() == this)
+    engine_.services.set<ExtensionMethod>(nullptr);
 }
 
-ExtensionMethod* ExtensionMethod::current() { return g_current; }
+ExtensionMethod* ExtensionMethod::of(const engine::Scene& scene) {
+  return scene.services().get<ExtensionMethod>();
+}
 
-std::string ExtensionMethod::Localize(std::string_view str) {
-  return g_current ? g_current->localize(str) : std::string(str);
+std::string ExtensionMethod::Localize(const engine::Scene& scene, std::string_view str) {
+  ExtensionMethod* texts = of(scene);
+  return texts ? texts->localize(str) : std::string(str);
+}
+
+std::string ExtensionMethod::Localize(const engine::Component& from, std::string_view str) {
+  return from.gameObject() ? Localize(from.scene(), str) : std::string(str);
 }
 
 std::string ExtensionMethod::localize(std::string_view str) {

@@ -1,17 +1,19 @@
 #pragma once
 // Visible texts and numbers: translation, number abbreviation, Vietnamese detection.
 //
-//   ExtensionMethod texts(LocalSettings, data.i18n);   // one per run; becomes current
-//   label = ExtensionMethod::Localize("Stage <0>");    // then replace <0>, <1>, <2>
-//   label = ExtensionMethod::Format(int64_t{2500000}); // "2500K"
-//   texts.clearLocalizeDic();                          // each time the lobby starts
+//   ExtensionMethod texts(eng, LocalSettings, data.i18n);    // one per engine
+//   label = ExtensionMethod::Localize(*this, "Stage <0>");  // in a component; then fill <0>, <1>, <2>
+//   label = ExtensionMethod::Format(int64_t{2500000});      // "2500K"
+//   texts.clearLocalizeDic();                               // each time the lobby starts
 //
 // Localize turns an English key into the current language (LocalSettings.Language). A text
 // it produced earlier, in any language, finds its key again through the reverse cache, so
 // labels already on screen re-translate after a language change. In English the key comes
 // back upper-cased and is also recorded in the cache.
-// It keeps references to the settings record and the table: both must outlive it.
-// Format, FormatInternal and hasVietnam keep no state. Main thread only.
+// It registers on its engine's services, so a component localises with the texts of its own
+// engine; the engine may end before or after it. It keeps references to the settings record
+// and the table: both must outlive it. Format, FormatInternal and hasVietnam keep no state.
+// Main thread only.
 
 #include <cstdint>
 #include <string>
@@ -19,23 +21,32 @@
 #include <unordered_map>
 
 #include "core/Settings.h"
+#include "engine/core/Lifetime.h"
 
 namespace SOTable {
 class i18n;
 }
 
+namespace engine {
+class Component;
+class Engine;
+class Scene;
+}  // namespace engine
+
 class ExtensionMethod {
  public:
-  ExtensionMethod(const Settings& localSettings, SOTable::i18n& table);
+  ExtensionMethod(engine::Engine& engine, const Settings& localSettings, SOTable::i18n& table);
   ~ExtensionMethod();
   ExtensionMethod(const ExtensionMethod&) = delete;
   ExtensionMethod& operator=(const ExtensionMethod&) = delete;
 
-  // The most recently made one still alive; nullptr when there is none.
-  static ExtensionMethod* current();
+  // The texts of that scene's engine; nullptr when there are none.
+  static ExtensionMethod* of(const engine::Scene& scene);
 
-  // Through current(); the text unchanged when there is none.
-  static std::string Localize(std::string_view str);
+  // Through the texts of the scene's (or the component's) engine; the text unchanged when
+  // there are none.
+  static std::string Localize(const engine::Scene& scene, std::string_view str);
+  static std::string Localize(const engine::Component& from, std::string_view str);
   std::string localize(std::string_view str);
   void clearLocalizeDic() { _localizeDic.clear(); }
 
@@ -52,7 +63,8 @@ class ExtensionMethod {
   std::unordered_map<std::string, std::string> _localizeDic;
 
  private:
+  engine::Engine& engine_;
+  engine::LifeToken engineLife_;  // the engine may go first
   const Settings& settings_;
   SOTable::i18n& table_;
-  ExtensionMethod* previous_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "core/ExtensionMethod.h"
 #include "core/tables/i18n.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -33,10 +34,11 @@ void BM_Localize(benchmark::State& state, ELanguage language) {
   Texts texts;
   Settings settings;
   settings.Language = language;
-  ExtensionMethod localize(settings, texts.table);
+  engine::Engine eng;
+  ExtensionMethod localize(eng, settings, texts.table);
   size_t i = 0;
   for (auto _ : state) {
-    std::string shown = ExtensionMethod::Localize(texts.keys[i]);
+    std::string shown = ExtensionMethod::Localize(eng.scene, texts.keys[i]);
     benchmark::DoNotOptimize(shown.data());
     i = (i + 1) % texts.keys.size();
   }

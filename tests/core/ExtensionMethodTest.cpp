@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/tables/i18n.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -32,9 +33,10 @@ class LocalizeTest : public ::testing::Test {
         row("TRY AGAIN", "대문자"),
     });
   }
+  engine::Engine eng;
   Settings settings;
   SOTable::i18n table;
-  ExtensionMethod texts{settings, table};
+  ExtensionMethod texts{eng, settings, table};
 };
 
 TEST_F(LocalizeTest, TranslatesIntoTheCurrentLanguage) {
@@ -58,74 +60,87 @@ TEST_F(LocalizeTest, TranslatesIntoTheCurrentLanguage) {
   for (const Case& c : cases) {
     settings.Language = c.language;
     texts.clearLocalizeDic();
-    EXPECT_EQ(ExtensionMethod::Localize(c.key), c.expected) << ELanguageName(c.language) << " " << c.key;
+    EXPECT_EQ(ExtensionMethod::Localize(eng.scene, c.key), c.expected)
+        << ELanguageName(c.language) << " " << c.key;
   }
 }
 
 TEST_F(LocalizeTest, PlaceholdersSurviveForTheCaller) {
   settings.Language = ELanguage::KR;
-  std::string text = ExtensionMethod::Localize("Stage <0>");
+  std::string text = ExtensionMethod::Localize(eng.scene, "Stage <0>");
   EXPECT_EQ(text, "스테이지 <0>");
 }
 
 TEST_F(LocalizeTest, AMissingKeyIsLoggedAndShownWithoutItsLineFeed) {
   settings.Language = ELanguage::KR;
   engine::LogCapture log;
-  EXPECT_EQ(ExtensionMethod::Localize("No Such Text\n"), "No Such Text");
+  EXPECT_EQ(ExtensionMethod::Localize(eng.scene, "No Such Text\n"), "No Such Text");
   EXPECT_TRUE(log.contains("Not Found Language Info:No Such Text"));
 }
 
 TEST_F(LocalizeTest, TheFirstKeyToProduceATextKeepsIt) {
   settings.Language = ELanguage::KR;
-  EXPECT_EQ(ExtensionMethod::Localize("Yes"), "확인");
-  EXPECT_EQ(ExtensionMethod::Localize("OK"), "확인");
+  EXPECT_EQ(ExtensionMethod::Localize(eng.scene, "Yes"), "확인");
+  EXPECT_EQ(ExtensionMethod::Localize(eng.scene, "OK"), "확인");
   EXPECT_EQ(texts._localizeDic.at("확인"), "Yes");
 }
 
 TEST_F(LocalizeTest, AKeyThatIsACachedTextIsTreatedAsThatText) {
   settings.Language = ELanguage::KR;
-  ExtensionMethod::Localize("Try Again");                          // caches 다시 시도 -> Try Again
-  EXPECT_EQ(ExtensionMethod::Localize("다시 시도"), "다시 시도");  // not the row of that key
+  ExtensionMethod::Localize(eng.scene, "Try Again");  // caches 다시 시도 -> Try Again
+  EXPECT_EQ(ExtensionMethod::Localize(eng.scene, "다시 시도"), "다시 시도");  // not the row of that key
 }
 
 TEST_F(LocalizeTest, LabelsOnScreenFollowALanguageChange) {
   // Korean text on screen, then English: the cache finds the key.
   settings.Language = ELanguage::KR;
-  std::string shown = ExtensionMethod::Localize("Try Again");
+  std::string shown = ExtensionMethod::Localize(eng.scene, "Try Again");
   settings.Language = ELanguage::EN;
-  EXPECT_EQ(ExtensionMethod::Localize(shown), "TRY AGAIN");
+  EXPECT_EQ(ExtensionMethod::Localize(eng.scene, shown), "TRY AGAIN");
 
   // An English (upper-cased) label, then Korean: found through the cache, not as the key
   // "TRY AGAIN" (which has a row of its own).
   texts.clearLocalizeDic();
-  shown = ExtensionMethod::Localize("Try Again");
+  shown = ExtensionMethod::Localize(eng.scene, "Try Again");
   settings.Language = ELanguage::KR;
-  EXPECT_EQ(ExtensionMethod::Localize(shown), "다시 시도");
+  EXPECT_EQ(ExtensionMethod::Localize(eng.scene, shown), "다시 시도");
 }
 
 TEST(LocalizeWithoutTexts, GivesTheTextBack) {
-  ASSERT_EQ(ExtensionMethod::current(), nullptr);
-  EXPECT_EQ(ExtensionMethod::Localize("Try Again"), "Try Again");
+  engine::Engine eng;
+  ASSERT_EQ(ExtensionMethod::of(eng.scene), nullptr);
+  EXPECT_EQ(ExtensionMethod::Localize(eng.scene, "Try Again"), "Try Again");
 }
 
-TEST(LocalizeCurrent, IsTheNewestStillAliveWhateverOrderTheyEndIn) {
-  Settings settings;
-  SOTable::i18n table;
-  auto first = std::make_unique<ExtensionMethod>(settings, table);
-  auto second = std::make_unique<ExtensionMethod>(settings, table);
-  auto third = std::make_unique<ExtensionMethod>(settings, table);
-  second.reset();  // out of order: the newest must not fall back to this one later
-  EXPECT_EQ(ExtensionMethod::current(), third.get());
-  third.reset();
-  EXPECT_EQ(ExtensionMethod::current(), first.get());
-  first.reset();
-  EXPECT_EQ(ExtensionMethod::current(), nullptr);
+struct Caption : engine::Component {};
 
-  first = std::make_unique<ExtensionMethod>(settings, table);
-  second = std::make_unique<ExtensionMethod>(settings, table);
-  first.reset();
-  second.reset();
-  EXPECT_EQ(ExtensionMethod::current(), nullptr);  // not the first, which is gone
+// Two engines alive at once: a component localises with the texts of its own engine, and the
+// texts and the engines may end in any order.
+TEST(LocalizeByEngine, EachEngineUsesItsOwnTextsWhateverOrderTheyEndIn) {
+  Settings korean, english;
+  korean.Language = ELanguage::KR;
+  SOTable::i18n table;
+  table.setItems({row("Try Again", "다시 시도")});
+  auto a = std::make_unique<engine::Engine>();
+  auto b = std::make_unique<engine::Engine>();
+  auto textsA = std::make_unique<ExtensionMethod>(*a, korean, table);
+  auto textsB = std::make_unique<ExtensionMethod>(*b, english, table);
+  Caption* inA = a->scene.CreateObject("caption")->AddComponent<Caption>();
+  Caption* inB = b->scene.CreateObject("caption")->AddComponent<Caption>();
+  EXPECT_EQ(ExtensionMethod::Localize(*inA, "Try Again"), "다시 시도");
+  EXPECT_EQ(ExtensionMethod::Localize(*inB, "Try Again"), "TRY AGAIN");
+
+  // A second set of texts for b, the first ended out of order: the newer stays in place.
+  auto laterB = std::make_unique<ExtensionMethod>(*b, korean, table);
+  textsB.reset();
+  EXPECT_EQ(ExtensionMethod::of(b->scene), laterB.get());
+  EXPECT_EQ(ExtensionMethod::Localize(*inB, "Try Again"), "다시 시도");
+
+  textsA.reset();
+  EXPECT_EQ(ExtensionMethod::Localize(*inA, "Try Again"), "Try Again");
+  b.reset();  // the engine before its texts
+  laterB.reset();
+  EXPECT_EQ(ExtensionMethod::of(a->scene), nullptr);
 }
 
 TEST(Format, BandEdges) {
