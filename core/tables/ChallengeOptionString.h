@@ -14,25 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct ChallengOptionStringInfo {
+struct ChallengOptionStringInfo : TableRow<ChallengOptionStringInfo> {
   static constexpr const char* kName = "ChallengOptionStringInfo";
-  static constexpr const char* kItemsField = "_ChallengOptionStringInfoItems";
 
   int32_t id = 0;
   std::string descript;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  ChallengOptionStringInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &ChallengOptionStringInfo::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

@@ -9,7 +9,7 @@
 //
 // The map is built on the first lookup and never rebuilt: rows are read-only after
 // loading, so the row pointers it hands out live as long as the table.
-// Row needs: `Key key() const` and `Row& Init(int32_t version)` (stamps its mVersion).
+// Row is a TableRow (TableRow.h): it gives `key()` and `Init(version)`, which stamps mVersion.
 
 #include <cstdint>
 #include <optional>

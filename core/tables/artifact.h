@@ -12,27 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct ArtifactInfo {
+struct ArtifactInfo : TableRow<ArtifactInfo> {
   static constexpr const char* kName = "ArtifactInfo";
-  static constexpr const char* kItemsField = "_ArtifactInfoItems";
 
   int32_t id = 0;
   std::vector<int32_t> options;
   std::vector<float> values;
   std::vector<int32_t> materials;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  ArtifactInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &ArtifactInfo::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

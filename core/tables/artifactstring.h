@@ -13,27 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct ArtifactStringInfo {
+struct ArtifactStringInfo : TableRow<ArtifactStringInfo> {
   static constexpr const char* kName = "ArtifactStringInfo";
-  static constexpr const char* kItemsField = "_ArtifactStringInfoItems";
 
   int32_t id = 0;
   std::string name;
   std::string icon;
   std::string descript;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  ArtifactStringInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &ArtifactStringInfo::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

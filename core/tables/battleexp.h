@@ -12,26 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct BattleExp {
+struct BattleExp : TableRow<BattleExp> {
   static constexpr const char* kName = "BattleExp";
-  static constexpr const char* kItemsField = "_BattleExpItems";
 
   int32_t Level = 0;
   int32_t Exp = 0;
   std::vector<int32_t> ExpRate;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return Level; }
-  BattleExp& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &BattleExp::Level;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct CharacterInfo {
+struct CharacterInfo : TableRow<CharacterInfo> {
   static constexpr const char* kName = "CharacterInfo";
-  static constexpr const char* kItemsField = "_CharacterInfoItems";
 
   enum class eResourceType : int32_t { Default = 0, spine = 1, sequence = 2 };
 
@@ -52,14 +51,8 @@ struct CharacterInfo {
   std::string bossbgm;
   std::string bossdyingsound;
   std::string bossmovingsound;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  CharacterInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &CharacterInfo::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

@@ -13,28 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct DailyRewardsInfo {
+struct DailyRewardsInfo : TableRow<DailyRewardsInfo> {
   static constexpr const char* kName = "DailyRewardsInfo";
-  static constexpr const char* kItemsField = "_DailyRewardsInfoItems";
 
   int32_t id = 0;
   std::vector<int32_t> type;
   std::vector<int32_t> grade;
   std::vector<int32_t> itemcode;
   std::vector<int32_t> amount;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  DailyRewardsInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &DailyRewardsInfo::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

@@ -43,9 +43,9 @@ void datamanager::loadTable(TableT& table) {
   std::shared_ptr<const engine::Json> json = document(TableT::kPath);
   if (!json) return;
   if (!json->is_object()) return report(file, "", "the document is not an object");
-  auto list = json->find(Row::kItemsField);
+  auto list = json->find(Row::itemsField());
   if (list == json->end() || !list->is_array())
-    return report(file, "", std::string("no list ") + Row::kItemsField);
+    return report(file, "", std::string("no list ") + Row::itemsField());
   table.mVersion = storedVersion(*json);
 
   std::vector<Row> rows;

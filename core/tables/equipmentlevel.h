@@ -15,25 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct EquipmentMaxLevelInfo {
+struct EquipmentMaxLevelInfo : TableRow<EquipmentMaxLevelInfo> {
   static constexpr const char* kName = "EquipmentMaxLevelInfo";
-  static constexpr const char* kItemsField = "_EquipmentMaxLevelInfoItems";
 
   int32_t grade = 0;
   int32_t maxLevel = 0;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return grade; }
-  EquipmentMaxLevelInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &EquipmentMaxLevelInfo::grade;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

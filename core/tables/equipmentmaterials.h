@@ -15,26 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct EquipmentMaterialsInfo {
+struct EquipmentMaterialsInfo : TableRow<EquipmentMaterialsInfo> {
   static constexpr const char* kName = "EquipmentMaterialsInfo";
-  static constexpr const char* kItemsField = "_EquipmentMaterialsInfoItems";
 
   int32_t level = 0;
   int32_t gold = 0;
   int32_t scroll = 0;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return level; }
-  EquipmentMaterialsInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &EquipmentMaterialsInfo::level;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

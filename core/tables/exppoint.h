@@ -12,26 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct ExpInfo {
+struct ExpInfo : TableRow<ExpInfo> {
   static constexpr const char* kName = "ExpInfo";
-  static constexpr const char* kItemsField = "_ExpInfoItems";
 
   int32_t index = 0;
   std::string Color;
   int32_t Exp = 0;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return index; }
-  ExpInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &ExpInfo::index;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

@@ -10,27 +10,22 @@
 #include <cstdint>
 #include <string>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct LanguageInfo {
+struct LanguageInfo : TableRow<LanguageInfo> {
   static constexpr const char* kName = "LanguageInfo";
-  static constexpr const char* kItemsField = "_LanguageInfoItems";
 
   std::string KR;
   std::string EN;
   std::string CN_T;
   std::string CN_S;
   std::string VN;
-  int32_t mVersion = 0;
 
-  const std::string& key() const { return EN; }
-  LanguageInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
+  static constexpr auto kKey = &LanguageInfo::EN;
+
   // The column of a language setting value (EN 0, KR 1, CN_T 2, CN_S 3, VN 4);
   // nullptr for any other value.
   const std::string* column(int language) const;

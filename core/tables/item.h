@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct ItemInfo {
+struct ItemInfo : TableRow<ItemInfo> {
   static constexpr const char* kName = "ItemInfo";
-  static constexpr const char* kItemsField = "_ItemInfoItems";
 
   enum class eType : int32_t { Default = 0, Equip = 1, Material = 2, Design = 3 };
   enum class eParts : int32_t {
@@ -50,14 +49,8 @@ struct ItemInfo {
   std::vector<float> optionvalue1;
   std::vector<float> optionvalue2;
   std::vector<int32_t> optiondescript;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  ItemInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &ItemInfo::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

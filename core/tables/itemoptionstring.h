@@ -14,25 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct ItemOptionStringInfo {
+struct ItemOptionStringInfo : TableRow<ItemOptionStringInfo> {
   static constexpr const char* kName = "ItemOptionStringInfo";
-  static constexpr const char* kItemsField = "_ItemOptionStringInfoItems";
 
   int32_t id = 0;
   std::string descript;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  ItemOptionStringInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &ItemOptionStringInfo::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

@@ -12,25 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct expInfo {
+struct expInfo : TableRow<expInfo> {
   static constexpr const char* kName = "expInfo";
-  static constexpr const char* kItemsField = "_expInfoItems";
 
   int32_t level = 0;
   int32_t exp = 0;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return level; }
-  expInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &expInfo::level;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

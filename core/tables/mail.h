@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct MailInfo {
+struct MailInfo : TableRow<MailInfo> {
   static constexpr const char* kName = "MailInfo";
-  static constexpr const char* kItemsField = "_MailInfoItems";
 
   int32_t id = 0;
   std::string title;
@@ -28,14 +27,8 @@ struct MailInfo {
   std::vector<int32_t> expirationDate;
   std::vector<int32_t> rewards;
   std::vector<int32_t> values;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  MailInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &MailInfo::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

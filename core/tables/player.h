@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct PlayerInfo {
+struct PlayerInfo : TableRow<PlayerInfo> {
   static constexpr const char* kName = "PlayerInfo";
-  static constexpr const char* kItemsField = "_PlayerInfoItems";
 
   int32_t id = 0;
   int32_t exp = 0;
@@ -27,14 +26,8 @@ struct PlayerInfo {
   int32_t hp = 0;
   std::vector<int32_t> rewards;
   std::vector<int32_t> values;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  PlayerInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &PlayerInfo::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

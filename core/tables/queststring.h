@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct QuestString {
+struct QuestString : TableRow<QuestString> {
   static constexpr const char* kName = "QuestString";
-  static constexpr const char* kItemsField = "_QuestStringItems";
 
   enum class eType : int32_t {
     Default = 0,
@@ -39,14 +38,8 @@ struct QuestString {
   int32_t id = 0;
   std::string descript;
   eType type = eType::Default;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  QuestString& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &QuestString::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct SkillInfo {
+struct SkillInfo : TableRow<SkillInfo> {
   static constexpr const char* kName = "SkillInfo";
-  static constexpr const char* kItemsField = "_SkillInfoItems";
 
   enum class eOwnerType : int32_t { Default = 0, Player = 1, Pet = 2, Both = 3, monster = 4 };
   enum class eType : int32_t { Default = 0, Active = 1, Passive = 2 };
@@ -47,14 +46,8 @@ struct SkillInfo {
   int32_t OwnerWeapon = 0;
   std::vector<int32_t> descriptId;
   bool visible = false;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  SkillInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &SkillInfo::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

@@ -14,25 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct skillstringinfo {
+struct skillstringinfo : TableRow<skillstringinfo> {
   static constexpr const char* kName = "skillstringinfo";
-  static constexpr const char* kItemsField = "_skillstringinfoItems";
 
   int32_t id = 0;
   std::string descript;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  skillstringinfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &skillstringinfo::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {

@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/tables/RowFields.h"
 #include "core/tables/Table.h"
+#include "core/tables/TableRow.h"
 
 namespace SOTable {
 
-struct StageInfo {
+struct StageInfo : TableRow<StageInfo> {
   static constexpr const char* kName = "StageInfo";
-  static constexpr const char* kItemsField = "_StageInfoItems";
 
   int32_t id = 0;
   std::string name;
@@ -34,14 +33,8 @@ struct StageInfo {
   std::string disaster;
   std::string bgm;
   std::vector<float> stagepack_color;
-  int32_t mVersion = 0;
 
-  int32_t key() const { return id; }
-  StageInfo& Init(int32_t version) {
-    mVersion = version;
-    return *this;
-  }
-  std::string ToString() const { return rowToString(*this); }
+  static constexpr auto kKey = &StageInfo::id;
 
   template <class Self, class Visit>
   static void fields(Self& r, Visit&& visit) {
