@@ -52,29 +52,32 @@ bool enumFromName(std::string_view name, E& out) {
 
 namespace detail {
 
-bool readValue(const engine::Json& j, int32_t& out);
-bool readValue(const engine::Json& j, float& out);
-bool readValue(const engine::Json& j, bool& out);
-bool readValue(const engine::Json& j, std::string& out);
+// How one stored value read: a number beyond its field's type (or not finite) is not a
+// type error, and is reported as such.
+enum class ReadResult { Ok, WrongType, OutOfRange };
+
+ReadResult readValue(const engine::Json& j, int32_t& out);
+ReadResult readValue(const engine::Json& j, float& out);
+ReadResult readValue(const engine::Json& j, bool& out);
+ReadResult readValue(const engine::Json& j, std::string& out);
 
 template <class E>
 requires std::is_enum_v<E>
-bool readValue(const engine::Json& j, E& out) {
-  return j.is_string() && enumFromName(j.get_ref<const std::string&>(), out);
+ReadResult readValue(const engine::Json& j, E& out) {
+  return j.is_string() && enumFromName(j.get_ref<const std::string&>(), out) ? ReadResult::Ok
+                                                                             : ReadResult::WrongType;
 }
 
+// The stored number as written, for problem lines ("1e+300", "4294967296").
+std::string numberText(const engine::Json& j);
+// "int32", "float", ...: the field type a number did not fit.
+const char* typeName(int32_t);
+const char* typeName(float);
+
 template <class T>
-bool readValue(const engine::Json& j, std::vector<T>& out) {
-  if (!j.is_array()) return false;
-  out.clear();
-  out.reserve(j.size());
-  for (const engine::Json& element : j) {
-    T value{};
-    if (!readValue(element, value)) return false;
-    out.push_back(std::move(value));
-  }
-  return true;
-}
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
 
 void printValue(std::ostream& out, int32_t v);
 void printValue(std::ostream& out, float v);
@@ -109,7 +112,8 @@ void detail::printValue(std::ostream& out, const std::vector<T>& values) {
 }
 
 // Reads the fields of one stored row. A missing field or a value of the wrong type keeps
-// the field's default and adds a line to problems (when given).
+// the field's default and adds a line to problems (when given); so does a number out of
+// range for its field. An array keeps its length: a bad entry holds its type's default.
 class RowReader {
  public:
   RowReader(const engine::Json& row, std::vector<std::string>* problems) : row_(row), problems_(problems) {}
@@ -122,15 +126,47 @@ class RowReader {
       report("missing field " + stored);
       return;
     }
-    T value{};
-    if (!detail::readValue(*it, value)) {
-      report("field " + stored + " has a value of the wrong type");
-      return;
+    if constexpr (detail::IsVector<T>::value) {
+      readArray(stored, *it, field);
+    } else {
+      readOne(stored, *it, field);
     }
-    field = std::move(value);
   }
 
  private:
+  template <class T>
+  void readArray(const std::string& stored, const engine::Json& j, std::vector<T>& field) {
+    if (!j.is_array()) {
+      report("field " + stored + " has a value of the wrong type");
+      return;
+    }
+    std::vector<T> values(j.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+      readOne(stored + "[" + std::to_string(i) + "]", j[i], values[i]);
+    field = std::move(values);
+  }
+
+  // Reads one value; on failure reports it and leaves `out` alone.
+  template <class T>
+  bool readOne(const std::string& where, const engine::Json& j, T& out) {
+    T value{};
+    switch (detail::readValue(j, value)) {
+      case detail::ReadResult::Ok: out = std::move(value); return true;
+      case detail::ReadResult::WrongType:
+        report("field " + where + " has a value of the wrong type");
+        return false;
+      case detail::ReadResult::OutOfRange:
+        if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, float>) {
+          std::ostringstream text;
+          text << "field " << where << ": " << detail::numberText(j) << " is out of range for "
+               << detail::typeName(T{}) << "; loads as " << out;
+          report(text.str());
+        }
+        return false;
+    }
+    return false;
+  }
+
   void report(std::string text) {
     if (problems_) problems_->push_back(std::move(text));
   }

@@ -223,6 +223,14 @@ TEST_F(BrokenPackTest, ScriptHoldingAnUnknownWeaponIsNamedWithItsLine) {
   EXPECT_EQ(problems.size(), 1u) << listed(problems);
 }
 
+TEST_F(BrokenPackTest, NumberOutOfRangeIsNamedWithFileRowAndField) {
+  editTable(folder.root(), "characters", "_CharacterInfoItems",
+            [](engine::Json& rows) { rows[2]["_Speed"] = 1e300; });
+  EXPECT_TRUE(reports("Tables/characters.json", "row 2 ", "field _Speed: 1e+300 is out of range for float"))
+      << listed(problems);
+  EXPECT_EQ(problems.size(), 1u) << listed(problems);
+}
+
 TEST_F(BrokenPackTest, MissingTableIsReported) {
   std::filesystem::remove(folder.root() / "Tables" / "battleexp.json");
   EXPECT_TRUE(reports("Tables/battleexp.json", "", "missing")) << listed(problems);

@@ -4,8 +4,12 @@
 #include <vector>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 
 #include "core/tables/artifact.h"
+#include "core/tables/characters.h"
 #include "core/tables/dailyrewards.h"
 #include "core/tables/datamanager.h"
 #include "core/tables/equipmentlevel.h"
@@ -125,10 +129,14 @@ TEST(RowFieldsTest, BadFieldsKeepDefaultsAndAreListed) {
       {R"({"_Grade": 3})", "missing field _MaxLevel"},
       {R"({"_Grade": 3, "_MaxLevel": "ten"})", "field _MaxLevel has a value of the wrong type"},
       {R"({"_Grade": 3, "_MaxLevel": 1.5})", "field _MaxLevel has a value of the wrong type"},
-      {R"({"_Grade": 3, "_MaxLevel": 4294967296})", "field _MaxLevel has a value of the wrong type"},
+      {R"({"_Grade": 3, "_MaxLevel": 4294967296})",
+       "field _MaxLevel: 4294967296 is out of range for int32; loads as 0"},
       {R"({"_Grade": 3, "_MaxLevel": 18446744073709551611})",
-       "field _MaxLevel has a value of the wrong type"},
-      {R"({"_Grade": 3, "_MaxLevel": -2147483649})", "field _MaxLevel has a value of the wrong type"},
+       "field _MaxLevel: 18446744073709551611 is out of range for int32; loads as 0"},
+      {R"({"_Grade": 3, "_MaxLevel": -2147483649})",
+       "field _MaxLevel: -2147483649 is out of range for int32; loads as 0"},
+      {R"({"_Grade": 3, "_MaxLevel": 1e10})", "field _MaxLevel: 1e+10 is out of range for int32; loads as 0"},
+      {R"({"_Grade": 3, "_MaxLevel": 3.0})", "field _MaxLevel has a value of the wrong type"},
   };
   for (const Case& c : cases) {
     SOTable::EquipmentMaxLevelInfo row;
@@ -146,6 +154,58 @@ TEST(RowFieldsTest, BadFieldsKeepDefaultsAndAreListed) {
   EXPECT_EQ(problems.front(), "missing field _Id");
   EXPECT_NE(std::find(problems.begin(), problems.end(), "field _Type has a value of the wrong type"),
             problems.end());
+}
+
+// A number its field's type cannot hold is a problem of its own (with the field, and the
+// entry of an array); the field, or that entry, keeps its default and the rest still loads.
+TEST(RowFieldsTest, NumbersOutOfRangeForTheirFieldLoadAsTheDefault) {
+  using R = SOTable::CharacterInfo;
+  struct Case {
+    const char* field;
+    engine::Json value;
+    const char* problem;  // nullptr: reads without one
+    engine::Json loaded;
+    std::function<engine::Json(const R&)> property;
+  };
+  auto speed = [](const R& r) { return engine::Json(r.Speed); };
+  auto hp = [](const R& r) { return engine::Json(r.Hp); };
+  auto basecolor = [](const R& r) { return engine::Json(r.basecolor); };
+  auto skills = [](const R& r) { return engine::Json(r.skills); };
+  const float kLargest = std::numeric_limits<float>::max();
+  const Case cases[] = {
+      {"_Speed", 1e300, "field _Speed: 1e+300 is out of range for float; loads as 0", 0.0f, speed},
+      {"_Speed", -1e39, "field _Speed: -1e+39 is out of range for float; loads as 0", 0.0f, speed},
+      {"_Speed", engine::Json(INFINITY), "field _Speed: inf is out of range for float; loads as 0", 0.0f,
+       speed},
+      {"_Speed", engine::Json(NAN), "field _Speed: nan is out of range for float; loads as 0", 0.0f, speed},
+      // The largest float as written with nine digits lies a little above it, and rounds to it.
+      {"_Speed", engine::Json::parse("3.40282347e38"), nullptr, kLargest, speed},
+      {"_Speed", -2.5, nullptr, -2.5f, speed},
+      {"_Hp", 1e10, "field _Hp: 1e+10 is out of range for int32; loads as 0", 0, hp},
+      {"_Hp", 2147483647, nullptr, 2147483647, hp},
+      {"_Basecolor",
+       {0.5, 1e300, 0.25},
+       "field _Basecolor[1]: 1e+300 is out of range for float; loads as 0",
+       {0.5f, 0.0f, 0.25f},
+       basecolor},
+      {"_Skills",
+       {1, 2147483648u, 3},
+       "field _Skills[1]: 2147483648 is out of range for int32; loads as 0",
+       {1, 0, 3},
+       skills},
+      {"_Skills", {1, "two", 3}, "field _Skills[1] has a value of the wrong type", {1, 0, 3}, skills},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.value.dump());
+    R row;
+    std::vector<std::string> problems;
+    SOTable::readRow(engine::Json{{c.field, c.value}}, row, &problems);
+    std::vector<std::string> own;
+    for (const std::string& p : problems)
+      if (p.rfind("missing field", 0) != 0) own.push_back(p);
+    EXPECT_EQ(own, c.problem ? std::vector<std::string>{c.problem} : std::vector<std::string>{});
+    EXPECT_EQ(c.property(row), c.loaded);
+  }
 }
 
 TEST(RowFieldsTest, ToStringListsPropertiesInOrder) {

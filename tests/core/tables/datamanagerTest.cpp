@@ -200,6 +200,29 @@ TEST_F(DatamanagerTest, MalformedRowsAreNamedWithFileAndRow) {
   EXPECT_EQ(data->exppointTable.items().size(), 2u);
 }
 
+TEST_F(DatamanagerTest, NumbersOutOfRangeAreNamedWithFileRowAndField) {
+  folder.write(
+      "Tables/stage.json",
+      table("_StageInfoItems", {R"({"_Id": 1, "_Challenge": [0.5, 0.25]})",
+                                R"({"_Id": 2, "_Challenge": [0.5, 1e300, 0.25], "_Rewards": [7e9]})"}));
+  loadFolder();
+  auto listed = [&](const std::string& row, const std::string& message) {
+    for (const ContentProblem& p : data->loadProblems())
+      if (p.file == "Tables/stage.json" && p.row == row && p.message == message) return true;
+    return false;
+  };
+  const std::string challenge = "field _Challenge[1]: 1e+300 is out of range for float; loads as 0";
+  const std::string rewards = "field _Rewards[0]: 7e+09 is out of range for int32; loads as 0";
+  EXPECT_TRUE(listed("row 1 (2)", challenge));
+  EXPECT_TRUE(listed("row 1 (2)", rewards));
+  EXPECT_TRUE(log.contains("Tables/stage.json row 1 (2): " + challenge));
+  const SOTable::StageInfo* stage = data->stages.GetStageInfo(2);
+  ASSERT_NE(stage, nullptr);
+  EXPECT_EQ(stage->challenge, (std::vector<float>{0.5f, 0.0f, 0.25f}));
+  EXPECT_EQ(stage->rewards, (std::vector<int32_t>{0}));
+  EXPECT_EQ(data->stages.GetStageInfo(1)->challenge, (std::vector<float>{0.5f, 0.25f}));
+}
+
 TEST_F(DatamanagerTest, MistypedHeadersFallBackInsteadOfThrowing) {
   folder.write("Tables/stage.json", R"({"mVersion": "one", "_StageInfoItems": [{"_Id": 1}]})");
   folder.write("ui/icons/icon_stage.json", R"({"width": "wide", "pixelsPerUnit": [], "sprites": []})");
