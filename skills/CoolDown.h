@@ -1,12 +1,14 @@
 #pragma once
-// The effective cool-down of a skill slot, kept above zero: the script clock divides by it.
+// The effective cool-down of a skill slot, never shorter than one frame at 30 per second:
+// the script clock divides by it.
 //
 //   CoolDown cd;                               // one per slot
 //   float t = cd.castTime(skillId, castrate, _castTime, castTimeRate);
 //
-// castrate x (_castTime - _castTime x castTimeRate); a result of 0 or less (or NaN) becomes
-// kMinimum, and the first such result is logged. A slot that replaces another at the end
-// of a cycle takes the old one's CoolDown along, so the log stays at one line per skill.
+// castrate x (_castTime - _castTime x castTimeRate); a result below kMinimum (0 or less,
+// NaN, or a positive sliver) becomes kMinimum, and the first such result is logged. A slot
+// that replaces another at the end of a cycle takes the old one's CoolDown along, so the
+// log stays at one line per skill.
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -271,28 +272,45 @@ TEST(SkillScriptCompiler, PlugsIntoTheDataLoader) {
   EXPECT_TRUE(log.contains("skills/Skill_1_1: line 2:"));
 }
 
-TEST(CoolDown, AtOrBelowZeroIsHeldAtTheMinimumAndLoggedOnce) {
+TEST(CoolDown, BelowOneThirtiethIsHeldAtTheMinimumAndLoggedOnce) {
   struct Case {
     float castrate, base, rate, expected;
+    bool held;
   };
+  const float kJustBelow = std::nextafter(CoolDown::kMinimum, 0.0f);
+  const float kJustAbove = std::nextafter(CoolDown::kMinimum, 1.0f);
   const Case cases[] = {
-      {1, 2, 0.5f, 1},
-      {0.5f, 2, 0, 1},
-      {1, 2, 1, CoolDown::kMinimum},  // full reduction
-      {1, 2, 1.5f, CoolDown::kMinimum},
-      {0, 2, 0, CoolDown::kMinimum},
-      {1, 0, 0, CoolDown::kMinimum},
-      {1, NAN, 0, CoolDown::kMinimum},
+      {1, 2, 0.5f, 1, false},
+      {0.5f, 2, 0, 1, false},
+      {1, 2, 1, CoolDown::kMinimum, true},  // full reduction
+      {1, 2, 1.5f, CoolDown::kMinimum, true},
+      {0, 2, 0, CoolDown::kMinimum, true},
+      {1, 0, 0, CoolDown::kMinimum, true},
+      {1, NAN, 0, CoolDown::kMinimum, true},
+      // Positive but shorter than a frame: the floor is "at least 1/30 s", not "above 0".
+      {1, 0.01f, 0, CoolDown::kMinimum, true},
+      {0.01f, 2, 0, CoolDown::kMinimum, true},
+      {1, kJustBelow, 0, CoolDown::kMinimum, true},
+      {1, CoolDown::kMinimum, 0, CoolDown::kMinimum, false},
+      {1, kJustAbove, 0, kJustAbove, false},
+      {1, 0.04f, 0, 0.04f, false},
   };
+  EXPECT_EQ(CoolDown::kMinimum, 0.033333335f);
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.castrate << " x " << c.base << " less " << c.rate);
+    engine::LogCapture log;
     CoolDown cd;
     EXPECT_EQ(cd.castTime(7, c.castrate, c.base, c.rate), c.expected);
+    EXPECT_EQ(cd.clamped(), c.held);
+    EXPECT_EQ(log.count("cool-down"), c.held ? 1 : 0);
   }
   engine::LogCapture log;
   CoolDown cd;
   cd.castTime(7, 1, 2, 1);
   cd.castTime(7, 1, 2, 1);
+  cd.castTime(7, 1, 0.01f, 0);
   EXPECT_EQ(log.count("cool-down"), 1);
+  EXPECT_TRUE(log.contains("skill 7: cool-down 0 s is below 0.0333333 s; held at 0.0333333 s"));
   EXPECT_TRUE(cd.clamped());
 }
 
