@@ -154,5 +154,17 @@ TEST(VideoPlayerFailure, MissingOrBrokenClipNeverPlaysAndSaysWhy) {
   std::filesystem::remove_all(root);
 }
 
+// With two engines alive, a player looks in the resources of its own, not of the newest.
+TEST(VideoPlayerEngines, LooksInTheResourcesOfItsOwnEngine) {
+  Engine withMovies({.resourcesRoot = "resources"});
+  Engine without({.resourcesRoot = std::filesystem::temp_directory_path() / "engine_video_no_movies"});
+  auto* p = withMovies.scene.CreateObject("movie")->AddComponent<VideoPlayer>();
+  p->clip = kOpening;
+  p->Play();
+  withMovies.runFrames(1, 0.25f);
+  EXPECT_FALSE(p->failed());
+  EXPECT_TRUE(p->isPlaying());
+}
+
 }  // namespace
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayouts.h"
@@ -111,6 +112,12 @@ TEST(TwoEngines, EachDrainsDrawsAndPlaysOnlyItsOwn) {
   EXPECT_EQ(a.label->mainTexture(), std::shared_ptr<Texture>(a.ui->fonts().atlas().texture()));
   EXPECT_EQ(b.label->mainTexture(), std::shared_ptr<Texture>(b.ui->fonts().atlas().texture()));
   EXPECT_FALSE(a.label->layout().quads.empty());
+
+  // An input field takes the focus in its own engine's event system.
+  auto* field = a.eng.scene.CreateObject("nickname", a.canvas->gameObject())->AddComponent<ui::InputField>();
+  field->ActivateInputField();
+  EXPECT_EQ(a.ui->events().selected(), field->gameObject());
+  EXPECT_EQ(b.ui->events().selected(), nullptr);
 
   a.source->Play();
   EXPECT_EQ(a.audio->mixer().voiceCount(), 1);
