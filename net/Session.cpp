@@ -16,13 +16,30 @@ Session::Session(asio::io_context& context) : strand_(asio::make_strand(context)
 Session::~Session() = default;
 
 void Session::Start(asio::ip::tcp::socket socket) {
-  _socket = std::move(socket);
   std::error_code ignored;
-  remote_ = _socket.remote_endpoint(ignored);
-  started_.store(true);
-  asio::dispatch(strand_, [self = shared_from_this()] { self->RegisterRecv(); });
-  std::lock_guard hold(_lock);
-  if (!_pendingList) RegisterSend();
+  {
+    std::lock_guard hold(remoteLock_);
+    remote_ = socket.remote_endpoint(ignored);
+  }
+  // On the strand, like every socket operation; a session closed before its connect
+  // completed closes the new socket at once instead of keeping it open unattended.
+  asio::dispatch(strand_, [self = shared_from_this(), s = std::make_shared<asio::ip::tcp::socket>(std::move(socket))] {
+    self->_socket = std::move(*s);
+    if (self->State() == EState::Closed) {
+      std::error_code e;
+      self->_socket.close(e);
+      return;
+    }
+    self->started_.store(true);
+    self->RegisterRecv();
+    std::lock_guard hold(self->_lock);
+    if (!self->_pendingList) self->RegisterSend();
+  });
+}
+
+asio::ip::tcp::endpoint Session::RemoteEndPoint() const {
+  std::lock_guard hold(remoteLock_);
+  return remote_;
 }
 
 bool Session::SetEstablish() {
@@ -149,7 +166,7 @@ void Session::OnSendCompleted(const std::error_code& error, size_t bytes) {
 void Session::Disconnect() {
   if (_sessionState.exchange(static_cast<int>(EState::Closed)) == static_cast<int>(EState::Closed)) return;
   try {
-    OnDisconnected(remote_);
+    OnDisconnected(RemoteEndPoint());
   } catch (const std::exception& e) {
     engine::log::error("Disconnect: ", e.what());
   }

@@ -59,7 +59,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // The frame with its body sealed under this session's cipher; empty without one.
   SendSegment EncryptPacket2(const SendSegment& frame) const;
 
-  const asio::ip::tcp::endpoint& RemoteEndPoint() const { return remote_; }
+  asio::ip::tcp::endpoint RemoteEndPoint() const;
 
   virtual void OnConnected(const asio::ip::tcp::endpoint& endPoint) = 0;
 
@@ -84,6 +84,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   asio::strand<asio::io_context::executor_type> strand_;
   asio::ip::tcp::socket _socket;
+  mutable std::mutex remoteLock_;
   asio::ip::tcp::endpoint remote_;
   std::atomic<int> _sessionState{static_cast<int>(EState::Idle)};
   RecvBuf _recvBuf;

@@ -1,0 +1,375 @@
+#include "net/NetworkManager.h"
+
+#include <asio/ip/tcp.hpp>
+#include <chrono>
+#include <exception>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/NetworkReachability.h"
+#include "net/Connector.h"
+#include "net/PacketHandler.h"
+#include "net/PacketManager.h"
+#include "net/ServerSession.h"
+#include "net/messages/AllMessages.h"
+
+namespace {
+
+bool equalsIgnoringCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return i == a.size() && !b[i];
+}
+
+int64_t nowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+// --- AutoResetEvent ---
+
+void AutoResetEvent::Set() {
+  std::lock_guard hold(lock_);
+  set_ = true;
+  changed_.notify_all();
+}
+
+void AutoResetEvent::Reset() {
+  std::lock_guard hold(lock_);
+  set_ = false;
+}
+
+bool AutoResetEvent::WaitFor(int milliseconds) {
+  std::unique_lock hold(lock_);
+  if (!changed_.wait_for(hold, std::chrono::milliseconds(milliseconds), [&] { return set_; })) return false;
+  set_ = false;
+  return true;
+}
+
+// --- NetworkManager ---
+
+NetworkManager::NetworkManager(NetworkConfig config, const PacketManager& manager, PacketHandler& handler,
+                               MainThreadExecutor executor, NetworkUi& ui, GuestIdStore& guestIds)
+    : config_(std::move(config)),
+      manager_(manager),
+      handler_(handler),
+      executor_(executor),
+      ui_(ui),
+      guestIds_(guestIds),
+      web_(config_),
+      pool_(ServerCore::IoThreadPool::MinThreads),
+      _session(std::make_shared<DummyClient::ServerSession>(pool_.context(), manager)) {
+  // Once, before the first connect: socket threads read the slots without a lock.
+  InstallConnectionHooks(handler_.hooks(), *this);
+}
+
+NetworkManager::~NetworkManager() {
+  if (auto session = CurrentSession()) session->Disconnect();
+  pool_.Stop();
+}
+
+// --- sign-in ---
+
+bool NetworkManager::LoinServerCheck() {
+  HttpReply reply = web_.PostJson(config_.URL, "{}");
+  if (!reply.transportOk || reply.status < 200 || reply.status >= 300) {
+    engine::log::warning("LoinServerCheck: no open answer (", reply.transportOk ? std::to_string(reply.status) : reply.error, ")");
+    return false;
+  }
+  auto json = nlohmann::json::parse(reply.body, nullptr, false);
+  if (!json.is_object() || !json.contains("status") || !json["status"].is_string()) {
+    engine::log::warning("LoinServerCheck: an unreadable answer");
+    return false;
+  }
+  ConncetCheck check{json["status"].get<std::string>()};
+  return equalsIgnoringCase(check.status, "ok");
+}
+
+NetworkManager::SignInResult NetworkManager::signIn(const std::string& path, const std::string& body) {
+  HttpReply reply = web_.PostJson(config_.URL + path, body);
+  if (!reply.transportOk) {
+    engine::log::warning("sign-in ", path, ": no answer (", reply.error, ")");
+    return SignInResult::Failed;
+  }
+  if (reply.status >= 400 && reply.status < 500) {
+    engine::log::warning("sign-in ", path, ": refused with HTTP ", reply.status);
+    return SignInResult::Refused;
+  }
+  if (reply.status < 200 || reply.status >= 300) {
+    engine::log::warning("sign-in ", path, ": HTTP ", reply.status);
+    return SignInResult::Failed;
+  }
+  auto json = nlohmann::json::parse(reply.body, nullptr, false);
+  TOKEN token;
+  try {
+    token.id = json.at("id").get<int32_t>();
+    token.token = json.at("token").get<std::string>();
+    token.server = json.at("server").get<std::string>();
+  } catch (const nlohmann::json::exception&) {
+    engine::log::warning("sign-in ", path, ": an unreadable answer");
+    return SignInResult::Failed;
+  }
+  std::lock_guard hold(tokenLock_);
+  MAINTOKEN = std::move(token);
+  return SignInResult::Ok;
+}
+
+NetworkManager::SignInResult NetworkManager::GuestLoinToken(const std::string& uuid) {
+  nlohmann::ordered_json body;
+  body["guestId"] = uuid;
+  return signIn("/api/v0/auth/guest", body.dump());
+}
+
+NetworkManager::SignInResult NetworkManager::GuestToGoogleLoinToken(const std::string& token, const std::string& uuid) {
+  nlohmann::ordered_json body;
+  body["googleToken"] = token;
+  body["guestId"] = uuid;
+  return signIn("/api/v0/auth/google", body.dump());
+}
+
+bool NetworkManager::GuestLoginProcess(std::string uuid) {
+  try {
+    if (LoinServerCheck()) {
+      SignInResult result = GuestLoinToken(uuid);
+      // Only the web API's refusal of the id makes a new one; a failure to reach it keeps it.
+      if (result == SignInResult::Refused) {
+        guestIds_.ResetUUID();
+        uuid = guestIds_.uuid();
+        result = GuestLoinToken(uuid);
+      }
+      if (result == SignInResult::Ok) {
+        ViewGuestLoginWarning();
+        DoConnected(MainToken().server);
+        return true;
+      }
+    }
+  } catch (const std::exception& e) {
+    engine::log::error("GuestLoginProcess: ", e.what());
+  }
+  OutOfService();
+  return false;
+}
+
+bool NetworkManager::GoogleLoginProcess(const std::string& token, const std::string& uuid) {
+  try {
+    if (LoinServerCheck() && GuestToGoogleLoinToken(token, uuid) == SignInResult::Ok) {
+      DoConnected(MainToken().server);
+      return true;
+    }
+  } catch (const std::exception& e) {
+    engine::log::error("GoogleLoginProcess: ", e.what());
+  }
+  // The guest flow comes next; it shows the maintenance popup if it fails too.
+  engine::log::warning("GoogleLoginProcess: the platform sign-in failed");
+  return false;
+}
+
+void NetworkManager::ViewGuestLoginWarning() {
+  executor_.ExecuteOnMainThread([&ui = ui_] { ui.ShowGuestWarning(); });
+}
+
+// --- connection ---
+
+void NetworkManager::replaceSession(std::shared_ptr<DummyClient::ServerSession> next) {
+  std::shared_ptr<DummyClient::ServerSession> previous;
+  {
+    std::lock_guard hold(sessionLock_);
+    previous = std::exchange(_session, std::move(next));
+  }
+  // The old connection must not go on receiving beside the new one.
+  if (previous) previous->Disconnect();
+}
+
+void NetworkManager::DoConnected(const std::string& server) {
+  platform_ = DefaultPlatform;
+  try {
+    asio::ip::tcp::resolver resolver(pool_.context());
+    auto answers = resolver.resolve(server, std::to_string(config_.gamePort));
+    if (answers.empty()) throw std::runtime_error("no address for the game server");
+    asio::ip::tcp::endpoint endPoint = answers.begin()->endpoint();
+    auto session = std::make_shared<DummyClient::ServerSession>(pool_.context(), manager_);
+    replaceSession(session);
+    ServerCore::Connector::Connect(pool_.context(), endPoint, [session] { return session; }, 1,
+                                   [this] {
+                                     // A reconnect reports this as its missing acceptance.
+                                     if (!reconnecting_) OutOfService2();
+                                   });
+  } catch (const std::exception& e) {
+    engine::log::error("DoConnected 오류 :  ", e.what());
+  }
+}
+
+std::shared_ptr<DummyClient::ServerSession> NetworkManager::CurrentSession() const {
+  std::lock_guard hold(sessionLock_);
+  return _session;
+}
+
+bool NetworkManager::Send(const IPacket& message) {
+  if (!CheckConnected()) return false;
+  engine::log::info("Send : ", ProtocolName(message.Protocol()));
+  handler_.bIsPacketReceived() = false;
+  ServerCore::SendSegment frame = message.Write();
+  if (frame.empty()) {
+    engine::log::error("Send: ", ProtocolName(message.Protocol()), " does not fit a frame; dropped");
+    return false;
+  }
+  CurrentSession()->Send(std::move(frame));
+  return true;
+}
+
+bool NetworkManager::CheckConnected() {
+  std::lock_guard hold(_lock);
+  auto state = CurrentSession()->State();
+  if (state == ServerCore::Session::EState::Idle || state == ServerCore::Session::EState::Closed) {
+    return ReconnectedProcess();
+  }
+  return true;
+}
+
+bool NetworkManager::ReconnectedProcess() {
+  try {
+    if (!IsInternetConnected()) {
+      OutOfService2();
+      return false;
+    }
+    engine::log::info("ReconnectedProcess");
+    reconnecting_ = true;
+    struct Running {
+      std::atomic<bool>& flag;
+      ~Running() { flag = false; }
+    } running{reconnecting_};
+    reconnected_.Reset();  // a signal left from an earlier connection must not count
+    DoConnected(MainToken().server);
+    if (!reconnected_.WaitFor(config_.reconnectWaitMs)) {
+      OutOfService();
+      return false;
+    }
+    if (!PING()) {
+      OutOfService2();
+      return false;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    engine::log::error("ReconnectedProcess: ", e.what());
+    OutOfService();
+    return false;
+  }
+}
+
+bool NetworkManager::PING() {
+  try {
+    int64_t start = nowSeconds();
+    state_ = false;
+    C_PING ping;
+    ping.heartbit = 0;
+    CurrentSession()->Send(ping.Write());
+    std::unique_lock hold(stateLock_);
+    while (!state_.load()) {
+      if (nowSeconds() - start > config_.pingLimitSeconds) return false;
+      stateChanged_.wait_for(hold, std::chrono::milliseconds(50));
+    }
+    return true;
+  } catch (const std::exception& e) {
+    engine::log::error("PING: ", e.what());
+    return false;
+  }
+}
+
+void NetworkManager::PongReceived() {
+  {
+    std::lock_guard hold(stateLock_);
+    state_ = true;
+  }
+  stateChanged_.notify_all();
+}
+
+bool NetworkManager::IsInternetConnected() {
+  try {
+    HttpReply probe = web_.Get(config_.probeUrl);
+    if (!probe.transportOk || probe.body != config_.probeText) return false;
+    asio::io_context context;
+    asio::ip::tcp::resolver resolver(context);
+    auto answers = resolver.resolve(config_.probeHost, "");
+    if (answers.empty()) return false;
+    return answers.begin()->endpoint().address().to_string() == config_.probeAddress;
+  } catch (const std::exception& e) {
+    engine::log::warning("IsInternetConnected: ", e.what());
+    return false;
+  }
+}
+
+void NetworkManager::GetInitializeData() {
+  engine::log::info("초기화 세팅");
+  Send(C_InitializeDatas{});
+}
+
+// --- tokens ---
+
+TOKEN NetworkManager::MainToken() const {
+  std::lock_guard hold(tokenLock_);
+  return MAINTOKEN;
+}
+
+std::string NetworkManager::SessionToken() const {
+  std::lock_guard hold(tokenLock_);
+  return MAINTOKEN.token;
+}
+
+void NetworkManager::ReplaceSessionToken(const std::string& token) {
+  std::lock_guard hold(tokenLock_);
+  MAINTOKEN.token = token;
+}
+
+// --- popups ---
+
+void NetworkManager::OutOfService() {
+  executor_.ExecuteOnMainThread([&ui = ui_] { ui.ShowMaintenance(); });
+}
+
+void NetworkManager::OutOfService2() {
+  executor_.ExecuteOnMainThread([&ui = ui_] { ui.ShowNetworkError(); });
+}
+
+void NetworkManager::ShowUpdate() { ui_.ShowUpdate(config_.storePage); }
+
+void NetworkManager::CheckStatus() {
+  if (CurrentSession()->State() == ServerCore::Session::EState::Closed || !engine::IsNetworkAvailable()) {
+    ui_.LeaveForSignIn();
+    OutOfService();
+  }
+}
+
+void NetworkManager::ServerCheckAnswered(bool build) {
+  if (build) {
+    engine::log::info("S_ServerCheck: on the current build");
+    return;
+  }
+  ui_.ShowRestart();
+}
+
+// --- the lobby's build check ---
+
+void NetworkManager::StartServerChecker() {
+  if (serverCheckerRunning_) return;
+  serverCheckerRunning_ = true;
+  serverCheckElapsed_ = 0;
+}
+
+void NetworkManager::EndServerChecker() {
+  serverCheckerRunning_ = false;
+  serverCheckElapsed_ = 0;
+}
+
+void NetworkManager::Update(double unscaledSeconds) {
+  if (!serverCheckerRunning_) return;
+  serverCheckElapsed_ += unscaledSeconds;
+  if (serverCheckElapsed_ < config_.serverCheckSeconds) return;
+  serverCheckElapsed_ -= config_.serverCheckSeconds;
+  if (ui_.InLobby()) {
+    engine::log::info("ServerCheck");
+    Send(C_ServerCheck{});
+  }
+}

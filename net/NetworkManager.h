@@ -1,0 +1,138 @@
+#pragma once
+// The client's one way to the game server: web sign-in, the connection, the request path
+// with its reconnect, the keep-alive check and the lobby's build check.
+//
+//   NetworkManager network(config, manager, handler, executor, ui, guestIds);  // one per run
+//   network.GuestLoginProcess(guestIds.uuid());   // blocking: sign in, then connect
+//   network.Send(C_PlayStage{...});               // any thread; reconnects when needed
+//   network.Update(unscaledSeconds);              // main thread, each frame (the build check)
+//
+// Requests block the calling thread while a reconnect runs (other senders wait for its
+// outcome), which is why the session pool has three threads. The guest id, tokens and
+// access codes never reach the log.
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "net/ConnectionHooks.h"
+#include "net/IoThreadPool.h"
+#include "net/MainThreadExecutor.h"
+#include "net/NetworkConfig.h"
+#include "net/NetworkUi.h"
+#include "net/Token.h"
+#include "net/WebClient.h"
+#include "net/wire/IPacket.h"
+
+class PacketHandler;
+class PacketManager;
+namespace DummyClient {
+class ServerSession;
+}
+
+// Where the guest id lives (the stored settings).
+class GuestIdStore {
+ public:
+  virtual ~GuestIdStore() = default;
+  virtual std::string uuid() = 0;  // made and stored when absent
+  virtual void ResetUUID() = 0;
+};
+
+// Set by one thread, waited for by another; a successful wait resets it.
+class AutoResetEvent {
+ public:
+  void Set();
+  void Reset();
+  bool WaitFor(int milliseconds);
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool set_ = false;
+};
+
+class NetworkManager : public ConnectionLink {
+ public:
+  enum class SignInResult { Ok, Refused, Failed };  // Refused: the web API said 4xx
+
+  static constexpr int16_t DefaultPlatform = 0;
+
+  NetworkManager(NetworkConfig config, const PacketManager& manager, PacketHandler& handler,
+                 MainThreadExecutor executor, NetworkUi& ui, GuestIdStore& guestIds);
+  ~NetworkManager() override;
+  NetworkManager(const NetworkManager&) = delete;
+  NetworkManager& operator=(const NetworkManager&) = delete;
+
+  // Web sign-in (blocking).
+  bool GuestLoginProcess(std::string uuid);
+  bool GoogleLoginProcess(const std::string& token, const std::string& uuid);
+  bool LoinServerCheck();
+  SignInResult GuestLoinToken(const std::string& uuid);
+  SignInResult GuestToGoogleLoinToken(const std::string& token, const std::string& uuid);
+  void ViewGuestLoginWarning();
+
+  // The connection.
+  void DoConnected(const std::string& server);
+  // False when the request was dropped (no usable session after a reconnect).
+  bool Send(const IPacket& message);
+  bool CheckConnected();
+  bool ReconnectedProcess();
+  bool PING();
+  bool IsInternetConnected();
+  void GetInitializeData() override;
+
+  // Popups, posted to the main thread.
+  void OutOfService();
+  void OutOfService2();
+  void CheckStatus();  // main thread
+
+  // The lobby's build check: every serverCheckSeconds of real time while the lobby is shown.
+  void StartServerChecker();
+  void EndServerChecker();
+  void Update(double unscaledSeconds);  // main thread
+
+  TOKEN MainToken() const;
+  std::shared_ptr<DummyClient::ServerSession> CurrentSession() const;
+  bool State() const { return state_.load(); }
+  const NetworkConfig& Config() const { return config_; }
+
+  // ConnectionLink, for the handshake hooks.
+  std::string ServerKeyPin() const override { return config_.serverKey; }
+  std::string SessionToken() const override;
+  void ReplaceSessionToken(const std::string& token) override;
+  int16_t Platform() const override { return platform_.load(); }
+  void ReconnectAccepted() override { reconnected_.Set(); }
+  void PongReceived() override;
+  void PostNetworkError() override { OutOfService2(); }
+  void ShowUpdate() override;
+  void ServerCheckAnswered(bool build) override;
+
+ private:
+  SignInResult signIn(const std::string& path, const std::string& body);
+  void replaceSession(std::shared_ptr<DummyClient::ServerSession> next);
+
+  NetworkConfig config_;
+  const PacketManager& manager_;
+  PacketHandler& handler_;
+  MainThreadExecutor executor_;
+  NetworkUi& ui_;
+  GuestIdStore& guestIds_;
+  WebClient web_;
+  ServerCore::IoThreadPool pool_;
+
+  mutable std::mutex tokenLock_;
+  TOKEN MAINTOKEN;
+  mutable std::mutex sessionLock_;
+  std::shared_ptr<DummyClient::ServerSession> _session;
+  std::recursive_mutex _lock;  // the connection check and reconnect
+  std::atomic<int16_t> platform_{DefaultPlatform};
+  std::mutex stateLock_;
+  std::condition_variable stateChanged_;
+  std::atomic<bool> state_{true};
+  AutoResetEvent reconnected_;
+  std::atomic<bool> reconnecting_{false};
+  bool serverCheckerRunning_ = false;
+  double serverCheckElapsed_ = 0;
+};
