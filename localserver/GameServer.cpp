@@ -1,0 +1,202 @@
+#include "localserver/GameServer.h"
+
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+#include <chrono>
+#include <iostream>
+#include <sys/socket.h>
+
+#include "localserver/JsonFields.h"
+#include "net/Base64.h"
+#include "net/ConnectionHooks.h"
+#include "net/CryptoAES.h"
+#include "net/messages/AllMessages.h"
+#include "net/wire/FrameCutter.h"
+
+namespace localserver {
+
+using asio::ip::tcp;
+
+class GameServer::Connection {
+ public:
+  Connection(GameServer& server, std::shared_ptr<tcp::socket> socket) : server_(server), socket_(std::move(socket)) {}
+
+  void Run() {
+    try {
+      handshake() && serve();
+    } catch (const std::exception&) {
+      // the client went away
+    }
+    std::error_code ignored;
+    socket_->close(ignored);
+  }
+
+ private:
+  bool readFrame(uint16_t& id, std::vector<uint8_t>& body) {
+    uint8_t header[4];
+    asio::read(*socket_, asio::buffer(header));
+    uint16_t size = static_cast<uint16_t>(header[0] | (header[1] << 8));
+    id = static_cast<uint16_t>(header[2] | (header[3] << 8));
+    if (size < 4) return refuse(id, "a size field below the header");
+    body.resize(size - 4u);
+    asio::read(*socket_, asio::buffer(body));
+    if (aes_.HasKey() && readSealed_) {
+      auto plain = aes_.Decrypt(body);
+      if (!plain) return refuse(id, "a body that does not decrypt");
+      body = std::move(*plain);
+    }
+    return true;
+  }
+
+  bool refuse(uint16_t id, const char* why) {
+    server_.log_.Write({{"dir", "in"}, {"id", id}, {"name", ProtocolName(id)}, {"refused", why}});
+    std::cerr << "localserver: refused a frame of id " << id << ": " << why << "\n";
+    return false;
+  }
+
+  template <class T>
+  bool read(uint16_t id, const std::vector<uint8_t>& body, T& message) {
+    if (id != T::ProtocolId) return refuse(id, "not the expected message");
+    if (!message.Read(body)) return refuse(id, "a body the reader refuses");
+    return true;
+  }
+
+  template <class T>
+  void send(const T& message, nlohmann::json fields) {
+    const Knobs& knobs = server_.knobs_;
+    if (knobs.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(knobs.delayMs));
+    bool dropped = knobs.dropId == T::ProtocolId;
+    nlohmann::json line = {{"dir", "out"}, {"id", T::ProtocolId}, {"name", ProtocolName(T::ProtocolId)}, {"fields", fields}};
+    if (dropped) line["dropped"] = true;
+    server_.log_.Write(line);
+    if (dropped) return;
+    ServerCore::SendSegment frame = message.Write();
+    if (aes_.HasKey() && writeSealed_) frame = ServerCore::EncryptPacket2(frame.bytes(), aes_);
+    asio::write(*socket_, asio::buffer(frame.data(), frame.count));
+  }
+
+  void logIn(uint16_t id, nlohmann::json fields) {
+    server_.log_.Write({{"dir", "in"}, {"id", id}, {"name", ProtocolName(id)}, {"fields", std::move(fields)}});
+  }
+
+  bool handshake() {
+    S_CryptoRSA offer;
+    offer.key = server_.key_.Xml();
+    send(offer, {{"key", Redacted(offer.key)}});
+
+    uint16_t id = 0;
+    std::vector<uint8_t> body;
+    if (!readFrame(id, body)) return false;
+    if (id != C_CryptoAES::ProtocolId) return refuse(id, "not the expected message");
+    auto plain = server_.key_.Decrypt(body);
+    C_CryptoAES keys;
+    if (!plain || !keys.Read(*plain)) return refuse(id, "a sealed key that does not open");
+    auto key = ServerCore::Base64Decode(keys.key);
+    auto iv = ServerCore::Base64Decode(keys.iv);
+    if (!key || !iv || !aes_.SetKey(*key, *iv)) return refuse(id, "an unusable AES key");
+    logIn(id, {{"key", Redacted(keys.key)}, {"iv", Redacted(keys.iv)}});
+    readSealed_ = writeSealed_ = true;
+
+    send(S_Establish{}, {{"isa", false}});
+    C_Establish request;
+    if (!readFrame(id, body) || !read(id, body, request)) return false;
+    logIn(id, {{"isa", request.isa}, {"token", Redacted(request.token)}, {"version", request.version},
+               {"plaform", request.plaform}});
+
+    S_Establish2 answer;
+    int presented = server_.accounts_.Present(request.token);
+    const Knobs& knobs = server_.knobs_;
+    if (knobs.versionMismatch || request.version != ClientVersion) {
+      answer.code = -2;
+    } else if (!knobs.refuse && presented >= 0) {
+      answer.isa = true;
+      answer.code = presented;
+      answer.token = server_.accounts_.IssueSessionToken();
+    }
+    send(answer, {{"isa", answer.isa}, {"code", answer.code}, {"token", Redacted(answer.token)}});
+    return answer.isa && !knobs.closeAfterEstablish;
+  }
+
+  bool serve() {
+    for (;;) {
+      uint16_t id = 0;
+      std::vector<uint8_t> body;
+      if (!readFrame(id, body)) return false;
+      if (id == C_PING::ProtocolId) {
+        C_PING ping;
+        if (!read(id, body, ping)) return false;
+        logIn(id, FieldsToJson(ping));
+        if (!server_.knobs_.noPong) send(S_PONG{}, {0});
+      } else if (id == C_ServerCheck::ProtocolId) {
+        logIn(id, {});
+        S_ServerCheck check;
+        check.build = true;
+        send(check, FieldsToJson(check));
+      } else if (id == C_InitializeDatas::ProtocolId) {
+        logIn(id, {});
+        S_InitializeDatas first;
+        S_InitializeDatas2 second;
+        FieldsFromJson(server_.account_.value("S_InitializeDatas", nlohmann::json::array()), first);
+        FieldsFromJson(server_.account_.value("S_InitializeDatas2", nlohmann::json::array()), second);
+        send(first, {{"bytes", first.Write().count}});
+        send(second, {{"bytes", second.Write().count}});
+      } else {
+        logIn(id, {{"bytes", body.size()}, {"answered", false}});
+      }
+    }
+  }
+
+  GameServer& server_;
+  std::shared_ptr<tcp::socket> socket_;
+  ServerCore::CryptoAES aes_;
+  bool readSealed_ = false;
+  bool writeSealed_ = false;
+};
+
+GameServer::GameServer(Accounts& accounts, const ServerKey& key, const Knobs& knobs, FrameLog& log,
+                       nlohmann::json account)
+    : accounts_(accounts), key_(key), knobs_(knobs), log_(log), account_(std::move(account)) {}
+
+GameServer::~GameServer() { Stop(); }
+
+int GameServer::Start(int port) {
+  std::error_code error;
+  tcp::endpoint endPoint(asio::ip::address_v4::loopback(), static_cast<uint16_t>(port));
+  acceptor_.open(endPoint.protocol(), error);
+  if (!error) acceptor_.set_option(tcp::acceptor::reuse_address(true), error);
+  if (!error) acceptor_.bind(endPoint, error);
+  if (!error) acceptor_.listen(asio::socket_base::max_listen_connections, error);
+  if (error) return -1;
+  int bound = acceptor_.local_endpoint().port();
+  acceptThread_ = std::thread([this] { acceptLoop(); });
+  return bound;
+}
+
+void GameServer::acceptLoop() {
+  while (!stopping_) {
+    auto socket = std::make_shared<tcp::socket>(context_);
+    std::error_code error;
+    acceptor_.accept(*socket, error);
+    if (error) {
+      if (stopping_) return;
+      continue;
+    }
+    std::lock_guard hold(lock_);
+    sockets_.push_back(socket);
+    connections_.emplace_back([this, socket] { Connection(*this, socket).Run(); });
+  }
+}
+
+void GameServer::Stop() {
+  if (stopping_.exchange(true)) return;
+  std::error_code ignored;
+  // Wakes the blocked accept before the descriptor goes away.
+  ::shutdown(acceptor_.native_handle(), SHUT_RDWR);
+  if (acceptThread_.joinable()) acceptThread_.join();
+  acceptor_.close(ignored);
+  std::lock_guard hold(lock_);
+  for (auto& s : sockets_) s->shutdown(tcp::socket::shutdown_both, ignored);
+  for (auto& t : connections_) t.join();
+}
+
+}  // namespace localserver

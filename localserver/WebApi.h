@@ -1,0 +1,28 @@
+#pragma once
+// The web API on 127.0.0.1: the open check and the guest and platform sign-ins.
+
+#include <httplib.h>
+
+#include <string>
+#include <thread>
+
+#include "localserver/Accounts.h"
+
+namespace localserver {
+
+class WebApi {
+ public:
+  explicit WebApi(Accounts& accounts) : accounts_(accounts) {}
+  ~WebApi();
+  // Port 0 picks a free one; the port in use, or -1.
+  int Start(int port);
+  void Stop();
+
+ private:
+  void signIn(const httplib::Request& request, httplib::Response& response, bool platform);
+  Accounts& accounts_;
+  httplib::Server server_;
+  std::thread thread_;
+};
+
+}  // namespace localserver

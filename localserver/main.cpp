@@ -1,0 +1,123 @@
+// localserver: the web API and the game server on 127.0.0.1, for tests and offline play.
+//
+//   localserver [--http-port P] [--game-port P] [--account FILE] [--log FILE] [--knob NAME[=VALUE]]...
+//
+// Port 0 (the default) picks a free port. The first three stdout lines are
+//   api http://127.0.0.1:<port>
+//   game-port <port>
+//   server-key <lowercase hex SHA-256 of the key's DER public key>
+// Knobs: refuse, version-mismatch, no-pong, close-after-establish, delay-ms=N, drop=ID.
+// Stops on SIGTERM or SIGINT, or when stdin is a pipe and closes.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "localserver/Accounts.h"
+#include "localserver/GameServer.h"
+#include "localserver/ServerKey.h"
+#include "localserver/WebApi.h"
+
+namespace {
+
+bool setKnob(localserver::Knobs& knobs, const std::string& text) {
+  std::string name = text.substr(0, text.find('='));
+  std::string value = text.find('=') == std::string::npos ? "" : text.substr(text.find('=') + 1);
+  try {
+    if (name == "refuse") knobs.refuse = true;
+    else if (name == "version-mismatch") knobs.versionMismatch = true;
+    else if (name == "no-pong") knobs.noPong = true;
+    else if (name == "close-after-establish") knobs.closeAfterEstablish = true;
+    else if (name == "delay-ms") knobs.delayMs = std::stoi(value);
+    else if (name == "drop") knobs.dropId = std::stoi(value);
+    else return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+int usage(const std::string& why) {
+  std::cerr << "localserver: " << why
+            << "\nusage: localserver [--http-port P] [--game-port P] [--account FILE] [--log FILE] [--knob NAME[=VALUE]]...\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int httpPort = 0, gamePort = 0;
+  std::string accountPath, logPath;
+  localserver::Knobs knobs;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    try {
+      if (arg == "--http-port") httpPort = std::stoi(value());
+      else if (arg == "--game-port") gamePort = std::stoi(value());
+      else if (arg == "--account") accountPath = value();
+      else if (arg == "--log") logPath = value();
+      else if (arg == "--knob") {
+        if (!setKnob(knobs, value())) return usage("unknown knob");
+      } else return usage("unknown option " + arg);
+    } catch (const std::exception&) {
+      return usage("bad value for " + arg);
+    }
+  }
+
+  // Signals are taken by sigwait below, in this thread only.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  nlohmann::json account = nlohmann::json::object();
+  if (!accountPath.empty()) {
+    std::ifstream in(accountPath);
+    account = nlohmann::json::parse(in, nullptr, false);
+    if (!account.is_object()) {
+      std::cerr << "localserver: the account file is not a JSON object; starting with an empty account\n";
+      account = nlohmann::json::object();
+    }
+  }
+  localserver::FrameLog log;
+  if (!logPath.empty() && !log.Open(logPath)) return usage("cannot write the log file");
+  engine::Log::setEnabled(false);
+
+  localserver::ServerKey key(2048);
+  if (!key.ok()) return usage("no RSA key could be made");
+  localserver::Accounts accounts;
+  localserver::WebApi web(accounts);
+  localserver::GameServer game(accounts, key, knobs, log, account);
+  int webPort = web.Start(httpPort);
+  int boundGamePort = game.Start(gamePort);
+  if (webPort < 0 || boundGamePort < 0) return usage("a port could not be bound");
+  std::cout << "api http://127.0.0.1:" << webPort << "\n"
+            << "game-port " << boundGamePort << "\n"
+            << "server-key " << key.Fingerprint() << std::endl;
+
+  struct stat in {};
+  if (fstat(STDIN_FILENO, &in) == 0 && S_ISFIFO(in.st_mode)) {
+    std::thread([] {
+      char c;
+      while (read(STDIN_FILENO, &c, 1) > 0) {
+      }
+      kill(getpid(), SIGTERM);
+    }).detach();
+  }
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  game.Stop();
+  web.Stop();
+  return 0;
+}

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "net/MainThreadExecutor.h"
+#include "net/NetworkManager.h"
+#include "net/PacketHandler.h"
+#include "net/PacketManager.h"
+#include "net/ServerSession.h"
+#include "net/messages/AllMessages.h"
+#include "tests/net/support/RecordingUi.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A localserver process with its first lines read; stopped by closing its stdin.
+class LocalServer {
+ public:
+  explicit LocalServer(const std::string& logPath, std::vector<std::string> extra = {}) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> args = {LOCALSERVER_PROGRAM, "--log", logPath};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, LOCALSERVER_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    stdin_ = in[1];
+    FILE* lines = fdopen(out[0], "r");
+    char buffer[256];
+    for (int i = 0; i < 3 && lines && fgets(buffer, sizeof buffer, lines); ++i) {
+      std::string line(buffer);
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      if (line.rfind("api ", 0) == 0) api = line.substr(4);
+      if (line.rfind("game-port ", 0) == 0) gamePort = std::stoi(line.substr(10));
+      if (line.rfind("server-key ", 0) == 0) serverKey = line.substr(11);
+    }
+    if (lines) fclose(lines);
+  }
+  ~LocalServer() {
+    if (stdin_ >= 0) close(stdin_);
+    if (pid_ > 0) {
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+
+  std::string api;
+  int gamePort = 0;
+  std::string serverKey;
+
+ private:
+  pid_t pid_ = 0;
+  int stdin_ = -1;
+};
+
+std::vector<nlohmann::json> readLog(const std::string& path) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+  return lines;
+}
+
+class GuestIds : public GuestIdStore {
+ public:
+  std::string uuid() override { return "5b4f2c5e-8a3d-4e6f-9a1b-2c3d4e5f6a7b"; }
+  void ResetUUID() override {}
+};
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::setEnabled(false);
+    logPath = (std::filesystem::temp_directory_path() /
+               ("localserver-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl"))
+                  .string();
+    handler.hooks().OnSocketThread<S_InitializeDatas>(
+        [this](DummyClient::ServerSession*, const std::shared_ptr<S_InitializeDatas>&) { initialData = true; });
+  }
+  void TearDown() override {
+    std::filesystem::remove(logPath);
+    engine::Log::setEnabled(true);
+  }
+  // Drains the main-thread queue until done() or 10 s pass.
+  template <class F>
+  bool runUntil(F done) {
+    for (int i = 0; i < 1000; ++i) {
+      queue.Drain();
+      if (done()) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+  std::string logPath;
+  engine::MainThreadQueue queue;
+  PacketHandler handler{MainThreadExecutor(queue)};
+  PacketManager manager{handler};
+  RecordingUi ui;
+  GuestIds guests;
+  std::atomic<bool> initialData{false};
+};
+
+TEST_F(EndToEnd, SignInExchangeKeysReplaceTokenAndReceiveInitialData) {
+  LocalServer server(logPath);
+  ASSERT_FALSE(server.api.empty());
+  ASSERT_EQ(server.serverKey.size(), 64u);
+  NetworkConfig config;
+  config.URL = server.api;
+  config.gamePort = server.gamePort;
+  config.serverKey = server.serverKey;
+  NetworkManager network(config, manager, handler, MainThreadExecutor(queue), ui, guests);
+
+  ASSERT_TRUE(network.GuestLoginProcess(guests.uuid()));
+  std::string signInToken = network.MainToken().token;
+  ASSERT_TRUE(runUntil([&] { return initialData.load(); }));
+  EXPECT_NE(network.MainToken().token, signInToken);  // replaced by the accepted handshake
+  EXPECT_EQ(network.CurrentSession()->State(), ServerCore::Session::EState::Establish);
+  EXPECT_EQ(ui.shown, std::vector<std::string>{"guest warning"});
+
+  std::vector<std::string> order;
+  for (const auto& line : readLog(logPath)) order.push_back(line.value("dir", "") + " " + line.value("name", ""));
+  const std::vector<std::string> expected = {"out S_CryptoRSA",   "in C_CryptoAES",       "out S_Establish",
+                                             "in C_Establish",    "out S_Establish2",     "in C_InitializeDatas",
+                                             "out S_InitializeDatas", "out S_InitializeDatas2"};
+  EXPECT_EQ(order, expected);
+  // The log holds secrets only as length and hash.
+  std::ifstream raw(logPath);
+  std::string all((std::istreambuf_iterator<char>(raw)), {});
+  EXPECT_EQ(all.find(signInToken), std::string::npos);
+  EXPECT_EQ(all.find(network.MainToken().token), std::string::npos);
+}
+
+TEST_F(EndToEnd, WrongFingerprintNeverSendsTheSealedKey) {
+  LocalServer server(logPath);
+  ASSERT_FALSE(server.api.empty());
+  NetworkConfig config;
+  config.URL = server.api;
+  config.gamePort = server.gamePort;
+  config.serverKey = std::string(64, 'a');
+  NetworkManager network(config, manager, handler, MainThreadExecutor(queue), ui, guests);
+  ASSERT_TRUE(network.GuestLoginProcess(guests.uuid()));
+  ASSERT_TRUE(runUntil([&] { return ui.shown.size() >= 2; }));
+  EXPECT_EQ(ui.shown, (std::vector<std::string>{"guest warning", "network error"}));
+  EXPECT_EQ(network.CurrentSession()->State(), ServerCore::Session::EState::Closed);
+  std::this_thread::sleep_for(100ms);
+  for (const auto& line : readLog(logPath)) {
+    EXPECT_NE(line.value("name", ""), "C_CryptoAES");
+    EXPECT_NE(line.value("dir", ""), "in");
+  }
+}
+
+}  // namespace
