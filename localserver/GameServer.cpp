@@ -106,6 +106,7 @@ class GameServer::Connection {
     S_Establish2 answer;
     int presented = server_.accounts_.Present(request.token);
     const Knobs& knobs = server_.knobs_;
+    if (knobs.noContinue && presented == 1004) presented = 0;
     if (knobs.versionMismatch || request.version != ClientVersion) {
       answer.code = -2;
     } else if (!knobs.refuse && presented >= 0) {

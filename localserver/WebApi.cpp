@@ -11,6 +11,10 @@ int WebApi::Start(int port) {
   server_.Post("/", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(R"({"status":"ok"})", "application/json");
   });
+  // The outside-connectivity probe: a fixed text over plain HTTP.
+  server_.Get("/probe.txt", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(ProbeText, "text/plain");
+  });
   server_.Post("/api/v0/auth/guest",
                [this](const httplib::Request& q, httplib::Response& r) { signIn(q, r, false); });
   server_.Post("/api/v0/auth/google",

@@ -1,5 +1,6 @@
 #pragma once
-// The web API on 127.0.0.1: the open check and the guest and platform sign-ins.
+// The web API on 127.0.0.1: the open check, the guest and platform sign-ins, and the
+// connectivity probe at /probe.txt.
 
 #include <httplib.h>
 
@@ -12,6 +13,7 @@ namespace localserver {
 
 class WebApi {
  public:
+  static constexpr const char* ProbeText = "localserver probe";
   explicit WebApi(Accounts& accounts) : accounts_(accounts) {}
   ~WebApi();
   // Port 0 picks a free one; the port in use, or -1.

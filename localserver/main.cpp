@@ -6,7 +6,8 @@
 //   api http://127.0.0.1:<port>
 //   game-port <port>
 //   server-key <lowercase hex SHA-256 of the key's DER public key>
-// Knobs: refuse, version-mismatch, no-pong, close-after-establish, delay-ms=N, drop=ID.
+// Knobs: refuse, version-mismatch, no-pong, close-after-establish, no-continue, delay-ms=N,
+// drop=ID. The connectivity probe answers GET /probe.txt with "localserver probe".
 // Stops on SIGTERM or SIGINT, or when stdin is a pipe and closes.
 
 #include <signal.h>
@@ -36,6 +37,7 @@ bool setKnob(localserver::Knobs& knobs, const std::string& text) {
     else if (name == "version-mismatch") knobs.versionMismatch = true;
     else if (name == "no-pong") knobs.noPong = true;
     else if (name == "close-after-establish") knobs.closeAfterEstablish = true;
+    else if (name == "no-continue") knobs.noContinue = true;
     else if (name == "delay-ms") knobs.delayMs = std::stoi(value);
     else if (name == "drop") knobs.dropId = std::stoi(value);
     else return false;

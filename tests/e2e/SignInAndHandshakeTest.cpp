@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -120,6 +121,36 @@ class EndToEnd : public ::testing::Test {
     return false;
   }
 
+  NetworkConfig configFor(const LocalServer& server) {
+    NetworkConfig config;
+    config.URL = server.api;
+    config.gamePort = server.gamePort;
+    config.serverKey = server.serverKey;
+    config.probeUrl = server.api + "/probe.txt";
+    config.probeText = "localserver probe";
+    config.probeHost = "127.0.0.1";
+    config.probeAddress = "127.0.0.1";
+    config.reconnectWaitMs = 1000;
+    config.pingLimitSeconds = 1;
+    return config;
+  }
+  // Signs in and waits for the initial data; the session is then closed from our side.
+  void signInThenLose(NetworkManager& network) {
+    ASSERT_TRUE(network.GuestLoginProcess(guests.uuid()));
+    ASSERT_TRUE(runUntil([&] { return initialData.load(); }));
+    network.CurrentSession()->Disconnect();
+    ui.shown.clear();
+  }
+  std::vector<std::string> names(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& line : readLog(logPath))
+      if (line.value("dir", "") == dir) out.push_back(line.value("name", ""));
+    return out;
+  }
+  static int count(const std::vector<std::string>& v, const char* name) {
+    return static_cast<int>(std::count(v.begin(), v.end(), name));
+  }
+
   std::string logPath;
   engine::MainThreadQueue queue;
   PacketHandler handler{MainThreadExecutor(queue)};
@@ -175,6 +206,55 @@ TEST_F(EndToEnd, WrongFingerprintNeverSendsTheSealedKey) {
   for (const auto& line : readLog(logPath)) {
     EXPECT_NE(line.value("name", ""), "C_CryptoAES");
     EXPECT_NE(line.value("dir", ""), "in");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The request path on a lost session: reconnect, the server takes the connection as the
+// session's continuation (1004), the ping is answered, the request goes out on the new session.
+TEST_F(EndToEnd, RequestOnALostSessionReconnectsAndGoesOut) {
+  LocalServer server(logPath);
+  NetworkManager network(configFor(server), manager, handler, MainThreadExecutor(queue), ui, guests);
+  signInThenLose(network);
+  auto lost = network.CurrentSession();
+  EXPECT_TRUE(network.Send(C_ServerCheck{}));
+  EXPECT_NE(network.CurrentSession(), lost);
+  EXPECT_FALSE(handler.bIsPacketReceived());
+  ASSERT_TRUE(runUntil([&] { return count(names("in"), "C_ServerCheck") == 1; }));
+  auto in = names("in");
+  EXPECT_EQ(count(in, "C_CryptoAES"), 2);
+  EXPECT_EQ(count(in, "C_PING"), 1);
+  bool continued = false;
+  for (const auto& line : readLog(logPath))
+    if (line.value("name", "") == "S_Establish2" && line["fields"].value("code", 0) == 1004) continued = true;
+  EXPECT_TRUE(continued);
+  EXPECT_TRUE(ui.shown.empty());
+}
+
+// The outcomes that drop the request: no continuation within the wait (maintenance) and no
+// answer to the ping (network error).
+TEST_F(EndToEnd, FailedReconnectsDropTheRequest) {
+  struct Case {
+    const char* knob;
+    const char* shown;
+  };
+  for (Case c : {Case{"no-continue", "maintenance"}, Case{"no-pong", "network error"}}) {
+    SCOPED_TRACE(c.knob);
+    ui.shown.clear();
+    initialData = false;
+    {
+      LocalServer server(logPath, {"--knob", c.knob});
+      NetworkManager network(configFor(server), manager, handler, MainThreadExecutor(queue), ui, guests);
+      signInThenLose(network);
+      EXPECT_FALSE(network.Send(C_ServerCheck{}));
+      queue.Drain();
+      EXPECT_EQ(ui.shown, std::vector<std::string>{c.shown});
+      std::this_thread::sleep_for(100ms);
+      EXPECT_EQ(count(names("in"), "C_ServerCheck"), 0);
+    }
   }
 }
 
