@@ -104,7 +104,12 @@ class EndToEnd : public ::testing::Test {
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl"))
                   .string();
     handler.hooks().OnSocketThread<S_InitializeDatas>(
-        [this](DummyClient::ServerSession*, const std::shared_ptr<S_InitializeDatas>&) { initialData = true; });
+        [this](DummyClient::ServerSession*, const std::shared_ptr<S_InitializeDatas>&) { ++initialParts; });
+    // The second half comes last: once it is here, the server has logged every frame.
+    handler.hooks().OnSocketThread<S_InitializeDatas2>(
+        [this](DummyClient::ServerSession*, const std::shared_ptr<S_InitializeDatas2>&) {
+          if (++initialParts >= 2) initialData = true;
+        });
   }
   void TearDown() override {
     std::filesystem::remove(logPath);
@@ -158,6 +163,7 @@ class EndToEnd : public ::testing::Test {
   RecordingUi ui;
   GuestIds guests;
   std::atomic<bool> initialData{false};
+  std::atomic<int> initialParts{0};
 };
 
 TEST_F(EndToEnd, SignInExchangeKeysReplaceTokenAndReceiveInitialData) {
@@ -245,6 +251,7 @@ TEST_F(EndToEnd, FailedReconnectsDropTheRequest) {
     SCOPED_TRACE(c.knob);
     ui.shown.clear();
     initialData = false;
+    initialParts = 0;
     {
       LocalServer server(logPath, {"--knob", c.knob});
       NetworkManager network(configFor(server), manager, handler, MainThreadExecutor(queue), ui, guests);
