@@ -1,12 +1,17 @@
 // 10,000 sprite placements of 100 distinct sprites per frame through the sprite batches.
 // BM_SpriteBatchFrame draws them at 1280 x 720, headless on llvmpipe, and waits for the card
 // (glFinish), so the time is the whole frame's; BM_SpriteBatchCollect measures only the
-// collecting and queueing, against the null back end.
+// collecting and queueing, against the null back end. BM_SpriteBatchesBesideBareQuads
+// alternates that frame with the bare instanced-quad frame of bench/engine/render (10,000
+// quads), so both rates come from the same load, and reports their ratio; its argument
+// turns the GL back end's state cache on (1) or off (0).
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 
+#include "bench/engine/render/InstancedQuadScene.h"
 #include "engine/core/Engine.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/NullBackend.h"
@@ -28,9 +33,12 @@ engine::GraphicsDevice& Device() {
   return *device;
 }
 
-std::filesystem::path ResourcesRoot() {
-  const char* root = std::getenv("GAME_SOURCE_DIR");
-  return std::filesystem::path(root ? root : ".") / "resources";
+using engine::bench::ResourcesRoot;
+
+void ReportSent(benchmark::State& state, const engine::BackendCounters& sent, const char* prefix = "") {
+  state.counters[std::string(prefix) + "state_changes"] = sent.stateChanges;
+  state.counters[std::string(prefix) + "program_binds"] = sent.programBinds;
+  state.counters[std::string(prefix) + "uniform_uploads"] = sent.uniformUploads;
 }
 
 // A 320 x 320 sheet cut into 10 x 10 sprites of 32 x 32, each a standing mesh of its own.
@@ -95,11 +103,68 @@ void BM_SpriteBatchFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draws_per_frame"] = renderer.stats().drawCalls;
   state.counters["instances"] = renderer.stats().instances;
+  ReportSent(state, Device().backend().lastFrameCounters());
   SpriteMeshRenderer::Reset();
   BatchTarget::Unbind();
   eng.services.set<engine::Renderer>(nullptr);
 }
 BENCHMARK(BM_SpriteBatchFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SpriteBatchesBesideBareQuads(benchmark::State& state) {
+  engine::GlBackend& gl = Device().backend();
+  gl.setStateCaching(state.range(0) != 0);
+  // The quads' engine first: the sprite batches draw through the innermost engine's renderer.
+  engine::bench::InstancedQuadScene quads(gl, kPlacements);
+  engine::Engine eng({.resourcesRoot = ResourcesRoot()});
+  engine::Renderer renderer(gl);
+  eng.services.set(&renderer);
+  AddCamera(eng);
+  std::vector<SpriteData> sprites = MakeSprites(eng.resources);
+  SpriteMeshRenderer::init();
+  auto quadFrame = [&] {
+    quads.Frame();
+    glFinish();
+  };
+  auto spriteFrame = [&] {
+    Collect(sprites);
+    renderer.renderFrame(eng.scene.roots());
+    glFinish();
+  };
+  for (int i = 0; i < 3; ++i) {  // warm up: shaders, uploads, storage
+    quadFrame();
+    spriteFrame();
+  }
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> quadTime{}, spriteTime{};
+  engine::BackendCounters quadSent, spriteSent;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    quadFrame();
+    auto t1 = Clock::now();
+    quadSent = gl.lastFrameCounters();
+    spriteFrame();
+    spriteTime += Clock::now() - t1;
+    quadTime += t1 - t0;
+    spriteSent = gl.lastFrameCounters();
+  }
+  auto frames = static_cast<double>(state.iterations());
+  state.counters["bare_fps"] = frames / quadTime.count();
+  state.counters["sprite_fps"] = frames / spriteTime.count();
+  state.counters["ratio"] = quadTime.count() / spriteTime.count();
+  state.counters["sprite_draws"] = renderer.stats().drawCalls;
+  ReportSent(state, spriteSent);
+  ReportSent(state, quadSent, "bare_");
+  SpriteMeshRenderer::Reset();
+  eng.services.set<engine::Renderer>(nullptr);
+  gl.setStateCaching(true);
+}
+BENCHMARK(BM_SpriteBatchesBesideBareQuads)
+    ->ArgName("caching")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 void BM_SpriteBatchCollect(benchmark::State& state) {
   engine::Engine eng({.resourcesRoot = ResourcesRoot()});

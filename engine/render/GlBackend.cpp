@@ -62,6 +62,8 @@ struct GlMesh : GpuResource {
   bool forget = false;  // names of another context: never delete them here
   GLuint vao = 0, vbo = 0, ebo = 0;
   std::vector<std::pair<size_t, int>> submeshes;  // byte offset, index count
+  // Whether the per-instance arrays are enabled in this VAO (-1 unknown): VAO state.
+  int8_t matrixArrays = -1, recordArrays = -1;
   ~GlMesh() override {
     if (forget || alive.gone()) return;
     glDeleteVertexArrays(1, &vao);
@@ -74,6 +76,7 @@ struct GlTexture : GpuResource {
   LifeToken alive;
   bool forget = false;  // names of another context: never delete them here
   GLuint texture = 0;
+  int sampling = -1;  // filter and wrap last set (samplingKey)
   ~GlTexture() override {
     if (!forget && alive.alive()) glDeleteTextures(1, &texture);
   }
@@ -88,6 +91,7 @@ struct GlTarget : GpuResource {
   GLuint msaaFbo = 0;   // multisampled draws land here, resolved into fbo
   GLuint msaaColor = 0;
   GLuint msaaDepth = 0;
+  int sampling = -1;  // filter and wrap last set (samplingKey)
   ~GlTarget() override {
     if (forget || alive.gone()) return;
     glDeleteTextures(1, &texture);
@@ -131,6 +135,11 @@ Formats formatsOf(TextureFormat f) {
   }
 }
 
+int samplingKey(const Texture& t, bool mips) {
+  return (t.filterMode == FilterMode::Bilinear ? 1 : 0) | (t.wrapMode == WrapMode::Repeat ? 2 : 0) |
+         (mips ? 4 : 0) | (t.format() == TextureFormat::Depth ? 8 : 0);
+}
+
 void setFilter(GLenum target, const Texture& t, bool mips) {
   bool linear = t.filterMode == FilterMode::Bilinear && t.format() != TextureFormat::Depth;
   GLint min =
@@ -142,6 +151,13 @@ void setFilter(GLenum target, const Texture& t, bool mips) {
   glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
   if (target == GL_TEXTURE_3D) glTexParameteri(target, GL_TEXTURE_WRAP_R, wrap);
 }
+
+// A blit draws the whole rectangle once: no culling, depth, blending or stencil.
+const RenderState kBlitState{.cull = CullMode::Off,
+                             .depthTest = CompareFunction::Disabled,
+                             .depthWrite = false,
+                             .blend = BlendMode::Opaque,
+                             .colorMask = ColorWrite::All};
 
 const ShaderValue* lookup(const PropertySources& sources, std::string_view name) {
   for (const ShaderProperties* s : sources)
@@ -158,6 +174,8 @@ GlBackend::GlBackend(int width, int height) {
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
   glGenBuffers(1, &recordVbo_);
+  // Whatever the context had before is not known here.
+  state_.Forget();
   // Our front faces wind clockwise on screen (left-handed world, y up).
   glFrontFace(GL_CW);
   // Targets may ask for more samples than the card has (ES 3.0 promises only 4).
@@ -225,6 +243,7 @@ GlBackend::Program* GlBackend::GetProgram(const Shader& shader, int pass, bool i
     return nullptr;
   }
   GLuint id = glCreateProgram();
+  state_.ForgetProgram(id);
   glAttachShader(id, vs);
   glAttachShader(id, fs);
   glLinkProgram(id);
@@ -268,10 +287,13 @@ void GlBackend::BindMesh(const Mesh& mesh) {
     glGenVertexArrays(1, &fresh->vao);
     glGenBuffers(1, &fresh->vbo);
     glGenBuffers(1, &fresh->ebo);
+    state_.ForgetVertexArray(fresh->vao);
+    state_.ForgetBuffer(fresh->vbo);
+    state_.ForgetBuffer(fresh->ebo);
     gm = fresh.get();
     slot = std::move(fresh);
   }
-  glBindVertexArray(gm->vao);
+  state_.BindVertexArray(gm->vao);
   if (gm->version == mesh.version()) return;
   gm->version = mesh.version();
 
@@ -292,7 +314,7 @@ void GlBackend::BindMesh(const Mesh& mesh) {
   if (mesh.uv(1).size() == n) channels.push_back({kUv1, 4, mesh.uv(1).data(), n * sizeof(Vector4)});
   size_t total = 0;
   for (const auto& c : channels) total += c.bytes;
-  glBindBuffer(GL_ARRAY_BUFFER, gm->vbo);
+  state_.BindArrayBuffer(gm->vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, GL_DYNAMIC_DRAW);
   for (GLuint a : {kNormal, kTangent, kColor, kUv0, kUv1}) glDisableVertexAttribArray(a);
   size_t offset = 0;
@@ -312,13 +334,13 @@ void GlBackend::BindMesh(const Mesh& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
                indices.data(), GL_DYNAMIC_DRAW);
   // Per-instance streams: the buffers are refilled per draw; the layout lives in the VAO.
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  state_.BindArrayBuffer(instanceVbo_);
   for (GLuint c = 0; c < 4; ++c) {
     glVertexAttribPointer(kInstanceMatrix + c, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
                           reinterpret_cast<const void*>(c * sizeof(Vector4)));
     glVertexAttribDivisor(kInstanceMatrix + c, 1);
   }
-  glBindBuffer(GL_ARRAY_BUFFER, recordVbo_);
+  state_.BindArrayBuffer(recordVbo_);
   for (GLuint c = 0; c < 2; ++c) {
     glVertexAttribPointer(kRecord0 + c, 4, GL_FLOAT, GL_FALSE, InstanceRecordSize,
                           reinterpret_cast<const void*>(c * sizeof(Vector4)));
@@ -326,16 +348,21 @@ void GlBackend::BindMesh(const Mesh& mesh) {
   }
 }
 
-GLuint GlBackend::TextureObject(const Texture& texture) {
+void GlBackend::BindTextureAt(int unit, const Texture& texture) {
   if (auto* rt = dynamic_cast<const RenderTexture*>(&texture)) {
     auto& target = const_cast<RenderTexture&>(*rt);
-    PrepareTarget(target);
-    Resolve(target);
-    GLuint id = static_cast<GlTarget*>(target.gpu.get())->texture;
+    PrepareTarget(target, unit);
+    Resolve(target, unit);
+    auto* gt = static_cast<GlTarget*>(target.gpu.get());
+    state_.BindTexture(unit, GL_TEXTURE_2D, gt->texture);
     // Filter and wrap may change after the target was made.
-    glBindTexture(GL_TEXTURE_2D, id);
-    setFilter(GL_TEXTURE_2D, target, target.desc().mipmaps && target.format() != TextureFormat::Depth);
-    return id;
+    bool mips = target.desc().mipmaps && target.format() != TextureFormat::Depth;
+    if (int key = samplingKey(target, mips); !state_.caching() || gt->sampling != key) {
+      setFilter(GL_TEXTURE_2D, target, mips);
+      gt->sampling = key;
+      for (int i = 0; i < 4; ++i) state_.CountStateChange();
+    }
+    return;
   }
   auto& slot = const_cast<Texture&>(texture).gpu;
   auto* gt = dynamic_cast<GlTexture*>(slot.get());
@@ -347,12 +374,13 @@ GLuint GlBackend::TextureObject(const Texture& texture) {
     auto fresh = std::make_unique<GlTexture>();
     fresh->alive = alive_.token();
     glGenTextures(1, &fresh->texture);
+    state_.ForgetTexture(fresh->texture);
     gt = fresh.get();
     slot = std::move(fresh);
   }
   auto* t3 = dynamic_cast<const Texture3D*>(&texture);
   GLenum target = t3 ? GL_TEXTURE_3D : GL_TEXTURE_2D;
-  glBindTexture(target, gt->texture);
+  state_.BindTexture(unit, target, gt->texture);
   if (gt->version != texture.version()) {
     gt->version = texture.version();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -367,11 +395,14 @@ GLuint GlBackend::TextureObject(const Texture& texture) {
       glTexImage2D(GL_TEXTURE_2D, 0, f.internal, t2->width(), t2->height(), 0, f.format, f.type, data);
     }
   }
-  setFilter(target, texture, false);
-  return gt->texture;
+  if (int key = samplingKey(texture, false); !state_.caching() || gt->sampling != key) {
+    setFilter(target, texture, false);
+    gt->sampling = key;
+    for (int i = 0; i < 4; ++i) state_.CountStateChange();
+  }
 }
 
-void GlBackend::PrepareTarget(RenderTexture& target) {
+void GlBackend::PrepareTarget(RenderTexture& target, int unit) {
   auto* gt = dynamic_cast<GlTarget*>(target.gpu.get());
   if (gt && gt->alive.isOf(alive_)) return;
   if (gt) gt->forget = true;
@@ -384,16 +415,19 @@ void GlBackend::PrepareTarget(RenderTexture& target) {
   int samples = std::min(d.msaaSamples, static_cast<int>(maxSamples_));
 
   glGenTextures(1, &gt->texture);
-  glBindTexture(GL_TEXTURE_2D, gt->texture);
+  state_.ForgetTexture(gt->texture);
+  state_.BindTexture(unit, GL_TEXTURE_2D, gt->texture);
   glTexImage2D(GL_TEXTURE_2D, 0, f.internal, d.width, d.height, 0, f.format, f.type, nullptr);
   setFilter(GL_TEXTURE_2D, target, d.mipmaps && !depthTarget);
+  gt->sampling = samplingKey(target, d.mipmaps && !depthTarget);
   if (d.mipmaps && !depthTarget) glGenerateMipmap(GL_TEXTURE_2D);
 
   // Every depth buffer carries a stencil: UI masks draw into any target that has depth.
   GLenum depthFormat = GL_DEPTH24_STENCIL8;
   GLenum depthAttach = GL_DEPTH_STENCIL_ATTACHMENT;
   glGenFramebuffers(1, &gt->fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, gt->fbo);
+  state_.ForgetFramebuffer(gt->fbo);
+  state_.BindFramebuffer(gt->fbo);
   if (depthTarget) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gt->texture, 0);
     GLenum none = GL_NONE;
@@ -413,7 +447,8 @@ void GlBackend::PrepareTarget(RenderTexture& target) {
 
   if (samples > 1 && !depthTarget) {
     glGenFramebuffers(1, &gt->msaaFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, gt->msaaFbo);
+    state_.ForgetFramebuffer(gt->msaaFbo);
+    state_.BindFramebuffer(gt->msaaFbo);
     glGenRenderbuffers(1, &gt->msaaColor);
     glBindRenderbuffer(GL_RENDERBUFFER, gt->msaaColor);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, f.internal, d.width, d.height);
@@ -432,7 +467,7 @@ void GlBackend::PrepareTarget(RenderTexture& target) {
   current_ = nullptr;
 }
 
-void GlBackend::Resolve(RenderTexture& target) {
+void GlBackend::Resolve(RenderTexture& target, int unit) {
   if (!target.needsResolve) return;
   target.needsResolve = false;
   auto* gt = static_cast<GlTarget*>(target.gpu.get());
@@ -440,11 +475,14 @@ void GlBackend::Resolve(RenderTexture& target) {
   if (gt->msaaFbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gt->msaaFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gt->fbo);
+    state_.FramebufferChangedElsewhere();
+    state_.CountStateChange();
+    state_.CountStateChange();
     glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     current_ = nullptr;
   }
   if (d.mipmaps && d.format != TextureFormat::Depth) {
-    glBindTexture(GL_TEXTURE_2D, gt->texture);
+    state_.BindTexture(unit, GL_TEXTURE_2D, gt->texture);
     glGenerateMipmap(GL_TEXTURE_2D);
   }
 }
@@ -453,39 +491,61 @@ void GlBackend::SetTarget(RenderTexture* target, const Rect& vp) {
   RenderTexture& t = target ? *target : *screen_;
   PrepareTarget(t);
   auto* gt = static_cast<GlTarget*>(t.gpu.get());
-  glBindFramebuffer(GL_FRAMEBUFFER, gt->msaaFbo ? gt->msaaFbo : gt->fbo);
+  state_.BindFramebuffer(gt->msaaFbo ? gt->msaaFbo : gt->fbo);
   current_ = &t;
   viewport_ = vp;
   auto x = Mathf::ToIntClamped(vp.x), y = Mathf::ToIntClamped(vp.y);
   auto w = static_cast<GLsizei>(Mathf::ToIntClamped(vp.width)),
        h = static_cast<GLsizei>(Mathf::ToIntClamped(vp.height));
-  glViewport(x, y, w, h);
-  glScissor(x, y, w, h);
+  state_.Viewport(x, y, w, h);
 }
 
 void GlBackend::Clear(bool color, bool depth, Color c) {
   if (!current_ || (!color && !depth)) return;
-  glEnable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
-  glClearColor(c.r, c.g, c.b, c.a);
-  glClearDepthf(1.0f);
-  glClearStencil(0);
-  glStencilMask(0xFF);
+  state_.ScissorTest(true);
+  state_.PrepareClear(c);
   glClear((color ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
-  glDisable(GL_SCISSOR_TEST);
+  state_.ScissorTest(false);
   current_->needsResolve = true;
 }
 
-void GlBackend::SetUniforms(const Program& program, const PropertySources& sources) {
-  textureUnit_ = 0;
-  for (const Uniform& u : program.uniforms) {
+namespace {
+
+float floatOf(const ShaderValue* v) {
+  return v ? (v->kind == ShaderValue::Kind::Vector ? v->v.x : v->f) : 0.0f;
+}
+
+}  // namespace
+
+bool GlBackend::Changed(Uniform& u, const void* data, size_t bytes, bool caching) {
+  bool same = u.known && std::memcmp(u.last.data(), data, bytes) == 0;
+  std::memcpy(u.last.data(), data, bytes);
+  u.known = true;
+  return !(caching && same);
+}
+
+void GlBackend::SetUniforms(Program& program, const PropertySources& sources) {
+  const bool caching = state_.caching();
+  int unit = 0;
+  for (Uniform& u : program.uniforms) {
     const ShaderValue* v = lookup(sources, u.name);
     switch (u.type) {
-      case GL_FLOAT:
-        glUniform1f(u.location, v ? (v->kind == ShaderValue::Kind::Vector ? v->v.x : v->f) : 0.0f);
+      case GL_FLOAT: {
+        float x = floatOf(v);
+        if (Changed(u, &x, sizeof x, caching)) {
+          glUniform1f(u.location, x);
+          state_.CountUniformUpload();
+        }
         break;
-      case GL_INT: glUniform1i(u.location, v ? Mathf::ToIntClamped(v->f) : 0); break;
+      }
+      case GL_INT: {
+        GLint x = v ? Mathf::ToIntClamped(v->f) : 0;
+        if (Changed(u, &x, sizeof x, caching)) {
+          glUniform1i(u.location, x);
+          state_.CountUniformUpload();
+        }
+        break;
+      }
       case GL_FLOAT_VEC2:
       case GL_FLOAT_VEC3:
       case GL_FLOAT_VEC4: {
@@ -493,28 +553,45 @@ void GlBackend::SetUniforms(const Program& program, const PropertySources& sourc
           std::vector<Vector4>& a = arrayScratch_;
           a.assign(v->array.begin(), v->array.end());
           a.resize(static_cast<size_t>(u.size));
-          if (u.type == GL_FLOAT_VEC4)
+          bool same = u.known && u.lastArray.size() == a.size() &&
+                      std::memcmp(u.lastArray.data(), a.data(), a.size() * sizeof(Vector4)) == 0;
+          u.known = false;  // the single-value slot no longer holds what the uniform has
+          if (caching && same) break;
+          u.lastArray.assign(a.begin(), a.end());
+          if (u.type == GL_FLOAT_VEC4) {
             glUniform4fv(u.location, u.size, &a[0].x);
-          else
-            for (GLint i = 0; i < u.size; ++i)
+            state_.CountUniformUpload();
+          } else {
+            for (GLint i = 0; i < u.size; ++i) {
               u.type == GL_FLOAT_VEC3 ? glUniform3f(u.location + i, a[i].x, a[i].y, a[i].z)
                                       : glUniform2f(u.location + i, a[i].x, a[i].y);
+              state_.CountUniformUpload();
+            }
+          }
+          u.known = true;
           break;
         }
+        u.lastArray.clear();
         // Unset vectors read white, so an unset "_Color" leaves the texture as it is.
         Vector4 x = !v ? Vector4::one()
                        : (v->kind == ShaderValue::Kind::Float ? Vector4(v->f, v->f, v->f, v->f) : v->v);
+        float xyzw[4] = {x.x, x.y, x.z, x.w};
+        if (!Changed(u, xyzw, sizeof xyzw, caching)) break;
         if (u.type == GL_FLOAT_VEC4)
           glUniform4f(u.location, x.x, x.y, x.z, x.w);
         else if (u.type == GL_FLOAT_VEC3)
           glUniform3f(u.location, x.x, x.y, x.z);
         else
           glUniform2f(u.location, x.x, x.y);
+        state_.CountUniformUpload();
         break;
       }
       case GL_FLOAT_MAT4: {
         Matrix4x4 m = v && v->kind == ShaderValue::Kind::Matrix ? v->m : Matrix4x4::identity();
-        glUniformMatrix4fv(u.location, 1, GL_FALSE, m.m);
+        if (Changed(u, m.m, sizeof m.m, caching)) {
+          glUniformMatrix4fv(u.location, 1, GL_FALSE, m.m);
+          state_.CountUniformUpload();
+        }
         break;
       }
       case GL_SAMPLER_2D:
@@ -523,111 +600,21 @@ void GlBackend::SetUniforms(const Program& program, const PropertySources& sourc
         const Texture* tex = v && v->kind == ShaderValue::Kind::Texture ? v->texture.get() : nullptr;
         if (!tex && target == GL_TEXTURE_2D && !(v && v->kind == ShaderValue::Kind::Texture))
           tex = white_.get();
-        glActiveTexture(GL_TEXTURE0 + textureUnit_);
-        if (tex && (dynamic_cast<const Texture3D*>(tex) != nullptr) == (target == GL_TEXTURE_3D)) {
-          GLuint id = TextureObject(*tex);
-          glActiveTexture(GL_TEXTURE0 + textureUnit_);
-          glBindTexture(target, id);
-        } else {
-          glBindTexture(target, 0);  // samples black
+        if (tex && (dynamic_cast<const Texture3D*>(tex) != nullptr) == (target == GL_TEXTURE_3D))
+          BindTextureAt(unit, *tex);
+        else
+          state_.BindTexture(unit, target, 0);  // samples black
+        // A sampler's unit follows from the uniform order, so it is set once per program.
+        GLint x = unit;
+        if (Changed(u, &x, sizeof x, caching)) {
+          glUniform1i(u.location, x);
+          state_.CountUniformUpload();
         }
-        glUniform1i(u.location, textureUnit_);
-        ++textureUnit_;
+        ++unit;
         break;
       }
       default: break;
     }
-  }
-  glActiveTexture(GL_TEXTURE0);
-}
-
-namespace {
-
-// A render-state value: only the block and the material set these, never globals.
-float stateValue(const PropertySources& sources, std::string_view name, float fallback) {
-  const ShaderValue* v = lookup({sources[0], sources[1], nullptr, nullptr, nullptr}, name);
-  if (!v) return fallback;
-  return v->kind == ShaderValue::Kind::Vector ? v->v.x : v->f;
-}
-
-GLenum compareOf(int f) {
-  static const GLenum table[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
-                                 GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-  return f >= 0 && f <= 8 ? table[f] : GL_ALWAYS;
-}
-
-GLenum stencilOpOf(int op) {
-  static const GLenum table[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
-                                 GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
-  return op >= 0 && op <= 7 ? table[op] : GL_KEEP;
-}
-
-}  // namespace
-
-void GlBackend::ApplyState(const Material* material, const PropertySources& sources, bool invertCulling,
-                           bool depthOnly) {
-  auto cull = Mathf::ToIntClamped(stateValue(sources, "_Cull", static_cast<float>(CullMode::Back)));
-  if (cull == static_cast<int>(CullMode::Off)) {
-    glDisable(GL_CULL_FACE);
-  } else {
-    glEnable(GL_CULL_FACE);
-    bool back = (cull != static_cast<int>(CullMode::Front)) != invertCulling;
-    glCullFace(back ? GL_BACK : GL_FRONT);
-  }
-  BlendMode blend = depthOnly ? BlendMode::Opaque : material->blend;
-  switch (blend) {
-    case BlendMode::Opaque: glDisable(GL_BLEND); break;
-    case BlendMode::Alpha:
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      break;
-    case BlendMode::Premultiplied:
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      break;
-    case BlendMode::Additive:
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      break;
-    case BlendMode::Multiply:
-      glEnable(GL_BLEND);
-      glBlendFunc(GL_DST_COLOR, GL_ZERO);
-      break;
-  }
-  bool opaque = material->blend == BlendMode::Opaque;
-  bool write = stateValue(sources, "_ZWrite", opaque || depthOnly ? 1.0f : 0.0f) != 0.0f;
-  auto ztest =
-      Mathf::ToIntClamped(stateValue(sources, "_ZTest", static_cast<float>(CompareFunction::LessEqual)));
-  if (ztest == static_cast<int>(CompareFunction::Disabled)) {
-    glDisable(GL_DEPTH_TEST);
-  } else {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(compareOf(ztest));
-  }
-  glDepthMask(write ? GL_TRUE : GL_FALSE);
-  // Depth passes push depths back a little, slope-scaled, so lit faces do not shadow themselves.
-  if (depthOnly) {
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-  } else {
-    glDisable(GL_POLYGON_OFFSET_FILL);
-  }
-  auto mask = depthOnly ? 0 : Mathf::ToIntClamped(stateValue(sources, "_ColorMask", 15.0f));
-  glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
-
-  auto comp =
-      Mathf::ToIntClamped(stateValue(sources, "_StencilComp", static_cast<float>(CompareFunction::Always)));
-  auto op = Mathf::ToIntClamped(stateValue(sources, "_StencilOp", static_cast<float>(StencilOp::Keep)));
-  bool stencil = comp != static_cast<int>(CompareFunction::Always) || op != static_cast<int>(StencilOp::Keep);
-  if (stencil && comp != static_cast<int>(CompareFunction::Disabled)) {
-    glEnable(GL_STENCIL_TEST);
-    auto ref = Mathf::ToIntClamped(stateValue(sources, "_Stencil", 0.0f));
-    auto readMask = static_cast<GLuint>(stateValue(sources, "_StencilReadMask", 255.0f));
-    glStencilFunc(compareOf(comp), ref, readMask);
-    glStencilOp(GL_KEEP, GL_KEEP, stencilOpOf(op));
-    glStencilMask(static_cast<GLuint>(stateValue(sources, "_StencilWriteMask", 255.0f)));
-  } else {
-    glDisable(GL_STENCIL_TEST);
   }
 }
 
@@ -635,52 +622,58 @@ void GlBackend::Draw(const DrawItem& item) {
   if (!current_ || !item.mesh || !item.material || !item.material->shader) return;
   if (item.submesh < 0 || item.submesh >= item.mesh->subMeshCount()) return;
   if (item.mesh->vertexCount() == 0 || item.mesh->indexCount(item.submesh) == 0) return;
-  Program* program = GetProgram(*item.material->shader, item.pass, item.instanced, &item.material->keywords,
+  Program* program = GetProgram(*item.material->shader, item.pass, item.instanced, &item.material->keywords(),
                                 item.globalKeywords);
   if (!program) return;
-  glUseProgram(program->id);
+  state_.UseProgram(program->id);
   RenderTexture* target = current_;
   SetUniforms(*program, item.sources);
   // Sampling a target may have resolved it through other framebuffers.
   if (current_ != target) SetTarget(target, viewport_);
-  ApplyState(item.material, item.sources, item.invertCulling, item.depthOnly);
+  state_.Apply(item.state, item.depthOnly);
   BindMesh(*item.mesh);
   auto* gm = static_cast<GlMesh*>(item.mesh->gpu.get());
+  const bool caching = state_.caching();
+  // Enables or disables a run of arrays of this VAO when they are not so already.
+  auto arrays = [&](int8_t& known, GLuint first, GLuint n, bool on) {
+    if (caching && known == (on ? 1 : 0)) return;
+    for (GLuint c = 0; c < n; ++c) {
+      on ? glEnableVertexAttribArray(first + c) : glDisableVertexAttribArray(first + c);
+      state_.CountStateChange();
+    }
+    known = on ? 1 : 0;
+  };
 
   int count = item.instanced ? item.instanceCount : 1;
   if (item.instanced) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    state_.BindArrayBuffer(instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Matrix4x4)), item.matrices,
                  GL_STREAM_DRAW);
-    for (GLuint c = 0; c < 4; ++c) glEnableVertexAttribArray(kInstanceMatrix + c);
+    arrays(gm->matrixArrays, kInstanceMatrix, 4, true);
   } else {
     static const Matrix4x4 kIdentity;
     const Matrix4x4& m0 = item.matrices ? item.matrices[0] : kIdentity;
-    for (GLuint c = 0; c < 4; ++c) {
-      glDisableVertexAttribArray(kInstanceMatrix + c);
-      glVertexAttrib4fv(kInstanceMatrix + c, &m0.m[c * 4]);
-    }
+    arrays(gm->matrixArrays, kInstanceMatrix, 4, false);
+    for (GLuint c = 0; c < 4; ++c) state_.VertexAttrib(kInstanceMatrix + c, &m0.m[c * 4]);
   }
   if (item.instanced && item.records) {
-    glBindBuffer(GL_ARRAY_BUFFER, recordVbo_);
+    state_.BindArrayBuffer(recordVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * InstanceRecordSize, item.records,
                  GL_STREAM_DRAW);
-    glEnableVertexAttribArray(kRecord0);
-    glEnableVertexAttribArray(kRecord1);
+    arrays(gm->recordArrays, kRecord0, 2, true);
   } else {
-    glDisableVertexAttribArray(kRecord0);
-    glDisableVertexAttribArray(kRecord1);
-    glVertexAttrib4f(kRecord0, 1, 1, 1, 1);
-    glVertexAttrib4f(kRecord1, 0, 0, 0, 0);
+    arrays(gm->recordArrays, kRecord0, 2, false);
+    state_.VertexAttrib(kRecord0, 1, 1, 1, 1);
+    state_.VertexAttrib(kRecord1, 0, 0, 0, 0);
   }
   // Constants for the channels this mesh lacks.
   const Mesh& m = *item.mesh;
   size_t n = m.vertices().size();
-  if (m.normals().size() != n) glVertexAttrib4f(kNormal, 0, 1, 0, 0);
-  if (m.tangents().size() != n) glVertexAttrib4f(kTangent, 1, 0, 0, 1);
-  if (m.colors().size() != n) glVertexAttrib4f(kColor, 1, 1, 1, 1);
-  if (m.uv(0).size() != n) glVertexAttrib4f(kUv0, 0, 0, 0, 0);
-  if (m.uv(1).size() != n) glVertexAttrib4f(kUv1, 0, 0, 0, 0);
+  if (m.normals().size() != n) state_.VertexAttrib(kNormal, 0, 1, 0, 0);
+  if (m.tangents().size() != n) state_.VertexAttrib(kTangent, 1, 0, 0, 1);
+  if (m.colors().size() != n) state_.VertexAttrib(kColor, 1, 1, 1, 1);
+  if (m.uv(0).size() != n) state_.VertexAttrib(kUv0, 0, 0, 0, 0);
+  if (m.uv(1).size() != n) state_.VertexAttrib(kUv1, 0, 0, 0, 0);
 
   auto [offset, indexCount] = gm->submeshes[item.submesh];
   const void* first = reinterpret_cast<const void*>(offset);
@@ -688,6 +681,7 @@ void GlBackend::Draw(const DrawItem& item) {
     glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, first, count);
   else
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, first);
+  state_.CountDraw();
   current_->needsResolve = true;
 }
 
@@ -696,7 +690,7 @@ void GlBackend::Blit(const BlitItem& item) {
   const Material* material = item.material ? item.material : copyMaterial_.get();
   if (!material->shader) return;
   Program* program =
-      GetProgram(*material->shader, item.pass, false, &material->keywords, item.globalKeywords);
+      GetProgram(*material->shader, item.pass, false, &material->keywords(), item.globalKeywords);
   if (!program) return;
   if (item.source == item.destination) {
     log::error("Blit of '", item.source->name, "' into itself skipped");
@@ -714,20 +708,16 @@ void GlBackend::Blit(const BlitItem& item) {
   RenderTexture& dst = *item.destination;
   // Make the destination before binding textures: making it binds a texture of its own.
   PrepareTarget(dst);
-  glUseProgram(program->id);
+  state_.UseProgram(program->id);
   SetUniforms(*program, {&main, &material->properties, nullptr, nullptr, item.globals});
   Rect to = item.destinationRect;
   if (to.width <= 0 || to.height <= 0)
     to = Rect(0, 0, static_cast<float>(dst.width()), static_cast<float>(dst.height()));
   SetTarget(&dst, to);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_STENCIL_TEST);
-  glDepthMask(GL_FALSE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBindVertexArray(emptyVao_);
+  state_.Apply(kBlitState, false);
+  state_.BindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  state_.CountDraw();
   dst.needsResolve = true;
 }
 
@@ -736,7 +726,7 @@ bool GlBackend::ReadPixels(RenderTexture& target, std::vector<Color32>& out) {
   PrepareTarget(target);
   Resolve(target);
   auto* gt = static_cast<GlTarget*>(target.gpu.get());
-  glBindFramebuffer(GL_FRAMEBUFFER, gt->fbo);
+  state_.BindFramebuffer(gt->fbo);
   current_ = nullptr;
   int w = target.width(), h = target.height();
   out.resize(static_cast<size_t>(w) * h);
@@ -755,6 +745,7 @@ bool GlBackend::ReadPixels(RenderTexture& target, std::vector<Color32>& out) {
 void GlBackend::EndFrame() {
   GLenum e = glGetError();
   if (e != GL_NO_ERROR) log::error("OpenGL error 0x", std::hex, e, " this frame");
+  state_.EndFrame();
 }
 
 void GlBackend::PresentToDefaultFramebuffer(int windowWidth, int windowHeight) {
@@ -766,6 +757,7 @@ void GlBackend::PresentToDefaultFramebuffer(int windowWidth, int windowHeight) {
   glBlitFramebuffer(0, 0, screen_->width(), screen_->height(), 0, 0, windowWidth, windowHeight,
                     GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  state_.FramebufferChangedElsewhere();
   current_ = nullptr;
 }
 

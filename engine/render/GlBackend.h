@@ -12,15 +12,21 @@
 // the 32-byte per-instance record). Channels a mesh lacks read constants (normal up,
 // colour white, uv zero, record white then zero). Full-screen passes call
 // FullScreenPosition() and FullScreenUV() in the vertex stage.
+//
+// State is cached (GlStateCache): a draw sends only the enables, functions, binds and
+// uniform values that differ from what the context already holds; lastFrameCounters() says
+// how much was sent.
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Lifetime.h"
+#include "engine/render/GlStateCache.h"
 #include "engine/render/RenderBackend.h"
 
 namespace engine {
@@ -40,6 +46,12 @@ class GlBackend : public RenderBackend {
   void Blit(const BlitItem& item) override;
   bool ReadPixels(RenderTexture& target, std::vector<Color32>& out) override;
   void EndFrame() override;
+  BackendCounters lastFrameCounters() const override { return state_.counters(); }
+  // The frame being drawn so far.
+  BackendCounters frameCounters() const { return state_.running(); }
+  // Off: every state change, bind and uniform is sent as asked (to measure or to rule the
+  // cache out when a picture looks wrong).
+  void setStateCaching(bool on) { state_.setCaching(on); }
 
   // Copies the screen into the window's own framebuffer (0), scaled to its size.
   void PresentToDefaultFramebuffer(int windowWidth, int windowHeight);
@@ -53,6 +65,10 @@ class GlBackend : public RenderBackend {
     GLint location = -1;
     GLenum type = 0;
     GLint size = 1;
+    // The value last uploaded (a sampler: its unit), to skip uploading it again.
+    bool known = false;
+    std::array<uint32_t, 16> last{};
+    std::vector<Vector4> lastArray;
   };
   struct Program {
     GLuint id = 0;
@@ -62,12 +78,13 @@ class GlBackend : public RenderBackend {
   Program* GetProgram(const Shader& shader, int pass, bool instanced, const Keywords* materialKeywords,
                       const Keywords* globalKeywords);
   void BindMesh(const Mesh& mesh);
-  GLuint TextureObject(const Texture& texture);
-  void PrepareTarget(RenderTexture& target);
-  void Resolve(RenderTexture& target);
-  void SetUniforms(const Program& program, const PropertySources& sources);
-  void ApplyState(const Material* material, const PropertySources& sources, bool invertCulling,
-                  bool depthOnly);
+  // Uploads what changed and leaves the texture bound on the unit.
+  void BindTextureAt(int unit, const Texture& texture);
+  // Binding a new target's texture on `unit` while it is made.
+  void PrepareTarget(RenderTexture& target, int unit = 0);
+  void Resolve(RenderTexture& target, int unit = 0);
+  void SetUniforms(Program& program, const PropertySources& sources);
+  static bool Changed(Uniform& u, const void* data, size_t bytes, bool caching);
 
   std::string version_;
   Lifetime alive_;  // resources check this before deleting GL objects
@@ -82,7 +99,7 @@ class GlBackend : public RenderBackend {
   GLuint instanceVbo_ = 0;
   GLuint recordVbo_ = 0;
   GLint maxSamples_ = 4;
-  int textureUnit_ = 0;
+  GlStateCache state_;
   std::string keyScratch_;
   std::vector<Vector4> arrayScratch_;
 };

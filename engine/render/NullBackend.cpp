@@ -31,6 +31,7 @@ void NullBackend::Draw(const DrawItem& item) {
   d.targetName = target_ ? target_->name : "";
   d.depthOnly = item.depthOnly;
   d.invertCulling = item.invertCulling;
+  d.state = item.state;
   if (item.matrices) d.matrices.assign(item.matrices, item.matrices + item.instanceCount);
   for (const ShaderProperties* src : item.sources) {
     if (!src) continue;

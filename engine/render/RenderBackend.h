@@ -4,7 +4,8 @@
 //
 // In order, per camera: SetTarget, Clear, then Draw and Blit as often as needed. The
 // "screen" is an ordinary render target the back end owns; the window shows it on present.
-// Values a shader reads are looked up by name in DrawItem::sources, first match wins.
+// Values a shader reads are looked up by name in DrawItem::sources, first match wins; the
+// fixed-function state comes resolved in DrawItem::state (ResolveDrawState).
 
 #include <array>
 #include <memory>
@@ -34,8 +35,9 @@ struct DrawItem {
   int instanceCount = 1;
   bool instanced = false;
   const uint8_t* records = nullptr;  // instanceCount x InstanceRecordSize bytes, or none
+  RenderState state;        // already merged from material and block, culling inverted if asked
   bool invertCulling = false;
-  bool depthOnly = false;  // shadow and depth passes: no colour writes
+  bool depthOnly = false;  // shadow and depth passes: no colour writes, depths pushed back
   // For recording and logs only.
   int layer = 0;
   std::string_view cameraName;
@@ -54,6 +56,16 @@ struct BlitItem {
   Rect destinationRect{0, 0, 0, 0};
 };
 
+// What a back end asked of the card in one frame. State changes are enables, functions,
+// masks, vertex constants and binds of buffers, textures and targets; uploads of mesh,
+// texture and instance data are not counted.
+struct BackendCounters {
+  int stateChanges = 0;
+  int programBinds = 0;
+  int uniformUploads = 0;
+  int draws = 0;
+};
+
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
@@ -70,6 +82,8 @@ class RenderBackend {
   virtual bool ReadPixels(RenderTexture& target, std::vector<Color32>& out) = 0;
   // Called once when a frame has been drawn.
   virtual void EndFrame() {}
+  // The counts of the last frame that EndFrame finished (zero for back ends with no card).
+  virtual BackendCounters lastFrameCounters() const { return {}; }
 };
 
 }  // namespace engine

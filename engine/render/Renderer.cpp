@@ -467,6 +467,7 @@ void Renderer::SubmitVisible(const Visible& v, const Material* material, int pas
   item.instanceCount = v.instanced ? v.count : 1;
   item.instanced = v.instanced;
   item.records = reinterpret_cast<const uint8_t*>(records);
+  item.state = ResolveDrawState(*material, block, depthOnly, invertCulling);
   item.invertCulling = invertCulling;
   item.depthOnly = depthOnly;
   item.layer = v.layer;

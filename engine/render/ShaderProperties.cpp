@@ -9,11 +9,22 @@ ShaderValue& ShaderProperties::slot(std::string_view name) {
   return entries_.back().second;
 }
 
+void ShaderProperties::noteState(std::string_view name, const ShaderValue& value) {
+  // Read as a float: a vector gives its first component, other kinds zero.
+  state_.Set(name, value.kind == ShaderValue::Kind::Vector ? value.v.x : value.f);
+}
+
+void ShaderProperties::Set(std::string_view name, const ShaderValue& value) {
+  slot(name) = value;
+  noteState(name, value);
+}
+
 void ShaderProperties::SetFloat(std::string_view name, float value) {
   ShaderValue& s = slot(name);
   s = {};
   s.kind = ShaderValue::Kind::Float;
   s.f = value;
+  noteState(name, s);
 }
 
 void ShaderProperties::SetVector(std::string_view name, Vector4 value) {
@@ -21,6 +32,7 @@ void ShaderProperties::SetVector(std::string_view name, Vector4 value) {
   s = {};
   s.kind = ShaderValue::Kind::Vector;
   s.v = value;
+  noteState(name, s);
 }
 
 void ShaderProperties::SetMatrix(std::string_view name, const Matrix4x4& value) {
@@ -28,6 +40,7 @@ void ShaderProperties::SetMatrix(std::string_view name, const Matrix4x4& value) 
   s = {};
   s.kind = ShaderValue::Kind::Matrix;
   s.m = value;
+  noteState(name, s);
 }
 
 void ShaderProperties::SetVectorArray(std::string_view name, std::span<const Vector4> values) {
@@ -37,6 +50,7 @@ void ShaderProperties::SetVectorArray(std::string_view name, std::span<const Vec
     s.kind = ShaderValue::Kind::VectorArray;
   }
   s.array.assign(values.begin(), values.end());  // keeps its storage when set every frame
+  noteState(name, s);
 }
 
 void ShaderProperties::SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
@@ -44,6 +58,7 @@ void ShaderProperties::SetTexture(std::string_view name, std::shared_ptr<Texture
   s = {};
   s.kind = ShaderValue::Kind::Texture;
   s.texture = std::move(texture);
+  noteState(name, s);
 }
 
 const ShaderValue* ShaderProperties::find(std::string_view name) const {
@@ -78,6 +93,7 @@ void ShaderProperties::Remove(std::string_view name) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it)
     if (it->first == name) {
       entries_.erase(it);
+      state_.Set(name, std::nullopt);
       return;
     }
 }

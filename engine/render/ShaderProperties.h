@@ -5,7 +5,8 @@
 //   props.SetFloat("_Cutoff", 0.5f);
 //   if (const auto* v = props.find("_Color")) ...
 //
-// Lookups are by exact name; the sets are small, so a flat list is quickest.
+// Lookups are by exact name; the sets are small, so a flat list is quickest. The render-state
+// names ("_Cull", "_ZTest", ...) are also read into renderState() as they are set.
 
 #include <memory>
 #include <span>
@@ -15,6 +16,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4x4.h"
+#include "engine/render/RenderState.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -46,16 +48,24 @@ class ShaderProperties {
   Color GetColor(std::string_view name, Color fallback = Color::white()) const;
   std::shared_ptr<Texture> GetTexture(std::string_view name) const;
 
-  void Set(std::string_view name, const ShaderValue& value) { slot(name) = value; }
+  void Set(std::string_view name, const ShaderValue& value);
   const std::vector<std::pair<std::string, ShaderValue>>& entries() const { return entries_; }
 
   void Remove(std::string_view name);
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    state_.Clear();
+  }
   bool empty() const { return entries_.empty(); }
+
+  // The render state these values set, kept up to date by every write.
+  const RenderStateOverrides& renderState() const { return state_; }
 
  private:
   ShaderValue& slot(std::string_view name);
+  void noteState(std::string_view name, const ShaderValue& value);
   std::vector<std::pair<std::string, ShaderValue>> entries_;
+  RenderStateOverrides state_;
 };
 
 }  // namespace engine

@@ -121,6 +121,150 @@ TEST_F(GlScene, StencilMaskFromMaterialPropertiesClipsLaterDraws) {
   EXPECT_EQ(Pixel(*cam->targetTexture, 192, 128).r, 0);
 }
 
+// A scene that uses every kind of state: blend modes, culling, a stencil mask, a shadow
+// pass (depth only, pushed back) and depth test off. Drawn with the state cache and without,
+// the pictures must be the same, the second cached frame included.
+TEST_F(GlScene, StateCacheDrawsWhatUncachedDrawingDraws) {
+  cam->transform()->localPosition = {0, 10, 0};
+  cam->transform()->setLocalEulerAngles({90, 0, 0});
+  cam->orthographicSize = 5;
+  auto add = [&](std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m, Vector3 at) {
+    GameObject* go = eng.scene.CreateObject(mesh->name);
+    go->transform()->localPosition = at;
+    go->transform()->setLocalEulerAngles({90, 0, 0});
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->setSharedMaterial(std::move(m));
+    return r;
+  };
+  auto unlit = [&](Color c, BlendMode blend) {
+    auto m = std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+    m->SetColor("_Color", c);
+    m->blend = blend;
+    return m;
+  };
+  auto lit = std::make_shared<Material>(LoadShader(eng.resources, "Lit"));
+  GameObject* ground = eng.scene.CreateObject("ground");
+  auto* gr = ground->AddComponent<MeshRenderer>();
+  gr->mesh = Primitives::Plane(10);
+  gr->setSharedMaterial(lit);
+  GameObject* cube = eng.scene.CreateObject("cube");
+  cube->transform()->localPosition = {-2, 0.5f, -2};
+  cube->AddComponent<MeshRenderer>()->mesh = Primitives::Cube();
+  cube->GetComponent<MeshRenderer>()->setSharedMaterial(lit);
+  GameObject* sun = eng.scene.CreateObject("sun");
+  sun->transform()->setLocalEulerAngles({60, 30, 0});
+  sun->AddComponent<Light>()->shadows = LightShadows::Hard;
+
+  auto mask = unlit(Color::white(), BlendMode::Opaque);
+  mask->setRenderQueue(RenderQueue::Transparent + 1);
+  mask->SetColorMask(ColorWrite::None);
+  mask->SetDepth(CompareFunction::Always, false);
+  mask->SetStencil({.pass = StencilOp::Replace, .reference = 1});
+  add(Primitives::Quad(3), mask, {2, 2, 2});
+  auto masked = unlit(Color(0, 0, 1, 1), BlendMode::Alpha);
+  masked->setRenderQueue(RenderQueue::Transparent + 2);
+  masked->SetStencil({.compare = CompareFunction::Equal, .reference = 1});
+  masked->SetDepth(CompareFunction::Disabled, false);
+  add(Primitives::Quad(5), masked, {2, 3, 2});
+  add(Primitives::Quad(2), unlit(Color(1, 0, 0, 0.5f), BlendMode::Alpha), {0, 1, 0});
+  add(Primitives::Quad(2), unlit(Color(0, 0.5f, 0, 1), BlendMode::Additive), {-1, 1.5f, 1});
+  auto frontCulled = unlit(Color(1, 1, 0, 1), BlendMode::Premultiplied);
+  frontCulled->SetCull(CullMode::Front);
+  add(Primitives::Quad(2), frontCulled, {2, 1, -2});
+  auto both = unlit(Color(0, 1, 1, 1), BlendMode::Multiply);
+  both->SetCull(CullMode::Off);
+  add(Primitives::Quad(2), both, {-2, 2, 2})->transform()->setLocalEulerAngles({-90, 0, 0});
+
+  GlBackend& gl = test::Device().backend();
+  auto picture = [&] {
+    renderer.renderFrame(eng.scene.roots());
+    std::vector<Color32> px;
+    EXPECT_TRUE(gl.ReadPixels(*gl.screen(), px));
+    return px;
+  };
+  gl.setStateCaching(false);
+  std::vector<Color32> uncached = picture();
+  gl.setStateCaching(true);
+  std::vector<Color32> first = picture();
+  std::vector<Color32> second = picture();
+  ASSERT_EQ(uncached.size(), first.size());
+  auto differing = [&](const std::vector<Color32>& a) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+      n += a[i].r != uncached[i].r || a[i].g != uncached[i].g || a[i].b != uncached[i].b;
+    return n;
+  };
+  EXPECT_EQ(differing(first), 0);
+  EXPECT_EQ(differing(second), 0);
+  // The scene is not trivially black: the ground is lit.
+  auto at = [&](int x, int y) { return uncached[static_cast<size_t>(y) * 256 + x]; };
+  EXPECT_GT(at(128, 10).r + at(128, 10).g, 40);
+}
+
+// A frame like the last one sends only what changed: here one colour of one material.
+TEST_F(GlScene, RepeatedFrameSendsOnlyWhatChanged) {
+  auto m = std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+  m->SetColor("_Color", Color(1, 0.5f, 0, 1));
+  for (float x : {-1.5f, -0.5f, 0.5f, 1.5f}) AddQuad(m, {x, 0, 0})->transform()->localScale = {0.4f, 0.4f, 1};
+  GlBackend& gl = test::Device().backend();
+  auto frame = [&] {
+    renderer.renderFrame(eng.scene.roots());
+    return gl.lastFrameCounters();
+  };
+  frame();
+  BackendCounters again = frame();
+  EXPECT_EQ(again.draws, 4);
+  EXPECT_EQ(again.programBinds, 0);  // still in use from the last frame
+  EXPECT_EQ(again.uniformUploads, 0);
+  m->SetColor("_Color", Color::red());
+  BackendCounters recoloured = frame();
+  EXPECT_EQ(recoloured.uniformUploads, 1);  // the first draw's "_Color"; the others find it set
+  EXPECT_EQ(Pixel(*gl.screen(), 128 - 96, 128).r, 255);
+
+  gl.setStateCaching(false);
+  BackendCounters uncached = frame();
+  gl.setStateCaching(true);
+  EXPECT_EQ(uncached.programBinds, 4);
+  EXPECT_GT(uncached.uniformUploads, 4);
+  EXPECT_GT(uncached.stateChanges, 3 * again.stateChanges);
+}
+
+// Textures and meshes die and others take their place between frames: the cache must not
+// take the new texture or vertex array for the old one it had bound (GL may give a deleted
+// object's number to the next one made; llvmpipe happens not to).
+TEST_F(GlScene, ObjectsMadeUnderAReusedNameAreBoundAfresh) {
+  auto texture = [](Color c) {
+    auto t = std::make_shared<Texture2D>(2, 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) t->SetPixel(x, y, c);
+    t->Apply();
+    return t;
+  };
+  auto m = std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+  m->SetTexture("_BaseMap", texture(Color::red()));
+  MeshRenderer* r = AddQuad(m);
+  r->transform()->localScale = {0.5f, 0.5f, 1};
+  renderer.renderFrame(eng.scene.roots());
+  RenderTexture& screen = *renderer.backend().screen();
+  ASSERT_EQ(Pixel(screen, 128, 128).r, 255);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // The old texture and mesh die before the new ones are made.
+    m->SetTexture("_BaseMap", nullptr);
+    r->mesh.reset();
+    renderer.renderFrame(eng.scene.roots());
+    m->SetTexture("_BaseMap", texture(round % 2 ? Color::red() : Color::green()));
+    r->mesh = Primitives::Quad(2);
+    r->transform()->localScale = {round + 1.5f, 0.5f, 1};
+    renderer.renderFrame(eng.scene.roots());
+    Color32 centre = Pixel(screen, 128, 128), wide = Pixel(screen, 128 + 40 * (round + 1), 128);
+    EXPECT_EQ(centre.g, round % 2 ? 0 : 255);
+    EXPECT_EQ(wide.g, round % 2 ? 0 : 255);
+    EXPECT_EQ(wide.r, round % 2 ? 255 : 0);
+  }
+}
+
 TEST_F(GlScene, EveryShadowFilterVariantCompilesAndShadows) {
   cam->transform()->localPosition = {0, 10, 0};
   cam->transform()->setLocalEulerAngles({90, 0, 0});  // looking down, +z up the screen
