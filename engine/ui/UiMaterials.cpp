@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/Material.h"
+#include "engine/render/RenderState.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -38,20 +39,21 @@ std::shared_ptr<Material> UiMaterials::MaterialFor(const std::shared_ptr<Texture
     m->SetColor("_Color", Color::white());
   }
   m->blend = BlendMode::Alpha;
-  m->SetFloat("_Cull", static_cast<float>(CullMode::Off));
-  m->SetFloat("_ZWrite", 0);
-  m->SetFloat("_ZTest", 8);  // always: UI order comes from batching, not depth
+  m->SetCull(CullMode::Off);
+  m->SetDepth(CompareFunction::Always, false);  // UI order comes from batching, not depth
   m->setRenderQueue(RenderQueue::Transparent);
   m->SetTexture("_BaseMap", tex);
   if (pass != StencilPass::None) {
     bool writes = pass == StencilPass::Write || pass == StencilPass::WriteHidden;
-    StencilOp op = writes                     ? StencilOp::IncrementSaturate
+    // A custom material keeps its own stencil masks.
+    StencilState stencil = m->renderState().stencil;
+    stencil.compare = CompareFunction::Equal;
+    stencil.pass = writes                     ? StencilOp::IncrementSaturate
                    : pass == StencilPass::Pop ? StencilOp::DecrementSaturate
                                               : StencilOp::Keep;
-    m->SetFloat("_Stencil", static_cast<float>(level));
-    m->SetFloat("_StencilComp", static_cast<float>(CompareFunction::Equal));
-    m->SetFloat("_StencilOp", static_cast<float>(op));
-    if (pass == StencilPass::WriteHidden || pass == StencilPass::Pop) m->SetFloat("_ColorMask", 0);
+    stencil.reference = level;
+    m->SetStencil(stencil);
+    if (pass == StencilPass::WriteHidden || pass == StencilPass::Pop) m->SetColorMask(ColorWrite::None);
   }
   materials_[key] = {tex, custom, m};
   return m;
