@@ -54,6 +54,27 @@ std::shared_ptr<TextureAsset> TextureAsset::load(const ResourceFile& file, Resou
   return asset;
 }
 
+namespace {
+
+// One line per field of the wrong type; the material keeps its default for it.
+void wrongType(std::string_view what, std::string_view field, std::string_view wanted) {
+  log::error("Material '", what, "': \"", field, "\" is not ", wanted, "; left at its default");
+}
+
+// The field when present with the wanted type; nullptr (and a line if present) otherwise.
+const Json* field(const Json& doc, std::string_view what, const char* name, bool (Json::*is)() const,
+                  std::string_view wanted) {
+  auto it = doc.find(name);
+  if (it == doc.end()) return nullptr;
+  if (!((*it).*is)()) {
+    wrongType(what, name, wanted);
+    return nullptr;
+  }
+  return &*it;
+}
+
+}  // namespace
+
 std::shared_ptr<Material> MaterialFromJson(const Json& doc, Resources& resources, std::string_view what) {
   if (!doc.is_object() || !doc.contains("shader") || !doc["shader"].is_string()) {
     log::error("Material '", what, "' names no shader");
@@ -63,35 +84,47 @@ std::shared_ptr<Material> MaterialFromJson(const Json& doc, Resources& resources
   if (!shader) return nullptr;
   auto m = std::make_shared<Material>(shader);
   m->name = std::string(what);
-  if (auto k = doc.find("keywords"); k != doc.end() && k->is_array())
-    for (const auto& w : *k)
-      if (w.is_string()) m->EnableKeyword(w.get<std::string>());
-  if (auto q = doc.find("renderQueue"); q != doc.end() && q->is_number_integer())
+  if (const Json* k = field(doc, what, "keywords", &Json::is_array, "a list of names"))
+    for (const auto& w : *k) {
+      if (w.is_string())
+        m->EnableKeyword(w.get<std::string>());
+      else
+        wrongType(what, "keywords", "a list of names: an entry");
+    }
+  if (const Json* q = field(doc, what, "renderQueue", &Json::is_number_integer, "a whole number"))
     m->setRenderQueue(q->get<int>());
-  if (auto b = doc.find("blend"); b != doc.end() && b->is_string()) {
+  if (const Json* b = field(doc, what, "blend", &Json::is_string, "a blend name")) {
     if (auto mode = readBlend(b->get<std::string>()))
       m->blend = *mode;
     else
       log::error("Material '", what, "': unknown blend '", b->get<std::string>(), "'");
   }
-  if (auto i = doc.find("instancing"); i != doc.end() && i->is_boolean())
+  if (const Json* i = field(doc, what, "instancing", &Json::is_boolean, "true or false"))
     m->enableInstancing = i->get<bool>();
-  if (auto f = doc.find("floats"); f != doc.end() && f->is_object())
-    for (const auto& [name, v] : f->items())
-      if (v.is_number()) m->SetFloat(name, v.get<float>());
+  if (const Json* f = field(doc, what, "floats", &Json::is_object, "an object of numbers"))
+    for (const auto& [name, v] : f->items()) {
+      if (v.is_number())
+        m->SetFloat(name, v.get<float>());
+      else
+        wrongType(what, "floats." + name, "a number");
+    }
   for (const char* group : {"colors", "vectors"}) {
-    if (auto g = doc.find(group); g != doc.end() && g->is_object()) {
+    if (const Json* g = field(doc, what, group, &Json::is_object, "an object of three or four numbers")) {
       for (const auto& [name, v] : g->items()) {
         if (auto vec = readVector(v))
           m->SetVector(name, *vec);
         else
-          log::error("Material '", what, "': '", name, "' is not three or four numbers");
+          wrongType(what, std::string(group) + "." + name, "three or four numbers");
       }
     }
   }
-  if (auto t = doc.find("textures"); t != doc.end() && t->is_object())
-    for (const auto& [name, v] : t->items())
-      if (v.is_string()) m->SetTexture(name, LoadTexture(resources, v.get<std::string>()));
+  if (const Json* t = field(doc, what, "textures", &Json::is_object, "an object of texture paths"))
+    for (const auto& [name, v] : t->items()) {
+      if (v.is_string())
+        m->SetTexture(name, LoadTexture(resources, v.get<std::string>()));
+      else
+        wrongType(what, "textures." + name, "a texture path");
+    }
   return m;
 }
 

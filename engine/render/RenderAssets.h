@@ -11,7 +11,8 @@
 //     "blend": "Opaque|Alpha|Premultiplied|Additive|Multiply", "instancing": true,
 //     "floats": {"_Cutoff": 0.5}, "colors": {"_Color": [1, 0, 0, 1]},
 //     "vectors": {"_Offset": [0, 1, 0, 0]}, "textures": {"_BaseMap": "textures/grass"} }
-// A missing resource yields nullptr and its name is logged once.
+// A missing resource yields nullptr and its name is logged once. A field of the wrong type,
+// or an entry of one, gets a line naming the file and the field and keeps its default.
 
 #include <memory>
 #include <string_view>

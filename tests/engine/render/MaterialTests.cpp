@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/NullBackend.h"
@@ -155,6 +157,53 @@ TEST(MaterialFiles, LoadByPathAndFailSoftly) {
     } else {
       EXPECT_FALSE(log.lines().empty()) << c.doc;
     }
+  }
+}
+
+// Each field of the wrong type: one line naming the file and the field, the default kept,
+// and the good entries beside it still read.
+TEST(MaterialFiles, WrongTypedFieldsAreLoggedAndLeftAtTheirDefault) {
+  Resources res("resources");
+  struct Case {
+    const char* fields;  // spliced into a document that names the shader
+    const char* logged;  // the field as the line names it
+    std::function<void(const Material&)> check;
+  };
+  const Case cases[] = {
+      {R"("keywords": "_ALPHATEST_ON")", "\"keywords\"", [](const Material& m) { EXPECT_FALSE(m.alphaTest()); }},
+      {R"("keywords": ["_ALPHATEST_ON", 3])", "\"keywords\"",
+       [](const Material& m) { EXPECT_TRUE(m.alphaTest()); }},
+      {R"("renderQueue": "Overlay")", "\"renderQueue\"",
+       [](const Material& m) { EXPECT_EQ(m.renderQueue(), RenderQueue::Geometry); }},
+      {R"("renderQueue": 2450.5)", "\"renderQueue\"",
+       [](const Material& m) { EXPECT_EQ(m.renderQueue(), RenderQueue::Geometry); }},
+      {R"("blend": 1)", "\"blend\"", [](const Material& m) { EXPECT_EQ(m.blend, BlendMode::Opaque); }},
+      {R"("blend": "Screen")", "unknown blend 'Screen'",
+       [](const Material& m) { EXPECT_EQ(m.blend, BlendMode::Opaque); }},
+      {R"("instancing": "yes")", "\"instancing\"", [](const Material& m) { EXPECT_FALSE(m.enableInstancing); }},
+      {R"("floats": [0.5])", "\"floats\"", [](const Material& m) { EXPECT_FALSE(m.HasProperty("_Cull")); }},
+      {R"("floats": {"_Cull": "Off", "_ZWrite": 0})", "\"floats._Cull\"",
+       [](const Material& m) {
+         EXPECT_EQ(m.renderState().cull, CullMode::Back);
+         EXPECT_FALSE(m.renderState().depthWrite);
+       }},
+      {R"("colors": {"_Color": "red"})", "\"colors._Color\"",
+       [](const Material& m) { EXPECT_FALSE(m.HasProperty("_Color")); }},
+      {R"("vectors": 4)", "\"vectors\"", [](const Material&) {}},
+      {R"("textures": {"_BaseMap": 7})", "\"textures._BaseMap\"",
+       [](const Material& m) { EXPECT_FALSE(m.HasProperty("_BaseMap")); }},
+      {R"("textures": "textures/none")", "\"textures\"", [](const Material&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    std::string doc = std::string(R"({"shader": "Unlit", )") + c.fields + "}";
+    LogCapture log;
+    auto m = MaterialFromJson(Json::parse(doc), res, "materials/Broken");
+    ASSERT_TRUE(m);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("materials/Broken"));
+    EXPECT_TRUE(log.contains(c.logged));
+    c.check(*m);
   }
 }
 
