@@ -1,10 +1,11 @@
 #pragma once
 // Small enums and constants shared by every part of the renderer.
 //
-//   material->renderQueue = RenderQueue::Transparent;
-//   material->SetFloat("_Cull", float(CullMode::Off));
+//   material->setRenderQueue(RenderQueue::Transparent);
+//   material->SetCull(CullMode::Off);          // the same as SetFloat("_Cull", 0)
 //
-// Render state a material (or a property block) sets through properties, with defaults:
+// Render state a material (or a property block) sets through properties, with defaults
+// (read into a typed RenderState as they are set, see RenderState.h):
 //   "_Cull" CullMode (Back), "_ZWrite" 0/1 (1 when opaque), "_ZTest" CompareFunction
 //   (LessEqual), "_ColorMask" bits red 8, green 4, blue 2, alpha 1 (15), and the stencil:
 //   "_Stencil" reference, "_StencilComp" CompareFunction (Always: off unless set),

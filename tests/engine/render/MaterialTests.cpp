@@ -200,7 +200,7 @@ TEST(MaterialFiles, WrongTypedFieldsAreLoggedAndLeftAtTheirDefault) {
     LogCapture log;
     auto m = MaterialFromJson(Json::parse(doc), res, "materials/Broken");
     ASSERT_TRUE(m);
-    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("materials/Broken"));
     EXPECT_TRUE(log.contains(c.logged));
     c.check(*m);
