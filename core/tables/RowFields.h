@@ -129,7 +129,7 @@ class RowReader {
     if constexpr (detail::IsVector<T>::value) {
       readArray(stored, *it, field);
     } else {
-      readOne(stored, *it, field);
+      readOne(stored, kWhole, *it, field);
     }
   }
 
@@ -141,30 +141,35 @@ class RowReader {
       return;
     }
     std::vector<T> values(j.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-      readOne(stored + "[" + std::to_string(i) + "]", j[i], values[i]);
+    for (std::size_t i = 0; i < values.size(); ++i) readOne(stored, i, j[i], values[i]);
     field = std::move(values);
   }
 
-  // Reads one value; on failure reports it and leaves `out` alone.
+  static constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
+
+  // Reads one value (entry `index` of an array, or the whole field); on failure reports it
+  // and leaves `out` alone.
   template <class T>
-  bool readOne(const std::string& where, const engine::Json& j, T& out) {
+  void readOne(const std::string& stored, std::size_t index, const engine::Json& j, T& out) {
     T value{};
-    switch (detail::readValue(j, value)) {
-      case detail::ReadResult::Ok: out = std::move(value); return true;
-      case detail::ReadResult::WrongType:
-        report("field " + where + " has a value of the wrong type");
-        return false;
-      case detail::ReadResult::OutOfRange:
-        if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, float>) {
-          std::ostringstream text;
-          text << "field " << where << ": " << detail::numberText(j) << " is out of range for "
-               << detail::typeName(T{}) << "; loads as " << out;
-          report(text.str());
-        }
-        return false;
+    detail::ReadResult result = detail::readValue(j, value);
+    if (result == detail::ReadResult::Ok) {
+      out = std::move(value);
+      return;
     }
-    return false;
+    // Only a failure pays for the label.
+    std::ostringstream text;
+    text << "field " << stored;
+    if (index != kWhole) text << '[' << index << ']';
+    if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, float>) {
+      if (result == detail::ReadResult::OutOfRange) {
+        text << ": " << detail::numberText(j) << " is out of range for " << detail::typeName(T{})
+             << "; loads as " << out;
+        return report(text.str());
+      }
+    }
+    text << " has a value of the wrong type";
+    report(text.str());
   }
 
   void report(std::string text) {
