@@ -113,11 +113,11 @@ BENCHMARK(BM_SpriteBatchFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SpriteBatchesBesideBareQuads(benchmark::State& state) {
   engine::GlBackend& gl = Device().backend();
   gl.setStateCaching(state.range(0) != 0);
-  // The quads' engine first: the sprite batches draw through the innermost engine's renderer.
   engine::bench::InstancedQuadScene quads(gl, kPlacements);
   engine::Engine eng({.resourcesRoot = ResourcesRoot()});
   engine::Renderer renderer(gl);
   eng.services.set(&renderer);
+  BatchTarget::Bind(eng);  // the sprite batches draw for this engine, not the quads'
   AddCamera(eng);
   std::vector<SpriteData> sprites = MakeSprites(eng.resources);
   SpriteMeshRenderer::init();
@@ -155,6 +155,7 @@ void BM_SpriteBatchesBesideBareQuads(benchmark::State& state) {
   ReportSent(state, spriteSent);
   ReportSent(state, quadSent, "bare_");
   SpriteMeshRenderer::Reset();
+  BatchTarget::Unbind();
   eng.services.set<engine::Renderer>(nullptr);
   gl.setStateCaching(true);
 }
