@@ -94,7 +94,7 @@ GameObject* Scene::FindByName(std::string_view name) const {
 
 int Scene::AddHook(FrameStage stage, std::function<void()> fn) {
   int id = nextHookId_++;
-  hooks_.push_back(Hook{id, stage, std::move(fn)});
+  hooks_.push_back(Hook{id, stage, std::make_shared<std::function<void()>>(std::move(fn))});
   return id;
 }
 
@@ -185,6 +185,7 @@ void Scene::frame() {
   runRoutines(false);
   runTimers();
   runLateUpdates();
+  runHooks(FrameStage::BeforeRender);
   runHooks(FrameStage::Render);
   runRoutines(true);
   flushDestroys();
@@ -192,20 +193,25 @@ void Scene::frame() {
 }
 
 void Scene::runHooks(FrameStage stage) {
-  // Hooks may add or remove hooks: run the ones present now, by id.
-  std::vector<int> ids;
+  // Hooks may add or remove hooks: run the ones present now, by id. The id list is taken
+  // out of its member while in use, so a hook that runs a stage itself gets a list of its own.
+  std::vector<int> ids = std::move(hookIds_);
+  ids.clear();
   for (const Hook& h : hooks_)
     if (h.stage == stage) ids.push_back(h.id);
   for (int id : ids) {
     auto it = std::find_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; });
     if (it == hooks_.end()) continue;
-    auto fn = it->fn;
-    fn();
+    std::shared_ptr<std::function<void()>> fn = it->fn;
+    (*fn)();
   }
+  hookIds_ = std::move(ids);
 }
 
 void Scene::runStarts() {
-  std::vector<Component*> due;
+  // The due list and the start list trade buffers, so neither allocates once warmed up.
+  std::vector<Component*> due = std::move(startsDue_);
+  due.clear();
   due.swap(startList_);
   for (Component* c : due) {
     if (c->isDestroyed() || c->started_) continue;
@@ -216,6 +222,8 @@ void Scene::runStarts() {
     c->started_ = true;
     c->Start();
   }
+  due.clear();
+  startsDue_ = std::move(due);
 }
 
 void Scene::runUpdates() {
@@ -258,11 +266,8 @@ Routine::handle_type innermost(Routine::handle_type h) {
 void Scene::runRoutines(bool endOfFrame) {
   // Snapshot every owner's routines first, so a routine started during this pass waits for
   // the next one whatever the order of owners.
-  struct Due {
-    Handle<Component> owner;
-    uint32_t id;
-  };
-  std::vector<Due> due;
+  std::vector<DueRoutine> due = std::move(routinesDue_);
+  due.clear();
   for (Component* c : routineOwners_) {
     if (c->isDestroyed()) continue;
     for (const RoutineSlot& s : c->routines_)
@@ -274,7 +279,7 @@ void Scene::runRoutines(bool endOfFrame) {
     return it != c->routines_.end() && !it->stopped ? it->handle : Routine::handle_type{};
   };
   auto mayRun = [](Component* c) { return c && c->gameObject_->activeInHierarchy(); };
-  for (const Due& d : due) {
+  for (const DueRoutine& d : due) {
     Component* c = d.owner.get();
     if (!mayRun(c)) continue;
     Routine::handle_type root = slotLive(c, d.id);
@@ -297,10 +302,13 @@ void Scene::runRoutines(bool endOfFrame) {
   }
   // Free what finished or was stopped; nothing is running now. A frame's destructors may
   // start routines, so take the frames out of the lists before destroying them.
+  due.clear();
+  routinesDue_ = std::move(due);
+  std::vector<Routine::handle_type> ended = std::move(routinesEnded_);
   for (size_t i = 0; i < routineOwners_.size(); ++i) {
     Component* c = routineOwners_[i];
     if (c->isDestroyed()) continue;
-    std::vector<Routine::handle_type> ended;
+    ended.clear();
     for (RoutineSlot& s : c->routines_)
       if (s.stopped && s.handle) {
         ended.push_back(s.handle);
@@ -309,6 +317,8 @@ void Scene::runRoutines(bool endOfFrame) {
     std::erase_if(c->routines_, [](const RoutineSlot& s) { return !s.handle; });
     for (Routine::handle_type h : ended) h.destroy();
   }
+  ended.clear();
+  routinesEnded_ = std::move(ended);
 }
 
 void Scene::runTimers() {

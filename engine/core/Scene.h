@@ -4,8 +4,10 @@
 // Frame order (Scene::frame):
 //   1. Input hooks          4. routines and timers whose waits ended
 //   2. Start of new ones    5. LateUpdate
-//   3. Update               6. Render hooks, then end-of-frame routines
-//                           7. deferred destroys, then AfterDestroy hooks (layout)
+//   3. Update               6. BeforeRender hooks (UI layout and batches, particle draws),
+//                              Render hooks, then end-of-frame routines
+//                           7. deferred destroys, then AfterDestroy hooks
+// A steady scene allocates nothing in its frame once warmed up.
 //
 //   engine::Clock clock;
 //   engine::Scene scene(clock);          // with services of its own; an Engine's scene has the engine's
@@ -29,7 +31,9 @@ namespace engine {
 
 class Clock;
 
-enum class FrameStage { Input, Render, AfterDestroy };
+// BeforeRender is where what the cameras will draw is settled, once a frame, whatever the
+// number of cameras.
+enum class FrameStage { Input, BeforeRender, Render, AfterDestroy };
 
 class Scene {
  public:
@@ -94,7 +98,8 @@ class Scene {
   struct Hook {
     int id;
     FrameStage stage;
-    std::function<void()> fn;
+    // Shared, so a running hook survives its own removal without copying the function.
+    std::shared_ptr<std::function<void()>> fn;
   };
 
   // Component lifecycle.
@@ -136,6 +141,15 @@ class Scene {
   std::vector<Component*> destroyComponents_;
   std::vector<Hook> hooks_;
   int nextHookId_ = 1;
+  // Working lists of the frame steps, kept so a steady frame allocates nothing.
+  std::vector<int> hookIds_;
+  std::vector<Component*> startsDue_;
+  struct DueRoutine {
+    Handle<Component> owner;
+    uint32_t id;
+  };
+  std::vector<DueRoutine> routinesDue_;
+  std::vector<Routine::handle_type> routinesEnded_;
 };
 
 }  // namespace engine

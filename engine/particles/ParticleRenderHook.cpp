@@ -5,28 +5,63 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/particles/TrailRenderer.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
 ParticleRenderHook::ParticleRenderHook(Renderer& renderer, Scene& scene)
-    : renderer_(renderer), scene_(scene), rendererLife_(renderer.lifetime()) {
-  listener_ = renderer_.AddBeginCameraListener([this](Camera& camera) { QueueFor(camera); });
+    : renderer_(renderer), scene_(scene), sceneLife_(scene.lifetime()), rendererLife_(renderer.lifetime()) {
+  hook_ = scene_.AddHook(FrameStage::BeforeRender, [this] { QueueFrame(); });
 }
 
 ParticleRenderHook::~ParticleRenderHook() {
-  if (rendererLife_.alive()) renderer_.RemoveBeginCameraListener(listener_);
+  if (sceneLife_.alive()) scene_.RemoveHook(hook_);
+}
+
+void ParticleRenderHook::gather(GameObject& object, bool cameras) {
+  if (!object.activeInHierarchy() || object.isDestroyed()) return;
+  for (const auto& comp : object.components()) {
+    Component* c = comp.get();
+    if (c->isDestroyed() || !c->enabled()) continue;
+    if (auto* p = dynamic_cast<ParticleSystemRenderer*>(c))
+      particles_.push_back(p);
+    else if (auto* t = dynamic_cast<TrailRenderer*>(c))
+      trails_.push_back(t);
+    else if (auto* cam = cameras ? dynamic_cast<Camera*>(c) : nullptr)
+      cameras_.push_back(cam);
+  }
+  for (const auto& child : object.children()) gather(*child, cameras);
+}
+
+void ParticleRenderHook::queueGathered(Camera& camera, size_t view) {
+  InstancedDrawQueue& queue = renderer_.instancedDraws();
+  for (ParticleSystemRenderer* r : particles_) r->Queue(queue, camera);
+  for (TrailRenderer* t : trails_) t->Queue(queue, camera, view);
+}
+
+void ParticleRenderHook::QueueFrame() {
+  if (rendererLife_.gone()) return;
+  InstancedDrawQueue& queue = renderer_.instancedDraws();
+  if (queuedPending_ && queue.generation() == queuedGeneration_) queue.Remove(queuedFirst_, queuedCount_);
+  particles_.clear();
+  trails_.clear();
+  cameras_.clear();
+  for (const auto& root : scene_.roots()) gather(*root, true);
+  queuedFirst_ = queue.size();
+  for (size_t view = 0; view < cameras_.size(); ++view) queueGathered(*cameras_[view], view);
+  queuedCount_ = queue.size() - queuedFirst_;
+  queuedGeneration_ = queue.generation();
+  queuedPending_ = true;
+  ++framesQueued_;
 }
 
 void ParticleRenderHook::QueueFor(Camera& camera) {
-  InstancedDrawQueue& queue = renderer_.instancedDraws();
-  for (const auto& root : scene_.roots()) {
-    if (root->isDestroyed()) continue;
-    for (ParticleSystemRenderer* r : root->GetComponentsInChildren<ParticleSystemRenderer>())
-      if (r->enabled()) r->Queue(queue, camera);
-    for (TrailRenderer* t : root->GetComponentsInChildren<TrailRenderer>())
-      if (t->enabled()) t->Queue(queue, camera);
-  }
+  if (rendererLife_.gone()) return;
+  particles_.clear();
+  trails_.clear();
+  for (const auto& root : scene_.roots()) gather(*root, false);
+  queueGathered(camera, 0);
 }
 
 void RegisterParticleComponents(ComponentRegistry& registry) {

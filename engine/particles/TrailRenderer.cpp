@@ -57,7 +57,7 @@ void TrailRenderer::Step(float dt) {
   if (autodestruct && hadPoints_ && points_.empty() && gameObject()) scene().Destroy(gameObject());
 }
 
-void TrailRenderer::BuildStrip(Vector3 view) {
+void TrailRenderer::BuildStrip(Mesh& mesh, Vector3 view) {
   std::vector<Vector3> line;
   std::vector<float> fraction;
   const float life = time > 0.0f ? time : 1.0f;
@@ -70,8 +70,7 @@ void TrailRenderer::BuildStrip(Vector3 view) {
     line.push_back(h);
     fraction.push_back(0.0f);
   }
-  if (!mesh_) mesh_ = std::make_shared<Mesh>("trail");
-  mesh_->Clear();
+  mesh.Clear();
   const size_t n = line.size();
   if (n < 2 || n * 2 > static_cast<size_t>(Mesh::MaxVertices)) return;
   std::vector<Vector3> vertices;
@@ -99,20 +98,22 @@ void TrailRenderer::BuildStrip(Vector3 view) {
                                          static_cast<uint16_t>(a + 3)});
     }
   }
-  mesh_->SetVertices(std::move(vertices));
-  mesh_->SetColors(std::move(colors));
-  mesh_->SetUVs(0, uvs);
-  mesh_->SetTriangles(std::move(triangles), 0);
-  mesh_->RecalculateBounds();
+  mesh.SetVertices(std::move(vertices));
+  mesh.SetColors(std::move(colors));
+  mesh.SetUVs(0, uvs);
+  mesh.SetTriangles(std::move(triangles), 0);
+  mesh.RecalculateBounds();
 }
 
-void TrailRenderer::Queue(InstancedDrawQueue& queue, Camera& camera) {
+void TrailRenderer::Queue(InstancedDrawQueue& queue, Camera& camera, size_t view) {
   if (!material || !camera.transform()) return;
-  BuildStrip(camera.transform()->forward());
-  if (mesh_->vertexCount() == 0) return;
+  while (meshes_.size() <= view) meshes_.push_back(std::make_shared<Mesh>("trail"));
+  const std::shared_ptr<Mesh>& mesh = meshes_[view];
+  BuildStrip(*mesh, camera.transform()->forward());
+  if (mesh->vertexCount() == 0) return;
   if (bothFaces_.isEmpty()) bothFaces_.SetFloat("_Cull", static_cast<float>(CullMode::Off));
   const Matrix4x4 identity;
-  InstancedDraw draw{.mesh = mesh_,
+  InstancedDraw draw{.mesh = mesh,
                      .material = material,
                      .block = &bothFaces_,
                      .layer = gameObject()->layer,

@@ -54,8 +54,11 @@ class TrailRenderer : public Component {
   void Step(float dt);
 
   // Builds the strip for this camera and queues it; nothing with fewer than two points.
-  void Queue(InstancedDrawQueue& queue, Camera& camera);
-  const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+  // `view` numbers the cameras of one frame: each has a strip of its own, since every
+  // camera's draws are queued before any of them renders.
+  void Queue(InstancedDrawQueue& queue, Camera& camera, size_t view = 0);
+  // The strip of the first view.
+  const std::shared_ptr<Mesh>& mesh() const { return meshes_.empty() ? kNoMesh : meshes_[0]; }
 
   void LateUpdate() override;
   void readFields(const FieldReader& fields) override;
@@ -66,15 +69,16 @@ class TrailRenderer : public Component {
     float born = 0.0f;
   };
   Vector3 head() const;
-  void BuildStrip(Vector3 viewDirection);
+  void BuildStrip(Mesh& mesh, Vector3 viewDirection);
 
   std::vector<Point> points_;
   float clock_ = 0.0f;
   bool hadPoints_ = false;
   bool hasLaid_ = false;
   Vector3 lastLaid_;
-  std::shared_ptr<Mesh> mesh_;
+  std::vector<std::shared_ptr<Mesh>> meshes_;  // one per view
   MaterialPropertyBlock bothFaces_;
+  static inline const std::shared_ptr<Mesh> kNoMesh;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/InstancedDrawQueue.h"
 
+#include <algorithm>
+
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -38,18 +40,31 @@ void InstancedDrawQueue::Add(const InstancedDraw& draw, std::span<const Matrix4x
   e.records.assign(records.begin(), records.end());
 }
 
-void InstancedDrawQueue::Reset() {
+void InstancedDrawQueue::clearEntry(Entry& e) {
   // Drop references now (meshes and materials may go), keep the vectors' storage.
-  for (size_t i = 0; i < count_; ++i) {
-    Entry& e = entries_[i];
-    e.mesh.reset();
-    e.material.reset();
-    e.camera.reset();
-    e.block.Clear();
-    e.matrices.clear();
-    e.records.clear();
-  }
+  e.mesh.reset();
+  e.material.reset();
+  e.camera.reset();
+  e.block.Clear();
+  e.matrices.clear();
+  e.records.clear();
+}
+
+void InstancedDrawQueue::Reset() {
+  for (size_t i = 0; i < count_; ++i) clearEntry(entries_[i]);
   count_ = 0;
+  ++generation_;
+}
+
+void InstancedDrawQueue::Remove(size_t first, size_t count) {
+  if (first >= count_) return;
+  count = std::min(count, count_ - first);
+  auto begin = entries_.begin() + static_cast<std::ptrdiff_t>(first);
+  // Swaps, so the removed entries' storage moves behind the live ones for reuse.
+  std::rotate(begin, begin + static_cast<std::ptrdiff_t>(count),
+              entries_.begin() + static_cast<std::ptrdiff_t>(count_));
+  count_ -= count;
+  for (size_t i = count_; i < count_ + count; ++i) clearEntry(entries_[i]);
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 // or used for bounds. One call may hold any number of instances; the renderer splits it into
 // draws of at most MaxInstancesPerDraw.
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -69,10 +70,18 @@ class InstancedDrawQueue {
   size_t size() const { return count_; }
   // Empties the queue; the storage is kept for the next frame.
   void Reset();
+  // Times the queue was emptied: a producer that queues once a frame tells by it whether its
+  // last entries were drawn.
+  uint64_t generation() const { return generation_; }
+  // Takes back `count` entries from `first` (the later ones move up), keeping the storage.
+  void Remove(size_t first, size_t count);
 
  private:
+  void clearEntry(Entry& e);
+
   std::vector<Entry> entries_;
   size_t count_ = 0;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace engine

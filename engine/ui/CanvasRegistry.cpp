@@ -14,12 +14,12 @@ void CanvasRegistry::Unregister(Canvas* canvas) {
   std::erase_if(canvases_, [canvas](const Handle<Canvas>& h) { return h.gone() || h.get() == canvas; });
 }
 
-std::vector<Canvas*> CanvasRegistry::active() {
+const std::vector<Canvas*>& CanvasRegistry::active() {
   std::erase_if(canvases_, [](const Handle<Canvas>& h) { return h.gone(); });
-  std::vector<Canvas*> out;
+  active_.clear();
   for (const auto& h : canvases_)
-    if (Canvas* c = h.get(); c && c->isActiveAndEnabled()) out.push_back(c);
-  return out;
+    if (Canvas* c = h.get(); c && c->isActiveAndEnabled()) active_.push_back(c);
+  return active_;
 }
 
 }  // namespace engine::ui

@@ -18,11 +18,13 @@ class CanvasRegistry {
  public:
   void Register(Canvas* canvas);
   void Unregister(Canvas* canvas);
-  // Enabled canvases in active objects, in the order they signed on.
-  std::vector<Canvas*> active();
+  // Enabled canvases in active objects, in the order they signed on; valid until the next
+  // call.
+  const std::vector<Canvas*>& active();
 
  private:
   std::vector<Handle<Canvas>> canvases_;
+  std::vector<Canvas*> active_;
 };
 
 }  // namespace engine::ui

@@ -180,9 +180,11 @@ void UiBatcher::buildBatch(Canvas& canvas, const UiDrawList::Entry* begin, const
   std::vector<size_t>& order = order_;
   order.resize(runs.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t c) {
+  // Ties keep their order by index: a stable sort would take a buffer from the heap each time.
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t c) {
     if (runs[a].depth != runs[c].depth) return runs[a].depth < runs[c].depth;
-    return runs[a].key < runs[c].key;
+    if (runs[a].key != runs[c].key) return runs[a].key < runs[c].key;
+    return a < c;
   });
   bool partsLogged = false;
   for (size_t i : order) {

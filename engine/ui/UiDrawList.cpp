@@ -78,9 +78,9 @@ void UiDrawList::walk(GameObject* go, Canvas* batchCanvas, float scale, int sten
 void UiDrawList::Collect(const std::vector<Canvas*>& canvases) {
   entries_.clear();
   clips_.clear();
-  std::vector<Clip> stack;
+  stack_.clear();
   for (Canvas* c : canvases)
-    if (c->isRootCanvas()) walk(c->gameObject(), nullptr, c->scaleFactor(), 0, stack, entries_);
+    if (c->isRootCanvas()) walk(c->gameObject(), nullptr, c->scaleFactor(), 0, stack_, entries_);
 }
 
 }  // namespace engine::ui

@@ -51,6 +51,7 @@ class UiDrawList {
             std::vector<Entry>& out);
 
   std::vector<Clip> clips_;
+  std::vector<Clip> stack_;  // the clips around the node being walked
   std::vector<Graphic*> graphicsScratch_;
   std::vector<Entry> entries_;
 };

@@ -36,9 +36,12 @@ UiSystem::UiSystem(Scene& scene)
     : scene_(scene), sceneLife_(scene.lifetime()), events_(*this), materials_(loadShader(scene)) {
   scene_.services().set<UiSystem>(this);
   hooks_.push_back(scene_.AddHook(FrameStage::Input, [this] {
-    if (input_) events_.Process(*input_);
+    if (!input_) return;
+    routingInput_ = true;
+    events_.Process(*input_);
+    routingInput_ = false;
   }));
-  hooks_.push_back(scene_.AddHook(FrameStage::AfterDestroy, [this] { UpdateLayout(); }));
+  hooks_.push_back(scene_.AddHook(FrameStage::BeforeRender, [this] { prepareFrame(); }));
   // Canvases enabled before this system existed sign on now.
   for (const auto& root : scene_.roots())
     for (Canvas* c : root->GetComponentsInChildren<Canvas>())
@@ -60,20 +63,21 @@ void UiSystem::setScreenSize(int width, int height) {
 }
 
 void UiSystem::AttachRenderer(Renderer& renderer) {
-  DetachRenderer();
   renderer_ = &renderer;
   rendererLife_ = renderer.lifetime();
-  cameraListener_ = renderer.AddBeginCameraListener([this](Camera&) {
-    int64_t frame = scene_.clock().frameCount();
-    if (frame == lastRebuildFrame_) return;
-    lastRebuildFrame_ = frame;
-    Rebuild();
-  });
 }
 
 void UiSystem::DetachRenderer() {
-  if (renderer_ && rendererLife_.alive()) renderer_->RemoveBeginCameraListener(cameraListener_);
   renderer_ = nullptr;
+  rendererLife_.reset();
+}
+
+void UiSystem::prepareFrame() {
+  frameLaidOut_ = true;
+  if (renderer_ && rendererLife_.alive())
+    Rebuild();
+  else
+    UpdateLayout();
 }
 
 void UiSystem::placeRootCanvas(Canvas& canvas) {
@@ -118,7 +122,8 @@ void UiSystem::placeRootCanvas(Canvas& canvas) {
 }
 
 void UiSystem::UpdateLayout() {
-  for (Canvas* c : activeCanvases())
+  ++layoutPasses_;
+  for (Canvas* c : canvases_.active())
     if (c->isRootCanvas()) {
       placeRootCanvas(*c);
       LayoutTree(c->gameObject());
@@ -127,15 +132,17 @@ void UiSystem::UpdateLayout() {
 
 void UiSystem::Rebuild() {
   UpdateLayout();
-  drawList_.Collect(activeCanvases());
-  batcher_.Build(activeCanvases(), drawList_, materials_);
+  drawList_.Collect(canvases_.active());
+  batcher_.Build(canvases_.active(), drawList_, materials_);
   fonts_.atlas().texture();  // upload glyphs added while batching
   batcher_.Upload(materials_);
 }
 
 std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screenPoint) {
-  UpdateLayout();
-  drawList_.Collect(activeCanvases());
+  // The frame's pointer hits the screen as the last frame laid it out, which is what the
+  // player saw; other callers (and the first frame) lay it out first.
+  if (!routingInput_ || !frameLaidOut_) UpdateLayout();
+  drawList_.Collect(canvases_.active());
   return UiRaycastAll(drawList_, screenPoint);
 }
 

@@ -4,14 +4,16 @@
 //
 //   UiSystem ui(eng.scene);                  // adds its frame hooks; the scene's components find it
 //   ui.setScreenSize(1080, 1920);            // and ui.setSafeArea(...) from the platform
-//   ui.AttachRenderer(renderer);             // rebuilds canvases before the first camera draws
+//   ui.AttachRenderer(renderer);             // batches canvases each frame, before rendering
 //   ui.setInput(&input);                     // routes the pointer each frame (frame step 1)
 //   ui.localize = [&](const std::string& key) { return i18n.Localize(key); };
 //   auto hits = ui.RaycastAll({540, 960});   // topmost first
 //
-// Hooks: Input (pointer events), AfterDestroy (layout). UpdateLayout() and Rebuild() can
-// also be called directly (tests, benchmarks). It registers on its scene's services, and the
-// scene, the renderer and this system may be destroyed in any order.
+// Hooks: Input (pointer events), BeforeRender (the frame's one layout pass, then batching
+// while a renderer is attached). The pointer hits the screen as the last frame laid it out.
+// UpdateLayout() and Rebuild() can also be called directly (tests, benchmarks). It registers
+// on its scene's services, and the scene, the renderer and this system may be destroyed in
+// any order.
 // Its jobs sit in their own files: CanvasRegistry, UiDrawList, UiBatcher, UiMaterials
 // (with the "UI" shader of resources/shaders) and UiRaycast.
 
@@ -82,6 +84,8 @@ class UiSystem {
   void UpdateLayout();
   // UpdateLayout, then batches every canvas into its mesh.
   void Rebuild();
+  // Layout passes run so far, for tests.
+  int64_t layoutPasses() const { return layoutPasses_; }
 
   std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
 
@@ -105,6 +109,7 @@ class UiSystem {
 
  private:
   void placeRootCanvas(Canvas& canvas);
+  void prepareFrame();
 
   Scene& scene_;
   LifeToken sceneLife_;  // the scene may go first
@@ -115,9 +120,10 @@ class UiSystem {
   Rect safeArea_{0, 0, 1080, 1920};
   const Input* input_ = nullptr;
   Renderer* renderer_ = nullptr;
-  LifeToken rendererLife_;  // the renderer may go first
-  int cameraListener_ = 0;
-  int64_t lastRebuildFrame_ = -1;
+  LifeToken rendererLife_;     // the renderer may go first
+  bool routingInput_ = false;  // inside the frame's input step
+  bool frameLaidOut_ = false;  // a frame's before-render step has laid the screen out
+  int64_t layoutPasses_ = 0;
   std::vector<int> hooks_;
   CanvasRegistry canvases_;
   UiDrawList drawList_;

@@ -39,12 +39,14 @@ TEST(Frame, StagesRunInOrderAndStartWaitsForTheNextFrame) {
   go->AddComponent<Recorder>(&j);
   EXPECT_EQ(j, (std::vector<std::string>{"Awake", "OnEnable"}));  // at attach, no Start yet
   eng.scene.AddHook(FrameStage::Render, [&] { j.push_back("Render"); });
+  // Stages run in their order, not in the order their hooks were added.
+  eng.scene.AddHook(FrameStage::BeforeRender, [&] { j.push_back("BeforeRender"); });
   j.clear();
   eng.runFrame(kStep);
-  EXPECT_EQ(j, (std::vector<std::string>{"Start", "Update", "LateUpdate", "Render"}));
+  EXPECT_EQ(j, (std::vector<std::string>{"Start", "Update", "LateUpdate", "BeforeRender", "Render"}));
   j.clear();
   eng.runFrame(kStep);
-  EXPECT_EQ(j, (std::vector<std::string>{"Update", "LateUpdate", "Render"}));
+  EXPECT_EQ(j, (std::vector<std::string>{"Update", "LateUpdate", "BeforeRender", "Render"}));
 }
 
 TEST(Frame, ComponentAddedDuringUpdateStartsNextFrame) {

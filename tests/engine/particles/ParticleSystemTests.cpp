@@ -11,6 +11,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/render/NullBackend.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 
@@ -205,12 +206,74 @@ TEST_F(ParticleFixture, HookQueuesEnabledRenderersForEachCameraThatDraws) {
   EXPECT_EQ(backend.draws()[0].cameraName, "Main Camera");
 }
 
-// Shutdown may end the renderer before the hook: the hook must not touch it then.
+// Shutdown may end the renderer before the hook: the hook must not touch it then, in a
+// frame or after.
 TEST_F(ParticleFixture, HookOutlivingItsRendererLeavesItAlone) {
   NullBackend backend;
   auto renderer = std::make_unique<Renderer>(backend);
   ParticleRenderHook hook(*renderer, eng.scene);
+  eng.scene.CreateObject("Main Camera")->AddComponent<Camera>();
+  Burst(4, 5)->gameObject()->AddComponent<ParticleSystemRenderer>()->sharedMaterial =
+      std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
   renderer.reset();
+  eng.runFrame(0.125f);
+  EXPECT_EQ(hook.framesQueued(), 0);
+}
+
+// The draws of a frame are settled in its before-render step, once, for every camera: the
+// render step finds them queued, each camera draws its own, and the next frame queues anew.
+TEST_F(ParticleFixture, HookQueuesOnceAFrameBeforeRenderingForEveryCamera) {
+  NullBackend backend;
+  Renderer renderer(backend);
+  ParticleRenderHook hook(renderer, eng.scene);
+  for (const char* name : {"Main Camera", "Side Camera"}) {
+    GameObject* c = eng.scene.CreateObject(name);
+    c->transform()->localPosition = {0, 0, -10};
+    c->AddComponent<Camera>();
+  }
+  Burst(4, 5)->gameObject()->AddComponent<ParticleSystemRenderer>()->sharedMaterial =
+      std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+  std::vector<size_t> queuedAtRender;
+  eng.scene.AddHook(FrameStage::Render, [&] {
+    queuedAtRender.push_back(renderer.instancedDraws().size());
+    renderer.renderFrame(eng.scene.roots());
+  });
+  eng.runFrames(2, 0.125f);
+  EXPECT_EQ(queuedAtRender, (std::vector<size_t>{2, 2}));
+  EXPECT_EQ(hook.framesQueued(), 2);
+  ASSERT_EQ(backend.draws().size(), 4u);
+  std::vector<std::string> cameras;
+  for (const RecordedDraw& d : backend.draws()) {
+    EXPECT_EQ(d.instanceCount, 4);
+    cameras.push_back(d.cameraName);
+  }
+  EXPECT_EQ(cameras, (std::vector<std::string>{"Main Camera", "Side Camera", "Main Camera", "Side Camera"}));
+}
+
+// Frames run without drawing (loading, tests) take back the draws nobody drew, while what
+// others queued stays.
+TEST_F(ParticleFixture, FramesWithoutDrawingDoNotPileUpParticleDraws) {
+  NullBackend backend;
+  Renderer renderer(backend);
+  ParticleRenderHook hook(renderer, eng.scene);
+  eng.scene.CreateObject("Main Camera")->AddComponent<Camera>();
+  auto material = std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+  ParticleSystem* ps = Burst(4, 5);
+  ps->gameObject()->AddComponent<ParticleSystemRenderer>()->sharedMaterial = material;
+  auto quad = Primitives::Quad(1.0f);
+  Matrix4x4 at;
+  eng.runFrame(0.125f);
+  renderer.instancedDraws().Add({.mesh = quad, .material = material}, std::span<const Matrix4x4>(&at, 1));
+  eng.runFrames(2, 0.125f);
+  ASSERT_EQ(renderer.instancedDraws().size(), 2u);
+  EXPECT_EQ(renderer.instancedDraws().entries()[0].mesh, quad);  // the other draw moved up
+  // The particles as they are now, not as they were when first queued.
+  Vector3 now = ps->particles()[0].position;
+  const Matrix4x4& queued = renderer.instancedDraws().entries()[1].matrices[0];
+  EXPECT_FLOAT_EQ(queued.m[12], now.x);
+  EXPECT_FLOAT_EQ(queued.m[13], now.y);
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_EQ(backend.draws().size(), 2u);
 }
 
 TEST_F(ParticleFixture, TemplateFieldsConfigureAndPlayOnAwake) {

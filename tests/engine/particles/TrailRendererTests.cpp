@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/particles/ParticleRenderHook.h"
 #include "engine/particles/TrailRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 namespace {
@@ -83,6 +86,39 @@ TEST_F(TrailFixture, AutodestructRemovesTheObjectOnceItsTrailHasRunOut) {
   EXPECT_FALSE(h.gone());  // the newest point is 0.875 s old
   MoveTo(1);
   EXPECT_TRUE(h.gone());
+}
+
+// Every camera's draws are queued before any renders, so each camera needs a strip of its
+// own: one shared strip would face whichever camera was queued last.
+TEST_F(TrailFixture, EachCameraOfAFrameGetsAStripFacingIt) {
+  NullBackend backend;
+  Renderer renderer(backend);
+  ParticleRenderHook hook(renderer, eng.scene);
+  GameObject* side = eng.scene.CreateObject("Side Camera");
+  side->transform()->localPosition = {-10, 0, 0};
+  side->transform()->localRotation = Quaternion::Euler({0, 90, 0});  // looks along +x
+  side->AddComponent<Camera>();
+  for (float y : {0.0f, 1.0f, 2.0f}) {
+    mover->transform()->localPosition = {0, y, 0};  // moving up
+    eng.runFrame(0.125f);
+  }
+  ASSERT_EQ(renderer.instancedDraws().size(), 2u);
+  struct Case {
+    const char* camera;
+    Vector3 across;  // the axis the strip's width lies along
+  };
+  const Case cases[] = {{"Main Camera", Vector3::right()}, {"Side Camera", Vector3::forward()}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].camera);
+    const InstancedDrawQueue::Entry& e = renderer.instancedDraws().entries()[i];
+    ASSERT_TRUE(e.camera.get());
+    EXPECT_EQ(e.camera->gameObject()->name(), cases[i].camera);
+    const Mesh& m = *e.mesh;
+    ASSERT_GE(m.vertexCount(), 2);
+    Vector3 width = m.vertices()[1] - m.vertices()[0];
+    EXPECT_NEAR(std::fabs(Vector3::Dot(width, cases[i].across)), width.magnitude(), 1e-4f);
+    EXPECT_GT(width.magnitude(), 0.1f);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Input.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
@@ -58,6 +59,39 @@ TEST_F(Batching, CanvasesDrawInSortingOrderThenHierarchyOrder) {
   backend.ClearRecords();
   eng.runFrames(1, 0.25f);
   EXPECT_EQ(DrawnMeshes(), (std::vector<std::string>{"UI popup", "UI uiroot"}));
+}
+
+// The frame's one layout pass and the batching run after LateUpdate and before rendering,
+// once a frame, however many cameras draw and though the pointer is pressed and released.
+TEST_F(Batching, LayoutAndBatchingRunOnceAFrameBeforeRendering) {
+  GameObject* second = eng.scene.CreateObject("SecondCamera");
+  second->transform()->localPosition = {0, 0, -10};
+  second->AddComponent<Camera>()->depth = 1;
+  Image* img = ImageNode("a", nullptr);
+  struct Tint : Component {
+    Image* image = nullptr;
+    int frame = 0;
+    void LateUpdate() override { image->setColor(++frame % 2 ? Color::red() : Color::blue()); }
+  };
+  img->gameObject()->AddComponent<Tint>()->image = img;
+  Input input;
+  ui.setInput(&input);
+  std::vector<Color> beforeRender;
+  eng.scene.AddHook(FrameStage::BeforeRender, [&] { beforeRender.push_back(canvas->mesh()->colors()[0]); });
+  eng.runFrames(1, 0.25f);  // the first frame starts Tint
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    input.BeginFrame();
+    input.PointerPressed(Screen({0, 0}));
+    input.PointerReleased(Screen({0, 0}));
+    int64_t passes = ui.layoutPasses();
+    backend.ClearRecords();
+    eng.runFrames(1, 0.25f);
+    EXPECT_EQ(ui.layoutPasses() - passes, 1);
+    EXPECT_EQ(beforeRender.back(), frame % 2 ? Color::red() : Color::blue());  // this frame's LateUpdate
+    EXPECT_EQ(DrawnMeshes(), (std::vector<std::string>{"UI uiroot", "UI uiroot"}));
+  }
+  ui.setInput(nullptr);
 }
 
 TEST_F(Batching, TexturesGroupUnlessAnOverlapNeedsTheDrawOrder) {

@@ -25,7 +25,7 @@ TEST_F(LayoutGroups, GridPlacesAddedChildrenInRows) {
   grid->padding = {10, 10, 10, 10};
   std::vector<GameObject*> cells;
   for (int i = 0; i < 5; ++i) cells.push_back(Node("cell" + std::to_string(i), inv, {}, {1, 1}));
-  eng.runFrames(1, 0.25f);  // layout runs after deferred destroys
+  eng.runFrames(1, 0.25f);  // layout runs once a frame, before rendering
   // Three columns fit in 340 - 20: two rows, filled left to right.
   const Vector2 expected[5] = {{-160, 190}, {-50, 190}, {60, 190}, {-160, 105}, {-50, 105}};
   for (int i = 0; i < 5; ++i) {

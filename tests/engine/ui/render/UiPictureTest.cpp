@@ -71,7 +71,10 @@ class UiPictures : public ::testing::Test {
     root->AddComponent<Canvas>()->setWorldCamera(cam);
     return root;
   }
+  // The UI batches its canvases in the frame's before-render step; drawn outside a frame,
+  // the test does that step itself.
   void Draw() {
+    ui.Rebuild();
     renderer.renderFrame(eng.scene.roots());
     Device().Present();
   }
