@@ -1,7 +1,7 @@
 // Counts C++ allocations of the whole benchmark program, so a benchmark can report how many
 // a frame makes once warmed up (the goal is none).
 
-#include "AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>

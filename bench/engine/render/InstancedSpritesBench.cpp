@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "AllocationCounter.h"
 #include "InstancedQuadScene.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/render/GraphicsDevice.h"
 
 namespace engine {

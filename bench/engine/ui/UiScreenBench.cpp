@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/NullBackend.h"
@@ -57,7 +58,10 @@ struct Screen {
 // Nothing changed: transforms and batching only.
 void BM_ScreenRebuildUnchanged(benchmark::State& state) {
   Screen s;
+  long long before = AllocationCount();
   for (auto _ : state) s.ui.Rebuild();
+  state.counters["allocs_per_rebuild"] =
+      static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["vertices"] = s.ui.stats().vertices;
   state.counters["batches"] = s.ui.stats().batches;
 }
