@@ -220,6 +220,17 @@ TEST_F(ParticleFixture, HookOutlivingItsRendererLeavesItAlone) {
   EXPECT_EQ(hook.framesQueued(), 0);
 }
 
+// Shutdown may also end the engine first: the hook must not reach into its freed scene.
+TEST(ParticleHookLife, HookOutlivingItsEngineLeavesTheSceneAlone) {
+  NullBackend backend;
+  Renderer renderer(backend);
+  auto eng = std::make_unique<Engine>(Engine::Desc{.resourcesRoot = "resources"});
+  auto hook = std::make_unique<ParticleRenderHook>(renderer, eng->scene);
+  eng->runFrame(0.125f);
+  eng.reset();
+  hook.reset();
+}
+
 // The draws of a frame are settled in its before-render step, once, for every camera: the
 // render step finds them queued, each camera draws its own, and the next frame queues anew.
 TEST_F(ParticleFixture, HookQueuesOnceAFrameBeforeRenderingForEveryCamera) {
