@@ -3,26 +3,37 @@
 #include <cmath>
 #include <limits>
 
+#include "core/tables/RowFields.h"
+
 namespace {
 
 void report(std::vector<std::string>* problems, std::string text) {
   if (problems) problems->push_back(std::move(text));
 }
 
-// Reads [n0, n1, ...] of exactly count numbers.
-bool readNumbers(const engine::Json& json, std::size_t count, float* out) {
-  if (!json.is_array() || json.size() != count) return false;
+using SOTable::detail::ReadResult;
+
+// Reads [n0, n1, ...] of exactly count numbers, each one a float can hold.
+ReadResult readNumbers(const engine::Json& json, std::size_t count, float* out) {
+  if (!json.is_array() || json.size() != count) return ReadResult::WrongType;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!json[i].is_number()) return false;
-    out[i] = json[i].get<float>();
+    ReadResult read = SOTable::detail::readValue(json[i], out[i]);
+    if (read != ReadResult::Ok) return read;
   }
-  return true;
+  return ReadResult::Ok;
 }
 
-// A number member, or the fallback when it is absent or not a number.
-float numberOr(const engine::Json& json, const char* member, float fallback) {
-  auto it = json.find(member);
-  return it != json.end() && it->is_number() ? it->get<float>() : fallback;
+// The sheet's pixels per unit: 100 when absent; anything but a positive float is listed and
+// 100 is used (sprite sizes divide by it).
+float pixelsPerUnitOf(const engine::Json& json, std::vector<std::string>* problems) {
+  constexpr float kDefault = 100.0f;
+  auto it = json.find("pixelsPerUnit");
+  if (it == json.end()) return kDefault;
+  float value = 0.0f;
+  if (SOTable::detail::readValue(*it, value) == ReadResult::Ok && value > 0.0f) return value;
+  report(problems, "pixelsPerUnit " + (it->is_number() ? SOTable::detail::numberText(*it) : it->dump()) +
+                       " is not a positive float; 100 is used");
+  return kDefault;
 }
 
 // A whole-number member in int range, or the fallback: converting 1e20 to int is undefined.
@@ -48,16 +59,18 @@ bool readSprite(const engine::Json& json, SpriteInfo& sprite, std::string* error
   sprite.name = name->get<std::string>();
   float rect[4];
   auto r = json.find("rect");
-  if (r == json.end() || !readNumbers(*r, 4, rect)) return fail(error, "has no rect [x, y, w, h]");
+  ReadResult read = r == json.end() ? ReadResult::WrongType : readNumbers(*r, 4, rect);
+  if (read == ReadResult::OutOfRange) return fail(error, "has a rect number out of range for float");
+  if (read != ReadResult::Ok) return fail(error, "has no rect [x, y, w, h]");
   if (rect[2] <= 0 || rect[3] <= 0) return fail(error, "has an empty rect");
   sprite.rect = {rect[0], rect[1], rect[2], rect[3]};
   float pivot[2] = {0.5f, 0.5f};
   auto p = json.find("pivot");
-  if (p != json.end() && !readNumbers(*p, 2, pivot)) return fail(error, "has a bad pivot");
+  if (p != json.end() && readNumbers(*p, 2, pivot) != ReadResult::Ok) return fail(error, "has a bad pivot");
   sprite.pivot = {pivot[0], pivot[1]};
   float border[4] = {0, 0, 0, 0};
   auto b = json.find("border");
-  if (b != json.end() && !readNumbers(*b, 4, border)) return fail(error, "has a bad border");
+  if (b != json.end() && readNumbers(*b, 4, border) != ReadResult::Ok) return fail(error, "has a bad border");
   sprite.border = {border[0], border[1], border[2], border[3]};
   return true;
 }
@@ -74,7 +87,7 @@ SpriteSheet SpriteSheet::fromJson(const engine::Json& json, const std::string& p
   }
   sheet.width = wholeNumberOr(json, "width", 0);
   sheet.height = wholeNumberOr(json, "height", 0);
-  sheet.pixelsPerUnit = numberOr(json, "pixelsPerUnit", 100.0f);
+  sheet.pixelsPerUnit = pixelsPerUnitOf(json, problems);
   auto list = json.find("sprites");
   if (list == json.end() || !list->is_array()) {
     report(problems, "the index has no sprites list");

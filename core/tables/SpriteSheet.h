@@ -39,7 +39,8 @@ struct SpriteSheet {
   float pixelsPerUnit = 100.0f;
   std::vector<SpriteInfo> sprites;
 
-  // Reads an index; bad sprites are listed in problems and left out.
+  // Reads an index; bad sprites (a number a float cannot hold included) are listed in
+  // problems and left out. A pixelsPerUnit that is not a positive float is listed; 100 is used.
   static SpriteSheet fromJson(const engine::Json& json, const std::string& path,
                               std::vector<std::string>* problems);
 

@@ -97,4 +97,39 @@ TEST(SpriteSheetTest, SizeOutOfIntRangeOrFractionalFallsBackToZero) {
   }
 }
 
+// Sprite sizes divide by pixels per unit, and a rect of infinities would pass every bound
+// check: a number a float cannot hold is listed, never stored.
+TEST(SpriteSheetTest, NumbersAFloatCannotHoldAreListed) {
+  struct Case {
+    const char* index;
+    const char* problem;  // nullptr: none
+    float pixelsPerUnit;
+    std::size_t sprites;
+  };
+  const Case cases[] = {
+      {R"({"pixelsPerUnit": 32, "sprites": [{"name": "a", "rect": [0, 0, 16, 16]}]})", nullptr, 32.0f, 1},
+      {R"({"sprites": []})", nullptr, 100.0f, 0},
+      {R"({"pixelsPerUnit": 1e300, "sprites": []})",
+       "pixelsPerUnit 1e+300 is not a positive float; 100 is used", 100.0f, 0},
+      {R"({"pixelsPerUnit": 0, "sprites": []})", "pixelsPerUnit 0 is not a positive float; 100 is used",
+       100.0f, 0},
+      {R"({"pixelsPerUnit": "many", "sprites": []})",
+       "pixelsPerUnit \"many\" is not a positive float; 100 is used", 100.0f, 0},
+      {R"({"sprites": [{"name": "a", "rect": [0, 0, 1e300, 16]}]})",
+       "sprite 0 has a rect number out of range for float", 100.0f, 0},
+      {R"({"sprites": [{"name": "a", "rect": [0, 0, 16, 16], "pivot": [0.5, -1e39]}]})",
+       "sprite 0 has a bad pivot", 100.0f, 0},
+      {R"({"sprites": [{"name": "a", "rect": [0, 0, 16, 16], "border": [1, 2, 3, 4e38]}]})",
+       "sprite 0 has a bad border", 100.0f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    std::vector<std::string> problems;
+    SpriteSheet sheet = SpriteSheet::fromJson(parse(c.index), "ui/icons/icons", &problems);
+    EXPECT_EQ(problems, c.problem ? std::vector<std::string>{c.problem} : std::vector<std::string>{});
+    EXPECT_EQ(sheet.pixelsPerUnit, c.pixelsPerUnit);
+    EXPECT_EQ(sheet.sprites.size(), c.sprites);
+  }
+}
+
 }  // namespace
