@@ -5,29 +5,37 @@
 
 namespace localserver {
 
+WebApi::WebApi(Accounts& accounts, x509_st* cert, evp_pkey_st* key) : accounts_(accounts) {
+  if (cert && key) {
+    server_ = std::make_unique<httplib::SSLServer>(cert, key);
+  } else {
+    server_ = std::make_unique<httplib::Server>();
+  }
+}
+
 WebApi::~WebApi() { Stop(); }
 
 int WebApi::Start(int port) {
-  server_.Post("/", [](const httplib::Request&, httplib::Response& response) {
+  server_->Post("/", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(R"({"status":"ok"})", "application/json");
   });
   // The outside-connectivity probe: a fixed text over plain HTTP.
-  server_.Get("/probe.txt", [](const httplib::Request&, httplib::Response& response) {
+  server_->Get("/probe.txt", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(ProbeText, "text/plain");
   });
-  server_.Post("/api/v0/auth/guest",
+  server_->Post("/api/v0/auth/guest",
                [this](const httplib::Request& q, httplib::Response& r) { signIn(q, r, false); });
-  server_.Post("/api/v0/auth/google",
+  server_->Post("/api/v0/auth/google",
                [this](const httplib::Request& q, httplib::Response& r) { signIn(q, r, true); });
-  int bound = port == 0 ? server_.bind_to_any_port("127.0.0.1") : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
+  int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) return -1;
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
-  while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return bound;
 }
 
 void WebApi::Stop() {
-  server_.stop();
+  server_->stop();
   if (thread_.joinable()) thread_.join();
 }
 

@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -14,7 +15,8 @@ namespace localserver {
 class WebApi {
  public:
   static constexpr const char* ProbeText = "localserver probe";
-  explicit WebApi(Accounts& accounts) : accounts_(accounts) {}
+  // Plain HTTP; or HTTPS with the given certificate and key (which must outlive the API).
+  explicit WebApi(Accounts& accounts, x509_st* cert = nullptr, evp_pkey_st* key = nullptr);
   ~WebApi();
   // Port 0 picks a free one; the port in use, or -1.
   int Start(int port);
@@ -23,7 +25,7 @@ class WebApi {
  private:
   void signIn(const httplib::Request& request, httplib::Response& response, bool platform);
   Accounts& accounts_;
-  httplib::Server server_;
+  std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
 };
 

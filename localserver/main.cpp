@@ -1,6 +1,10 @@
 // localserver: the web API and the game server on 127.0.0.1, for tests and offline play.
 //
-//   localserver [--http-port P] [--game-port P] [--account FILE] [--log FILE] [--knob NAME[=VALUE]]...
+//   localserver [--http-port P] [--game-port P] [--https --cert FILE] [--account FILE] [--log FILE]
+//               [--knob NAME[=VALUE]]...
+//
+// With --https the web API speaks TLS with a certificate for 127.0.0.1 made at start-up and
+// written to FILE in PEM form, for the clients' CA-file setting.
 //
 // Port 0 (the default) picks a free port. The first three stdout lines are
 //   api http://127.0.0.1:<port>
@@ -23,6 +27,7 @@
 
 #include "engine/core/Log.h"
 #include "localserver/Accounts.h"
+#include "localserver/Certificate.h"
 #include "localserver/GameServer.h"
 #include "localserver/ServerKey.h"
 #include "localserver/WebApi.h"
@@ -49,7 +54,8 @@ bool setKnob(localserver::Knobs& knobs, const std::string& text) {
 
 int usage(const std::string& why) {
   std::cerr << "localserver: " << why
-            << "\nusage: localserver [--http-port P] [--game-port P] [--account FILE] [--log FILE] [--knob NAME[=VALUE]]...\n";
+            << "\nusage: localserver [--http-port P] [--game-port P] [--https --cert FILE] [--account FILE] [--log FILE]"
+               " [--knob NAME[=VALUE]]...\n";
   return 2;
 }
 
@@ -57,7 +63,8 @@ int usage(const std::string& why) {
 
 int main(int argc, char** argv) {
   int httpPort = 0, gamePort = 0;
-  std::string accountPath, logPath;
+  std::string accountPath, logPath, certPath;
+  bool https = false;
   localserver::Knobs knobs;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -67,6 +74,8 @@ int main(int argc, char** argv) {
       else if (arg == "--game-port") gamePort = std::stoi(value());
       else if (arg == "--account") accountPath = value();
       else if (arg == "--log") logPath = value();
+      else if (arg == "--https") https = true;
+      else if (arg == "--cert") certPath = value();
       else if (arg == "--knob") {
         if (!setKnob(knobs, value())) return usage("unknown knob");
       } else return usage("unknown option " + arg);
@@ -99,12 +108,16 @@ int main(int argc, char** argv) {
   localserver::ServerKey key(2048);
   if (!key.ok()) return usage("no RSA key could be made");
   localserver::Accounts accounts;
-  localserver::WebApi web(accounts);
+  localserver::Certificate certificate;
+  if (https && (!certificate.ok() || certPath.empty() || !certificate.WritePem(certPath))) {
+    return usage("--https needs --cert FILE, where the generated certificate is written");
+  }
+  localserver::WebApi web(accounts, https ? certificate.cert() : nullptr, https ? certificate.key() : nullptr);
   localserver::GameServer game(accounts, key, knobs, log, account);
   int webPort = web.Start(httpPort);
   int boundGamePort = game.Start(gamePort);
   if (webPort < 0 || boundGamePort < 0) return usage("a port could not be bound");
-  std::cout << "api http://127.0.0.1:" << webPort << "\n"
+  std::cout << "api " << (https ? "https" : "http") << "://127.0.0.1:" << webPort << "\n"
             << "game-port " << boundGamePort << "\n"
             << "server-key " << key.Fingerprint() << std::endl;
 

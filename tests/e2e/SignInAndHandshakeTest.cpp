@@ -15,6 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include <asio/connect.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "net/MainThreadExecutor.h"
@@ -263,6 +268,58 @@ TEST_F(EndToEnd, FailedReconnectsDropTheRequest) {
       EXPECT_EQ(count(names("in"), "C_ServerCheck"), 0);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// HTTPS: the client trusts localserver's certificate only through the CA file; without it
+// the chain does not verify and sign-in fails, with the guest id kept.
+TEST_F(EndToEnd, HttpsSignInVerifiesTheCertificate) {
+  std::string certPath = logPath + ".pem";
+  LocalServer server(logPath, {"--https", "--cert", certPath});
+  ASSERT_EQ(server.api.rfind("https://127.0.0.1:", 0), 0u) << server.api;
+  for (bool trusted : {false, true}) {
+    SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+    NetworkConfig config = configFor(server);
+    if (trusted) config.caFile = certPath;
+    NetworkManager network(config, manager, handler, MainThreadExecutor(queue), ui, guests);
+    EXPECT_EQ(network.LoinServerCheck(), trusted);
+    EXPECT_EQ(network.GuestLoinToken(guests.uuid()) == NetworkManager::SignInResult::Ok, trusted);
+  }
+  std::filesystem::remove(certPath);
+}
+
+}  // namespace
+
+namespace {
+
+// A client frame the server's readers refuse is logged and closes that connection; the
+// server goes on serving others.
+TEST_F(EndToEnd, ServerClosesOnARefusedClientFrame) {
+  LocalServer server(logPath);
+  asio::io_context context;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    asio::ip::tcp::socket socket(context);
+    socket.connect({asio::ip::address_v4::loopback(), static_cast<uint16_t>(server.gamePort)});
+    uint8_t header[4];
+    asio::read(socket, asio::buffer(header));
+    ASSERT_EQ(header[2], S_CryptoRSA::ProtocolId);
+    std::vector<uint8_t> offer(static_cast<size_t>(header[0] | (header[1] << 8)) - 4);
+    asio::read(socket, asio::buffer(offer));
+    // The right id, but a body that is no sealed key.
+    const uint8_t junk[] = {12, 0, C_CryptoAES::ProtocolId, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+    asio::write(socket, asio::buffer(junk));
+    std::error_code error;
+    uint8_t byte;
+    socket.read_some(asio::buffer(&byte, 1), error);
+    EXPECT_EQ(error, asio::error::eof);
+  }
+  int refused = 0;
+  for (const auto& line : readLog(logPath)) refused += line.contains("refused") ? 1 : 0;
+  EXPECT_EQ(refused, 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "net/NetworkManager.h"
 #include "net/PacketHandler.h"
 #include "net/PacketManager.h"
+#include "net/ServerSession.h"
 #include "tests/net/support/RecordingUi.h"
 #include "tests/net/support/ScriptedPeer.h"
 
@@ -262,6 +263,20 @@ TEST(WebClientTest, PlainHttpOnlyForLoopback) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(WebClient::AllowedForApi(c.url), c.allowed);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A new connect closes the session it replaces, so two connections never receive at once.
+TEST_F(WebSignInTest, ConnectClosesThePreviousSession) {
+  net().DoConnected("127.0.0.1");
+  auto first = net().CurrentSession();
+  net().DoConnected("127.0.0.1");
+  auto second = net().CurrentSession();
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->State(), ServerCore::Session::EState::Closed);
 }
 
 }  // namespace
