@@ -11,6 +11,7 @@
 #include "net/PacketHandler.h"
 #include "net/PacketManager.h"
 #include "net/ServerSession.h"
+#include "net/TimerLib.h"
 #include "net/messages/AllMessages.h"
 
 namespace {
@@ -21,10 +22,6 @@ bool equalsIgnoringCase(const std::string& a, const char* b) {
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   }
   return i == a.size() && !b[i];
-}
-
-int64_t nowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -128,6 +125,30 @@ NetworkManager::SignInResult NetworkManager::GuestToGoogleLoinToken(const std::s
   body["googleToken"] = token;
   body["guestId"] = uuid;
   return signIn("/api/v0/auth/google", body.dump());
+}
+
+NetworkManager::SignInResult NetworkManager::GuestToAppleLoinToken(const AppleSignIn& proof, const std::string& uuid) {
+  nlohmann::ordered_json body;
+  body["publicKeyUrl"] = proof.publicKeyUrl;
+  body["playerId"] = proof.playerId;
+  body["timestamp"] = proof.timestamp;
+  body["salt"] = proof.salt;
+  body["signature"] = proof.signature;
+  body["guestId"] = uuid;
+  return signIn("/api/v0/auth/apple", body.dump());
+}
+
+bool NetworkManager::AppleLoginProcess(const AppleSignIn& proof, const std::string& uuid) {
+  try {
+    if (LoinServerCheck() && GuestToAppleLoinToken(proof, uuid) == SignInResult::Ok) {
+      DoConnected(MainToken().server);
+      return true;
+    }
+  } catch (const std::exception& e) {
+    engine::log::error("AppleLoginProcess: ", e.what());
+  }
+  engine::log::warning("AppleLoginProcess: the platform sign-in failed");
+  return false;
 }
 
 bool NetworkManager::GuestLoginProcess(std::string uuid) {
@@ -261,14 +282,14 @@ bool NetworkManager::ReconnectedProcess() {
 
 bool NetworkManager::PING() {
   try {
-    int64_t start = nowSeconds();
+    int64_t start = TimerLib::_Now();
     state_ = false;
     C_PING ping;
     ping.heartbit = 0;
     CurrentSession()->Send(ping.Write());
     std::unique_lock hold(stateLock_);
     while (!state_.load()) {
-      if (nowSeconds() - start > config_.pingLimitSeconds) return false;
+      if (TimerLib::_Now() - start > config_.pingLimitSeconds) return false;
       stateChanged_.wait_for(hold, std::chrono::milliseconds(50));
     }
     return true;

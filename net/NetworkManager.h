@@ -71,6 +71,12 @@ class NetworkManager : public ConnectionLink {
   bool LoinServerCheck();
   SignInResult GuestLoinToken(const std::string& uuid);
   SignInResult GuestToGoogleLoinToken(const std::string& token, const std::string& uuid);
+  // The other platform's sign-in; kept for that port, nothing here calls it.
+  struct AppleSignIn {
+    std::string publicKeyUrl, playerId, timestamp, salt, signature;
+  };
+  SignInResult GuestToAppleLoinToken(const AppleSignIn& proof, const std::string& uuid);
+  bool AppleLoginProcess(const AppleSignIn& proof, const std::string& uuid);
   void ViewGuestLoginWarning();
 
   // The connection.

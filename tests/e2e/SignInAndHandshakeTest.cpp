@@ -323,3 +323,32 @@ TEST_F(EndToEnd, ServerClosesOnARefusedClientFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The build check goes out after a full period of real time in the lobby; leaving the lobby
+// forgets the time waited, and outside the lobby nothing is sent.
+TEST_F(EndToEnd, ServerCheckAfterAFullPeriodInTheLobby) {
+  LocalServer server(logPath);
+  NetworkManager network(configFor(server), manager, handler, MainThreadExecutor(queue), ui, guests);
+  ASSERT_TRUE(network.GuestLoginProcess(guests.uuid()));
+  ASSERT_TRUE(runUntil([&] { return initialData.load(); }));
+  ui.inLobby = true;
+  network.StartServerChecker();
+  network.Update(59);
+  network.EndServerChecker();
+  network.StartServerChecker();
+  network.Update(59);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(count(names("in"), "C_ServerCheck"), 0);
+  network.Update(1);
+  ASSERT_TRUE(runUntil([&] { return count(names("out"), "S_ServerCheck") == 1; }));
+  ui.inLobby = false;
+  network.Update(60);
+  std::this_thread::sleep_for(100ms);
+  queue.Drain();
+  EXPECT_EQ(count(names("in"), "C_ServerCheck"), 1);
+  EXPECT_EQ(ui.shown, std::vector<std::string>{"guest warning"});  // the build is current
+}
+
+}  // namespace

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "net/MainThreadExecutor.h"
@@ -277,6 +279,35 @@ TEST_F(WebSignInTest, ConnectClosesThePreviousSession) {
   auto second = net().CurrentSession();
   EXPECT_NE(first, second);
   EXPECT_EQ(first->State(), ServerCore::Session::EState::Closed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WebSignInTest, CheckStatusLeavesForSignInOnlyForADeadSession) {
+  net().CheckStatus();  // an Idle session on a machine with a network: nothing
+  queue.Drain();
+  std::vector<std::string> idle = ui.shown;
+  net().CurrentSession()->Disconnect();
+  ui.shown.clear();
+  net().CheckStatus();
+  queue.Drain();
+  EXPECT_EQ(ui.shown, (std::vector<std::string>{"sign-in mode", "maintenance"}));
+  for (const auto& s : idle) EXPECT_NE(s, "maintenance");
+}
+
+TEST(NetworkConfigTest, SettingsOverrideDefaultsAndSkipWrongTypes) {
+  engine::Log::setEnabled(false);
+  NetworkConfig config;
+  ApplyNetworkSettings(config, nlohmann::json::parse(
+                                   R"({"URL":"https://api.example.org","gamePort":9000,"apiKey":7,"caFile":"ca.pem","other":1})"));
+  EXPECT_EQ(config.URL, "https://api.example.org");
+  EXPECT_EQ(config.gamePort, 9000);
+  EXPECT_EQ(config.apiKey, "");  // a number is not a key: the default stays
+  EXPECT_EQ(config.caFile, "ca.pem");
+  EXPECT_EQ(config.probeText, NetworkConfig{}.probeText);
+  engine::Log::setEnabled(true);
 }
 
 }  // namespace
