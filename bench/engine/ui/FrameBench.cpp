@@ -1,7 +1,8 @@
-// Whole frames of a steady game screen: 10,000 moving objects (every tenth drawn), a few
-// particle effects and a UI screen of 500 labels and 500 images, through the real frame
-// (Scene::frame with the UI, the particle hook and the renderer on a back end that draws
-// nothing). Reports heap allocations per frame once warmed up; the goal is none.
+// Whole frames of a steady game screen: 10,000 moving objects (every tenth drawn, one in a
+// hundred running routines), a few particle effects and a UI screen of 500 labels and 500
+// images, through the real frame (Scene::frame with the UI, the particle hook and the
+// renderer on a back end that draws nothing). Reports heap allocations per frame once
+// warmed up; the goal is none.
 //
 //   engine_ui_bench --benchmark_filter=SteadyFrame
 
@@ -57,6 +58,27 @@ struct Drift : Component {
   }
 };
 
+// A routine that waits a frame, and one that waits for the end of each frame.
+struct Pulse : Component {
+  static Routine EveryFrame(Pulse* self) {
+    for (;;) {
+      ++self->beats;
+      co_await NextFrame{};
+    }
+  }
+  static Routine EveryFrameEnd(Pulse* self) {
+    for (;;) {
+      ++self->beats;
+      co_await EndOfFrame{};
+    }
+  }
+  void Start() override {
+    StartRoutine(EveryFrame(this));
+    StartRoutine(EveryFrameEnd(this));
+  }
+  int beats = 0;
+};
+
 std::filesystem::path ResourcesRoot() {
   const char* root = std::getenv("GAME_SOURCE_DIR");
   return std::filesystem::path(root ? root : ".") / "resources";
@@ -93,6 +115,7 @@ struct SteadyGame {
         GameObject* go = eng.scene.CreateObject("thing", group);
         go->transform()->localPosition = {static_cast<float>(i - 50), static_cast<float>(g - 50) * 0.5f, 0};
         go->AddComponent<Drift>();
+        if (i == 0) go->AddComponent<Pulse>();
         if (i % 10 == 0) {
           auto* r = go->AddComponent<MeshRenderer>();
           r->mesh = quad;
