@@ -365,10 +365,17 @@ void Scene::destroyCallbacks(GameObject* object) {
 }
 
 void Scene::flushDestroys() {
-  // OnDestroy may destroy more; a few rounds settle it, and a runaway chain is cut off.
+  if (destroyObjects_.empty() && destroyComponents_.empty()) return;
+  // The working lists trade buffers with the members, so a frame that destroys allocates
+  // nothing for them once warmed up. OnDestroy may destroy more; a few rounds settle it, and
+  // a runaway chain is cut off.
+  std::vector<GameObject*> objects = std::move(flushObjects_);
+  std::vector<Component*> components = std::move(flushComponents_);
+  std::vector<std::unique_ptr<GameObject>> doomed = std::move(flushDoomed_);
+  std::vector<GameObject*> parents = std::move(flushParents_);
   for (int round = 0; round < 64 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
-    std::vector<GameObject*> objects;
-    std::vector<Component*> components;
+    objects.clear();
+    components.clear();
     objects.swap(destroyObjects_);
     components.swap(destroyComponents_);
 
@@ -391,14 +398,14 @@ void Scene::flushDestroys() {
     }
     // Free the topmost marked objects (their subtrees go with them), compacting each
     // affected child list once rather than once per object.
-    std::vector<std::unique_ptr<GameObject>> doomed;
+    doomed.clear();
     auto extract = [&](std::vector<std::unique_ptr<GameObject>>& list) {
       for (auto& p : list)
         if (p && p->isDestroyed()) doomed.push_back(std::move(p));
       std::erase_if(list, [](const auto& p) { return !p; });
     };
     bool rootsTouched = false;
-    std::vector<GameObject*> parents;
+    parents.clear();
     for (GameObject* g : objects) {
       if (!g->parent_)
         rootsTouched = true;
@@ -414,6 +421,13 @@ void Scene::flushDestroys() {
   }
   if (!destroyObjects_.empty() || !destroyComponents_.empty())
     log::error("destroys keep causing destroys; the rest waits for the next frame");
+  objects.clear();
+  components.clear();
+  parents.clear();
+  flushObjects_ = std::move(objects);
+  flushComponents_ = std::move(components);
+  flushDoomed_ = std::move(doomed);
+  flushParents_ = std::move(parents);
 }
 
 }  // namespace engine

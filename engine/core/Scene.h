@@ -150,6 +150,10 @@ class Scene {
   };
   std::vector<DueRoutine> routinesDue_;
   std::vector<Routine::handle_type> routinesEnded_;
+  std::vector<GameObject*> flushObjects_;
+  std::vector<Component*> flushComponents_;
+  std::vector<std::unique_ptr<GameObject>> flushDoomed_;
+  std::vector<GameObject*> flushParents_;
 };
 
 }  // namespace engine

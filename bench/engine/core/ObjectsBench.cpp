@@ -1,6 +1,7 @@
 // Creating, updating and destroying game objects with one component each.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -24,8 +25,8 @@ void BM_CreateUpdateDestroy(benchmark::State& state) {
     eng.runFrame(1.0f / 60);  // freed
   }
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_object"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_object"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CreateUpdateDestroy)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -38,5 +39,29 @@ void BM_UpdateOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_UpdateOnly)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Frames that each destroy a few of many objects made beforehand (pickups collected, bullets
+// spent): the destroy step's own allocations, once warmed up.
+void BM_FramesThatDestroy(benchmark::State& state) {
+  const int perFrame = static_cast<int>(state.range(0));
+  engine::Engine eng;
+  std::vector<engine::GameObject*> objects;
+  for (int i = 0; i < 20000; ++i) {
+    objects.push_back(eng.scene.CreateObject("o"));
+    objects.back()->AddComponent<Drift>();
+  }
+  eng.runFrame(1.0f / 60);
+  size_t next = 0;
+  auto frame = [&] {
+    for (int i = 0; i < perFrame && next < objects.size(); ++i) eng.scene.Destroy(objects[next++]);
+    eng.runFrame(1.0f / 60);
+  };
+  for (int i = 0; i < 10; ++i) frame();
+  long long before = AllocationCount();
+  for (auto _ : state) frame();
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FramesThatDestroy)->Arg(10)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
