@@ -45,7 +45,9 @@ struct Screen {
       labels.back()->setFontSize(20);
       labels.back()->setText("Lv." + std::to_string(i));
     }
-    ui.Rebuild();  // warm: glyphs in the atlas, buffers sized
+    // Warm: glyphs in the atlas, and both batch buffers of the canvas (they swap each time) sized.
+    ui.Rebuild();
+    ui.Rebuild();
   }
   ~Screen() { ui.DetachRenderer(); }  // the renderer goes first
   Engine eng;
