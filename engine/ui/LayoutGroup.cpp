@@ -126,8 +126,9 @@ void LayoutGroup::readFields(const FieldReader& f) {
     if (a == names[i]) childAlignment = static_cast<TextAnchor>(i);
 }
 
-std::vector<RectTransform*> LayoutGroup::layoutChildren() const {
-  std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::layoutChildren() const {
+  std::vector<RectTransform*>& out = children_;
+  out.clear();
   for (const auto& c : gameObject()->children()) {
     if (c->isDestroyed() || !c->activeSelf()) continue;
     if (LayoutElement* e = elementOf(c.get()); e && e->ignoreLayout) continue;
@@ -158,7 +159,7 @@ float BoxLayoutGroup::childSize(RectTransform* child, int axis) const {
 }
 
 float BoxLayoutGroup::preferredSize(int axis) {
-  auto children = layoutChildren();
+  const auto& children = layoutChildren();
   float total = 0;
   int main = vertical_ ? 1 : 0;
   for (RectTransform* c : children) {
@@ -177,7 +178,7 @@ void BoxLayoutGroup::Arrange() {
 void BoxLayoutGroup::arrangeAxis(int axis) {
   RectTransform* self = RectTransform::Of(gameObject());
   if (!self) return;
-  auto children = layoutChildren();
+  const auto& children = layoutChildren();
   if (children.empty()) return;
   float available = self->rect().size()[axis] - paddingTotal(axis);
   float align = alignment(axis);
@@ -189,7 +190,8 @@ void BoxLayoutGroup::arrangeAxis(int axis) {
     }
     return;
   }
-  std::vector<float> sizes;
+  std::vector<float>& sizes = sizes_;
+  sizes.clear();
   float total = spacing * static_cast<float>(children.size() - 1), flexible = 0;
   for (RectTransform* c : children) {
     sizes.push_back(childSize(c, axis));
@@ -272,7 +274,7 @@ float GridLayoutGroup::preferredSize(int axis) {
 void GridLayoutGroup::Arrange() {
   RectTransform* self = RectTransform::Of(gameObject());
   if (!self) return;
-  auto children = layoutChildren();
+  const auto& children = layoutChildren();
   int n = static_cast<int>(children.size());
   if (n == 0) return;
   int columns = 1, rows = 1;

@@ -67,7 +67,8 @@ class LayoutGroup : public engine::Component {
 
  protected:
   bool wantsFrameCalls() const override { return false; }
-  std::vector<RectTransform*> layoutChildren() const;
+  // The children it lays out; the list is the group's own, valid until its next call.
+  const std::vector<RectTransform*>& layoutChildren() const;
   // Places a child along an axis at `pos` from the top-left inner corner, with `size`.
   static void place(RectTransform* child, int axis, float pos, float size);
   float alignment(int axis) const;
@@ -75,6 +76,10 @@ class LayoutGroup : public engine::Component {
   float paddingTotal(int axis) const {
     return axis == 0 ? padding.left + padding.right : padding.top + padding.bottom;
   }
+
+ private:
+  // Kept from pass to pass, so a steady screen lays out without allocating.
+  mutable std::vector<RectTransform*> children_;
 };
 
 // Children in one row (horizontal) or one column (vertical).
@@ -97,6 +102,7 @@ class BoxLayoutGroup : public LayoutGroup {
 
  private:
   bool vertical_;
+  std::vector<float> sizes_;
 };
 
 class HorizontalLayoutGroup : public BoxLayoutGroup {

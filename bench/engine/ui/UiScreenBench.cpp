@@ -120,7 +120,11 @@ void BM_ListLayoutAndRebuild(benchmark::State& state) {
     text->AddComponent<Label>()->setText("Item " + std::to_string(i));
   }
   ui.Rebuild();
+  ui.Rebuild();
+  long long before = AllocationCount();
   for (auto _ : state) ui.Rebuild();
+  state.counters["allocs_per_rebuild"] =
+      static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
   state.counters["batches"] = ui.stats().batches;
 }
 BENCHMARK(BM_ListLayoutAndRebuild)->Unit(benchmark::kMicrosecond);
