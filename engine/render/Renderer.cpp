@@ -272,7 +272,7 @@ void Renderer::DisableKeyword(std::string_view k) {
 }
 
 int Renderer::AddBeginCameraListener(std::function<void(Camera&)> listener) {
-  listeners_.emplace_back(nextListener_, std::move(listener));
+  listeners_.emplace_back(nextListener_, std::make_shared<std::function<void(Camera&)>>(std::move(listener)));
   return nextListener_++;
 }
 
@@ -328,10 +328,11 @@ void Renderer::renderFrame(std::span<GameObject* const> roots) {
       int wanted = id;
       if (std::any_of(listeners_.begin(), listeners_.end(),
                       [wanted](const auto& l) { return l.first == wanted; }))
-        fn(*cam);
+        (*fn)(*cam);
     }
     if (cameraOrder_[i].get()) RenderCameraNow(*cam);
   }
+  listenersScratch_.clear();  // a removed listener's function goes now, not next frame
   cameraOrder_.clear();
   inFrame_ = false;
   ClearGathered();

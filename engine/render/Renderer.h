@@ -140,8 +140,10 @@ class Renderer {
   std::vector<Handle<Camera>> cameraOrder_;
   std::vector<GameObject*> rootScratch_;
   std::vector<Light*> pointLights_;
-  std::vector<std::pair<int, std::function<void(Camera&)>>> listenersScratch_;
-  std::vector<std::pair<int, std::function<void(Camera&)>>> listeners_;
+  // Shared, so the copy taken before each camera copies no function.
+  using Listener = std::pair<int, std::shared_ptr<std::function<void(Camera&)>>>;
+  std::vector<Listener> listenersScratch_;
+  std::vector<Listener> listeners_;
   int nextListener_ = 1;
   Lifetime life_;
   RenderStats stats_;

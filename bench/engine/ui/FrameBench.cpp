@@ -93,6 +93,9 @@ struct SteadyGame {
     ui.setScreenSize(1080, 1920);
     ui.AttachRenderer(renderer);
     eng.scene.AddHook(FrameStage::Render, [this] { renderer.renderFrame(eng.scene.roots()); });
+    // A listener with more state than a function keeps in place, as a mirror's would have.
+    renderer.AddBeginCameraListener(
+        [this, frames = &camerasSeen, main = &backend](Camera&) { *frames += main->draws >= 0 ? 1 : 0; });
 
     GameObject* mainGo = eng.scene.CreateObject("Main Camera");
     mainGo->transform()->localPosition = {0, 0, -60};
@@ -156,6 +159,7 @@ struct SteadyGame {
   SilentBackend backend;
   Renderer renderer;
   ParticleRenderHook particles;
+  long long camerasSeen = 0;
 };
 
 // One iteration is one frame; 1,000 of them after five seconds of warm-up.
