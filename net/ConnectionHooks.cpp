@@ -99,3 +99,13 @@ void InstallConnectionHooks(PacketHooks& hooks, ConnectionLink& link) {
   });
   hooks.OnMainThread<S_ServerCheck>([&link](const std::shared_ptr<S_ServerCheck>& m) { link.ServerCheckAnswered(m->build); });
 }
+
+void UninstallConnectionHooks(PacketHooks& hooks) {
+  auto none = [](ServerSession*, const auto&) {};
+  hooks.OnSocketThread<S_CryptoRSA>(none);
+  hooks.OnSocketThread<S_Establish>(none);
+  hooks.OnSocketThread<S_Establish2>(none);
+  hooks.OnSocketThread<S_PONG>(none);
+  hooks.OnMainThread<S_Establish2>([](const auto&) {});
+  hooks.OnMainThread<S_ServerCheck>([](const auto&) {});
+}

@@ -36,6 +36,9 @@ class ConnectionLink {
 };
 
 void InstallConnectionHooks(PacketHooks& hooks, ConnectionLink& link);
+// Empties the slots again, for a link about to go: actions already queued for the main
+// thread then find nothing to call.
+void UninstallConnectionHooks(PacketHooks& hooks);
 
 // The client version presented in the handshake.
 inline constexpr const char* ClientVersion = "1.2.1";

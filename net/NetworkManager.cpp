@@ -66,6 +66,7 @@ NetworkManager::NetworkManager(NetworkConfig config, const PacketManager& manage
 NetworkManager::~NetworkManager() {
   if (auto session = CurrentSession()) session->Disconnect();
   pool_.Stop();
+  UninstallConnectionHooks(handler_.hooks());
 }
 
 // --- sign-in ---

@@ -16,6 +16,7 @@
 #include "net/PacketHandler.h"
 #include "net/PacketManager.h"
 #include "net/ServerSession.h"
+#include "net/messages/AllMessages.h"
 #include "tests/net/support/RecordingUi.h"
 #include "tests/net/support/ScriptedPeer.h"
 
@@ -308,6 +309,23 @@ TEST(NetworkConfigTest, SettingsOverrideDefaultsAndSkipWrongTypes) {
   EXPECT_EQ(config.caFile, "ca.pem");
   EXPECT_EQ(config.probeText, NetworkConfig{}.probeText);
   engine::Log::setEnabled(true);
+}
+
+}  // namespace
+
+namespace {
+
+// An accepted handshake's main-thread action still queued when the manager goes must not
+// reach it.
+TEST_F(WebSignInTest, QueuedHandshakeActionOutlivesTheManager) {
+  S_Establish2 accepted;
+  accepted.isa = true;
+  ServerCore::SendSegment frame = accepted.Write();
+  manager.OnRecvPacket(net().CurrentSession().get(), frame.bytes().subspan(4), S_Establish2::ProtocolId);
+  EXPECT_EQ(queue.pending(), 1u);
+  network.reset();
+  EXPECT_EQ(queue.Drain(), 1u);
+  EXPECT_TRUE(ui.shown.empty());
 }
 
 }  // namespace
