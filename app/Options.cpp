@@ -30,7 +30,8 @@ bool loopbackHost(const std::string& url) {
 
 const char* Usage() {
   return "usage: game [--headless] [--fast] [--frames N] [--screenshot FILE] [--seed N] [--api URL]\n"
-         "            [--game-port P] [--server-key SHA256] [--settings FILE] [--resources DIR]\n";
+         "            [--game-port P] [--server-key SHA256] [--settings FILE] [--resources DIR]\n"
+         "            [--log-level debug|info|warning|error]\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -70,6 +71,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(o.settings)) return {std::nullopt, "--settings needs a file"};
     } else if (a == "--resources") {
       if (!value(o.resources)) return {std::nullopt, "--resources needs a folder"};
+    } else if (a == "--log-level") {
+      std::optional<engine::LogLevel> level = value(v) ? engine::parseLogLevel(v) : std::nullopt;
+      if (!level) return {std::nullopt, "--log-level needs debug, info, warning or error"};
+      o.logLevel = *level;
     } else {
       return {std::nullopt, "unknown option " + a};
     }

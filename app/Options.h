@@ -3,11 +3,14 @@
 //
 //   game [--headless] [--fast] [--frames N] [--screenshot FILE] [--seed N] [--api URL]
 //        [--game-port P] [--server-key SHA256] [--settings FILE] [--resources DIR]
+//        [--log-level debug|info|warning|error]
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace app {
 
@@ -22,6 +25,7 @@ struct Options {
   std::string serverKey;  // lowercase hex SHA-256 of the server's public key
   std::string settings;
   std::string resources = "resources";
+  engine::LogLevel logLevel = engine::LogLevel::Info;  // lines below it are not printed
 };
 
 struct ParseResult {

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const app::Options& opt = *parsed.options;
+  engine::Log::setMinimumLevel(opt.logLevel);
 
   engine::Engine eng({.resourcesRoot = opt.resources, .seed = opt.seed});
   eng.scene.CreateObject("MainThreadQueue")->AddComponent<engine::MainThreadDrain>();

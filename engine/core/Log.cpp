@@ -8,10 +8,14 @@ namespace engine {
 namespace {
 
 std::atomic<bool> g_enabled{true};
+std::atomic<LogLevel> g_minimum{LogLevel::Info};
+std::atomic<int> g_captureCount{0};
 std::mutex g_mutex;
 std::vector<LogCapture*> g_captures;
 
-const char* levelName(LogLevel level) {
+}  // namespace
+
+const char* logLevelName(LogLevel level) {
   switch (level) {
     case LogLevel::Debug: return "debug";
     case LogLevel::Info: return "info";
@@ -21,7 +25,11 @@ const char* levelName(LogLevel level) {
   return "?";
 }
 
-}  // namespace
+std::optional<LogLevel> parseLogLevel(std::string_view name) {
+  for (LogLevel level : {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+    if (name == logLevelName(level)) return level;
+  return std::nullopt;
+}
 
 const char* logItemText(LogItem item) {
   switch (item) {
@@ -40,6 +48,12 @@ const char* logItemText(LogItem item) {
 
 void Log::setEnabled(bool enabled) { g_enabled = enabled; }
 bool Log::enabled() { return g_enabled; }
+void Log::setMinimumLevel(LogLevel level) { g_minimum = level; }
+LogLevel Log::minimumLevel() { return g_minimum; }
+
+bool Log::wanted(LogLevel level) {
+  return g_captureCount.load() > 0 || (g_enabled && level >= g_minimum.load());
+}
 
 void Log::write(LogLevel level, LogItem item, std::string_view text) {
   // One line per message: fold embedded line breaks.
@@ -47,17 +61,19 @@ void Log::write(LogLevel level, LogItem item, std::string_view text) {
   std::replace(line.begin(), line.end(), '\n', ' ');
   std::lock_guard lock(g_mutex);
   for (LogCapture* capture : g_captures) capture->add(LogLine{level, item, line});
-  if (g_enabled) std::fprintf(stderr, "[%s] %s\n", levelName(level), line.c_str());
+  if (g_enabled && level >= g_minimum.load())
+    std::fprintf(stderr, "[%s] %s\n", logLevelName(level), line.c_str());
 }
 
 void Log::attach(LogCapture* capture) {
   std::lock_guard lock(g_mutex);
   g_captures.push_back(capture);
+  ++g_captureCount;
 }
 
 void Log::detach(LogCapture* capture) {
   std::lock_guard lock(g_mutex);
-  std::erase(g_captures, capture);
+  if (std::erase(g_captures, capture) != 0) --g_captureCount;
 }
 
 LogCapture::LogCapture() { Log::attach(this); }

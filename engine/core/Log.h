@@ -1,16 +1,19 @@
 #pragma once
-// Logging: one line per message, four levels, one global switch.
+// Logging: one line per message, four levels, one global switch and a minimum level.
 //
 //   engine::log::info("loaded ", n, " rows");       // game traces: free text
 //   engine::log::item(engine::LogItem::ResourceMissing, path);  // engine messages: an item
 //   engine::Log::setEnabled(false);                // the game turns output off at start-up
+//   engine::Log::setMinimumLevel(engine::LogLevel::Debug);  // --log-level debug; info by default
 //   engine::LogCapture cap;                        // tests: sees every line, even when disabled
 //   EXPECT_TRUE(cap.has(engine::LogItem::ResourceMissing));
 //
-// Output goes to stderr while enabled. Captures see everything, enabled or not.
+// Output goes to stderr while enabled, for lines at or above the minimum level. Captures see
+// everything, enabled or not, whatever the level. A line nobody would see is not even built.
 // Thread-safe: any thread may log.
 
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -19,6 +22,11 @@
 namespace engine {
 
 enum class LogLevel { Debug, Info, Warning, Error };
+
+// "debug", "info", "warning", "error".
+const char* logLevelName(LogLevel level);
+// The level of one of those names; nothing for any other text.
+std::optional<LogLevel> parseLogLevel(std::string_view name);
 
 // The engine's own messages, so a test can assert which one fired.
 enum class LogItem {
@@ -47,6 +55,11 @@ class Log {
  public:
   static void setEnabled(bool enabled);
   static bool enabled();
+  // Lines below this level are not printed (captures still see them). Info by default.
+  static void setMinimumLevel(LogLevel level);
+  static LogLevel minimumLevel();
+  // False when a line of this level would reach neither the output nor a capture.
+  static bool wanted(LogLevel level);
   static void write(LogLevel level, LogItem item, std::string_view text);
 
  private:
@@ -88,18 +101,22 @@ std::string concat(const Args&... args) {
 
 template <class... Args>
 void debug(const Args&... args) {
+  if (!Log::wanted(LogLevel::Debug)) return;
   Log::write(LogLevel::Debug, LogItem::None, concat(args...));
 }
 template <class... Args>
 void info(const Args&... args) {
+  if (!Log::wanted(LogLevel::Info)) return;
   Log::write(LogLevel::Info, LogItem::None, concat(args...));
 }
 template <class... Args>
 void warning(const Args&... args) {
+  if (!Log::wanted(LogLevel::Warning)) return;
   Log::write(LogLevel::Warning, LogItem::None, concat(args...));
 }
 template <class... Args>
 void error(const Args&... args) {
+  if (!Log::wanted(LogLevel::Error)) return;
   Log::write(LogLevel::Error, LogItem::None, concat(args...));
 }
 // An engine message: its item's text, then the details.

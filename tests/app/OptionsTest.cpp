@@ -33,3 +33,24 @@ TEST(Options, RejectsBadValues) {
   EXPECT_TRUE(ParseOptions({"--api", "https://api.example.com"}).options);
   EXPECT_TRUE(ParseOptions({"--server-key", std::string(64, 'a')}).options);
 }
+
+TEST(Options, LogLevelNamesTheLowestPrintedLevelAndDefaultsToInfo) {
+  EXPECT_EQ(ParseOptions({}).options->logLevel, engine::LogLevel::Info);
+  const std::pair<const char*, engine::LogLevel> levels[] = {
+      {"debug", engine::LogLevel::Debug},
+      {"info", engine::LogLevel::Info},
+      {"warning", engine::LogLevel::Warning},
+      {"error", engine::LogLevel::Error},
+  };
+  for (const auto& [name, level] : levels) {
+    SCOPED_TRACE(name);
+    auto r = ParseOptions({"--log-level", name});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->logLevel, level);
+  }
+  for (const char* bad : {"verbose", "Debug", ""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseOptions({"--log-level", bad}).options);
+  }
+  EXPECT_FALSE(ParseOptions({"--log-level"}).options);
+}
