@@ -86,7 +86,12 @@ std::filesystem::path SettingsStore::defaultPath(std::string_view appFolder, con
   return base / std::string(appFolder) / "settings.json";
 }
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+  if (file_.empty())
+    log::warning("settings: no config folder (neither XDG_CONFIG_HOME nor HOME is set); settings are kept "
+                 "for this run only and never saved");
+  load();
+}
 
 SettingsStore::~SettingsStore() {
   if (dirty_) Save();
@@ -141,8 +146,10 @@ void SettingsStore::load() {
   nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     log::error("settings: ", file_.string(), " is not a JSON object; starting with no stored settings");
+    keepDamagedFile();
     return;
   }
+  bool dropped = false;
   for (const auto& [key, value] : doc.items()) {
     if (value.is_string()) {
       values_[key] = value.get<std::string>();
@@ -150,12 +157,41 @@ void SettingsStore::load() {
       values_[key] = static_cast<int32_t>(value.get<int64_t>());
     } else {
       log::warning("settings: key ", key, " holds neither a 32-bit integer nor a string; dropped");
+      dropped = true;
     }
   }
+  if (dropped) keepDamagedFile();
+}
+
+void SettingsStore::keepDamagedFile() {
+  // A copy kept by an earlier run is never overwritten: it may be the only one.
+  std::error_code ec = std::make_error_code(std::errc::file_exists);
+  std::filesystem::path kept;
+  for (int n = 0; n < 100; ++n) {
+    std::string name = file_.string();
+    name += ".bad";
+    if (n > 0) name += '.';
+    if (n > 0) name += std::to_string(n);
+    kept = name;
+    struct stat st {};
+    if (::lstat(kept.c_str(), &st) != 0 && errno == ENOENT) {
+      ec.clear();
+      break;
+    }
+  }
+  if (!ec) std::filesystem::copy_file(file_, kept, ec);
+  if (!ec && ::chmod(kept.c_str(), kFileMode) != 0) ec.assign(errno, std::generic_category());
+  if (ec) {
+    log::error("settings: cannot keep a copy of ", file_.string(), " (", ec.message(),
+               "); it is left untouched and settings are kept for this run only");
+    saveRefused_ = true;
+    return;
+  }
+  log::warning("settings: the unreadable file is kept as ", kept.string());
 }
 
 bool SettingsStore::Save() {
-  if (file_.empty()) {
+  if (file_.empty() || saveRefused_) {
     dirty_ = false;  // nowhere to keep it: the run goes on with what it has in memory
     return false;
   }
@@ -178,14 +214,15 @@ bool SettingsStore::writeAtomically(const std::string& text) {
   std::string pattern = file_.string() + ".tmp-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int fd = ::mkstemp(name.data());  // created 0600
+  int fd = fails(WriteStep::Create) ? -1 : ::mkstemp(name.data());  // created 0600
   if (fd < 0) {
     log::error("settings: cannot write ", file_.string(), ": ", std::strerror(errno));
     return false;
   }
-  bool ok = ::fchmod(fd, kFileMode) == 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, kFileMode) == 0 && !fails(WriteStep::Write) && writeAll(fd, text) &&
+            !fails(WriteStep::Sync) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok && ::rename(name.data(), file_.c_str()) != 0) ok = false;
+  if (ok && (fails(WriteStep::Rename) || ::rename(name.data(), file_.c_str()) != 0)) ok = false;
   if (!ok) {
     log::error("settings: cannot write ", file_.string(), ": ", std::strerror(errno));
     ::unlink(name.data());
@@ -194,9 +231,16 @@ bool SettingsStore::writeAtomically(const std::string& text) {
   // Make the rename itself durable.
   int dir = ::open(file_.parent_path().empty() ? "." : file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {
-    ::fsync(dir);
+    if (fails(WriteStep::SyncFolder) || ::fsync(dir) != 0)
+      log::warning("settings: the folder of ", file_.string(), " could not be synced; the save may not last");
     ::close(dir);
   }
+  return true;
+}
+
+bool SettingsStore::fails(WriteStep step) const {
+  if (!writeFault_ || !writeFault_(step)) return false;
+  errno = EIO;
   return true;
 }
 

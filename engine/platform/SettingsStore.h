@@ -10,7 +10,11 @@
 // the game names. It may hold credentials, so it is created owner-only (0600, its folder
 // 0700) and replaced atomically: a crash mid-save leaves the old file whole.
 // An unreadable or malformed file is logged and the store starts empty; values of the
-// wrong type are logged and dropped. Main thread only.
+// wrong type are logged and dropped. Either way the file is first kept beside itself as
+// "settings.json.bad" (".bad.1", ... when that exists), so a save cannot destroy what it
+// held (the guest id names the player's account); when it cannot be kept, nothing is saved
+// over it this run. Without a file (no config folder) the store is memory-only, logged once.
+// Main thread only.
 
 #include <cstdint>
 #include <filesystem>
@@ -45,8 +49,14 @@ class SettingsStore {
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
-  // Writes the file now (temp file + rename). False, logged, when it cannot be written.
+  // Writes the file now (temp file, fsync, rename, fsync of the folder). False, logged, when
+  // it cannot be written; the old file is then whole.
   bool Save();
+
+  // The steps of a save, in order, for tests that make one of them fail.
+  enum class WriteStep { Create, Write, Sync, Rename, SyncFolder };
+  // Asked before each step; true makes that step fail as the system would.
+  void setWriteFault(std::function<bool(WriteStep)> fails) { writeFault_ = std::move(fails); }
   // True when something changed since the last load or save.
   bool dirty() const { return dirty_; }
   const std::filesystem::path& path() const { return file_; }
@@ -55,9 +65,13 @@ class SettingsStore {
   using Value = std::variant<int32_t, std::string>;
 
   void load();
+  void keepDamagedFile();
   bool writeAtomically(const std::string& text);
+  bool fails(WriteStep step) const;
 
   std::filesystem::path file_;
+  bool saveRefused_ = false;  // a damaged file that could not be kept stays untouched
+  std::function<bool(WriteStep)> writeFault_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;
 };

@@ -156,6 +156,32 @@ TEST_F(SettingsTest, TheGuestIdIsStableSavedAtOnceAndNeverLogged) {
   }
 }
 
+TEST_F(SettingsTest, ADamagedFileKeepsTheOldGuestIdAndTheNewOneSurvivesARestart) {
+  const std::string oldId = "0f4c2a9e-1b7d-4e3a-9c51-7a2d8e6b3f10";
+  const std::string damaged = "{\"uuid\": \"" + oldId + "\", \"BGMSta";  // cut short mid-save
+  std::filesystem::create_directories(file_.parent_path());
+  std::ofstream(file_) << damaged;
+
+  std::string newId;
+  {
+    engine::LogCapture log;
+    SettingsStore store(file_);
+    StoredSettings stored(store);
+    newId = stored.uuid();  // the store started empty, so this makes and saves a new id
+    EXPECT_NE(newId, oldId);
+  }
+  // The account the old id names can still be recovered from the copy.
+  std::ifstream kept(file_.string() + ".bad");
+  std::stringstream keptText;
+  keptText << kept.rdbuf();
+  EXPECT_EQ(keptText.str(), damaged);
+
+  SettingsStore restarted(file_);
+  StoredSettings again(restarted);
+  EXPECT_EQ(again.uuid(), newId);
+  EXPECT_FALSE(std::filesystem::exists(file_.string() + ".bad.1"));  // a good file is not copied
+}
+
 TEST(SettingsVibration, TheSwitchGovernsTheDeviceAndCancelsWhatRuns) {
   SettingsStore store("");
   StoredSettings stored(store);

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "tests/engine/platform/TempFolder.h"
@@ -153,6 +157,128 @@ TEST(SettingsStorePath, FollowsTheConfigFolderConvention) {
     };
     EXPECT_EQ(SettingsStore::defaultPath("app", env).string(), c.expected);
   }
+}
+
+std::string readAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> entriesOf(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileIsKeptBesideItselfBeforeAnythingIsWritten) {
+  struct Case {
+    const char* text;
+  };
+  const Case cases[] = {
+      {"{\"uuid\": \"0f4c2a9e-1b7d-4e3a-9c51-7a2d8e6b3f10\", \"Lang"},   // cut short by a crash
+      {"{\"uuid\": \"0f4c2a9e-1b7d-4e3a-9c51-7a2d8e6b3f10\", \"n\": 1.5}"},  // a value we cannot hold
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove_all(file().parent_path());
+    writeFile(c.text);
+    engine::LogCapture log;
+    {
+      SettingsStore store(file());
+      store.SetString("uuid", "new");
+      EXPECT_TRUE(store.Save());
+    }
+    EXPECT_EQ(readAll(file().string() + ".bad"), c.text);
+    EXPECT_EQ(mode(file().string() + ".bad"), 0600u);
+    EXPECT_TRUE(log.contains("settings.json.bad"));
+    EXPECT_EQ(SettingsStore(file()).GetString("uuid"), "new");
+  }
+}
+
+TEST_F(SettingsStoreTest, AnEarlierKeptCopyIsNeverOverwritten) {
+  writeFile("{first");
+  SettingsStore(file()).SetInt("a", 1);  // keeps .bad, then saves a good file
+  writeFile("{second");
+  SettingsStore(file()).SetInt("a", 2);
+  EXPECT_EQ(readAll(file().string() + ".bad"), "{first");
+  EXPECT_EQ(readAll(file().string() + ".bad.1"), "{second");
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeKeptIsNotSavedOver) {
+  writeFile("{not json");
+  std::filesystem::create_directory(file().string() + ".bad");  // in the way of the copy
+  for (int n = 1; n < 100; ++n) std::filesystem::create_directory(file().string() + ".bad." + std::to_string(n));
+  engine::LogCapture log;
+  {
+    SettingsStore store(file());
+    store.SetString("uuid", "new");
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(store.GetString("uuid"), "new");  // kept for this run
+  }
+  EXPECT_TRUE(log.contains("left untouched"));
+  EXPECT_EQ(readAll(file()), "{not json");
+}
+
+TEST_F(SettingsStoreTest, AGoodFileIsNotCopied) {
+  writeFile("{\"a\": 1}");
+  SettingsStore(file()).SetInt("a", 2);
+  EXPECT_EQ(entriesOf(file().parent_path()), std::vector<std::string>{"settings.json"});
+}
+
+TEST_F(SettingsStoreTest, ASaveStoppedAtAnyStepBeforeTheRenameLeavesTheOldFileWhole) {
+  using Step = SettingsStore::WriteStep;
+  const std::pair<Step, const char*> steps[] = {
+      {Step::Create, "create"}, {Step::Write, "write"}, {Step::Sync, "sync"}, {Step::Rename, "rename"}};
+  for (const auto& [step, name] : steps) {
+    SCOPED_TRACE(name);
+    writeFile("{\"uuid\": \"old\"}");
+    const std::string before = readAll(file());
+    engine::LogCapture log;
+    SettingsStore store(file());
+    store.SetString("uuid", "new");
+    store.setWriteFault([step = step](Step at) { return at == step; });
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(log.contains("cannot write"));
+    EXPECT_EQ(readAll(file()), before);
+    EXPECT_EQ(entriesOf(file().parent_path()), std::vector<std::string>{"settings.json"});  // no temp file
+    store.setWriteFault({});
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(SettingsStore(file()).GetString("uuid"), "new");
+  }
+}
+
+TEST_F(SettingsStoreTest, TheFileIsSyncedBeforeTheRenameAndTheFolderAfter) {
+  using Step = SettingsStore::WriteStep;
+  std::vector<Step> order;
+  SettingsStore store(file());
+  store.SetInt("a", 1);
+  store.setWriteFault([&](Step at) {
+    order.push_back(at);
+    return false;
+  });
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(order, (std::vector<Step>{Step::Create, Step::Write, Step::Sync, Step::Rename, Step::SyncFolder}));
+
+  // The rename has happened: a folder that cannot be synced is logged, the save stands.
+  engine::LogCapture log;
+  store.SetInt("a", 2);
+  store.setWriteFault([](Step at) { return at == Step::SyncFolder; });
+  EXPECT_TRUE(store.Save());
+  EXPECT_TRUE(log.contains("could not be synced"));
+  EXPECT_EQ(SettingsStore(file()).GetInt("a"), 2);
+}
+
+TEST(SettingsStoreMemoryOnly, WithoutAConfigFolderTheStoreSaysOnceThatNothingIsKept) {
+  engine::LogCapture log;
+  SettingsStore store(SettingsStore::defaultPath("app", [](const char*) -> const char* { return nullptr; }));
+  store.SetInt("a", 1);
+  EXPECT_FALSE(store.Save());
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(store.GetInt("a"), 1);
+  EXPECT_EQ(log.count("never saved"), 1);
 }
 
 }  // namespace
