@@ -2,12 +2,14 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "core/MathUtil.h"
 #include "core/Util.h"
 #include "core/utilGround.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 
 namespace {
 
@@ -146,6 +148,35 @@ TEST(MathUtil, EllipseCircle) {
   }
 }
 
+// Boundaries that count as meeting: each is decided by one comparison that holds with equality.
+TEST(MathUtil, EllipseCircleBoundariesCountAsMeeting) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // A centre on the inscribed rhombus's edge (x h + y w = w h). A radius that compares with
+  // nothing leaves the rhombus test, which needs none, as the only one that can accept.
+  EXPECT_TRUE(MathUtil::ellipsecircleIntersection(0, 0, 2, 1, 1, 0.5f, nan));
+  EXPECT_TRUE(MathUtil::ellipsecircleIntersection(0, 0, 2, 1, 0.5f, 0.25f, nan));  // inside it
+  EXPECT_FALSE(MathUtil::ellipsecircleIntersection(0, 0, 2, 1, 1.5f, 0.5f, nan));  // outside it
+
+  // Circles whose deciding comparison holds with equality (values exact in binary).
+  struct Case {
+    const char* what;
+    float w, h, x, y, r;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"touches the top vertex from above", 0.25f, 1.5f, 0, 4.3125f, 2.8125f, true},
+      {"touches the right vertex from the side", 1.75f, 0.25f, 4.125f, 0, 2.375f, true},
+      // The first refinement's inscribed corner exactly r away.
+      {"reaches an inscribed corner", 0.75f, 0.75f, 3, 1.25f, 2.5f, true},
+      // The tangent of the circumscribed polygon exactly r away still rules it out.
+      {"stops at a circumscribed edge", 1.25f, 1.25f, 1.3125f, 1.25f, 0.5625f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MathUtil::ellipsecircleIntersection(0, 0, c.w, c.h, c.x, c.y, c.r), c.expected);
+  }
+}
+
 TEST(MathUtil, EllipseCircleRefinementAgreesWithTheGeometry) {
   // Circles near the curved part, where only the refinement decides.
   const float w = 3.0f, h = 1.0f;
@@ -158,6 +189,38 @@ TEST(MathUtil, EllipseCircleRefinementAgreesWithTheGeometry) {
           << "angle " << angle << " gap " << gap;
     }
   }
+}
+
+// The turn uses the factor 0.017453289, a little below pi / 180 (0.0174532925): two floats
+// apart, so the turned points differ in their last bits, and near a zero they differ in sign.
+TEST(Util, GetZRotateUsesTheGamesDegreeFactor) {
+  EXPECT_NE(0.017453289f, static_cast<float>(M_PI / 180));
+  struct Case {
+    float angle;
+    float x, y;  // (1, 0) turned, as the game's factor gives it
+    float exactX;  // what pi / 180 would give
+  };
+  const Case cases[] = {
+      {30, 0.866025448f, 0.499999911f, 0.866025388f},
+      {60, 0.500000179f, 0.866025329f, 0.49999997f},
+      {90, 3.13916473e-07f, 1, -4.37113883e-08f},
+      {270, -9.4174942e-07f, -1, 1.19248806e-08f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    Vector3 turned = Util::GetZRotate(Vector2(1, 0), c.angle);
+    EXPECT_EQ(turned.x, c.x);
+    EXPECT_EQ(turned.y, c.y);
+    EXPECT_EQ(turned.z, 0.0f);
+    EXPECT_NE(turned.x, c.exactX);
+  }
+}
+
+// 57.29578 and 180 / pi round to the same float, so no single-precision result can tell
+// them apart; the constant is pinned to its bits.
+TEST(Util, RadiansToDegreesIsTheGamesConstant) {
+  EXPECT_EQ(engine::Mathf::Rad2Deg, 57.29578f);
+  EXPECT_EQ(engine::Mathf::Rad2Deg * 1.5707964f, 90.0f);
 }
 
 TEST(Util, GetZRotateAndReflect) {
@@ -182,6 +245,13 @@ TEST(Util, GetIntersectPoint) {
   EXPECT_FALSE(Util::GetIntersectPoint({0, 0, 0}, {1, 1, 0}, {0, 2, 0}, {0.5f, 1.5f, 0}, ip));  // apart
   EXPECT_EQ(ip, Vector3(0, 0, 0));
   EXPECT_FALSE(Util::GetIntersectPoint({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, ip));  // parallel
+  // Two segments that start at the same point: both numerators are 0, which counts as no crossing.
+  ip = Vector3(7, 7, 7);
+  EXPECT_FALSE(Util::GetIntersectPoint({1, 2, 0}, {2, 3, 0}, {1, 2, 0}, {2, 1, 0}, ip));
+  EXPECT_EQ(ip, Vector3(0, 0, 0));
+  // Meeting at the end of one segment only is a crossing.
+  EXPECT_TRUE(Util::GetIntersectPoint({1, 2, 0}, {2, 3, 0}, {0, 3, 0}, {2, 1, 0}, ip));
+  EXPECT_EQ(ip, Vector3(1, 2, 0));
 }
 
 TEST(Util, CircleSegmentInTheXYPlane) {
@@ -196,6 +266,33 @@ TEST(Util, CircleSegmentInTheXYPlane) {
   EXPECT_EQ(ip, Vector3(0, -1, 0));
   // Wholly inside: no crossing on the segment.
   EXPECT_FALSE(Util::InterSectionCircle({0, 0, 0}, 5, {-1, 0, 0}, {1, 0, 0}, ip));
+}
+
+TEST(Util, CircleSegmentMeasuresTheSegmentInThreeDimensions) {
+  struct Case {
+    const char* what;
+    Vector3 a, b;
+    bool hit;
+    Vector3 ip;
+  };
+  // The unit circle at the origin; the segments run along x in the x/y plane but leave it in z.
+  const Case cases[] = {
+      // Flat half length 1 would miss the crossing (1, 0) 2 from M; the full half length is 3.16.
+      {"long in z", {2, 0, -1}, {4, 0, 5}, true, {1, 0, 0}},
+      // Flat, (1, 0) is M itself; in three dimensions M is 3 away, beyond L = 1.
+      {"lifted off the plane", {0, 0, 3}, {2, 0, 3}, false, {0, 0, 0}},
+      // Both crossings within L: the one nearer AP1, not the one nearer M.
+      {"nearer AP1 rather than M", {-0.5f, 0, 0}, {2, 0, 0}, true, {-1, 0, 0}},
+      // The touching point exactly L from M counts, for either orientation of the segment.
+      {"touches at its end", {0, 1, 0}, {2, 1, 0}, true, {0, 1, 0}},
+      {"along y, touches at its end", {1, 0, 0}, {1, 2, 0}, true, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Vector3 ip(9, 9, 9);
+    EXPECT_EQ(Util::InterSectionCircle({0, 0, 0}, 1, c.a, c.b, ip), c.hit);
+    expectNear(ip, c.ip);
+  }
 }
 
 TEST(UtilGround, CircleSegment) {
@@ -221,6 +318,18 @@ TEST(UtilGround, CircleSegment) {
        true,
        {-1, 0, 0},
        {-1, 0, 0}},
+      // M lies near the + crossing, AP1 near the - one: the reported point is the one nearer M.
+      {"crosses twice, nearer the middle than AP1",
+       {0, 0, 0},
+       1,
+       {-0.5f, 0, 0},
+       {2, 0, 0},
+       true,
+       {1, 0, 0},
+       {1, 0, 0}},
+      // The touching point exactly L from M (at the segment's end) still counts.
+      {"touches at its end", {0, 0, 0}, 1, {0, 0, 1}, {2, 0, 1}, true, {0, 0, 1}, {0, 0, 1}},
+      {"along z, touching at its end", {0, 0, 0}, 1, {1, 0, 0}, {1, 0, 2}, true, {1, 0, 0}, {1, 0, 0}},
       {"along z, touching", {0, 0, 0}, 1, {1, 0, -2}, {1, 0, 2}, true, {1, 0, 0}, {1, 0, 0}},
       {"along z, beyond", {0, 0, 0}, 1, {1.5f, 0, -2}, {1.5f, 0, 2}, false, {0, 0, 0}, {0, 0, 0}},
       {"along z, twice", {0, 0, 0}, 1, {0, 0, -3}, {0, 0, 0.5f}, true, {0, 0, -1}, {0, 0, 0}},
