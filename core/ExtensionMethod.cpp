@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/SystemLanguage.h"
 
 namespace {
 
@@ -65,7 +66,13 @@ char32_t upper(char32_t cp, locale_t loc) {
   return static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), loc));
 }
 
-// Always a point before the decimals, whatever the process locale says.
+// Written with a point whatever the process locale says, then given the separator asked for.
+std::string withSeparator(std::string text, std::string_view separator) {
+  size_t point = text.find('.');
+  if (point != std::string::npos) text.replace(point, 1, separator);
+  return text;
+}
+
 std::string printed(double value, int decimals) {
   char text[400];  // room for any double in fixed notation
   auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
@@ -139,6 +146,10 @@ std::string ExtensionMethod::Format(int64_t num) { return FormatInternal(static_
 std::string ExtensionMethod::Format(int32_t num) { return FormatInternal(static_cast<double>(num)); }
 
 std::string ExtensionMethod::FormatInternal(double num) {
+  return FormatInternal(num, engine::detectDecimalSeparator());
+}
+
+std::string ExtensionMethod::FormatInternal(double num, std::string_view decimalSeparator) {
   struct Band {
     double from;
     double divisor;
@@ -151,9 +162,10 @@ std::string ExtensionMethod::FormatInternal(double num) {
       {1e9, 1e6, 0, "M"},   {1e7, 1e6, 1, "M"},   {1e6, 1e3, 0, "K"},  {1e4, 1e3, 1, "K"},
   };
   for (const Band& band : bands) {
-    if (num >= band.from) return printed(num / band.divisor, band.decimals) + band.suffix;
+    if (num >= band.from)
+      return withSeparator(printed(num / band.divisor, band.decimals), decimalSeparator) + band.suffix;
   }
-  return general(num);
+  return withSeparator(general(num), decimalSeparator);
 }
 
 bool ExtensionMethod::hasVietnam(std::string_view str) {

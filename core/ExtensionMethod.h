@@ -50,9 +50,12 @@ class ExtensionMethod {
   std::string localize(std::string_view str);
   void clearLocalizeDic() { _localizeDic.clear(); }
 
+  // With the device's decimal separator (engine::detectDecimalSeparator): "10.0K", or
+  // "10,0K" on a device set to a language that writes a decimal comma.
   static std::string Format(int64_t num);
   static std::string Format(int32_t num);
   static std::string FormatInternal(double num);
+  static std::string FormatInternal(double num, std::string_view decimalSeparator);
   // True when a character lies in U+1E00..U+1EFF (the Vietnamese letters with two marks).
   static bool hasVietnam(std::string_view str);
 

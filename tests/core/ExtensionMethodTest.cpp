@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "core/tables/i18n.h"
 #include "engine/core/Engine.h"
@@ -85,6 +89,26 @@ TEST_F(LocalizeTest, TheFirstKeyToProduceATextKeepsIt) {
   EXPECT_EQ(texts._localizeDic.at("확인"), "Yes");
 }
 
+TEST_F(LocalizeTest, TheFirstKeyKeepsItsTextInEveryLanguageWithTexts) {
+  // "Yes" and "OK" share their text in every column but English.
+  struct Case {
+    ELanguage language;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ELanguage::KR, "확인"}, {ELanguage::CN_T, "繁"}, {ELanguage::CN_S, "简"}, {ELanguage::VN, "베"}};
+  for (const Case& c : cases) {
+    for (const auto& [first, second] : {std::pair{"Yes", "OK"}, std::pair{"OK", "Yes"}}) {
+      SCOPED_TRACE(std::string(ELanguageName(c.language)) + ", " + first + " first");
+      settings.Language = c.language;
+      texts.clearLocalizeDic();
+      EXPECT_EQ(ExtensionMethod::Localize(eng.scene, first), c.text);
+      EXPECT_EQ(ExtensionMethod::Localize(eng.scene, second), c.text);
+      EXPECT_EQ(texts._localizeDic.at(c.text), first);
+    }
+  }
+}
+
 TEST_F(LocalizeTest, AKeyThatIsACachedTextIsTreatedAsThatText) {
   settings.Language = ELanguage::KR;
   ExtensionMethod::Localize(eng.scene, "Try Again");  // caches 다시 시도 -> Try Again
@@ -143,7 +167,27 @@ TEST(LocalizeByEngine, EachEngineUsesItsOwnTextsWhateverOrderTheyEndIn) {
   EXPECT_EQ(ExtensionMethod::of(a->scene), nullptr);
 }
 
+// Sets one environment variable for a test's length, as a device's locale would.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 TEST(Format, BandEdges) {
+  ScopedEnv device("LC_ALL", "en_US.UTF-8");
   struct Case {
     int64_t num;
     const char* expected;
@@ -174,6 +218,7 @@ TEST(Format, BandEdges) {
 }
 
 TEST(Format, TheFirstBandWritesFractionsPlainly) {
+  ScopedEnv device("LC_ALL", "en_US.UTF-8");
   struct Case {
     double num;
     const char* expected;
@@ -183,6 +228,31 @@ TEST(Format, TheFirstBandWritesFractionsPlainly) {
       {0.0001, "0.0001"}, {1e-5, "1E-05"},  {-1.5e15, "-1.5E+15"}, {-123456789012345.5, "-123456789012345.5"},
   };
   for (const Case& c : cases) EXPECT_EQ(ExtensionMethod::FormatInternal(c.num), c.expected) << c.num;
+}
+
+TEST(Format, WritesTheDevicesDecimalSeparator) {
+  struct Case {
+    double num;
+    const char* point;
+    const char* comma;
+  };
+  const Case cases[] = {
+      {9999, "9999", "9999"},          {10000, "10.0K", "10,0K"},     {999900, "999.9K", "999,9K"},
+      {1000000, "1000K", "1000K"},     {10000000, "10.0M", "10,0M"},  {12345678901, "12.3B", "12,3B"},
+      {10000000000000, "10.0T", "10,0T"}, {1234.5, "1234.5", "1234,5"}, {-1.5e15, "-1.5E+15", "-1,5E+15"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point);
+    EXPECT_EQ(ExtensionMethod::FormatInternal(c.num, "."), c.point);
+    EXPECT_EQ(ExtensionMethod::FormatInternal(c.num, ","), c.comma);
+  }
+  {
+    ScopedEnv device("LC_ALL", "vi_VN.UTF-8");
+    EXPECT_EQ(ExtensionMethod::Format(int64_t{10000}), "10,0K");
+    EXPECT_EQ(ExtensionMethod::Format(int32_t{999900}), "999,9K");
+  }
+  ScopedEnv device("LC_ALL", "ko_KR.UTF-8");
+  EXPECT_EQ(ExtensionMethod::Format(int64_t{10000}), "10.0K");
 }
 
 TEST(HasVietnam, LooksForTheExtendedLatinBlock) {

@@ -59,4 +59,41 @@ TEST(SystemLanguage, VariablesAreReadInTheLibraryOrder) {
   }
 }
 
+TEST(DecimalSeparator, FollowsTheLanguageOfTheLocale) {
+  struct Case {
+    const char* locale;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"vi_VN.UTF-8", ","}, {"vi", ","},           {"de_DE@euro", ","}, {"fr-FR", ","}, {"pt_BR.UTF-8", ","},
+      {"en_US.UTF-8", "."}, {"ko_KR", "."},        {"zh_TW", "."},      {"C", "."},     {"POSIX", "."},
+      {"", "."},            {"C.UTF-8", "."},      {"ja_JP", "."},      {"VI_vn", ","},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    EXPECT_EQ(engine::decimalSeparatorFromLocale(c.locale), c.expected);
+  }
+}
+
+TEST(DecimalSeparator, NumbersFollowLcNumericNotLcMessages) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{{"LC_ALL", "vi_VN"}, {"LC_NUMERIC", "en_US"}, {"LANG", "en_US"}}, ","},
+      {{{"LC_NUMERIC", "vi_VN"}, {"LC_MESSAGES", "en_US"}, {"LANG", "en_US"}}, ","},
+      {{{"LC_MESSAGES", "vi_VN"}, {"LANG", "en_US"}}, "."},  // the language of texts, not of numbers
+      {{{"LANG", "de_DE"}}, ","},
+      {{}, "."},
+  };
+  for (const Case& c : cases) {
+    auto env = [&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(engine::detectDecimalSeparator(env), c.expected);
+  }
+}
+
 }  // namespace
