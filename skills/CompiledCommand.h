@@ -28,6 +28,7 @@ struct CompiledCommand {
 
   float time = 0.0f;  // script seconds
   SkillCommand type = SkillCommand::MaxCommand;
+  int line = 0;  // 1-based line of the script it came from, for messages about it
 };
 
 struct CommandCreateProjectile : CompiledCommand {

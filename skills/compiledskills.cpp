@@ -93,6 +93,7 @@ std::vector<ScriptFault> compiledskills::compile(std::string_view script, const 
       faults.push_back({lineNumber, std::string(text), line.fault()});
       continue;
     }
+    cmd->line = lineNumber;
     commands.push_back(std::move(cmd));
   }
   if (crSeen) {

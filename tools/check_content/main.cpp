@@ -1,4 +1,5 @@
-// check_content: loads a resources folder and lists every dangling reference.
+// check_content: loads a resources folder, compiles its scripts and reads its pictures, clips
+// and templates, and lists every fault and dangling reference.
 //
 //   check_content [RESOURCES_DIR]     (default: resources)
 // Prints one line per problem ("file row: message") and exits 1 when there is any.
@@ -6,10 +7,10 @@
 #include <iostream>
 #include <string>
 
-#include "core/tables/ContentChecker.h"
 #include "core/tables/datamanager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "tools/content/ContentChecker.h"
 
 int main(int argc, char** argv) {
   std::string root = argc > 1 ? argv[1] : "resources";

@@ -1,4 +1,4 @@
-#include "core/tables/ContentChecker.h"
+#include "tools/content/ContentChecker.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,8 +7,14 @@
 #include <set>
 #include <sstream>
 
+#include "core/Common.h"
 #include "core/tables/datamanager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "engine/render/Texture.h"
+#include "skills/compiledskills.h"
 
 namespace {
 
@@ -24,22 +30,13 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-bool isNumber(const std::string& token) {
-  std::string t = trim(token);
-  if (t.empty()) return false;
-  char* end = nullptr;
-  std::strtod(t.c_str(), &end);
-  return end == t.c_str() + t.size();
-}
+// Wave numbers are read as the game reads script numbers.
+bool isNumber(const std::string& token) { return Common::ParseFloat(token).has_value(); }
 
 bool readInt(const std::string& token, int& out) {
-  std::string t = trim(token);
-  if (t.empty()) return false;
-  char* end = nullptr;
-  long v = std::strtol(t.c_str(), &end, 10);
-  if (end != t.c_str() + t.size()) return false;
-  out = static_cast<int>(v);
-  return true;
+  std::optional<int32_t> v = Common::ParseInt(token);
+  if (v) out = *v;
+  return v.has_value();
 }
 
 // One wave-script line cut into its tokens: text after ";" dropped, split at ",", "(" and ")".
@@ -64,22 +61,6 @@ std::vector<std::string> waveTokens(const std::string& line) {
   }
   if (!current.empty()) tokens.push_back(current);
   return tokens;
-}
-
-// Width and height of a PNG from its header; false when the file is not a PNG.
-bool pngSize(const std::filesystem::path& file, int& width, int& height) {
-  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  std::vector<uint8_t> bytes(24);
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), 24)) return false;
-  if (!std::equal(kSignature, kSignature + 8, bytes.begin())) return false;
-  auto be32 = [&](std::size_t at) {
-    return static_cast<int>((uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) |
-                            (uint32_t(bytes[at + 2]) << 8) | uint32_t(bytes[at + 3]));
-  };
-  width = be32(16);
-  height = be32(20);
-  return true;
 }
 
 // Walks the stored rows with their labels and reports a key that a row before already had.
@@ -175,6 +156,10 @@ void ContentChecker::checkCharacters() {
       problem(f, r, "_Phasecondition is outside 0 to 1");
     if (row.basecolor.size() < 3) problem(f, r, "_Basecolor needs at least 3 entries");
     if (row.Pattern.empty()) problem(f, r, "_Pattern is empty");
+    if (!row.bossbgm.empty()) needSound(f, r, kMusicFolder, row.bossbgm);
+    if (!row.bossdyingsound.empty()) needSound(f, r, kSoundEffectFolder, row.bossdyingsound);
+    if (!row.bossmovingsound.empty()) needSound(f, r, kSoundEffectFolder, row.bossmovingsound);
+    if (!row.appearprefab.empty() && row.appearprefab != "none") needEffect(f, r, row.appearprefab);
     if (row.FileName.empty()) problem(f, r, "_FileName is empty");
   });
 }
@@ -244,26 +229,47 @@ void ContentChecker::checkSkillScript(const std::string& name, const std::string
   std::string file = "skills/" + name;
   if (std::optional<std::filesystem::path> found = resources_.find(file, {".txt", ""}))
     file = std::filesystem::relative(*found, resources_.root()).generic_string();
-  std::stringstream lines(*text);
-  int lineNumber = 0;
-  for (std::string line; std::getline(lines, line, '\n');) {
-    ++lineNumber;
-    line = line.substr(0, line.find("//"));
-    std::vector<std::string> tokens;
-    std::string current;
-    for (char c : line + " ") {
-      if (c == ',' || c == ' ' || c == '(' || c == ')') {
-        if (!current.empty()) tokens.push_back(current);
-        current.clear();
-      } else {
-        current += c;
+  auto at = [](int line) { return "line " + std::to_string(line); };
+  compiledskills script;
+  for (const ScriptFault& fault : script.compile(*text, file)) problem(file, at(fault.line), fault.what);
+  for (const std::unique_ptr<CompiledCommand>& cmd : script.commands) {
+    switch (cmd->type) {
+      case SkillCommand::ChangeWeponSlot: {
+        // The weapon a script puts in the hero's hand is drawn from the weapon sheet.
+        const std::string& weapon = static_cast<const CommandChangeWeapon&>(*cmd).weaponName;
+        if (!data_.weaponSprites.find(weapon))
+          problem(file, at(cmd->line), "weapon \"" + weapon + "\" is not in " + datamanager::kWeaponSheet);
+        break;
       }
+      case SkillCommand::PlaySound:
+        needSound(file, at(cmd->line), kSoundEffectFolder, static_cast<const CommandSound&>(*cmd).actionName);
+        break;
+      case SkillCommand::CreateFx:
+        needEffect(file, at(cmd->line), static_cast<const CommandCreateFx&>(*cmd).fxName);
+        break;
+      case SkillCommand::CreateFxChild:
+        needEffect(file, at(cmd->line), static_cast<const CommandCreateFxChild&>(*cmd).fxName);
+        break;
+      default: break;
     }
-    // The weapon a script puts in the hero's hand is drawn from the weapon sheet.
-    if (tokens.size() >= 3 && tokens[1] == "ChangeWeponSlot" && !data_.weaponSprites.find(tokens[2]))
-      problem(file, "line " + std::to_string(lineNumber),
-              "weapon \"" + tokens[2] + "\" is not in " + datamanager::kWeaponSheet);
   }
+}
+
+void ContentChecker::needSound(const std::string& file, const std::string& row, const std::string& folder,
+                               const std::string& name) {
+  const std::string path = folder + name;
+  if (!resources_.find(path, engine::AudioClip::extensions()))
+    return problem(file, row, "names sound " + path + ", which is missing");
+  if (!checkedClips_.insert(path).second) return;
+  if (!resources_.load<engine::AudioClip>(path)) problem(file, row, "names sound " + path + ", which does not decode");
+}
+
+void ContentChecker::needEffect(const std::string& file, const std::string& row, const std::string& name) {
+  const std::string path = kEffectFolder + name;
+  if (!resources_.find(path, engine::Template::extensions()))
+    return problem(file, row, "names effect template " + path + ", which is missing");
+  if (!resources_.load<engine::Template>(path))
+    problem(file, row, "names effect template " + path + ", which does not read");
 }
 
 void ContentChecker::checkTextTables() {
@@ -328,7 +334,10 @@ void ContentChecker::checkStageRow(const std::string& f, const std::string& r,
   for (int32_t reward : row.rewards)
     if (reward < 0 || reward > 10)
       problem(f, r, "_Rewards holds " + std::to_string(reward) + ", not a reward type");
-  if (row.bgm.empty()) problem(f, r, "_Bgm is empty");
+  if (row.bgm.empty())
+    problem(f, r, "_Bgm is empty");
+  else
+    needSound(f, r, kMusicFolder, row.bgm);
 }
 
 void ContentChecker::checkWaveScript(const std::string& name, const std::string& stageFile,
@@ -530,26 +539,24 @@ void ContentChecker::checkAssets() {
   needLength(std::string(datamanager::kGradeColorsPath) + ".json", "", "colors",
              data_.gradeColorData.colors.size(), kItemGrades);
 
-  for (const char* sheetPath :
-       {datamanager::kWeaponSheet, datamanager::kIconSheet, datamanager::kStageIconSheet}) {
-    const std::string png = std::string(sheetPath) + ".png";
-    std::optional<std::filesystem::path> image = resources_.find(sheetPath, {".png"});
-    int width = 0, height = 0;
-    if (!image) {
-      problem(png, "", "missing");
-      continue;
-    }
-    std::shared_ptr<const engine::Json> index = resources_.loadJson(sheetPath);
-    if (!index) continue;  // load reported it
-    SpriteSheet sheet = SpriteSheet::fromJson(*index, sheetPath, nullptr);
-    if (!pngSize(*image, width, height)) {
-      problem(png, "", "is not a PNG");
-      continue;
-    }
-    if (width != sheet.width || height != sheet.height)
-      problem(std::string(sheetPath) + ".json", "", "width and height differ from the image's");
-    for (const SpriteInfo& s : sheet.sprites)
-      if (s.rect.x < 0 || s.rect.y < 0 || s.rect.xMax() > width || s.rect.yMax() > height)
-        problem(std::string(sheetPath) + ".json", "sprite " + s.name, "rect lies outside the image");
-  }
+  for (const char* sheetPath : {datamanager::kWeaponSheet, datamanager::kIconSheet, datamanager::kStageIconSheet})
+    checkSheetImage(sheetPath);
+}
+
+void ContentChecker::checkSheetImage(const char* sheetPath) {
+  const std::string png = std::string(sheetPath) + ".png";
+  std::optional<std::filesystem::path> image = resources_.find(sheetPath, {".png"});
+  if (!image) return problem(png, "", "missing");
+  std::shared_ptr<const engine::Json> index = resources_.loadJson(sheetPath);
+  if (!index) return;  // load reported it
+  SpriteSheet sheet = SpriteSheet::fromJson(*index, sheetPath, nullptr);
+  std::shared_ptr<engine::Texture2D> picture = engine::Texture2D::LoadPng(image->string());
+  if (!picture) return problem(png, "", "is not a PNG the game can read");
+  const int width = picture->width();
+  const int height = picture->height();
+  if (width != sheet.width || height != sheet.height)
+    problem(std::string(sheetPath) + ".json", "", "width and height differ from the image's");
+  for (const SpriteInfo& s : sheet.sprites)
+    if (s.rect.x < 0 || s.rect.y < 0 || s.rect.xMax() > width || s.rect.yMax() > height)
+      problem(std::string(sheetPath) + ".json", "sprite " + s.name, "rect lies outside the image");
 }

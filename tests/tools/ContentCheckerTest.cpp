@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "ContentFolder.h"
-#include "core/tables/ContentChecker.h"
 #include "core/tables/datamanager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "tests/core/tables/ContentFolder.h"
+#include "tools/content/ContentChecker.h"
 
 namespace {
 
@@ -229,6 +229,63 @@ TEST_F(BrokenPackTest, NumberOutOfRangeIsNamedWithFileRowAndField) {
   EXPECT_TRUE(reports("Tables/characters.json", "row 2 ", "field _Speed: 1e+300 is out of range for float"))
       << listed(problems);
   EXPECT_EQ(problems.size(), 1u) << listed(problems);
+}
+
+TEST_F(BrokenPackTest, EveryScriptLineTheCompilerDropsIsNamedWithItsLine) {
+  folder.write("skills/chainsaw.txt",
+               "0,StartSkill\n"
+               "0,Action\n"                                                   // no clip name
+               "0.1,CreateProjectile,chainsaw,Sideways,0.8,0,0.5,0\n"       // no direction of that name
+               "// a comment line\n"
+               "0.1,Moving,quickly\n"                                         // no number
+               "0.7,EndSkill\n");
+  problems = check(folder.root());
+  for (const char* line : {"line 2", "line 3", "line 5"}) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(has(problems, "skills/chainsaw.txt", line, "token")) << listed(problems);
+  }
+  EXPECT_EQ(problems.size(), 3u) << listed(problems);
+}
+
+TEST_F(BrokenPackTest, ContentThatRowsAndScriptsNameMustExistAndRead) {
+  struct Case {
+    const char* what;
+    std::function<void(const ContentFolder&)> plant;
+    const char* file;
+    const char* row;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a script's sound effect",
+       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "Sounds/sfx/chainsaw.wav"); },
+       "skills/chainsaw.txt", "line 5", "Sounds/sfx/chainsaw, which is missing"},
+      {"a stage's music",
+       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "Sounds/BGM/bgm_stage_03.wav"); },
+       "Tables/stage.json", "row 2 ", "Sounds/BGM/bgm_stage_03, which is missing"},
+      {"a boss's music that does not decode",
+       [](const ContentFolder& f) { f.write("Sounds/BGM/bgm_boss.wav", "RIFF, but no sound in it"); },
+       "Tables/characters.json", "row 13 ", "Sounds/BGM/bgm_boss, which does not decode"},
+      {"a boss's death sound",
+       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "Sounds/sfx/boss_dead.wav"); },
+       "Tables/characters.json", "row 13 ", "Sounds/sfx/boss_dead, which is missing"},
+      {"a boss's entrance effect",
+       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "fx/boss_appear.json"); },
+       "Tables/characters.json", "row 13 ", "effect template fx/boss_appear, which is missing"},
+      {"a script's effect",
+       [](const ContentFolder& f) { f.write("fx/muzzle_flash.json", "{ not a template"); },
+       "skills/autoshotgun.txt", "line ", "effect template fx/muzzle_flash, which does not read"},
+      {"a sheet's picture",
+       [](const ContentFolder& f) { f.write("weapon/weapons.png", "\x89PNG but nothing after"); },
+       "weapon/weapons.png", "", "is not a PNG the game can read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContentFolder pack;
+    pack.copyFrom(shippedResources());
+    c.plant(pack);
+    std::vector<ContentProblem> found = check(pack.root());
+    EXPECT_TRUE(has(found, c.file, c.row, c.message)) << listed(found);
+  }
 }
 
 TEST_F(BrokenPackTest, MissingTableIsReported) {

@@ -1,6 +1,8 @@
 #pragma once
-// Proves that a loaded content pack holds together: every id, file, sprite and text that
-// a row names exists, and every array has the length its readers index.
+// Proves that a loaded content pack holds together: every id, file, sprite, sound, effect
+// template and text that a row or a script names exists and reads, every script compiles,
+// and every array has the length its readers index. Files are read with the game's own
+// readers (skill compiler, texture and clip loaders, templates), never a second parser.
 //
 //   datamanager data(resources, nullptr);
 //   data.load();
@@ -53,6 +55,13 @@ class ContentChecker {
   void checkLevelTables();
   void checkI18n();
   void checkAssets();
+  void checkSheetImage(const char* sheetPath);
+
+  // Reports a clip ("Sounds/sfx/" or "Sounds/BGM/" + name) that is missing or does not decode.
+  void needSound(const std::string& file, const std::string& row, const std::string& folder,
+                 const std::string& name);
+  // Reports an effect template ("fx/" + name) that is missing or does not read.
+  void needEffect(const std::string& file, const std::string& row, const std::string& name);
 
   // Reports a text that should be an i18n key and is not.
   void needText(const std::string& file, const std::string& row, const char* field, const std::string& key);
@@ -65,4 +74,10 @@ class ContentChecker {
   engine::Resources& resources_;
   std::vector<ContentProblem> problems_;
   std::set<std::string> checkedScripts_;
+  std::set<std::string> checkedClips_;
 };
+
+// Where the game looks for sound effects, music and effect templates.
+inline constexpr const char* kSoundEffectFolder = "Sounds/sfx/";
+inline constexpr const char* kMusicFolder = "Sounds/BGM/";
+inline constexpr const char* kEffectFolder = "fx/";
