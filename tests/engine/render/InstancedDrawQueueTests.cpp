@@ -229,5 +229,51 @@ TEST_F(RenderLogic, CamerasRenderingEachOtherStopAtAFixedDepth) {
   EXPECT_EQ(log.count("too deeply"), 1);
 }
 
+// A producer that queues once a frame takes back what no frame drew: the entries after the
+// removed ones move up in order, out-of-range requests are cut to the queue, and emptying
+// counts as a new generation.
+TEST(InstancedDrawQueue, RemoveTakesBackARangeAndResetCountsGenerations) {
+  std::shared_ptr<Mesh> meshes[4] = {Primitives::Quad(), Primitives::Quad(), Primitives::Quad(),
+                                     Primitives::Quad()};
+  auto material = std::make_shared<Material>(TestShader());
+  InstancedDrawQueue queue;
+  auto fill = [&] {
+    for (int k = 0; k < 4; ++k) {
+      std::vector<Matrix4x4> m(static_cast<size_t>(k + 1));
+      queue.Add({.mesh = meshes[k], .material = material}, m);
+    }
+  };
+  struct Case {
+    const char* name;
+    size_t first, count;
+    std::vector<int> left;  // which draws stay, in order
+  };
+  const Case cases[] = {
+      {"the middle two", 1, 2, {0, 3}},      {"the first", 0, 1, {1, 2, 3}},
+      {"past the end is cut", 2, 9, {0, 1}}, {"from beyond the end: nothing", 4, 1, {0, 1, 2, 3}},
+      {"none", 1, 0, {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    queue.Reset();
+    fill();
+    uint64_t generation = queue.generation();
+    queue.Remove(c.first, c.count);
+    ASSERT_EQ(queue.size(), c.left.size());
+    for (size_t i = 0; i < c.left.size(); ++i) {
+      EXPECT_EQ(queue.entries()[i].mesh, meshes[c.left[i]]);
+      EXPECT_EQ(queue.entries()[i].matrices.size(), static_cast<size_t>(c.left[i] + 1));
+    }
+    EXPECT_EQ(queue.generation(), generation);
+    // What was taken back holds no reference any more.
+    for (int k = 0; k < 4; ++k)
+      if (std::find(c.left.begin(), c.left.end(), k) == c.left.end()) EXPECT_EQ(meshes[k].use_count(), 1);
+  }
+  uint64_t before = queue.generation();
+  queue.Reset();
+  EXPECT_EQ(queue.generation(), before + 1);
+  EXPECT_EQ(queue.size(), 0u);
+}
+
 }  // namespace
 }  // namespace engine
