@@ -1,0 +1,3 @@
+#include "skills/electrostaticfield.h"
+
+UnitHandle<electrostaticfield> electrostaticfield::single;

@@ -1,0 +1,83 @@
+// Contact collision: actors are circles on the ground that push each other apart by weight;
+// the player takes contact damage from the enemies it touches.
+#include "stage/UnitManager.h"
+
+using engine::Vector3;
+
+namespace {
+
+constexpr float kMinRadius = 0.01f;
+constexpr float kPushFactor = 3.0f;
+constexpr float kMinShare = 0.1f;
+constexpr float kArenaMargin = 0.01f;
+
+float groundSqr(Vector3 a, Vector3 b) {
+  float dx = a.x - b.x;
+  float dz = a.z - b.z;
+  return dx * dx + dz * dz;
+}
+
+bool dealsContactDamage(const Actor& a) { return !a.isAction(Actor::baseActions[2]) && !a.isAction("appear"); }
+
+void contactDamage(Actor& to, const Actor& from) {
+  to.OnDamage(from.getAttk(), std::nullopt, engine::Color{1.0f, 1.0f, 1.0f, 1.0f}, 0, false);
+}
+
+}  // namespace
+
+void UnitManager::clampToArena(Actor& a) const {
+  float r = a.radius + kArenaMargin;
+  Vector3& p = a.position;
+  if (p.x < arena.barricadeLeft + r) p = {arena.barricadeLeft + r, 0.0f, p.z};
+  if (p.x > arena.barricadeRight - r) p = {arena.barricadeRight - r, 0.0f, p.z};
+  if (p.z > arena.barricadeBottom - r) p = {p.x, 0.0f, arena.barricadeBottom - r};
+  if (p.z < arena.barricadeTop + r) p = {p.x, 0.0f, arena.barricadeTop + r};
+}
+
+bool UnitManager::collisionprocess(Actor& a, float delta) {
+  if (a.isBarricade() || a.isPet()) return false;
+  // Only a boss fight's walled arena holds actors in: a lock without walls (a scripted walk)
+  // has bounds that may be stale.
+  const bool clamp = arena.isLock && arena.useBarricade;
+  bool result = false;
+  UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Up);
+  for (w.begin(); w.valid(); w.next()) {
+    Actor& o = w.current();
+    if (o.isBarricade() || o.isPet() || &o == &a || o.hp <= 0.0f || o.radius <= kMinRadius) continue;
+    float reach = o.radius + a.radius;
+    if (groundSqr(a.position, o.position) > reach * reach) continue;
+    if (isPlayer(a)) {
+      result = true;
+      if (a.team != o.team && dealsContactDamage(o)) contactDamage(a, o);
+    }
+    if (isPlayer(o) && a.team != o.team && dealsContactDamage(a)) contactDamage(o, a);
+
+    Vector3 d = Vector3(o.position.x - a.position.x, 0.0f, o.position.z - a.position.z).normalized();
+    float sum = a.weight + o.weight;
+    float s = sum == 0.0f ? 0.0f : a.weight / sum;
+    if (s < kMinShare) s = 0.0f;
+    o.position += d * (a.radius + o.radius) * s * delta * a.speed * kPushFactor;
+    if (clamp) clampToArena(o);
+  }
+  if (clamp) clampToArena(a);
+  return result;
+}
+
+bool UnitManager::collisionCheck(const Actor& a, const Actor& o) const {
+  if (a.isBarricade() || a.isPet()) return false;
+  if (o.isBarricade() || o.hp <= 0.0f || &o == &a) return false;
+  if (o.radius <= kMinRadius) return false;
+  float reach = o.radius + 1.25f * a.radius;
+  return groundSqr(a.position, o.position) <= reach * reach;
+}
+
+Actor* UnitManager::collisioncheck(Actor& a) {
+  for (size_t i = 0; i < actors_.size(); ++i) {
+    Actor& o = actors_[i];
+    if (o.isBarricade() || &o == &a || o.radius <= kMinRadius) continue;
+    float reach = o.radius + a.radius;
+    if (groundSqr(a.position, o.position) <= reach * reach) return &o;
+  }
+  if (arena.isLock) clampToArena(a);
+  return nullptr;
+}

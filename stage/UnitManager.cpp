@@ -1,0 +1,123 @@
+#include "stage/UnitManager.h"
+
+#include <typeinfo>
+
+#include "engine/core/Log.h"
+#include "skills/electrostaticfield.h"
+
+UnitManager::~UnitManager() = default;
+
+void UnitManager::insertmapobject(std::unique_ptr<mapobject> object, int32_t x, int32_t y) {
+  int32_t key = x + y * worldX_;
+  if (mapobjects_.count(key)) return;
+  mapobjects_.emplace(key, std::move(object));
+}
+
+void UnitManager::removeActor(const Actor& actor) {
+  for (size_t i = 0; i < actors_.size(); ++i) {
+    if (&actors_[i] == &actor) {
+      actors_.eraseAt(i);
+      return;
+    }
+  }
+}
+
+bool UnitManager::checkActor(std::span<const UnitHandle<Actor>> array, const Actor* actor) {
+  if (!actor) return false;
+  for (const auto& h : array)
+    if (h.get() == actor) return true;
+  return false;
+}
+
+void UnitManager::ProcessActor(float delta) {
+  for (auto& a : temp_) actors_.append(std::move(a));
+  temp_.clear();
+
+  {
+    // Downward from the count at the start: actors appended meanwhile run next frame.
+    UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Down);
+    for (w.begin(); w.valid(); w.next()) {
+      w.current().process(delta);
+      if (w.currentGone()) continue;
+      Actor& a = w.current();
+      if (a.beRelease) {
+        actors_.eraseAt(w.index());
+      } else {
+        collisionprocess(a, delta);
+      }
+    }
+  }
+  {
+    UnitList<ingameobject>::Walk w(ingameobjects_, UnitList<ingameobject>::Down);
+    for (w.begin(); w.valid(); w.next()) {
+      w.current().process(delta);
+      if (!w.currentGone() && w.current().beRelease) ingameobjects_.eraseAt(w.index());
+    }
+  }
+  if (delta > 0.0f) {
+    {
+      UnitList<projectile>::Walk w(projectiles_, UnitList<projectile>::Down);
+      for (w.begin(); w.valid(); w.next()) {
+        w.current().process(delta);
+        if (!w.currentGone() && w.current().beRelease) projectiles_.eraseAt(w.index());
+      }
+    }
+    runOnBomb();
+  }
+  actors_.freeRemoved();
+  ingameobjects_.freeRemoved();
+  projectiles_.freeRemoved();
+}
+
+void UnitManager::runOnBomb() {
+  if (onBomb_.empty()) return;
+  // Handlers added while the bomb runs wait for the next frame instead of being dropped.
+  runningBomb_.swap(onBomb_);
+  for (auto& h : runningBomb_)
+    if (h) h();
+  runningBomb_.clear();
+}
+
+void UnitManager::releaseAllPrjectile(const std::type_info* cls) {
+  UnitList<projectile>::Walk w(projectiles_, UnitList<projectile>::Down);
+  for (w.begin(); w.valid(); w.next()) {
+    projectile& p = w.current();
+    if (p.beRelease) continue;
+    if (cls && typeid(p) != *cls) continue;
+    p.release();
+    if (!w.currentGone()) projectiles_.eraseAt(w.index());
+  }
+}
+
+void UnitManager::AllEnemyDead() {
+  UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Down);
+  for (w.begin(); w.valid(); w.next()) {
+    Actor& a = w.current();
+    if (a.team != Team::TEAM_A && !a.isBarricade()) a.Ondead(false);
+  }
+}
+
+void UnitManager::AllBarricadeDead() {
+  UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Down);
+  for (w.begin(); w.valid(); w.next()) {
+    Actor& a = w.current();
+    if (!a.isBarricade()) continue;
+    a.Ondead(false);
+    if (!w.currentGone()) actors_.eraseAt(w.index());
+  }
+}
+
+void UnitManager::release() {
+  forEachActor([](Actor& a) { a.Release(); });
+  {
+    UnitList<projectile>::Walk w(projectiles_, UnitList<projectile>::Up);
+    for (w.begin(); w.valid(); w.next()) w.current().release();
+  }
+  actors_.clear();
+  projectiles_.clear();
+  ingameobjects_.clear();
+  electrostaticfield::single = {};
+  actors_.freeRemoved();
+  projectiles_.freeRemoved();
+  ingameobjects_.freeRemoved();
+}

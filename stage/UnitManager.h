@@ -1,0 +1,156 @@
+#pragma once
+// The registry of one stage run: its actors (the player first, the pet second), pickups and
+// other in-stage objects, projectiles and areas. The session makes one per stage, calls
+// `ProcessActor` once a frame and `release` at the end; everything else asks its queries.
+//
+//   UnitManager units;
+//   Actor& player = units.insertActor(std::make_unique<Player>());
+//   units.ProcessActor(delta);                 // delta 0 while paused
+//   if (Actor* t = units.findNearActor(player)) aimAt(t->position);
+//   units.collisioncheckall(&player, at, 1.5f, [&](Actor& hit) { hit.OnDamage(...); });
+//
+// The lists own their entries; a removed entry's handles report gone at once and its memory
+// is freed at the end of the frame. Every walk goes by index and is adjusted for removals,
+// so a death that removes actors mid-walk (a boss taking the arena walls with it) neither
+// reads past a list nor visits an actor twice. Code that walks `actors()` itself and calls
+// out while doing so uses `forEachActor`.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <typeinfo>
+#include <vector>
+
+#include "actors/Actor.h"
+#include "actors/UnitHandle.h"
+#include "actors/barricade.h"
+#include "actors/ingameobject.h"
+#include "actors/mapobject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Vector3.h"
+#include "skills/projectile.h"
+#include "stage/ArenaBounds.h"
+#include "stage/UnitList.h"
+
+class UnitManager {
+ public:
+  using OnDamage = std::function<void(Actor&)>;
+  using OnProjectile = std::function<void(projectile&)>;
+
+  explicit UnitManager(uint64_t seed = 0x9E3779B97F4A7C15ULL) : random_(seed) {}
+  ~UnitManager();
+  UnitManager(const UnitManager&) = delete;
+  UnitManager& operator=(const UnitManager&) = delete;
+
+  // ---- lists ----
+  const UnitList<Actor>& actors() const { return actors_; }
+  const UnitList<projectile>& projectiles() const { return projectiles_; }
+  const UnitList<ingameobject>& ingameobjects() const { return ingameobjects_; }
+  const std::map<int32_t, std::unique_ptr<mapobject>>& mapobjects() const { return mapobjects_; }
+  // Deferred insertions, merged into `actors` at the start of the next `ProcessActor`.
+  const std::vector<std::unique_ptr<Actor>>& temp() const { return temp_; }
+
+  Actor& insertActor(std::unique_ptr<Actor> actor) { return actors_.append(std::move(actor)); }
+  void insertActor(int32_t /*id*/, engine::Vector3 /*position*/) {}
+  projectile& insertProjectile(std::unique_ptr<projectile> p) { return projectiles_.append(std::move(p)); }
+  ingameobject& insertIngameObject(std::unique_ptr<ingameobject> o) {
+    return ingameobjects_.append(std::move(o));
+  }
+  void insertActorNextFrame(std::unique_ptr<Actor> actor) { temp_.push_back(std::move(actor)); }
+  // Keyed by x + y * the tile world's width; an occupied key keeps its object.
+  void insertmapobject(std::unique_ptr<mapobject> object, int32_t x, int32_t y);
+  void setWorldWidth(int32_t worldX) { worldX_ = worldX; }
+
+  // Removes actors from the end until `keep` are left (the map replacement keeps player and pet).
+  void removeActorsAbove(size_t keep) { actors_.truncate(keep); }
+  void removeActor(const Actor& actor);
+  void clearIngameObjects() { ingameobjects_.clear(); }
+
+  // Whether the actor is one of the array's live entries.
+  static bool checkActor(std::span<const UnitHandle<Actor>> array, const Actor* actor);
+
+  // ---- the frame ----
+  void ProcessActor(float delta);
+  // Handlers run once, after the projectile pass of the next frame with a positive delta.
+  void addOnBomb(std::function<void()> handler) { onBomb_.push_back(std::move(handler)); }
+  bool hasOnBomb() const { return !onBomb_.empty(); }
+
+  // From last to first: every projectile not yet released whose exact class is `cls` (any
+  // when null) gets its release and leaves the list at once.
+  void releaseAllPrjectile(const std::type_info* cls = nullptr);
+  template <class P>
+  void releaseAllPrjectile() { releaseAllPrjectile(&typeid(P)); }
+  // Every actor off the player's side that is not a barricade starts its death (no effect).
+  void AllEnemyDead();
+  // Every barricade starts its death and leaves the list at once.
+  void AllBarricadeDead();
+  // End of the stage: actors and projectiles get their release, the three lists are emptied.
+  void release();
+
+  // Walks `actors` first to last, safe against removals and appends made by `fn`.
+  template <class F>
+  void forEachActor(F&& fn) {
+    UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Up);
+    for (w.begin(); w.valid(); w.next()) fn(w.current());
+  }
+
+  // ---- what the stage writes in ----
+  // The camera's four ground corners: far-left, far-right, near-right, near-left (far is +z).
+  std::array<engine::Vector3, 4> viewCorners{};
+  ArenaBounds arena;
+  engine::Random& random() { return random_; }
+
+  // ---- target and hit queries ----
+  Actor* findNearActor(const Actor& actor);
+  Actor* findNearActor(const Actor* actor, engine::Vector3 position);
+  Actor* findNearActor(std::span<const UnitHandle<Actor>> excluded, engine::Vector3 position);
+  Actor* findNearTargetActor(engine::Vector3 position);
+  Actor* findViewNearActor(const Actor& actor, float angle);
+  Actor* FindRandomTarget(const Actor* actor);
+  void collisioncheckall(const Actor* actor, engine::Vector3 position, float radius, const OnDamage& callback);
+  void collisioncheckall(const Actor* actor, engine::Vector3 position, float w, float h,
+                         const OnDamage& callback);
+  void collisioncheckall(const Actor& actor, const projectile& p, float radius, const OnDamage& callback);
+  void collisioncheckall(const Actor& actor, const projectile& p, float radius, const OnProjectile& callback);
+  void collisioncheckarcall(const Actor* actor, engine::Vector3 position, engine::Vector3 forward, float radius,
+                            float angle, const OnDamage& callback);
+  // The shared result lists: every call empties and refills them.
+  const std::vector<UnitHandle<Actor>>& getRangeInActors(const Actor& actor, engine::Vector3 position,
+                                                         engine::Vector3 forward, float range, float angle);
+  const std::vector<UnitHandle<ingameobject>>& getRangeInObject(engine::Vector3 position, engine::Vector3 forward,
+                                                                float range, float angle);
+  const std::vector<UnitHandle<Actor>>& returnActors() const { return returnActors_; }
+  const std::vector<UnitHandle<ingameobject>>& returnIngameObjects() const { return returnIngameObjects_; }
+  static bool checkBarricade(const barricade& b, engine::Vector3 position, float radius);
+  void collisionBarricade(const Actor& /*actor*/, engine::Vector3 /*a*/, engine::Vector3 /*b*/) {}
+
+  // Whether p lies in the view quadrilateral `viewCorners`.
+  bool inView(engine::Vector3 p) const;
+  // Whether the ground circle (c, r) lies in the sector at p along unit f, reach R, opening A degrees.
+  static bool inSector(engine::Vector3 p, engine::Vector3 f, float R, float A, engine::Vector3 c, float r);
+
+  // ---- contact ----
+  bool collisionprocess(Actor& actor, float delta);
+  bool collisionCheck(const Actor& actor, const Actor& other) const;
+  Actor* collisioncheck(Actor& actor);
+  void clampToArena(Actor& actor) const;
+
+ private:
+  bool isPlayer(const Actor& a) const { return !actors_.empty() && &actors_[0] == &a; }
+  void runOnBomb();
+
+  UnitList<Actor> actors_;
+  UnitList<projectile> projectiles_;
+  UnitList<ingameobject> ingameobjects_;
+  std::map<int32_t, std::unique_ptr<mapobject>> mapobjects_;
+  std::vector<std::unique_ptr<Actor>> temp_;
+  std::vector<UnitHandle<Actor>> returnActors_;
+  std::vector<UnitHandle<ingameobject>> returnIngameObjects_;
+  std::vector<std::function<void()>> onBomb_;
+  std::vector<std::function<void()>> runningBomb_;
+  int32_t worldX_ = 0;
+  engine::Random random_;
+};
