@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 namespace app {
 namespace {
@@ -81,6 +83,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.fast && !o.headless) return {std::nullopt, "--fast needs --headless"};
   return {o, ""};
+}
+
+std::string CheckFolders(const Options& o) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(o.resources, ec))
+    return "resources folder not found: " + o.resources + " (name it with --resources DIR)";
+  return "";
 }
 
 }  // namespace app

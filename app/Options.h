@@ -35,5 +35,8 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 const char* Usage();
+// Why the program cannot start with these options ("" when it can): a resources folder that
+// is not there would otherwise start a game with nothing to show.
+std::string CheckFolders(const Options& options);
 
 }  // namespace app

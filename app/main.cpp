@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleRenderHook.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
   }
   const app::Options& opt = *parsed.options;
   engine::Log::setMinimumLevel(opt.logLevel);
+  if (std::string why = app::CheckFolders(opt); !why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 1;
+  }
 
   engine::Engine eng({.resourcesRoot = opt.resources, .seed = opt.seed});
   eng.scene.CreateObject("MainThreadQueue")->AddComponent<engine::MainThreadDrain>();
@@ -31,6 +36,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::GraphicsDevice> device = engine::GraphicsDevice::Create(
       {.width = 720, .height = 1280, .headless = opt.headless, .vsync = false});
   if (!device) return 1;
+  engine::log::info("game: ", device->width(), " x ", device->height(), " through the ",
+                    device->videoDriver(), " video driver");
   engine::Renderer renderer(device->backend());
   eng.services.set(&renderer);
   struct Unregister {
@@ -46,6 +53,9 @@ int main(int argc, char** argv) {
   engine::VideoPlayer::Register(registry);
   engine::RegisterSkeletonComponents(registry);
   engine::RegisterParticleComponents(registry);
+  // The camera the screens draw through until a stage brings its own.
+  eng.scene.CreateObject("Main Camera")->AddComponent<engine::Camera>();
+
   engine::Input input;
   eng.scene.AddHook(engine::FrameStage::Input, [&] {
     input.BeginFrame();

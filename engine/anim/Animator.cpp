@@ -179,9 +179,8 @@ void Animator::readFields(const FieldReader& fields) {
   std::string path = fields.text("controller");
   if (!path.empty() && fields.resources()) controller = fields.resources()->load<AnimatorController>(path);
   speed = fields.number("speed", speed);
-  std::string mode = fields.text("updateMode");
-  if (mode == "UnscaledTime") updateMode = UpdateMode::UnscaledTime;
-  if (mode == "Normal") updateMode = UpdateMode::Normal;
+  updateMode = fields.choice(
+      "updateMode", {{"Normal", UpdateMode::Normal}, {"UnscaledTime", UpdateMode::UnscaledTime}}, updateMode);
 }
 
 }  // namespace engine

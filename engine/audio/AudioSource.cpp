@@ -107,17 +107,11 @@ void AudioSource::readFields(const FieldReader& fields) {
   pitch_ = fields.number("pitch", pitch_);
   loop_ = fields.boolean("loop", loop_);
   playOnAwake = fields.boolean("playOnAwake", playOnAwake);
-  std::string output = fields.text("output");
-  if (output == "Master") {
-    group_ = MixerGroup::Master;
-  } else if (output == "Music") {
-    group_ = MixerGroup::Music;
-  } else if (output == "Effects") {
-    group_ = MixerGroup::Effects;
-  } else if (!output.empty()) {
-    log::warning("audio: unknown mixer group \"", output, "\", using Effects");
-    group_ = MixerGroup::Effects;
-  }
+  // An unknown group plays as an effect rather than keeping whatever the code set.
+  group_ = fields.choice(
+      "output",
+      {{"Master", MixerGroup::Master}, {"Music", MixerGroup::Music}, {"Effects", MixerGroup::Effects}},
+      fields.has("output") ? MixerGroup::Effects : group_);
 }
 
 void AudioSource::OnEnable() {

@@ -22,7 +22,13 @@ const Json* FieldReader::find(std::string_view key) const {
   return it == fields_.end() ? nullptr : &*it;
 }
 
-void FieldReader::bad(std::string_view key) const { log::item(LogItem::TemplateBadField, key); }
+void FieldReader::bad(std::string_view key) const {
+  log::item(LogItem::TemplateBadField, file(), " field \"", key, "\"");
+}
+
+void FieldReader::unknown(std::string_view key, std::string_view name) const {
+  log::item(LogItem::TemplateUnknownName, file(), " field \"", key, "\" is \"", name, "\"");
+}
 
 bool FieldReader::has(std::string_view key) const { return find(key) != nullptr; }
 
@@ -116,13 +122,14 @@ GameObject* FieldReader::node(std::string_view key) const {
   if (!v || v->is_null()) return nullptr;
   if (!v->is_string() || !root_) return bad(key), nullptr;
   GameObject* g = root_->Find(v->get<std::string>());
-  if (!g) log::warning("template node not found: ", v->get<std::string>(), " (field ", key, ")");
+  if (!g) log::warning(file(), ": template node not found: ", v->get<std::string>(), " (field ", key, ")");
   return g;
 }
 
 FieldReader FieldReader::child(std::string_view key) const {
   const Json* v = find(key);
-  return FieldReader(v && v->is_object() ? *v : emptyObject(), root_, resources_);
+  if (v && !v->is_object()) bad(key);
+  return FieldReader(v && v->is_object() ? *v : emptyObject(), root_, resources_, source_);
 }
 
 }  // namespace engine

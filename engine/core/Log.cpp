@@ -39,6 +39,7 @@ const char* logItemText(LogItem item) {
     case LogItem::PoolDoubleReturn: return "object returned to its pool twice";
     case LogItem::TemplateUnknownComponent: return "template names an unknown component";
     case LogItem::TemplateBadField: return "template field has the wrong type";
+    case LogItem::TemplateUnknownName: return "template field names an unknown value";
     case LogItem::MethodUnknown: return "no method of that name";
     case LogItem::RoutineOwnerGone: return "routine owner gone";
     case LogItem::Count: break;

@@ -36,6 +36,7 @@ enum class LogItem {
   PoolDoubleReturn,
   TemplateUnknownComponent,
   TemplateBadField,
+  TemplateUnknownName,
   MethodUnknown,
   RoutineOwnerGone,
   Count

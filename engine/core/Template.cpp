@@ -18,47 +18,102 @@ struct PendingFields {
   Component* target() const { return ownTransformOf ? ownTransformOf->transform() : component; }
 };
 
-GameObject* build(Scene& scene, const Json& node, GameObject* parent, std::vector<PendingFields>& pending) {
-  std::string name = node.is_object() ? node.value("name", std::string("GameObject")) : "GameObject";
-  GameObject* go = scene.CreateObject(name, parent);
-  if (!node.is_object()) return go;
-  if (auto it = node.find("layer"); it != node.end()) {
-    if (it->is_string()) {
-      int l = Layers::NameToLayer(it->get<std::string>());
-      if (l >= 0) go->layer = l;
-    } else if (it->is_number_integer()) {
-      go->layer = std::clamp(it->get<int>(), 0, Layers::Count - 1);
+// The parts of a node read while the tree is built; fields of components wait in pending.
+class Builder {
+ public:
+  Builder(Scene& scene, Resources* resources, std::string_view source)
+      : scene_(scene), resources_(resources), source_(source) {}
+
+  std::vector<PendingFields> pending;
+
+  GameObject* build(const Json& node, GameObject* parent) {
+    FieldReader f(node, nullptr, resources_, source_);
+    std::string name = f.text("name", "GameObject");
+    GameObject* go = scene_.CreateObject(name, parent);
+    readLayer(f, go);
+    if (const Json* list = array(f, "components"))
+      for (const Json& cj : *list) addComponent(f, cj, go);
+    // After the components: one of them may have been the node's kind of transform.
+    if (f.has("transform")) {
+      if (node["transform"].is_object())
+        pending.push_back({nullptr, &node["transform"], go});
+      else
+        f.bad("transform");
+    }
+    if (const Json* list = array(f, "children"))
+      for (const Json& child : *list) {
+        if (child.is_object())
+          build(child, go);
+        else
+          f.bad("children");
+      }
+    go->SetActive(f.boolean("active", go->activeSelf()));
+    return go;
+  }
+
+ private:
+  const Json* array(const FieldReader& f, std::string_view key) {
+    if (!f.has(key)) return nullptr;
+    const Json& v = f.json()[std::string(key)];
+    if (v.is_array()) return &v;
+    f.bad(key);
+    return nullptr;
+  }
+
+  void readLayer(const FieldReader& f, GameObject* go) {
+    if (!f.has("layer")) return;
+    const Json& v = f.json()["layer"];
+    if (v.is_string()) {
+      int l = Layers::NameToLayer(v.get<std::string>());
+      if (l >= 0)
+        go->layer = l;
+      else
+        f.unknown("layer", v.get<std::string>());
+    } else if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < Layers::Count) {
+      go->layer = v.get<int>();
+    } else {
+      f.bad("layer");
     }
   }
-  if (auto it = node.find("components"); it != node.end() && it->is_array()) {
-    for (const Json& cj : *it) {
-      std::string type = cj.is_object() ? cj.value("type", std::string()) : std::string();
-      if (type == "Transform") {  // the object's own transform, not a second one
-        pending.push_back({nullptr, &cj, go});
-        continue;
-      }
-      std::unique_ptr<Component> c = scene.registry().create(type);
-      if (!c) {
-        log::item(LogItem::TemplateUnknownComponent, type, " on ", name);
-        continue;
-      }
-      if (auto* t = dynamic_cast<Transform*>(c.get())) {  // a registered kind of transform
-        c.release();
-        go->SetTransform(std::unique_ptr<Transform>(t));
-        pending.push_back({go->transform(), &cj});
-        continue;
-      }
-      if (cj.contains("enabled") && cj["enabled"].is_boolean()) c->setEnabled(cj["enabled"].get<bool>());
-      Component* raw = go->AddComponent(std::move(c));
-      pending.push_back({raw, &cj});
+
+  void addComponent(const FieldReader& node, const Json& cj, GameObject* go) {
+    if (!cj.is_object()) return node.bad("components");
+    FieldReader f = node.with(cj);
+    if (f.has("type") && !cj["type"].is_string()) return f.bad("type");
+    std::string type = f.text("type");
+    if (type == "Transform") {  // the object's own transform, not a second one
+      pending.push_back({nullptr, &cj, go});
+      return;
     }
+    std::unique_ptr<Component> c = scene_.registry().create(type);
+    if (!c) return log::item(LogItem::TemplateUnknownComponent, type, " on ", go->name(), " in ", file());
+    if (auto* t = dynamic_cast<Transform*>(c.get())) {  // a registered kind of transform
+      c.release();
+      go->SetTransform(std::unique_ptr<Transform>(t));
+      pending.push_back({go->transform(), &cj});
+      return;
+    }
+    c->setEnabled(f.boolean("enabled", c->enabled()));
+    Component* raw = go->AddComponent(std::move(c));
+    pending.push_back({raw, &cj});
   }
-  // After the components: one of them may have been the node's kind of transform.
-  if (auto it = node.find("transform"); it != node.end()) pending.push_back({nullptr, &*it, go});
-  if (auto it = node.find("children"); it != node.end() && it->is_array())
-    for (const Json& child : *it) build(scene, child, go, pending);
-  if (node.contains("active") && node["active"].is_boolean()) go->SetActive(node["active"].get<bool>());
-  return go;
+
+  std::string_view file() const { return source_.empty() ? std::string_view("(document)") : source_; }
+
+  Scene& scene_;
+  Resources* resources_;
+  std::string_view source_;
+};
+
+// A component's reader that still throws on a document it did not expect is one log line,
+// not the end of the program.
+void readFields(Component& c, const FieldReader& f) {
+  try {
+    c.readFields(f);
+  } catch (const std::exception& e) {
+    log::item(LogItem::TemplateBadField, f.source().empty() ? "(document)" : f.source(), " on ",
+              c.gameObject()->name(), ": ", e.what());
+  }
 }
 
 void resetLocal(GameObject* go) {
@@ -72,17 +127,18 @@ void resetLocal(GameObject* go) {
 std::shared_ptr<Template> Template::load(const ResourceFile& f, Resources& resources) {
   Json doc = Json::parse(f.text(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return nullptr;
-  return std::make_shared<Template>(std::move(doc), &resources);
+  return std::make_shared<Template>(std::move(doc), &resources, f.path);
 }
 
 GameObject* Template::Instantiate(Scene& scene, GameObject* parent, InstantiateLocal local) const {
   GameObject* root = nullptr;
   {
     Scene::AwakeBatch batch(scene);
-    std::vector<PendingFields> pending;
-    root = build(scene, doc_, parent, pending);
+    Builder builder(scene, resources_, source_);
+    root = builder.build(doc_, parent);
     root->setName(root->name() + "(Clone)");
-    for (const PendingFields& p : pending) p.target()->readFields(FieldReader(*p.fields, root, resources_));
+    for (const PendingFields& p : builder.pending)
+      readFields(*p.target(), FieldReader(*p.fields, root, resources_, source_));
     if (local == InstantiateLocal::Reset) resetLocal(root);
   }
   return root;

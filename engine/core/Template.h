@@ -8,7 +8,8 @@
 //     "children": [ { "name": "panel", ... } ] }
 // Component types come from the scene's ComponentRegistry; their fields are read after the
 // whole tree exists, so node fields can name any node by path from the root. Awake and
-// OnEnable run once everything is read.
+// OnEnable run once everything is read. A field of the wrong type or an unknown name is one
+// log line naming the file and the field, and the default stays: loading never stops.
 //
 //   auto t = resources.load<Template>("ui/prefab/popup");
 //   GameObject* popup = t->Instantiate(scene, uiRoot);                    // "Popup(Clone)"
@@ -36,9 +37,12 @@ class Template {
   static std::vector<std::string_view> extensions() { return {".json"}; }
   static std::shared_ptr<Template> load(const ResourceFile& f, Resources& resources);
 
-  Template(Json document, Resources* resources) : doc_(std::move(document)), resources_(resources) {}
+  // source names the document in log lines (its resource path when loaded).
+  Template(Json document, Resources* resources, std::string source = {})
+      : doc_(std::move(document)), resources_(resources), source_(std::move(source)) {}
 
   const Json& document() const { return doc_; }
+  const std::string& source() const { return source_; }
   // A deep copy under parent (or as a root), named after the template plus "(Clone)".
   GameObject* Instantiate(Scene& scene, GameObject* parent = nullptr,
                           InstantiateLocal local = InstantiateLocal::Keep) const;
@@ -46,6 +50,7 @@ class Template {
  private:
   Json doc_;
   Resources* resources_;
+  std::string source_;
 };
 
 // Maps originals to their copies while a live object is copied.

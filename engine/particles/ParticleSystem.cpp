@@ -182,12 +182,13 @@ void ParticleSystem::readFields(const FieldReader& f) {
   startColor = f.color("startColor", startColor);
   gravityModifier = f.number("gravityModifier", gravityModifier);
   simulationSpeed = f.number("simulationSpeed", simulationSpeed);
-  if (f.has("simulationSpace"))
-    simulationSpace = f.text("simulationSpace") == "world" ? SimulationSpace::World : SimulationSpace::Local;
+  simulationSpace =
+      f.choice("simulationSpace", {{"local", SimulationSpace::Local}, {"world", SimulationSpace::World}},
+               simulationSpace);
   playOnAwake = f.boolean("playOnAwake", playOnAwake);
   maxParticles = f.integer("maxParticles", maxParticles);
   rateOverTime = f.number("rateOverTime", rateOverTime);
-  if (f.has("shape")) shape = f.text("shape") == "sphere" ? EmitShape::Sphere : EmitShape::Cone;
+  shape = f.choice("shape", {{"sphere", EmitShape::Sphere}, {"cone", EmitShape::Cone}}, shape);
   shapeAngle = f.number("shapeAngle", shapeAngle);
   shapeRadius = f.number("shapeRadius", shapeRadius);
   randomSeed = static_cast<uint64_t>(f.integer("seed", static_cast<int>(randomSeed)));
@@ -195,8 +196,11 @@ void ParticleSystem::readFields(const FieldReader& f) {
   if (auto b = j.find("bursts"); b != j.end() && b->is_array()) {
     bursts.clear();
     for (const Json& burst : *b) {
-      if (!burst.is_object()) continue;
-      FieldReader fields(burst, f.root(), f.resources());  // logs and falls back on bad values
+      if (!burst.is_object()) {
+        f.bad("bursts");
+        continue;
+      }
+      FieldReader fields = f.with(burst);  // logs and falls back on bad values
       bursts.push_back({fields.number("time", 0.0f), fields.integer("count", 0)});
     }
   }

@@ -38,8 +38,9 @@ void ParticleSystemRenderer::Queue(InstancedDrawQueue& queue, Camera& camera) {
 
 void ParticleSystemRenderer::readFields(const FieldReader& f) {
   Component::readFields(f);
-  if (f.has("renderMode"))
-    renderMode = f.text("renderMode") == "mesh" ? ParticleRenderMode::Mesh : ParticleRenderMode::Billboard;
+  renderMode = f.choice("renderMode",
+                        {{"billboard", ParticleRenderMode::Billboard}, {"mesh", ParticleRenderMode::Mesh}},
+                        renderMode);
   if (std::string path = f.text("material"); !path.empty() && f.resources())
     sharedMaterial = LoadMaterial(*f.resources(), path);
 }

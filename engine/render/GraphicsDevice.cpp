@@ -59,6 +59,11 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(const GraphicsDeviceDesc&
   return device;
 }
 
+std::string GraphicsDevice::videoDriver() {
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name ? name : "";
+}
+
 GraphicsDevice::~GraphicsDevice() {
   MakeCurrent();     // our GL objects live in our context, whichever was current
   backend_.reset();  // GL objects go while the context still exists

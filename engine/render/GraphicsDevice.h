@@ -42,6 +42,8 @@ class GraphicsDevice {
   int width() const { return width_; }
   int height() const { return height_; }
   bool headless() const { return headless_; }
+  // SDL's name of the video driver in use ("x11", "wayland", "offscreen", ...).
+  static std::string videoDriver();
 
   // Reads this frame's events into `input`. False when the user asked to quit.
   bool PollEvents(Input& input);

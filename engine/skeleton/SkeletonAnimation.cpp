@@ -93,8 +93,8 @@ void SkeletonAnimation::readFields(const FieldReader& f) {
   initialAnimation = f.text("animation", initialAnimation);
   initialLoop = f.boolean("loop", initialLoop);
   initialSkin = f.text("skin", initialSkin);
-  if (f.has("updateMode"))
-    updateMode = f.text("updateMode") == "manual" ? UpdateMode::Manual : UpdateMode::Auto;
+  updateMode =
+      f.choice("updateMode", {{"auto", UpdateMode::Auto}, {"manual", UpdateMode::Manual}}, updateMode);
   meshSettings.zSpacing = f.number("zSpacing", meshSettings.zSpacing);
   std::string path = f.text("skeleton");
   if (!path.empty() && f.resources()) {

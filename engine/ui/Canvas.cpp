@@ -65,7 +65,10 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::readFields(const FieldReader& f) {
-  renderMode = f.text("renderMode") == "WorldSpace" ? RenderMode::WorldSpace : RenderMode::ScreenSpaceCamera;
+  renderMode =
+      f.choice("renderMode",
+               {{"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera}, {"WorldSpace", RenderMode::WorldSpace}},
+               renderMode);
   planeDistance = f.number("planeDistance", planeDistance);
   referenceResolution = f.vector2("referenceResolution", referenceResolution);
   matchWidthOrHeight = f.number("matchWidthOrHeight", matchWidthOrHeight);

@@ -156,12 +156,15 @@ void Image::readFields(const FieldReader& f) {
   Graphic::readFields(f);
   if (f.has("sprite") && f.resources())
     sprite_ = LoadSprite(*f.resources(), f.text("atlas"), f.text("sprite"));
-  std::string t = f.text("type", "Simple");
-  type_ = t == "Sliced" ? ImageType::Sliced : t == "Filled" ? ImageType::Filled : ImageType::Simple;
-  std::string m = f.text("fillMethod", "Horizontal");
-  fillMethod_ = m == "Vertical"    ? FillMethod::Vertical
-                : m == "Radial360" ? FillMethod::Radial360
-                                   : FillMethod::Horizontal;
+  // "type" is the component's own name in a template, so the kind of image has its own key.
+  type_ = f.choice(
+      "imageType",
+      {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Filled", ImageType::Filled}}, type_);
+  fillMethod_ = f.choice("fillMethod",
+                         {{"Horizontal", FillMethod::Horizontal},
+                          {"Vertical", FillMethod::Vertical},
+                          {"Radial360", FillMethod::Radial360}},
+                         fillMethod_);
   fillOrigin_ = f.integer("fillOrigin", fillOrigin_);
   fillClockwise_ = f.boolean("fillClockwise", fillClockwise_);
   fillCenter = f.boolean("fillCenter", fillCenter);

@@ -7,6 +7,9 @@
 //   img->setFillMethod(FillMethod::Horizontal);
 //   img->setFillAmount(0.75f);             // kept within [0, 1]
 //
+// Template fields: "atlas" and "sprite", "imageType" ("Simple", "Sliced", "Filled"), "fillMethod"
+// ("Horizontal", "Vertical", "Radial360"), "fillOrigin", "fillClockwise", "fillCenter", "fillAmount".
+//
 // Fill origins: horizontal 0 left, 1 right; vertical 0 bottom, 1 top; radial 0 bottom,
 // 1 right, 2 top, 3 left (sweeping clockwise unless fillClockwise is off).
 

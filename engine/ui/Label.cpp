@@ -10,18 +10,6 @@
 #include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
-namespace {
-
-TextAnchor parseAnchor(const std::string& s, TextAnchor fallback) {
-  static const char* const names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
-                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                      "LowerLeft",  "LowerCenter",  "LowerRight"};
-  for (int i = 0; i < 9; ++i)
-    if (s == names[i]) return static_cast<TextAnchor>(i);
-  return fallback;
-}
-
-}  // namespace
 
 void Label::changed() {
   layoutValid_ = false;
@@ -126,7 +114,7 @@ void Label::readFields(const FieldReader& f) {
   Graphic::readFields(f);
   text_ = f.text("text", text_);
   setFontSize(f.number("fontSize", fontSize_));
-  alignment_ = parseAnchor(f.text("alignment"), alignment_);
+  alignment_ = f.choice("alignment", kTextAnchorNames, alignment_);
   wrap_ = f.boolean("wrap", wrap_);
   truncate_ = f.boolean("truncate", truncate_);
   richText_ = f.boolean("richText", richText_);

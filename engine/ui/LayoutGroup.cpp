@@ -51,12 +51,9 @@ float minOf(const LayoutParts& p, int axis) {
   return p.group ? p.group->minSize(axis) : 0.0f;
 }
 
-FitMode parseFit(const std::string& s, FitMode fallback) {
-  if (s == "Unconstrained") return FitMode::Unconstrained;
-  if (s == "MinSize") return FitMode::MinSize;
-  if (s == "PreferredSize") return FitMode::PreferredSize;
-  return fallback;
-}
+constexpr std::pair<std::string_view, FitMode> kFitNames[] = {{"Unconstrained", FitMode::Unconstrained},
+                                                              {"MinSize", FitMode::MinSize},
+                                                              {"PreferredSize", FitMode::PreferredSize}};
 
 }  // namespace
 
@@ -118,12 +115,7 @@ void LayoutGroup::Awake() { RectTransform::Ensure(gameObject()); }
 void LayoutGroup::readFields(const FieldReader& f) {
   Vector4 p = f.vector4("padding", {padding.left, padding.right, padding.top, padding.bottom});
   padding = {p.x, p.y, p.z, p.w};
-  static const char* const names[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
-                                      "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                      "LowerLeft",  "LowerCenter",  "LowerRight"};
-  std::string a = f.text("childAlignment");
-  for (int i = 0; i < 9; ++i)
-    if (a == names[i]) childAlignment = static_cast<TextAnchor>(i);
+  childAlignment = f.choice("childAlignment", kTextAnchorNames, childAlignment);
 }
 
 const std::vector<RectTransform*>& LayoutGroup::layoutChildren() const {
@@ -308,10 +300,13 @@ void GridLayoutGroup::readFields(const FieldReader& f) {
   LayoutGroup::readFields(f);
   cellSize = f.vector2("cellSize", cellSize);
   spacing = f.vector2("spacing", spacing);
-  startAxis = f.text("startAxis") == "Vertical" ? GridAxis::Vertical : GridAxis::Horizontal;
-  std::string c = f.text("constraint");
-  if (c == "FixedColumnCount") constraint = GridConstraint::FixedColumnCount;
-  if (c == "FixedRowCount") constraint = GridConstraint::FixedRowCount;
+  startAxis = f.choice("startAxis", {{"Horizontal", GridAxis::Horizontal}, {"Vertical", GridAxis::Vertical}},
+                       startAxis);
+  constraint = f.choice("constraint",
+                        {{"Flexible", GridConstraint::Flexible},
+                         {"FixedColumnCount", GridConstraint::FixedColumnCount},
+                         {"FixedRowCount", GridConstraint::FixedRowCount}},
+                        constraint);
   constraintCount = f.integer("constraintCount", constraintCount);
 }
 
@@ -328,8 +323,8 @@ void ContentSizeFitter::Apply() {
 }
 
 void ContentSizeFitter::readFields(const FieldReader& f) {
-  horizontalFit = parseFit(f.text("horizontalFit"), horizontalFit);
-  verticalFit = parseFit(f.text("verticalFit"), verticalFit);
+  horizontalFit = f.choice("horizontalFit", kFitNames, horizontalFit);
+  verticalFit = f.choice("verticalFit", kFitNames, verticalFit);
 }
 
 }  // namespace engine::ui

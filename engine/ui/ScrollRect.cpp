@@ -237,10 +237,11 @@ void ScrollRect::readFields(const FieldReader& f) {
   if (f.has("viewport")) viewport = f.node("viewport");
   horizontal = f.boolean("horizontal", horizontal);
   vertical = f.boolean("vertical", vertical);
-  std::string m = f.text("movementType");
-  if (m == "Unrestricted") movementType = MovementType::Unrestricted;
-  if (m == "Elastic") movementType = MovementType::Elastic;
-  if (m == "Clamped") movementType = MovementType::Clamped;
+  movementType = f.choice("movementType",
+                          {{"Unrestricted", MovementType::Unrestricted},
+                           {"Elastic", MovementType::Elastic},
+                           {"Clamped", MovementType::Clamped}},
+                          movementType);
   elasticity = f.number("elasticity", elasticity);
   inertia = f.boolean("inertia", inertia);
   decelerationRate = f.number("decelerationRate", decelerationRate);

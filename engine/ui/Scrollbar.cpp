@@ -74,10 +74,12 @@ void Scrollbar::Awake() {
 void Scrollbar::readFields(const FieldReader& f) {
   Selectable::readFields(f);
   if (f.has("handleRect")) handleRect = f.node("handleRect");
-  std::string d = f.text("direction");
-  if (d == "RightToLeft") direction = SliderDirection::RightToLeft;
-  if (d == "BottomToTop") direction = SliderDirection::BottomToTop;
-  if (d == "TopToBottom") direction = SliderDirection::TopToBottom;
+  direction = f.choice("direction",
+                       {{"LeftToRight", SliderDirection::LeftToRight},
+                        {"RightToLeft", SliderDirection::RightToLeft},
+                        {"BottomToTop", SliderDirection::BottomToTop},
+                        {"TopToBottom", SliderDirection::TopToBottom}},
+                       direction);
   size_ = Mathf::Clamp01(f.number("size", size_));
   value_ = Mathf::Clamp01(f.number("value", value_));
 }

@@ -86,10 +86,12 @@ void Slider::readFields(const FieldReader& f) {
   min_ = f.number("minValue", min_);
   max_ = f.number("maxValue", max_);
   wholeNumbers = f.boolean("wholeNumbers", wholeNumbers);
-  std::string d = f.text("direction");
-  if (d == "RightToLeft") direction = SliderDirection::RightToLeft;
-  if (d == "BottomToTop") direction = SliderDirection::BottomToTop;
-  if (d == "TopToBottom") direction = SliderDirection::TopToBottom;
+  direction = f.choice("direction",
+                       {{"LeftToRight", SliderDirection::LeftToRight},
+                        {"RightToLeft", SliderDirection::RightToLeft},
+                        {"BottomToTop", SliderDirection::BottomToTop},
+                        {"TopToBottom", SliderDirection::TopToBottom}},
+                       direction);
   if (f.has("fillRect")) fillRect = f.node("fillRect");
   if (f.has("handleRect")) handleRect = f.node("handleRect");
   value_ = clampValue(f.number("value", value_));

@@ -11,6 +11,7 @@
 // and kana characters; a word longer than a line breaks where it must.
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -31,6 +32,14 @@ enum class TextAnchor {
   LowerCenter,
   LowerRight
 };
+
+// The anchors by the names templates use, for FieldReader::choice.
+inline constexpr std::pair<std::string_view, TextAnchor> kTextAnchorNames[] = {
+    {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+    {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
+    {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+    {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
+    {"LowerRight", TextAnchor::LowerRight}};
 
 struct TextSettings {
   float fontSize = 24;

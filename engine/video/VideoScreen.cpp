@@ -27,9 +27,7 @@ void VideoScreen::readFields(const FieldReader& fields) {
     if (node && !camera) log::warning("video screen: \"", node->name(), "\" has no camera");
     targetCamera = camera;
   }
-  std::string mode = fields.text("aspect");
-  if (mode == "Stretch") aspect = Aspect::Stretch;
-  if (mode == "FitInside") aspect = Aspect::FitInside;
+  aspect = fields.choice("aspect", {{"FitInside", Aspect::FitInside}, {"Stretch", Aspect::Stretch}}, aspect);
 }
 
 void VideoScreen::Start() { build(); }

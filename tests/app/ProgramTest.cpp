@@ -1,0 +1,64 @@
+// The program as a process: what it does with a start it cannot go on from.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/Options.h"
+
+namespace {
+
+struct ProcessRun {
+  int status = -1;
+  std::string output;
+};
+
+ProcessRun RunGame(const std::string& args) {
+  ProcessRun r;
+  FILE* p = popen((std::string(GAME_BINARY) + " " + args + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(Program, AMissingResourcesFolderEndsTheRunWithStatusOneAndSaysWhich) {
+  struct Case {
+    const char* what;
+    std::string folder;
+  };
+  std::string file = (std::filesystem::temp_directory_path() / "game-resources-not-a-folder.txt").string();
+  {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  for (const Case& c : {Case{"absent", "no/such/resources"}, Case{"a file", file}}) {
+    SCOPED_TRACE(c.what);
+    ProcessRun run = RunGame("--headless --fast --frames 1 --resources " + c.folder);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("resources folder not found: " + c.folder), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("ran "), std::string::npos) << "no frame runs: " << run.output;
+  }
+  std::filesystem::remove(file);
+}
+
+TEST(Program, StartsWithTheResourcesFolderAndRunsItsFrames) {
+  ProcessRun run = RunGame("--headless --fast --frames 2 --resources resources");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("ran 2 frames"), std::string::npos) << run.output;
+}
+
+TEST(Options, CheckFoldersNamesTheMissingResourcesFolder) {
+  app::Options o;
+  o.resources = "no/such/resources";
+  EXPECT_NE(app::CheckFolders(o).find("no/such/resources"), std::string::npos);
+  o.resources = "resources";
+  EXPECT_EQ(app::CheckFolders(o), "");
+}
+
+}  // namespace
