@@ -10,7 +10,8 @@ using engine::Vector3;
 
 namespace {
 
-// Single-precision cosine the way the original math library rounds it: double, then float.
+// Single-precision cosine computed in double and rounded once to float, so the coefficients
+// are the same on every platform's float cosine.
 float roundedCos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
 
 // 4 shifted left by i as a 32-bit signed value: the count wraps at 32 and bits fall off the

@@ -15,9 +15,9 @@ struct ProcessRun {
   std::string output;
 };
 
-ProcessRun RunGame(const std::string& args) {
+ProcessRun RunGame(const std::string& args, const std::string& environment = "") {
   ProcessRun r;
-  FILE* p = popen((std::string(GAME_BINARY) + " " + args + " 2>&1").c_str(), "r");
+  FILE* p = popen((environment + " " + std::string(GAME_BINARY) + " " + args + " 2>&1").c_str(), "r");
   if (!p) return r;
   char buf[512];
   while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
@@ -48,7 +48,10 @@ TEST(Program, AMissingResourcesFolderEndsTheRunWithStatusOneAndSaysWhich) {
 }
 
 TEST(Program, StartsWithTheResourcesFolderAndRunsItsFrames) {
-  ProcessRun run = RunGame("--headless --fast --frames 2 --resources resources");
+  // This run draws through Mesa, whose own allocations the leak checker cannot tell from ours
+  // (the sanitizer tree leaves pictures out for the same reason).
+  ProcessRun run =
+      RunGame("--headless --fast --frames 2 --resources resources", "ASAN_OPTIONS=detect_leaks=0");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("ran 2 frames"), std::string::npos) << run.output;
 }

@@ -34,10 +34,12 @@ TEST(WindowRun, TheProgramDrawsAFrameInARealXWindowAndWritesItsScreenshot) {
     GTEST_SKIP() << "xvfb-run is not installed (scripts/setup)";
   std::string shot = std::string(SHOT_FOLDER) + "/window.png";
   std::filesystem::remove(shot);
-  // The test environment asks for the offscreen driver; this run must not use it.
-  ProcessRun run =
-      RunCommand("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1400x24' " +
-                 std::string(GAME_BINARY) + " --frames 3 --screenshot " + shot);
+  // The test environment asks for the offscreen driver; this run must not use it. It draws
+  // through Mesa, whose own allocations the leak checker cannot tell from ours.
+  ProcessRun run = RunCommand(
+      "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
+      "1024x1400x24' " +
+      std::string(GAME_BINARY) + " --frames 3 --screenshot " + shot);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("through the x11 video driver"), std::string::npos) << run.output;
 
