@@ -180,6 +180,7 @@ GlBackend::GlBackend(int width, int height) {
   glFrontFace(GL_CW);
   // Targets may ask for more samples than the card has (ES 3.0 promises only 4).
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
   copyShader_ = Shader::Parse("Hidden/Copy", kCopyShader);
   copyMaterial_ = std::make_unique<Material>(copyShader_);
   white_ = std::make_shared<Texture2D>(1, 1);

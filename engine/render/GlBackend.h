@@ -46,6 +46,7 @@ class GlBackend : public RenderBackend {
   void Blit(const BlitItem& item) override;
   bool ReadPixels(RenderTexture& target, std::vector<Color32>& out) override;
   void EndFrame() override;
+  int maxTextureSize() const override { return maxTextureSize_; }
   BackendCounters lastFrameCounters() const override { return state_.counters(); }
   // The frame being drawn so far.
   BackendCounters frameCounters() const { return state_.running(); }
@@ -99,6 +100,7 @@ class GlBackend : public RenderBackend {
   GLuint instanceVbo_ = 0;
   GLuint recordVbo_ = 0;
   GLint maxSamples_ = 4;
+  GLint maxTextureSize_ = 4096;
   GlStateCache state_;
   std::string keyScratch_;
   std::vector<Vector4> arrayScratch_;

@@ -79,7 +79,12 @@ bool GraphicsDevice::PollEvents(Input& input) {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: input.quitRequested = true; break;
-      case SDL_KEYDOWN: setKey(input, e.key.keysym.sym, true); break;
+      case SDL_KEYDOWN:
+        setKey(input, e.key.keysym.sym, true);
+        if (e.key.keysym.sym == SDLK_BACKSPACE) input.PressBackspace();
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input.PressSubmit();
+        break;
+      case SDL_TEXTINPUT: input.TypeText(e.text.text); break;
       case SDL_KEYUP: setKey(input, e.key.keysym.sym, false); break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

@@ -5,15 +5,23 @@
 //   if (input.pointerDown) ...            // went down this frame
 //   if (input.pointerHeld) drag(input.pointerPosition - input.pointerDelta);
 //   if (input.key(Key::Left)) ...
+//   for (char c : input.text) ...           // typed text, kTextBackspace, kTextSubmit, in order
 //
 // Mouse and touch are one pointer: the first finger only. Positions are in pixels of the
 // screen, origin bottom left.
+
+#include <string>
+#include <string_view>
 
 #include "engine/core/Vector2.h"
 
 namespace engine {
 
 enum class Key { Left, Right, Up, Down, Escape, Count };
+
+// The editing keys, as they stand in Input::text among the typed characters.
+inline constexpr char kTextBackspace = '\b';
+inline constexpr char kTextSubmit = '\n';
 
 struct Input {
   Vector2 pointerPosition;
@@ -24,13 +32,24 @@ struct Input {
   bool keys[static_cast<int>(Key::Count)] = {};
   bool quitRequested = false;
   bool resized = false;  // the window changed size this frame
+  // This frame's typing in the order it came: UTF-8 text with kTextBackspace and kTextSubmit
+  // standing for those keys. Kept between frames so a steady frame allocates nothing.
+  std::string text;
 
   bool key(Key k) const { return keys[static_cast<int>(k)]; }
   // Forgets the one-frame edges; called before a frame's events are read.
   void BeginFrame() {
     pointerDelta = {};
     pointerDown = pointerUp = resized = false;
+    text.clear();
   }
+  // Typed text; control characters (line breaks, tabs) are dropped: they are keys, not text.
+  void TypeText(std::string_view utf8) {
+    for (char c : utf8)
+      if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) text += c;
+  }
+  void PressBackspace() { text += kTextBackspace; }
+  void PressSubmit() { text += kTextSubmit; }
   void PointerPressed(Vector2 at) {
     pointerHeld = pointerDown = true;
     pointerPosition = at;

@@ -35,7 +35,7 @@ struct DrawItem {
   int instanceCount = 1;
   bool instanced = false;
   const uint8_t* records = nullptr;  // instanceCount x InstanceRecordSize bytes, or none
-  RenderState state;        // already merged from material and block, culling inverted if asked
+  RenderState state;                 // already merged from material and block, culling inverted if asked
   bool invertCulling = false;
   bool depthOnly = false;  // shadow and depth passes: no colour writes, depths pushed back
   // For recording and logs only.
@@ -82,6 +82,8 @@ class RenderBackend {
   virtual bool ReadPixels(RenderTexture& target, std::vector<Color32>& out) = 0;
   // Called once when a frame has been drawn.
   virtual void EndFrame() {}
+  // The longest side of a texture the card takes.
+  virtual int maxTextureSize() const { return 4096; }
   // The counts of the last frame that EndFrame finished (zero for back ends with no card).
   virtual BackendCounters lastFrameCounters() const { return {}; }
 };

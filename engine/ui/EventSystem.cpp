@@ -17,6 +17,19 @@ void EventSystem::Process(const Input& input) {
     PointerDown(input.pointerPosition - (input.pointerUp ? input.pointerDelta : Vector2()));
   if (held_ && !(input.pointerDelta == Vector2::zero())) PointerMove(input.pointerPosition);
   if (input.pointerUp && held_) PointerUp(input.pointerPosition);
+  // After the pointer: a press this frame may have selected the field the typing is for.
+  processText(input.text);
+}
+
+void EventSystem::processText(std::string_view text) {
+  size_t run = 0;  // start of the typed characters not yet sent
+  for (size_t i = 0; i <= text.size(); ++i) {
+    bool key = i < text.size() && (text[i] == kTextBackspace || text[i] == kTextSubmit);
+    if (i < text.size() && !key) continue;
+    if (i > run) SendText(text.substr(run, i - run));
+    if (key) text[i] == kTextBackspace ? SendBackspace() : SendSubmit();
+    run = i + 1;
+  }
 }
 
 void EventSystem::PointerDown(Vector2 screen) {

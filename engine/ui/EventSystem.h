@@ -7,6 +7,9 @@
 //   ui.events().PointerUp({x, y + 30});
 //   ui.events().SendText("abc");             // typed text to the selected input field
 //
+// Process also hands the frame's typing (Input::text) to the selected object, after the
+// pointer, in the order it was typed.
+//
 // A press goes to the first object, from the topmost hit up its parents, with a down (or
 // else click) handler; a drag goes to the first with a drag handler once the pointer moved
 // dragThreshold pixels, and then the press gets its up without a click. A click reaches the
@@ -87,6 +90,7 @@ class EventSystem {
     return nullptr;
   }
   GameObject* topHit(Vector2 screen, Camera** camera);
+  void processText(std::string_view text);
 
   UiSystem& ui_;
   PointerEventData data_;

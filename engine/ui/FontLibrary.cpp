@@ -117,9 +117,9 @@ void FontLibrary::select(Face& f, int pixelSize) {
 const Glyph* FontLibrary::glyph(char32_t codepoint, int pixelSize) {
   open();
   pixelSize = std::clamp(pixelSize, 1, 256);
-  if (cachedAtlasGeneration_ != atlas_.generation()) {
+  if (cachedAtlasClears_ != atlas_.clears()) {  // a page that grew keeps its glyphs
     glyphs_.clear();
-    cachedAtlasGeneration_ = atlas_.generation();
+    cachedAtlasClears_ = atlas_.clears();
   }
   uint64_t key =
       (static_cast<uint64_t>(variant_) << 40) | (static_cast<uint64_t>(pixelSize) << 32) | codepoint;
@@ -142,14 +142,17 @@ const Glyph* FontLibrary::glyph(char32_t codepoint, int pixelSize) {
     if (bm.width > 0 && bm.rows > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
       auto at = atlas_.Add(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch);
       if (!at) {
-        // Full: start over; labels see the new generation and lay out again.
+        // Every page full: start over; labels see the new generation and lay out again.
         log::warning("Glyph atlas full; starting it over");
         atlas_.Clear();
         glyphs_.clear();
-        cachedAtlasGeneration_ = atlas_.generation();
+        cachedAtlasClears_ = atlas_.clears();
         at = atlas_.Add(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch);
       }
-      if (at) g.atlasRect = *at;
+      if (at) {
+        g.atlasRect = at->rect;
+        g.page = at->page;
+      }
     }
     break;
   }

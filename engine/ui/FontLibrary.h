@@ -1,11 +1,11 @@
 #pragma once
-// The system fonts labels draw with, and their glyphs in one atlas.
+// The system fonts labels draw with, and their glyphs in one atlas of pages.
 //
 //   FontLibrary fonts;                                  // faces found through fontconfig
 //   fonts.setHanVariant(HanVariant::TraditionalChinese);  // which CJK face Han characters prefer
 //   const Glyph* g = fonts.glyph(U'가', 32);            // nullptr: no face has it
 //   LineMetrics line = fonts.lineMetrics(32);
-//   fonts.atlas().texture();                            // what the glyph rectangles index
+//   fonts.atlas().texture(g->page);                     // what the glyph's rectangle indexes
 //
 // Fallback: DejaVu Sans (Latin, Vietnamese), then the Noto Sans CJK faces (Hangul and both
 // Han scripts), the preferred variant first. Faces are opened on first use.
@@ -24,7 +24,8 @@ namespace engine::ui {
 enum class HanVariant { Korean, SimplifiedChinese, TraditionalChinese };
 
 struct Glyph {
-  Rect atlasRect;      // pixels in the atlas (empty for blanks)
+  Rect atlasRect;      // pixels of its atlas page (empty for blanks)
+  int page = 0;        // the atlas page
   float bearingX = 0;  // from the pen to the bitmap's left edge
   float bearingY = 0;  // from the baseline up to the bitmap's top edge
   float advance = 0;   // pen movement
@@ -68,7 +69,7 @@ class FontLibrary {
   std::vector<std::unique_ptr<Face>> faces_;
   HanVariant variant_ = HanVariant::Korean;
   uint64_t generation_ = 0;
-  uint64_t cachedAtlasGeneration_ = 0;
+  uint64_t cachedAtlasClears_ = 0;
   std::map<uint64_t, Glyph> glyphs_;  // (variant, size, codepoint)
   std::map<int, LineMetrics> lines_;
   GlyphAtlas atlas_;

@@ -6,52 +6,114 @@
 
 namespace engine::ui {
 
-GlyphAtlas::GlyphAtlas(int size) : size_(size), alpha_(static_cast<size_t>(size) * size, 0) {}
+GlyphAtlas::GlyphAtlas(int initialSize, int maxPageSize) {
+  Resize(initialSize, maxPageSize);
+  generation_ = 1;
+  clears_ = 0;
+}
+
 GlyphAtlas::~GlyphAtlas() = default;
 
-std::optional<Rect> GlyphAtlas::Add(int width, int height, const uint8_t* coverage, int pitch) {
-  if (width < 0 || height < 0 || width + 2 > size_ || height + 2 > size_) return std::nullopt;
-  if (shelfX_ + width + 1 > size_) {
-    shelfY_ += shelfHeight_ + 1;
-    shelfX_ = 1;
-    shelfHeight_ = 0;
+GlyphAtlas::Page GlyphAtlas::makePage(int size) {
+  Page p;
+  p.size = size;
+  p.alpha.assign(static_cast<size_t>(size) * size, 0);
+  return p;
+}
+
+int GlyphAtlas::pageSize(int page) const { return page >= 0 && page < pageCount() ? pages_[page].size : 0; }
+
+void GlyphAtlas::setMaxPageSize(int limit) {
+  maxSize_ = std::clamp(limit, pages_.empty() ? 16 : pages_[0].size, kLargestPage);
+}
+
+void GlyphAtlas::Resize(int initialSize, int maxPageSize) {
+  initialSize_ = std::clamp(initialSize, 16, kLargestPage);
+  maxSize_ = std::clamp(maxPageSize, initialSize_, kLargestPage);
+  Clear();
+}
+
+std::optional<Rect> GlyphAtlas::place(Page& p, int width, int height, const uint8_t* coverage, int pitch) {
+  int shelfX = p.shelfX, shelfY = p.shelfY, shelfHeight = p.shelfHeight;
+  if (shelfX + width + 1 > p.size) {
+    shelfY += shelfHeight + 1;
+    shelfX = 1;
+    shelfHeight = 0;
   }
-  if (shelfY_ + height + 1 > size_) return std::nullopt;
-  int x = shelfX_, y = shelfY_;
+  if (width + 2 > p.size || shelfY + height + 1 > p.size) return std::nullopt;
+  int x = shelfX, y = shelfY;
   // FreeType rows run top-down; textures bottom-up.
   for (int row = 0; row < height; ++row)
     for (int col = 0; col < width; ++col)
-      alpha_[static_cast<size_t>(y + height - 1 - row) * size_ + x + col] = coverage[row * pitch + col];
-  shelfX_ += width + 1;
-  if (height > shelfHeight_) shelfHeight_ = height;
-  dirty_.push_back({x, y, width, height});
+      p.alpha[static_cast<size_t>(y + height - 1 - row) * p.size + x + col] = coverage[row * pitch + col];
+  p.shelfX = shelfX + width + 1;
+  p.shelfY = shelfY;
+  p.shelfHeight = std::max(shelfHeight, height);
+  p.dirty.push_back({x, y, width, height});
   return Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
               static_cast<float>(height));
 }
 
-void GlyphAtlas::Clear() {
-  std::fill(alpha_.begin(), alpha_.end(), 0);
-  shelfX_ = shelfY_ = 1;
-  shelfHeight_ = 0;
+// Twice the size, every glyph at the same pixels; the texture is made anew at the next use.
+void GlyphAtlas::grow(Page& p) {
+  int size = std::min(p.size * 2, maxSize_);
+  std::vector<uint8_t> alpha(static_cast<size_t>(size) * size, 0);
+  for (int y = 0; y < p.size; ++y)
+    std::copy_n(p.alpha.begin() + static_cast<ptrdiff_t>(y) * p.size, p.size,
+                alpha.begin() + static_cast<ptrdiff_t>(y) * size);
+  p.dirty.assign(1, {0, 0, p.size, p.size});  // the new texture needs every glyph so far
+  p.alpha = std::move(alpha);
+  p.size = size;
+  p.texture.reset();
   ++generation_;
-  dirty_.clear();
 }
 
-const std::shared_ptr<Texture2D>& GlyphAtlas::texture() {
-  if (!texture_) {
-    texture_ = std::make_shared<Texture2D>(size_, size_);
-    texture_->name = "glyph atlas";
+std::optional<GlyphAtlas::Place> GlyphAtlas::Add(int width, int height, const uint8_t* coverage, int pitch) {
+  if (width < 0 || height < 0 || width + 2 > maxSize_ || height + 2 > maxSize_) return std::nullopt;
+  for (;;) {
+    Page& last = pages_.back();
+    if (auto at = place(last, width, height, coverage, pitch)) return Place{pageCount() - 1, *at};
+    if (last.size < maxSize_) {
+      grow(last);
+      continue;
+    }
+    if (pageCount() >= kMaxPages) return std::nullopt;
+    pages_.push_back(makePage(maxSize_));
   }
-  if (dirty_.empty()) return texture_;
+}
+
+void GlyphAtlas::Clear() {
+  pages_.clear();
+  pages_.push_back(makePage(initialSize_));
+  ++generation_;
+  ++clears_;
+}
+
+uint8_t GlyphAtlas::coverageAt(int page, int x, int y) const {
+  const Page& p = pages_[page];
+  return p.alpha[static_cast<size_t>(y) * p.size + x];
+}
+
+const std::shared_ptr<Texture2D>& GlyphAtlas::texture(int page) {
+  Page& p = pages_[std::clamp(page, 0, pageCount() - 1)];
+  if (!p.texture) {
+    p.texture = std::make_shared<Texture2D>(p.size, p.size);
+    p.texture->name = "glyph atlas";
+  }
+  if (p.dirty.empty()) return p.texture;
   // Each glyph with its one-pixel gap: the gap reads as clear white, so filtering at the
   // glyph's edge never pulls in black. Pixels no glyph covers are never sampled.
-  for (const Dirty& d : dirty_)
-    for (int y = std::max(d.y - 1, 0); y < std::min(d.y + d.h + 1, size_); ++y)
-      for (int x = std::max(d.x - 1, 0); x < std::min(d.x + d.w + 1, size_); ++x)
-        texture_->SetPixel(x, y, Color(1, 1, 1, alpha_[static_cast<size_t>(y) * size_ + x] / 255.0f));
-  dirty_.clear();
-  texture_->Apply();
-  return texture_;
+  for (const Dirty& d : p.dirty)
+    for (int y = std::max(d.y - 1, 0); y < std::min(d.y + d.h + 1, p.size); ++y)
+      for (int x = std::max(d.x - 1, 0); x < std::min(d.x + d.w + 1, p.size); ++x)
+        p.texture->SetPixel(x, y, Color(1, 1, 1, p.alpha[static_cast<size_t>(y) * p.size + x] / 255.0f));
+  p.dirty.clear();
+  p.texture->Apply();
+  return p.texture;
+}
+
+void GlyphAtlas::Upload() {
+  for (int i = 0; i < pageCount(); ++i) texture(i);
 }
 
 }  // namespace engine::ui

@@ -49,6 +49,9 @@ class Graphic : public engine::Component {
   Canvas* canvas() const;
   // None: the white texture.
   virtual std::shared_ptr<Texture> mainTexture() const { return nullptr; }
+  // The texture of a mesh section (UiMeshSection::texture); a label's glyphs may sit on
+  // several atlas pages.
+  virtual std::shared_ptr<Texture> sectionTexture(int) const { return mainTexture(); }
 
   void SetVerticesDirty() { dirty_ = true; }
   bool verticesDirty() const { return dirty_; }

@@ -99,14 +99,34 @@ std::shared_ptr<Texture> Label::mainTexture() const {
   return ui ? std::shared_ptr<Texture>(ui->fonts().atlas().texture()) : nullptr;
 }
 
+std::shared_ptr<Texture> Label::sectionTexture(int page) const {
+  UiSystem* ui = UiSystem::of(*this);
+  return ui ? std::shared_ptr<Texture>(ui->fonts().atlas().texture(page)) : nullptr;
+}
+
+void Label::addGlyph(UiMesh& mesh, const GlyphQuad& q) {
+  const Rect& p = q.position;
+  const Rect& u = q.uv;
+  mesh.AddQuad({UiVertex{{p.xMin(), p.yMin(), 0}, {0, 0, -1}, {u.xMin(), u.yMin()}, q.color},
+                UiVertex{{p.xMin(), p.yMax(), 0}, {0, 0, -1}, {u.xMin(), u.yMax()}, q.color},
+                UiVertex{{p.xMax(), p.yMax(), 0}, {0, 0, -1}, {u.xMax(), u.yMax()}, q.color},
+                UiVertex{{p.xMax(), p.yMin(), 0}, {0, 0, -1}, {u.xMax(), u.yMin()}, q.color}});
+}
+
 void Label::OnPopulateMesh(UiMesh& mesh) {
-  for (const GlyphQuad& q : layout().quads) {
-    const Rect& p = q.position;
-    const Rect& u = q.uv;
-    mesh.AddQuad({UiVertex{{p.xMin(), p.yMin(), 0}, {0, 0, -1}, {u.xMin(), u.yMin()}, q.color},
-                  UiVertex{{p.xMin(), p.yMax(), 0}, {0, 0, -1}, {u.xMin(), u.yMax()}, q.color},
-                  UiVertex{{p.xMax(), p.yMax(), 0}, {0, 0, -1}, {u.xMax(), u.yMax()}, q.color},
-                  UiVertex{{p.xMax(), p.yMin(), 0}, {0, 0, -1}, {u.xMax(), u.yMin()}, q.color}});
+  const std::vector<GlyphQuad>& quads = layout().quads;
+  int lastPage = 0;
+  for (const GlyphQuad& q : quads) lastPage = std::max(lastPage, q.page);
+  if (lastPage == 0) {
+    for (const GlyphQuad& q : quads) addGlyph(mesh, q);
+    return;
+  }
+  // Glyphs of one label do not overlap, so they may go page by page, a section each.
+  for (int page = 0; page <= lastPage; ++page) {
+    size_t before = mesh.indices.size();
+    for (const GlyphQuad& q : quads)
+      if (q.page == page) addGlyph(mesh, q);
+    if (mesh.indices.size() > before) mesh.EndSection(page);
   }
 }
 

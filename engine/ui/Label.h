@@ -43,6 +43,8 @@ class Label : public Graphic {
   const TextLayoutResult& layout();
 
   std::shared_ptr<Texture> mainTexture() const override;
+  // Atlas page `page`.
+  std::shared_ptr<Texture> sectionTexture(int page) const override;
   void readFields(const FieldReader& fields) override;
 
  protected:
@@ -52,6 +54,7 @@ class Label : public Graphic {
  private:
   float rasterScale() const;
   void changed();
+  static void addGlyph(UiMesh& mesh, const GlyphQuad& q);
 
   std::string text_;
   float fontSize_ = 24;

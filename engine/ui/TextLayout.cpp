@@ -203,7 +203,6 @@ TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view utf8, const Tex
   float hAlign = (a % 3) * 0.5f;
   float vAlign = (a / 3) * 0.5f;
   float top = s.rect.yMax() - (s.rect.height - result.preferredHeight) * vAlign;
-  float atlasSize = static_cast<float>(fonts.atlas().size());
   for (size_t li = 0; li < lines.size(); ++li) {
     const Line& l = lines[li];
     float baseline = top - ascender - lineHeight * static_cast<float>(li);
@@ -217,10 +216,12 @@ TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view utf8, const Tex
         float yTop = std::round((baseline + p.glyph->bearingY * toLocal) / toLocal) * toLocal;
         Rect ar = p.glyph->atlasRect;
         Rect pos{x, yTop - ar.height * toLocal, ar.width * toLocal, ar.height * toLocal};
+        float atlasSize = static_cast<float>(fonts.atlas().pageSize(p.glyph->page));
         result.quads.push_back(
             {pos,
              {ar.x / atlasSize, ar.y / atlasSize, ar.width / atlasSize, ar.height / atlasSize},
-             p.color});
+             p.color,
+             p.glyph->page});
       }
       pen += p.advance;
     }

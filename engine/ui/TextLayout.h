@@ -55,8 +55,9 @@ struct TextSettings {
 
 struct GlyphQuad {
   Rect position;  // local units
-  Rect uv;
+  Rect uv;        // of the atlas page
   Color32 color;
+  int page = 0;
 };
 
 struct TextLayoutResult {

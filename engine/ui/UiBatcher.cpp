@@ -92,6 +92,30 @@ void UiBatcher::assignDepths(std::vector<DrawRun>& runs, std::vector<std::vector
   }
 }
 
+// Indices [begin, end) of a graphic's mesh into the batch, its vertices starting at base;
+// triangles are cut to the clip regions, the pieces added as new vertices.
+void UiBatcher::addIndices(const UiMesh& local, size_t begin, size_t end, uint32_t base,
+                           const std::vector<ClipRegion>& regions, std::vector<UiVertex>& vertices,
+                           std::vector<uint32_t>& out) {
+  std::vector<UiVertex>& poly = polygon_;
+  if (regions.empty()) {
+    for (size_t i = begin; i < end; ++i) out.push_back(base + local.indices[i]);
+    return;
+  }
+  for (size_t t = begin; t + 2 < end; t += 3) {
+    uint32_t ia = base + local.indices[t], ib = base + local.indices[t + 1], ic = base + local.indices[t + 2];
+    ClipResult r = ClipTriangle(vertices[ia], vertices[ib], vertices[ic], regions, poly);
+    if (r == ClipResult::Inside) {
+      out.insert(out.end(), {ia, ib, ic});
+    } else if (r == ClipResult::Clipped && poly.size() >= 3 &&
+               vertices.size() + poly.size() <= static_cast<size_t>(Mesh::MaxVertices)) {
+      uint32_t first = static_cast<uint32_t>(vertices.size());
+      vertices.insert(vertices.end(), poly.begin(), poly.end());
+      for (uint32_t k = 1; k + 1 < poly.size(); ++k) out.insert(out.end(), {first, first + k, first + k + 1});
+    }
+  }
+}
+
 void UiBatcher::buildBatch(Canvas& canvas, const UiDrawList::Entry* begin, const UiDrawList::Entry* end,
                            const std::vector<UiDrawList::Clip>& clips, UiMaterials& materials) {
   std::swap(canvas.batch_, canvas.previous_);
@@ -99,7 +123,6 @@ void UiBatcher::buildBatch(Canvas& canvas, const UiDrawList::Entry* begin, const
   b.Clear();
   Matrix4x4 toCanvas = canvas.transform()->worldToLocalMatrix();
   bool overflowLogged = false;
-  std::vector<UiVertex>& poly = polygon_;
   std::vector<DrawRun>& runs = runs_;
   std::vector<uint32_t>& scratch = indices_;
   runs.clear();
@@ -117,12 +140,6 @@ void UiBatcher::buildBatch(Canvas& canvas, const UiDrawList::Entry* begin, const
       continue;
     }
     ++stats_.graphics;
-    DrawRun run;
-    run.texture = g->mainTexture() ? g->mainTexture() : std::shared_ptr<Texture>(materials.whiteTexture());
-    run.material = g->material;
-    run.pass = e->pass;
-    run.stencilLevel = e->stencilLevel;
-    run.firstIndex = scratch.size();
     Matrix4x4 m = toCanvas * g->transform()->localToWorldMatrix();
     uint32_t base = static_cast<uint32_t>(b.vertices.size());
     for (UiVertex v : local.vertices) {
@@ -136,34 +153,34 @@ void UiBatcher::buildBatch(Canvas& canvas, const UiDrawList::Entry* begin, const
         regions.push_back(
             {clips[k].mask->transform()->worldToLocalMatrix() * canvas.transform()->localToWorldMatrix(),
              clips[k].rect});
-    if (regions.empty()) {
-      for (uint32_t i : local.indices) scratch.push_back(base + i);
-    } else {
-      for (size_t t = 0; t + 2 < local.indices.size(); t += 3) {
-        uint32_t ia = base + local.indices[t], ib = base + local.indices[t + 1],
-                 ic = base + local.indices[t + 2];
-        ClipResult r = ClipTriangle(b.vertices[ia], b.vertices[ib], b.vertices[ic], regions, poly);
-        if (r == ClipResult::Inside) {
-          scratch.insert(scratch.end(), {ia, ib, ic});
-        } else if (r == ClipResult::Clipped && poly.size() >= 3 &&
-                   b.vertices.size() + poly.size() <= static_cast<size_t>(Mesh::MaxVertices)) {
-          uint32_t first = static_cast<uint32_t>(b.vertices.size());
-          b.vertices.insert(b.vertices.end(), poly.begin(), poly.end());
-          for (uint32_t k = 1; k + 1 < poly.size(); ++k)
-            scratch.insert(scratch.end(), {first, first + k, first + k + 1});
-        }
+    // A run per section of the mesh, each with its texture (a label over several atlas pages).
+    size_t sectionBegin = 0;
+    for (size_t s = 0; s < std::max<size_t>(local.sections.size(), 1); ++s) {
+      size_t sectionEnd = local.indices.size();
+      std::shared_ptr<Texture> texture = g->mainTexture();
+      if (!local.sections.empty()) {
+        sectionEnd = std::min<size_t>(local.sections[s].indexEnd, local.indices.size());
+        texture = g->sectionTexture(local.sections[s].texture);
       }
+      DrawRun run;
+      run.texture = texture ? texture : std::shared_ptr<Texture>(materials.whiteTexture());
+      run.material = g->material;
+      run.pass = e->pass;
+      run.stencilLevel = e->stencilLevel;
+      run.firstIndex = scratch.size();
+      addIndices(local, sectionBegin, sectionEnd, base, regions, b.vertices, scratch);
+      sectionBegin = sectionEnd;
+      run.indexCount = scratch.size() - run.firstIndex;
+      if (run.indexCount == 0) continue;
+      run.min = {INFINITY, INFINITY};
+      run.max = {-INFINITY, -INFINITY};
+      for (size_t k = run.firstIndex; k < scratch.size(); ++k) {
+        const Vector3& p = b.vertices[scratch[k]].position;
+        run.min = Vector2::Min(run.min, {p.x, p.y});
+        run.max = Vector2::Max(run.max, {p.x, p.y});
+      }
+      runs.push_back(std::move(run));
     }
-    run.indexCount = scratch.size() - run.firstIndex;
-    if (run.indexCount == 0) continue;
-    run.min = {INFINITY, INFINITY};
-    run.max = {-INFINITY, -INFINITY};
-    for (size_t k = run.firstIndex; k < scratch.size(); ++k) {
-      const Vector3& p = b.vertices[scratch[k]].position;
-      run.min = Vector2::Min(run.min, {p.x, p.y});
-      run.max = Vector2::Max(run.max, {p.x, p.y});
-    }
-    runs.push_back(std::move(run));
   }
   // Draw order only matters where graphics overlap: a run goes one level above every
   // earlier run it overlaps that draws with another texture, so runs of one level never

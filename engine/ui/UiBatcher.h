@@ -3,7 +3,7 @@
 // that share a texture, material and stencil use, and hands it to the canvas's renderer.
 //
 //   batcher.Build(canvases, drawList);      // every canvas that draws its own batch
-//   fonts.atlas().texture();                // glyphs added while batching reach the GPU
+//   fonts.atlas().Upload();                 // glyphs added while batching reach the GPU
 //   batcher.Upload(materials);              // only canvases whose batch changed
 //
 // Graphics only keep their order where they overlap, so runs of one texture merge across
@@ -62,6 +62,9 @@ class UiBatcher {
   void buildBatch(Canvas& canvas, const UiDrawList::Entry* begin, const UiDrawList::Entry* end,
                   const std::vector<UiDrawList::Clip>& clips, UiMaterials& materials);
   void upload(Canvas& canvas, UiMaterials& materials);
+  void addIndices(const UiMesh& local, size_t begin, size_t end, uint32_t base,
+                  const std::vector<ClipRegion>& regions, std::vector<UiVertex>& vertices,
+                  std::vector<uint32_t>& out);
   static void assignDepths(std::vector<DrawRun>& runs, std::vector<std::vector<int>>& cells,
                            std::vector<int>& big, std::vector<int>& seen);
 

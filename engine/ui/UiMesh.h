@@ -25,14 +25,25 @@ struct UiVertex {
   }
 };
 
+// The indices up to indexEnd (from the previous section's end) draw with the graphic's
+// texture number `texture` (Graphic::sectionTexture).
+struct UiMeshSection {
+  uint32_t indexEnd = 0;
+  int texture = 0;
+};
+
 struct UiMesh {
   std::vector<UiVertex> vertices;
   std::vector<uint32_t> indices;
+  std::vector<UiMeshSection> sections;  // none: every index draws with the main texture
 
   void Clear() {
     vertices.clear();
     indices.clear();
+    sections.clear();
   }
+  // Ends a section of the indices added so far.
+  void EndSection(int texture) { sections.push_back({static_cast<uint32_t>(indices.size()), texture}); }
   uint32_t AddVertex(const UiVertex& v) {
     vertices.push_back(v);
     return static_cast<uint32_t>(vertices.size() - 1);

@@ -65,6 +65,7 @@ void UiSystem::setScreenSize(int width, int height) {
 void UiSystem::AttachRenderer(Renderer& renderer) {
   renderer_ = &renderer;
   rendererLife_ = renderer.lifetime();
+  fonts_.atlas().setMaxPageSize(renderer.backend().maxTextureSize());
 }
 
 void UiSystem::DetachRenderer() {
@@ -133,8 +134,15 @@ void UiSystem::UpdateLayout() {
 void UiSystem::Rebuild() {
   UpdateLayout();
   drawList_.Collect(canvases_.active());
-  batcher_.Build(canvases_.active(), drawList_, materials_);
-  fonts_.atlas().texture();  // upload glyphs added while batching
+  // A glyph met while batching may grow an atlas page, which gives the labels batched
+  // before it a new texture and new UVs: batch again so this frame draws them right. That
+  // happens a few times in a session, never on a steady screen.
+  for (int pass = 0; pass < 3; ++pass) {
+    uint64_t fonts = fonts_.generation();
+    batcher_.Build(canvases_.active(), drawList_, materials_);
+    if (fonts_.generation() == fonts) break;
+  }
+  fonts_.atlas().Upload();  // glyphs added while batching reach the GPU
   batcher_.Upload(materials_);
 }
 

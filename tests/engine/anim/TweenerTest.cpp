@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -153,6 +157,50 @@ TEST_F(TweenFixture, FollowCoversMostOfTheWayInItsTimeAtAnyFrameRate) {
   EXPECT_NEAR(t->localPosition.x, 9.502f, 0.01f);
   EXPECT_NEAR(other->transform()->localPosition.x, 9.502f, 0.01f);
   EXPECT_EQ(Tweener::Count(cell), 0) << "the follow form stops a running move";
+}
+
+// The follow forms read the clock they are given: at half speed a scaled follow covers the
+// way of half the time, an unscaled one the way of all of it. Half a second real time with
+// time 0.5: 1 - e^-1.5 of the way on the scaled clock, 1 - e^-3 on the unscaled one.
+TEST_F(TweenFixture, FollowFormsRunOnTheClockTheyAreGiven) {
+  struct Form {
+    const char* name;
+    std::function<void(TweenClock)> call;
+    std::function<float()> fraction;  // of the way covered so far
+  };
+  const Form forms[] = {
+      {"move",
+       [&](TweenClock c) {
+         Tweener::MoveUpdate(cell, {10, 0, 0}, 0.5f, c);
+       },
+       [&] { return t->localPosition.x / 10; }},
+      {"rotate",
+       [&](TweenClock c) {
+         Tweener::RotateUpdate(cell, {0, 0, 90}, 0.5f, c);
+       },
+       [&] { return t->localRotation.eulerAngles().z / 90; }},
+      {"scale",
+       [&](TweenClock c) {
+         Tweener::ScaleUpdate(cell, {11, 11, 11}, 0.5f, c);
+       },
+       [&] { return (t->localScale.x - 1) / 10; }},
+  };
+  const float scaled = 1 - std::exp(-1.5f), unscaled = 1 - std::exp(-3.0f);
+  for (const Form& f : forms) {
+    for (TweenClock clock : {TweenClock::Scaled, TweenClock::Unscaled}) {
+      SCOPED_TRACE(std::string(f.name) + (clock == TweenClock::Scaled ? " scaled" : " unscaled"));
+      t->localPosition = Vector3::zero();
+      t->localRotation = Quaternion::identity();
+      t->localScale = Vector3::one();
+      engine.clock.timeScale = 0.5f;
+      for (int i = 0; i < 4; ++i) {
+        engine.runFrame(0.125f);
+        f.call(clock);
+      }
+      engine.clock.timeScale = 1.0f;
+      EXPECT_NEAR(f.fraction(), clock == TweenClock::Scaled ? scaled : unscaled, 0.002f);
+    }
+  }
 }
 
 TEST_F(TweenFixture, DestroyedObjectTakesItsTweensWithIt) {

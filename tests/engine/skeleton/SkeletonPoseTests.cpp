@@ -50,6 +50,41 @@ TEST(SkeletonPose, ThreeBoneChainWorldValuesMatchHandComputedOnes) {
   }
 }
 
+// Every angle off the axes and unequal scales, so each world basis has four different
+// entries: a basis read by rows instead of columns moves every bone. Values worked out by
+// hand from rotation-times-scale products down the chain.
+TEST(SkeletonPose, OffAxisChainWorldBasesAndPositionsMatchHandComputedOnes) {
+  auto data = Parse(R"({"bones": [
+      {"name": "root", "x": 1, "rotation": 30, "scaleX": 2},
+      {"name": "arm", "parent": "root", "x": 1, "y": 0.5, "rotation": 60, "scaleY": 0.5},
+      {"name": "hand", "parent": "arm", "x": 0.5, "y": 1, "rotation": -45}]})");
+  Skeleton skeleton(data);
+  skeleton.UpdateWorldTransform();
+  struct Case {
+    const char* bone;
+    float a, b, c, d;  // columns: the bone's x axis (a, c) and y axis (b, d) in the world
+    float x, y;
+  } cases[] = {
+      {"root", 1.732051f, -0.5f, 1.0f, 0.866025f, 1.0f, 0.0f},
+      {"arm", 0.433013f, -0.875f, 1.25f, -0.216506f, 2.482051f, 1.433013f},
+      {"hand", 0.924905f, -0.312532f, 1.036977f, 0.730790f, 1.823557f, 1.841506f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bone);
+    const Bone* b = skeleton.FindBone(c.bone);
+    ASSERT_TRUE(b);
+    EXPECT_NEAR(b->a, c.a, 1e-5f);
+    EXPECT_NEAR(b->b, c.b, 1e-5f);
+    EXPECT_NEAR(b->c, c.c, 1e-5f);
+    EXPECT_NEAR(b->d, c.d, 1e-5f);
+    EXPECT_NEAR(b->worldX, c.x, 1e-5f);
+    EXPECT_NEAR(b->worldY, c.y, 1e-5f);
+  }
+  Vector2 p = skeleton.FindBone("hand")->LocalToWorld({1, 2});
+  EXPECT_NEAR(p.x, 2.123397f, 1e-5f);
+  EXPECT_NEAR(p.y, 4.340064f, 1e-5f);
+}
+
 const char* kRig = R"({
   "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "rotation": 5},
             {"name": "leg", "parent": "root"}, {"name": "head", "parent": "root", "y": 2},

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiFixture.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
@@ -193,6 +196,66 @@ TEST_F(UiFixture, InputFieldTakesTypedTextUpToItsLimit) {
   ui.events().PointerDown({5, 5});  // pressing elsewhere ends editing
   EXPECT_FALSE(in->isFocused());
   EXPECT_EQ(ended, "가나다");
+}
+
+// The window's typing reaches the focused field through the frame's input: text, backspace
+// and submit in the order they were typed, with the press that focused the field earlier in
+// the same frame.
+TEST_F(UiFixture, TypingInTheFramesInputReachesTheFocusedField) {
+  Image* box = ImageNode("InputField", nullptr, {}, {400, 80});
+  auto* in = box->gameObject()->AddComponent<InputField>();
+  in->textComponent = Node("Text", box->gameObject())->AddComponent<Label>();
+  std::vector<std::string> ended;
+  in->onEndEdit.AddListener([&](const std::string& t) { ended.push_back(t); });
+  Input input;
+  ui.setInput(&input);
+  auto frame = [&](auto&& fill) {
+    input.BeginFrame();
+    fill();
+    eng.runFrame(1.0f / 60);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> fill;
+    std::string text;
+    bool focused;
+  };
+  const Step steps[] = {
+      {"typing before any field is focused goes nowhere", [&] { input.TypeText("lost"); }, "", false},
+      {"a press focuses the field and the typing of that frame follows it",
+       [&] {
+         input.PointerPressed(Screen({0, 0}));
+         input.PointerReleased(Screen({0, 0}));
+         input.TypeText("ab");
+       },
+       "ab", true},
+      {"the frame's keys keep their order",
+       [&] {
+         input.TypeText("c");
+         input.PressBackspace();
+         input.PressBackspace();
+         input.TypeText("한글");
+       },
+       "a한글", true},
+      {"control characters are keys, not text", [&] { input.TypeText("\t\r\n"); }, "a한글", true},
+      {"backspace takes off a whole character", [&] { input.PressBackspace(); }, "a한", true},
+      {"a frame without typing changes nothing", [] {}, "a한", true},
+      {"submit ends editing; what is typed after it goes nowhere",
+       [&] {
+         input.PressSubmit();
+         input.TypeText("x");
+       },
+       "a한", false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    frame(s.fill);
+    EXPECT_EQ(in->text(), s.text);
+    EXPECT_EQ(in->textComponent->text(), s.text);
+    EXPECT_EQ(in->isFocused(), s.focused);
+  }
+  EXPECT_EQ(ended, (std::vector<std::string>{"a한"}));
+  ui.setInput(nullptr);
 }
 
 TEST_F(UiFixture, HitsFollowA3dTurnedNodeUnderAPerspectiveCamera) {

@@ -169,6 +169,45 @@ TEST_F(UiPictures, RotatedCardUnderAPerspectiveCamera) {
   EXPECT_TRUE(MatchesReference("rotated_card"));
 }
 
+// A lobby list in Korean and Chinese with more distinct glyphs than one atlas page holds
+// (pages kept small here so one screen fills them): every glyph drawn from its own page, and
+// the second frame draws the same without laying anything out again.
+TEST_F(UiPictures, ListWithMoreDistinctGlyphsThanOneAtlasPage) {
+  GameObject* root = MakeRoot(MakeCamera(true));
+  ui.fonts().atlas().Resize(128, 256);  // the glyphs here are about 14 pixels
+  std::vector<Label*> rows;
+  for (int r = 0; r < 24; ++r) {
+    GameObject* go = eng.scene.CreateObject("row" + std::to_string(r), root);
+    go->layer = Layers::UI;
+    auto* rt = RectTransform::Ensure(go);
+    rt->setSizeDelta({520, 36});
+    rt->setAnchoredPosition({0, 440.0f - 38 * r});
+    auto* text = go->AddComponent<Label>();
+    text->setFontSize(26);
+    text->setWrap(false);
+    text->setColor(r % 2 ? Color(1, 0.85f, 0.4f) : Color::white());
+    std::string line;
+    for (int k = 0; k < 19; ++k) {
+      int i = r * 19 + k;
+      char32_t c = r % 2 ? 0x4E00 + 13 * i : 0xAC00 + 23 * i;  // Han on odd rows, Hangul on even
+      line += static_cast<char>(0xE0 | (c >> 12));
+      line += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      line += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    text->setText(line);
+    rows.push_back(text);
+  }
+  eng.runFrame(1.0f / 60);
+  Draw();
+  EXPECT_GE(ui.fonts().atlas().pageCount(), 2);
+  EXPECT_TRUE(MatchesReference("cjk_atlas_pages"));
+  uint64_t generation = ui.fonts().generation();
+  eng.runFrame(1.0f / 60);
+  Draw();
+  EXPECT_EQ(ui.fonts().generation(), generation) << "the atlas was not rebuilt";
+  EXPECT_TRUE(MatchesReference("cjk_atlas_pages"));
+}
+
 TEST_F(UiPictures, ClippedListAndFilledImages) {
   GameObject* root = MakeRoot(MakeCamera(true));
   auto place = [&](const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
