@@ -67,6 +67,16 @@ class Actor {
   bool isBarricade() const { return kind_ == Kind::Barricade; }
   bool isPet() const { return kind_ == Kind::Pet; }
 
+  // Kept by the unit registry: the actor's place in its list and in its spatial grid.
+  struct RegistrySlot {
+    uint32_t index = 0;
+    int32_t bucket = -1;  // -1: not filed
+    uint32_t entry = 0;
+    int32_t cellX = 0;
+    int32_t cellZ = 0;
+  };
+  RegistrySlot registrySlot;
+
   UnitHandle<Actor> handle() const { return {const_cast<Actor*>(this), life_.token()}; }
   // Handles report gone from now on; the registry calls it when the actor leaves its list.
   void endLifetime() { life_.end(); }

@@ -1,5 +1,7 @@
 // Contact collision: actors are circles on the ground that push each other apart by weight;
 // the player takes contact damage from the enemies it touches.
+#include <cmath>
+
 #include "stage/UnitManager.h"
 
 using engine::Vector3;
@@ -40,26 +42,40 @@ bool UnitManager::collisionprocess(Actor& a, float delta) {
   // has bounds that may be stale.
   const bool clamp = arena.isLock && arena.useBarricade;
   bool result = false;
-  UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Up);
-  for (w.begin(); w.valid(); w.next()) {
-    Actor& o = w.current();
-    if (o.isBarricade() || o.isPet() || &o == &a || o.hp <= 0.0f || o.radius <= kMinRadius) continue;
-    float reach = o.radius + a.radius;
-    if (groundSqr(a.position, o.position) > reach * reach) continue;
-    if (isPlayer(a)) {
-      result = true;
-      if (a.team != o.team && dealsContactDamage(o)) contactDamage(a, o);
-    }
-    if (isPlayer(o) && a.team != o.team && dealsContactDamage(a)) contactDamage(o, a);
-
-    Vector3 d = Vector3(o.position.x - a.position.x, 0.0f, o.position.z - a.position.z).normalized();
-    float sum = a.weight + o.weight;
-    float s = sum == 0.0f ? 0.0f : a.weight / sum;
-    if (s < kMinShare) s = 0.0f;
-    o.position += d * (a.radius + o.radius) * s * delta * a.speed * kPushFactor;
-    if (clamp) clampToArena(o);
+  float reach = std::fabs(a.radius) + grid_.maxRadius();
+  sweepActors(
+      around(a.position, reach, reach),
+      [&](const Actor& o) {
+        if (o.isBarricade() || o.isPet() || &o == &a || o.hp <= 0.0f || o.radius <= kMinRadius) return false;
+        float r = o.radius + a.radius;
+        return groundSqr(a.position, o.position) <= r * r;
+      },
+      [&](Actor& o) {
+        bool outside = false;
+        if (isPlayer(a)) {
+          result = true;
+          if (a.team != o.team && dealsContactDamage(o)) {
+            contactDamage(a, o);
+            outside = true;
+          }
+        }
+        if (isPlayer(o) && a.team != o.team && dealsContactDamage(a)) {
+          contactDamage(o, a);
+          outside = true;
+        }
+        Vector3 d = Vector3(o.position.x - a.position.x, 0.0f, o.position.z - a.position.z).normalized();
+        float sum = a.weight + o.weight;
+        float s = sum == 0.0f ? 0.0f : a.weight / sum;
+        if (s < kMinShare) s = 0.0f;
+        o.position += d * (a.radius + o.radius) * s * delta * a.speed * kPushFactor;
+        if (clamp) clampToArena(o);
+        moved(o);
+        return outside;
+      });
+  if (clamp) {
+    clampToArena(a);
+    moved(a);
   }
-  if (clamp) clampToArena(a);
   return result;
 }
 
@@ -72,12 +88,22 @@ bool UnitManager::collisionCheck(const Actor& a, const Actor& o) const {
 }
 
 Actor* UnitManager::collisioncheck(Actor& a) {
-  for (size_t i = 0; i < actors_.size(); ++i) {
-    Actor& o = actors_[i];
-    if (o.isBarricade() || &o == &a || o.radius <= kMinRadius) continue;
-    float reach = o.radius + a.radius;
-    if (groundSqr(a.position, o.position) <= reach * reach) return &o;
+  auto overlaps = [&](const Actor& o) {
+    if (o.isBarricade() || &o == &a || o.radius <= kMinRadius) return false;
+    float r = o.radius + a.radius;
+    return groundSqr(a.position, o.position) <= r * r;
+  };
+  float reach = std::fabs(a.radius) + grid_.maxRadius();
+  if (gather(around(a.position, reach, reach))) {
+    for (Actor* o : scratch_)
+      if (overlaps(*o)) return o;
+  } else {
+    for (size_t i = 0; i < actors_.size(); ++i)
+      if (overlaps(actors_[i])) return &actors_[i];
   }
-  if (arena.isLock) clampToArena(a);
+  if (arena.isLock) {
+    clampToArena(a);
+    moved(a);
+  }
   return nullptr;
 }

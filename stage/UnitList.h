@@ -50,6 +50,11 @@ class UnitList {
       }
       gone_ = false;
     }
+    // Continues from entry i (a walk that jumped ahead through a spatial index).
+    void seek(size_t i) {
+      index_ = static_cast<std::ptrdiff_t>(i);
+      gone_ = false;
+    }
     T& current() const { return *list_.items_[static_cast<size_t>(index_)]; }
     size_t index() const { return static_cast<size_t>(index_); }
     // The current entry has left the list since this step began.
@@ -92,12 +97,14 @@ class UnitList {
 
   T& append(std::unique_ptr<T> item) {
     items_.push_back(std::move(item));
+    setIndex(items_.size() - 1);
     return *items_.back();
   }
   void eraseAt(size_t k) {
     items_[k]->endLifetime();
     removed_.push_back(std::move(items_[k]));
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(k));
+    for (size_t i = k; i < items_.size(); ++i) setIndex(i);
     for (Walk* w : walks_) w->removed(static_cast<std::ptrdiff_t>(k));
   }
   // Removes from the end down to `keep` entries.
@@ -112,6 +119,12 @@ class UnitList {
   bool walking() const { return !walks_.empty(); }
 
  private:
+  // Entries that keep their own index (actors, for the spatial index) have it kept here.
+  void setIndex(size_t i) {
+    if constexpr (requires(T& t) { t.registrySlot.index; }) {
+      items_[i]->registrySlot.index = static_cast<uint32_t>(i);
+    }
+  }
   std::vector<std::unique_ptr<T>> items_;
   std::vector<std::unique_ptr<T>> removed_;
   std::vector<Walk*> walks_;

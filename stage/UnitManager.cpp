@@ -13,12 +13,37 @@ void UnitManager::insertmapobject(std::unique_ptr<mapobject> object, int32_t x, 
   mapobjects_.emplace(key, std::move(object));
 }
 
+Actor& UnitManager::insertActor(std::unique_ptr<Actor> actor) {
+  Actor& a = actors_.append(std::move(actor));
+  (void)a.handle();  // its lifetime record now, not in the frame that first asks
+  if (gridOn_) grid_.insert(a);
+  return a;
+}
+
+void UnitManager::eraseActor(size_t k) {
+  grid_.remove(actors_[k]);
+  actors_.eraseAt(k);
+}
+
+void UnitManager::removeActorsAbove(size_t keep) {
+  while (actors_.size() > keep) eraseActor(actors_.size() - 1);
+}
+
 void UnitManager::removeActor(const Actor& actor) {
   for (size_t i = 0; i < actors_.size(); ++i) {
     if (&actors_[i] == &actor) {
-      actors_.eraseAt(i);
+      eraseActor(i);
       return;
     }
+  }
+}
+
+void UnitManager::setSpatialIndex(bool on) {
+  gridOn_ = on;
+  if (on) {
+    grid_.rebuild(actors_);
+  } else {
+    grid_.clear();
   }
 }
 
@@ -30,8 +55,10 @@ bool UnitManager::checkActor(std::span<const UnitHandle<Actor>> array, const Act
 }
 
 void UnitManager::ProcessActor(float delta) {
-  for (auto& a : temp_) actors_.append(std::move(a));
+  for (auto& a : temp_) insertActor(std::move(a));
   temp_.clear();
+  // Catches whatever moved between frames.
+  if (gridOn_) grid_.rebuild(actors_);
 
   {
     // Downward from the count at the start: actors appended meanwhile run next frame.
@@ -41,8 +68,9 @@ void UnitManager::ProcessActor(float delta) {
       if (w.currentGone()) continue;
       Actor& a = w.current();
       if (a.beRelease) {
-        actors_.eraseAt(w.index());
+        eraseActor(w.index());
       } else {
+        moved(a);
         collisionprocess(a, delta);
       }
     }
@@ -103,7 +131,7 @@ void UnitManager::AllBarricadeDead() {
     Actor& a = w.current();
     if (!a.isBarricade()) continue;
     a.Ondead(false);
-    if (!w.currentGone()) actors_.eraseAt(w.index());
+    if (!w.currentGone()) eraseActor(w.index());
   }
 }
 
@@ -113,7 +141,7 @@ void UnitManager::release() {
     UnitList<projectile>::Walk w(projectiles_, UnitList<projectile>::Up);
     for (w.begin(); w.valid(); w.next()) w.current().release();
   }
-  actors_.clear();
+  removeActorsAbove(0);
   projectiles_.clear();
   ingameobjects_.clear();
   electrostaticfield::single = {};

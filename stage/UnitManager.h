@@ -14,6 +14,12 @@
 // so a death that removes actors mid-walk (a boss taking the arena walls with it) neither
 // reads past a list nor visits an actor twice. Code that walks `actors()` itself and calls
 // out while doing so uses `forEachActor`.
+//
+// The actor queries and the contact step look up candidates in a spatial grid and then take
+// them in list order, so they return exactly what the plain list walk returns; once a
+// callback has run, the rest of that query is a list walk. The grid re-files an actor after
+// its own processing, after a push, clamp or hit callback on it, and at the start of every
+// frame; code that moves or resizes another actor at any other time calls `moved`.
 
 #include <array>
 #include <cstdint>
@@ -32,6 +38,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Vector3.h"
 #include "skills/projectile.h"
+#include "stage/ActorGrid.h"
 #include "stage/ArenaBounds.h"
 #include "stage/UnitList.h"
 
@@ -53,7 +60,7 @@ class UnitManager {
   // Deferred insertions, merged into `actors` at the start of the next `ProcessActor`.
   const std::vector<std::unique_ptr<Actor>>& temp() const { return temp_; }
 
-  Actor& insertActor(std::unique_ptr<Actor> actor) { return actors_.append(std::move(actor)); }
+  Actor& insertActor(std::unique_ptr<Actor> actor);
   void insertActor(int32_t /*id*/, engine::Vector3 /*position*/) {}
   projectile& insertProjectile(std::unique_ptr<projectile> p) { return projectiles_.append(std::move(p)); }
   ingameobject& insertIngameObject(std::unique_ptr<ingameobject> o) {
@@ -65,7 +72,7 @@ class UnitManager {
   void setWorldWidth(int32_t worldX) { worldX_ = worldX; }
 
   // Removes actors from the end until `keep` are left (the map replacement keeps player and pet).
-  void removeActorsAbove(size_t keep) { actors_.truncate(keep); }
+  void removeActorsAbove(size_t keep);
   void removeActor(const Actor& actor);
   void clearIngameObjects() { ingameobjects_.clear(); }
 
@@ -96,6 +103,14 @@ class UnitManager {
     UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Up);
     for (w.begin(); w.valid(); w.next()) fn(w.current());
   }
+
+  // The grid's copy of where an actor stands is brought up to date.
+  void moved(Actor& actor) {
+    if (gridOn_) grid_.update(actor);
+  }
+  // Off: every query walks the list (the reference the grid is held against).
+  void setSpatialIndex(bool on);
+  bool spatialIndex() const { return gridOn_; }
 
   // ---- what the stage writes in ----
   // The camera's four ground corners: far-left, far-right, near-right, near-left (far is +z).
@@ -139,6 +154,22 @@ class UnitManager {
   void clampToArena(Actor& actor) const;
 
  private:
+  struct Box {
+    float x0, z0, x1, z1;
+  };
+  static Box around(engine::Vector3 p, float reachX, float reachZ) {
+    return {p.x - reachX, p.z - reachZ, p.x + reachX, p.z + reachZ};
+  }
+  void eraseActor(size_t k);
+  // Fills scratch_ with the actors filed around the box, in list order, once each; false
+  // when the grid is off or the box is too wide to pay (the caller walks the list).
+  bool gather(Box box);
+  template <class Keep>
+  Actor* nearestActor(engine::Vector3 from, Keep keep);
+  // In list order, calls hit for every actor `keep` accepts among those that may lie in the
+  // box; hit returns whether code outside the registry ran, after which the rest is a walk.
+  template <class Keep, class Hit>
+  void sweepActors(Box box, Keep keep, Hit hit);
   bool isPlayer(const Actor& a) const { return !actors_.empty() && &actors_[0] == &a; }
   void runOnBomb();
 
@@ -152,5 +183,32 @@ class UnitManager {
   std::vector<std::function<void()>> onBomb_;
   std::vector<std::function<void()>> runningBomb_;
   int32_t worldX_ = 0;
+  ActorGrid grid_;
+  bool gridOn_ = true;
+  std::vector<Actor*> scratch_;
   engine::Random random_;
 };
+
+template <class Keep, class Hit>
+void UnitManager::sweepActors(Box box, Keep keep, Hit hit) {
+  UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Up);
+  if (gather(box)) {
+    // scratch_ is read only until the first outside call, which may run other queries.
+    size_t k = 0;
+    for (; k < scratch_.size(); ++k) {
+      Actor& c = *scratch_[k];
+      if (!keep(c)) continue;
+      w.seek(c.registrySlot.index);
+      if (hit(c)) break;
+    }
+    if (k == scratch_.size()) return;
+    if (!w.currentGone()) moved(w.current());
+    w.next();
+  } else {
+    w.begin();
+  }
+  for (; w.valid(); w.next()) {
+    Actor& c = w.current();
+    if (keep(c) && hit(c) && !w.currentGone()) moved(c);
+  }
+}

@@ -40,14 +40,72 @@ Actor* nearest(const UnitList<Actor>& actors, Vector3 from, Keep keep) {
 
 }  // namespace
 
+bool UnitManager::gather(Box box) {
+  if (!gridOn_) return false;
+  // Past as many cells as there are actors the list walk is the cheaper way.
+  size_t limit = actors_.size() / 2 + 4;
+  scratch_.clear();
+  if (!grid_.visitBox(box.x0, box.z0, box.x1, box.z1, limit, [&](Actor* a) { scratch_.push_back(a); }))
+    return false;
+  std::sort(scratch_.begin(), scratch_.end(),
+            [](const Actor* a, const Actor* b) { return a->registrySlot.index < b->registrySlot.index; });
+  return true;
+}
+
+// Rings of cells outwards from the point's cell, until no cell left can hold anything as
+// near as the best so far; the best is the smallest (distance, list index), as in the walk.
+template <class Keep>
+Actor* UnitManager::nearestActor(Vector3 from, Keep keep) {
+  if (!gridOn_ || actors_.size() < 16) return nearest(actors_, from, keep);
+  Actor* best = nullptr;
+  float bestSqr = 0.0f;
+  auto consider = [&](Actor* c) {
+    if (!keep(*c)) return;
+    float d = groundSqr(c->position, from);
+    if (!best || d < bestSqr || (d == bestSqr && c->registrySlot.index < best->registrySlot.index)) {
+      best = c;
+      bestSqr = d;
+    }
+  };
+  const int32_t cx = ActorGrid::cellOf(from.x), cz = ActorGrid::cellOf(from.z);
+  const int64_t rings = std::max({int64_t(cx) - grid_.minX(), int64_t(grid_.maxX()) - cx, int64_t(cz) - grid_.minZ(),
+                                  int64_t(grid_.maxZ()) - cz, int64_t(0)});
+  // A cell costs about what a few list entries cost: far targets are found by the walk.
+  const size_t budget = actors_.size() / 2 + 16;
+  size_t cells = 0;
+  for (int64_t k = 0; k <= rings; ++k) {
+    if (best && k >= 2) {
+      // Every cell of ring k is at least k - 1 whole cells away (less a hair for rounding).
+      float clear = (static_cast<float>(k - 1) - 0.01f) * ActorGrid::kCell;
+      if (bestSqr < clear * clear) break;
+    }
+    cells += k == 0 ? 1 : static_cast<size_t>(8 * k);
+    if (cells > budget) return nearest(actors_, from, keep);
+    const int32_t r = static_cast<int32_t>(k);
+    if (r == 0) {
+      grid_.visitCell(cx, cz, consider);
+      continue;
+    }
+    for (int32_t x = cx - r; x <= cx + r; ++x) {
+      grid_.visitCell(x, cz - r, consider);
+      grid_.visitCell(x, cz + r, consider);
+    }
+    for (int32_t z = cz - r + 1; z <= cz + r - 1; ++z) {
+      grid_.visitCell(cx - r, z, consider);
+      grid_.visitCell(cx + r, z, consider);
+    }
+  }
+  return best;
+}
+
 Actor* UnitManager::findNearActor(const Actor& actor) {
-  return nearest(actors_, actor.position, [&](const Actor& c) {
+  return nearestActor(actor.position, [&](const Actor& c) {
     return &c != &actor && otherSide(actor, c) && c.hp > 0.0f && !c.isBarricade();
   });
 }
 
 Actor* UnitManager::findNearActor(const Actor* actor, Vector3 position) {
-  return nearest(actors_, position, [&](const Actor& c) {
+  return nearestActor(position, [&](const Actor& c) {
     return &c != actor && (!actor || otherSide(*actor, c)) && c.hp > 0.0f;
   });
 }
@@ -55,19 +113,19 @@ Actor* UnitManager::findNearActor(const Actor* actor, Vector3 position) {
 Actor* UnitManager::findNearActor(std::span<const UnitHandle<Actor>> excluded, Vector3 position) {
   // The side is the first entry's (the owner); without it there is no side to keep to.
   const Actor* first = excluded.empty() ? nullptr : excluded.front().get();
-  return nearest(actors_, position, [&](const Actor& c) {
+  return nearestActor(position, [&](const Actor& c) {
     return (!first || otherSide(*first, c)) && c.hp > 0.0f && !checkActor(excluded, &c);
   });
 }
 
 Actor* UnitManager::findNearTargetActor(Vector3 position) {
-  return nearest(actors_, position, [](const Actor& c) { return c.hp != 0.0f; });
+  return nearestActor(position, [](const Actor& c) { return c.hp != 0.0f; });
 }
 
 Actor* UnitManager::findViewNearActor(const Actor& actor, float angle) {
   Vector3 facing = actor.direction * Vector3::forward();
   float limit = angle * engine::Mathf::PI / 180.0f;
-  return nearest(actors_, actor.position, [&](const Actor& c) {
+  return nearestActor(actor.position, [&](const Actor& c) {
     if (&c == &actor || !otherSide(actor, c) || c.hp <= 0.0f || c.isBarricade()) return false;
     Vector3 dir = (c.position - actor.position).normalized();
     // Rounding can carry the dot product of two unit vectors past 1, where acos is NaN.
@@ -110,44 +168,54 @@ Actor* UnitManager::FindRandomTarget(const Actor* actor) {
 
 void UnitManager::collisioncheckall(const Actor* actor, Vector3 position, float radius, const OnDamage& callback) {
   if (!actor || !callback) return;
-  UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Up);
-  for (w.begin(); w.valid(); w.next()) {
-    Actor& c = w.current();
-    if (&c == actor || !otherSide(*actor, c) || c.hp <= 0.0f || c.beRelease || c.damageTime >= 0.0f ||
-        c.isBarricade())
-      continue;
-    float reach = c.radius + radius;
-    if (groundSqr(c.position, position) <= reach * reach) callback(c);
-  }
+  float reach = std::fabs(radius) + grid_.maxRadius();
+  sweepActors(
+      around(position, reach, reach),
+      [&](const Actor& c) {
+        if (&c == actor || !otherSide(*actor, c) || c.hp <= 0.0f || c.beRelease || c.damageTime >= 0.0f ||
+            c.isBarricade())
+          return false;
+        float r = c.radius + radius;
+        return groundSqr(c.position, position) <= r * r;
+      },
+      [&](Actor& c) {
+        callback(c);
+        return true;
+      });
 }
 
 void UnitManager::collisioncheckall(const Actor* actor, Vector3 position, float w, float h,
                                     const OnDamage& callback) {
   if (!actor || !callback) return;
-  UnitList<Actor>::Walk walk(actors_, UnitList<Actor>::Up);
-  for (walk.begin(); walk.valid(); walk.next()) {
-    Actor& c = walk.current();
-    if (&c == actor || !otherSide(*actor, c) || c.isBarricade()) continue;
-    if (MathUtil::ellipsecircleIntersection(position.x, position.z, w, h, c.position.x, c.position.z, c.radius))
-      callback(c);
-  }
+  sweepActors(
+      around(position, std::fabs(w) + grid_.maxRadius(), std::fabs(h) + grid_.maxRadius()),
+      [&](const Actor& c) {
+        if (&c == actor || !otherSide(*actor, c) || c.isBarricade()) return false;
+        return MathUtil::ellipsecircleIntersection(position.x, position.z, w, h, c.position.x, c.position.z,
+                                                   c.radius);
+      },
+      [&](Actor& c) {
+        callback(c);
+        return true;
+      });
 }
 
 void UnitManager::collisioncheckall(const Actor& actor, const projectile& p, float radius, const OnDamage& callback) {
   if (!callback) return;
-  UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Up);
-  for (w.begin(); w.valid(); w.next()) {
-    Actor& c = w.current();
-    if (!otherSide(actor, c)) continue;
-    bool hit;
-    if (c.isBarricade()) {
-      hit = checkBarricade(static_cast<const barricade&>(c), p.position, radius);
-    } else {
-      float reach = c.radius + radius;
-      hit = &c != &actor && groundSqr(c.position, p.position) <= reach * reach;
-    }
-    if (hit) callback(c);
-  }
+  // A barricade is touched only within a cell's half sizes (0.605, 0.587) plus the radius.
+  float reach = std::fabs(radius) + std::max(grid_.maxRadius(), 0.61f);
+  sweepActors(
+      around(p.position, reach, reach),
+      [&](const Actor& c) {
+        if (!otherSide(actor, c)) return false;
+        if (c.isBarricade()) return checkBarricade(static_cast<const barricade&>(c), p.position, radius);
+        float r = c.radius + radius;
+        return &c != &actor && groundSqr(c.position, p.position) <= r * r;
+      },
+      [&](Actor& c) {
+        callback(c);
+        return true;
+      });
 }
 
 void UnitManager::collisioncheckall(const Actor& actor, const projectile& p, float radius,
@@ -179,22 +247,33 @@ bool UnitManager::inSector(Vector3 p, Vector3 f, float R, float A, Vector3 c, fl
 void UnitManager::collisioncheckarcall(const Actor* actor, Vector3 position, Vector3 forward, float radius,
                                        float angle, const OnDamage& callback) {
   if (!actor || !callback) return;
-  UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Up);
-  for (w.begin(); w.valid(); w.next()) {
-    Actor& c = w.current();
-    if (&c == actor || !otherSide(*actor, c) || c.isBarricade()) continue;
-    if (inSector(position, forward, radius, angle, c.position, c.radius)) callback(c);
-  }
+  float reach = std::fabs(radius) + grid_.maxRadius();
+  sweepActors(
+      around(position, reach, reach),
+      [&](const Actor& c) {
+        if (&c == actor || !otherSide(*actor, c) || c.isBarricade()) return false;
+        return inSector(position, forward, radius, angle, c.position, c.radius);
+      },
+      [&](Actor& c) {
+        callback(c);
+        return true;
+      });
 }
 
 const std::vector<UnitHandle<Actor>>& UnitManager::getRangeInActors(const Actor& actor, Vector3 position,
                                                                     Vector3 forward, float range, float angle) {
   returnActors_.clear();
-  for (size_t i = 0; i < actors_.size(); ++i) {
-    Actor& c = actors_[i];
-    if (&c == &actor || !otherSide(actor, c)) continue;
-    if (inSector(position, forward, range, angle, c.position, c.radius)) returnActors_.push_back(c.handle());
-  }
+  float reach = std::fabs(range) + grid_.maxRadius();
+  sweepActors(
+      around(position, reach, reach),
+      [&](const Actor& c) {
+        if (&c == &actor || !otherSide(actor, c)) return false;
+        return inSector(position, forward, range, angle, c.position, c.radius);
+      },
+      [&](Actor& c) {
+        returnActors_.push_back(c.handle());
+        return false;
+      });
   return returnActors_;
 }
 
