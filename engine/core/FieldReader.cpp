@@ -22,8 +22,9 @@ const Json* FieldReader::find(std::string_view key) const {
   return it == fields_.end() ? nullptr : &*it;
 }
 
-void FieldReader::bad(std::string_view key) const {
-  log::item(LogItem::TemplateBadField, file(), " field \"", key, "\"");
+void FieldReader::bad(std::string_view key, std::string_view why) const {
+  if (why.empty()) return log::item(LogItem::TemplateBadField, file(), " field \"", key, "\"");
+  log::item(LogItem::TemplateBadField, file(), " field \"", key, "\": ", why);
 }
 
 void FieldReader::unknown(std::string_view key, std::string_view name) const {

@@ -63,7 +63,7 @@ class FieldReader {
   std::string_view source() const { return source_; }
 
   // The log lines, for fields read by hand from json().
-  void bad(std::string_view key) const;
+  void bad(std::string_view key, std::string_view why = {}) const;
   void unknown(std::string_view key, std::string_view name) const;
 
  private:

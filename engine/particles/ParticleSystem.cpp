@@ -193,7 +193,9 @@ void ParticleSystem::readFields(const FieldReader& f) {
   shapeRadius = f.number("shapeRadius", shapeRadius);
   randomSeed = static_cast<uint64_t>(f.integer("seed", static_cast<int>(randomSeed)));
   const Json& j = f.json();
-  if (auto b = j.find("bursts"); b != j.end() && b->is_array()) {
+  if (auto b = j.find("bursts"); b != j.end() && !b->is_array()) {
+    f.bad("bursts");
+  } else if (b != j.end()) {
     bursts.clear();
     for (const Json& burst : *b) {
       if (!burst.is_object()) {
@@ -209,7 +211,7 @@ void ParticleSystem::readFields(const FieldReader& f) {
       colorOverLifetime = *g;
       useColorOverLifetime = true;
     } else {
-      log::warning("ParticleSystem: bad \"colorOverLifetime\"; ignored");
+      f.bad("colorOverLifetime");
     }
   }
   if (auto s = j.find("sizeOverLifetime"); s != j.end()) {
@@ -218,7 +220,7 @@ void ParticleSystem::readFields(const FieldReader& f) {
       sizeOverLifetime = *curve;
       useSizeOverLifetime = true;
     } else {
-      log::warning("ParticleSystem: bad \"sizeOverLifetime\": ", why);
+      f.bad("sizeOverLifetime", why);
     }
   }
 }

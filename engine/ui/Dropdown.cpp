@@ -112,10 +112,16 @@ void Dropdown::readFields(const FieldReader& f) {
   if (f.has("captionText"))
     if (GameObject* go = f.node("captionText")) captionText = go->GetComponent<Label>();
   const Json& j = f.json();
-  if (auto it = j.find("options"); it != j.end() && it->is_array()) {
+  if (auto it = j.find("options"); it != j.end() && !it->is_array()) {
+    f.bad("options");
+  } else if (it != j.end()) {
     options_.clear();
-    for (const Json& o : *it)
-      if (o.is_string()) options_.push_back(o.get<std::string>());
+    for (const Json& o : *it) {
+      if (o.is_string())
+        options_.push_back(o.get<std::string>());
+      else
+        f.bad("options", "an option that is not text is left out");
+    }
   }
   value_ = clampIndex(f.integer("value", value_));
   itemHeight = f.number("itemHeight", itemHeight);

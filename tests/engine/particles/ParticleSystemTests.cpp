@@ -326,5 +326,36 @@ TEST_F(ParticleFixture, BadBurstFieldsAreLoggedAndSkippedNotThrown) {
   EXPECT_EQ(ps->particleCount(), 2 + 3);  // a bad count makes none; a bad time means time 0
 }
 
+// The system's lists and curves: each bad one is one line naming the file and the field, and
+// the system keeps what it had.
+TEST_F(ParticleFixture, BadListsAndCurvesAreOneLineNamingFileAndField) {
+  RegisterParticleComponents(eng.scene.registry());
+  struct Case {
+    const char* what;
+    const char* fields;
+    const char* field;
+  } cases[] = {
+      {"bursts not a list", R"("bursts": {"time": 0, "count": 3})", "bursts"},
+      {"a burst not an object", R"("bursts": [5, {"time": 0, "count": 3}])", "bursts"},
+      {"colour gradient of words", R"("colorOverLifetime": "rainbow")", "colorOverLifetime"},
+      {"size curve not a curve", R"("sizeOverLifetime": [1, 2])", "sizeOverLifetime"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Template t(Json::parse(std::string(R"({"name": "Spark", "components": [{"type": "ParticleSystem", )") +
+                           c.fields + "}]}"),
+               &eng.resources, "fx/broken_spark");
+    LogCapture log;
+    GameObject* go = nullptr;
+    ASSERT_NO_THROW(go = t.Instantiate(eng.scene));
+    ASSERT_NE(go->GetComponent<ParticleSystem>(), nullptr);
+    std::vector<LogLine> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].item, LogItem::TemplateBadField);
+    EXPECT_NE(lines[0].text.find("fx/broken_spark"), std::string::npos) << lines[0].text;
+    EXPECT_NE(lines[0].text.find(std::string("\"") + c.field + "\""), std::string::npos) << lines[0].text;
+  }
+}
+
 }  // namespace
 }  // namespace engine

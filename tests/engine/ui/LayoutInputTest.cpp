@@ -8,6 +8,7 @@
 #include "UiFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
@@ -103,6 +104,31 @@ TEST_F(LayoutInput, WrongTypedWidgetFieldsAreLoggedAndKeepTheirDefaults) {
   EXPECT_EQ(label->text(), fresh.text());
   EXPECT_EQ(label->fontSize(), fresh.fontSize());
   EXPECT_EQ(RectTransform::Of(g)->sizeDelta(), Vector2(100, 100));
+}
+
+TEST_F(LayoutInput, DropdownOptionsThatAreNotTextAreLoggedAndLeftOut) {
+  struct Case {
+    const char* what;
+    const char* options;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"not a list", R"("Easy")", {}},
+      {"one entry not text", R"(["Easy", 2, "Hard"])", {"Easy", "Hard"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Template t(Json::parse(std::string(R"({"name": "n", "components": [{"type": "RectTransform"},
+        {"type": "Dropdown", "options": )") +
+                           c.options + "}]}"),
+               &eng.resources, "ui/test/dropdown_fields");
+    LogCapture log;
+    GameObject* g = t.Instantiate(eng.scene, root);
+    Dropdown* d = g->GetComponent<Dropdown>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(log.count(LogItem::TemplateBadField), 1);
+    EXPECT_EQ(log.count("ui/test/dropdown_fields field \"options\""), 1);
+    EXPECT_EQ(d->options(), c.kept);
+  }
 }
 
 }  // namespace
