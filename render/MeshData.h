@@ -19,4 +19,16 @@
 struct MeshData {
   std::shared_ptr<engine::Mesh> mesh;
   std::optional<std::vector<std::shared_ptr<engine::Material>>> materials;
+
+  // The same mesh with a fresh copy of every material, to tint or fade one user alone.
+  // Empty slots stay empty; no array stays no array.
+  MeshData Copy() const {
+    MeshData out{.mesh = mesh};
+    if (materials) {
+      out.materials.emplace();
+      out.materials->reserve(materials->size());
+      for (const auto& m : *materials) out.materials->push_back(m ? m->Clone() : nullptr);
+    }
+    return out;
+  }
 };
