@@ -19,12 +19,12 @@
 
 class ActorGrid {
  public:
-  static constexpr float kCell = 2.0f;
+  static constexpr float kCell = 1.0f;
   static constexpr uint32_t kBuckets = 4096;
 
   ActorGrid() : buckets_(kBuckets) {
     // Room for a packed crowd in every cell, so a crowd walking into new cells allocates nothing.
-    for (auto& b : buckets_) b.reserve(16);
+    for (auto& b : buckets_) b.reserve(8);
   }
 
   void insert(Actor& a);
@@ -69,7 +69,7 @@ class ActorGrid {
 
  private:
   static uint32_t bucketOf(int32_t cx, int32_t cz) {
-    // A 64 x 64 torus of cells: neighbours never share a bucket, only cells 128 apart do.
+    // A 64 x 64 torus of cells: neighbours never share a bucket, only cells 64 apart do.
     return (static_cast<uint32_t>(cx) & 63u) | ((static_cast<uint32_t>(cz) & 63u) << 6);
   }
   void file(Actor& a);
