@@ -151,6 +151,20 @@ TEST(UnitQueries, ViewConeUsesTheFacingAndAcceptsAnActorStandingOnTheAskerFrom90
   }
 }
 
+TEST(UnitQueries, ViewConeFindsWhatStandsStraightAheadAtEveryFacing) {
+  // The dot product of two unit vectors can round past 1, where the arc cosine is NaN.
+  for (int yaw = 0; yaw < 360; ++yaw) {
+    for (float distance : {0.7f, 3.0f, 11.0f}) {
+      UnitManager units;
+      TestActor& player = addActor(units, Team::TEAM_A, {1.3f, 0, -2.1f});
+      player.direction = engine::Quaternion::AngleAxis(static_cast<float>(yaw), Vector3::up());
+      Vector3 facing = player.direction * Vector3::forward();
+      TestActor& enemy = addActor(units, Team::TEAM_B, player.position + facing * distance);
+      ASSERT_EQ(units.findViewNearActor(player, 0.5f), &enemy) << "yaw " << yaw << " distance " << distance;
+    }
+  }
+}
+
 TEST(UnitQueries, ViewQuadrilateralInsideOutsideAndOnAnEdge) {
   struct Case {
     const char* name;
