@@ -97,6 +97,18 @@ class BrokenPackTest : public ::testing::Test {
   std::vector<ContentProblem> problems;
 };
 
+TEST_F(BrokenPackTest, OnlyOfferedActiveSkillsNeedAPlayerOrPetOwner) {
+  editTable(folder.root(), "skills", "_SkillInfoItems", [](engine::Json& rows) {
+    for (engine::Json& row : rows) {
+      if (row["_Id"] == 101) row["_Visible"] = false;  // never offered: the owner may be anyone
+      if (row["_Id"] == 101 || row["_Id"] == 301) row["_Owner"] = "Both";
+      if (row["_Id"] == 302) row["_Owner"] = "Default";
+    }
+  });
+  EXPECT_FALSE(reports("Tables/skills.json", "", "_Owner Player or Pet")) << listed(problems);
+  EXPECT_TRUE(problems.empty()) << listed(problems);
+}
+
 TEST_F(BrokenPackTest, DanglingSkillIdIsNamedWithFileAndRow) {
   editTable(folder.root(), "characters", "_CharacterInfoItems",
             [](engine::Json& rows) { rows[2]["_Skills"] = {99999}; });
@@ -137,6 +149,11 @@ TEST(ContentCheckerFaultsTest, EveryKindOfDanglingReferenceIsFound) {
            if (row["_Combine"].size() >= 2) row["_Combine"] = {308, 104};
        },
        "Tables/skills.json", "_Combine entry 0 (308) is not an active skill"},
+      // Offered active skills must reach an actor.
+      {"skills", "_SkillInfoItems", [](engine::Json& r) { r[0]["_Owner"] = "Both"; }, "Tables/skills.json",
+       "an offered active skill needs _Owner Player or Pet, not Both"},
+      {"skills", "_SkillInfoItems", [](engine::Json& r) { r[3]["_Owner"] = "Default"; }, "Tables/skills.json",
+       "an offered active skill needs _Owner Player or Pet, not Default"},
       {"artifact", "_ArtifactInfoItems", [](engine::Json& r) { r[0]["_Options"][0] = 777; },
        "Tables/artifact.json", "artifactstring 777"},
       {"battleexp", "_BattleExpItems",

@@ -211,6 +211,11 @@ void ContentChecker::checkSkillRow(const std::string& f, const std::string& r,
     if (base && base->skillType != SOTable::SkillInfo::eType::Active)
       problem(f, r, "_Combine entry 0 (" + std::to_string(row.Combine[0]) + ") is not an active skill");
   }
+  // A level-up card or a skill box fills the slot of such a skill but gives it to no actor.
+  if (row.visible && row.skillType == SOTable::SkillInfo::eType::Active &&
+      (row.owner == SOTable::SkillInfo::eOwnerType::Both || row.owner == SOTable::SkillInfo::eOwnerType::Default))
+    problem(f, r, "an offered active skill needs _Owner Player or Pet, not " +
+                      std::string(row.owner == SOTable::SkillInfo::eOwnerType::Both ? "Both" : "Default"));
   if (row.OwnerWeapon >= 0) {
     const SOTable::ItemInfo* weapon = data_.items.GetItemInfo(row.OwnerWeapon);
     if (!weapon || weapon->parts != SOTable::ItemInfo::eParts::Weapon)
