@@ -30,6 +30,7 @@ Actor* nearest(const UnitList<Actor>& actors, Vector3 from, Keep keep) {
     Actor& c = actors[i];
     if (!keep(c)) continue;
     float d = groundSqr(c.position, from);
+    if (d != d) continue;  // a broken position would hold the lead against everyone
     if (!best || d < bestSqr) {
       best = &c;
       bestSqr = d;
@@ -62,6 +63,7 @@ Actor* UnitManager::nearestActor(Vector3 from, Keep keep) {
   auto consider = [&](Actor* c) {
     if (!keep(*c)) return;
     float d = groundSqr(c->position, from);
+    if (d != d) return;
     if (!best || d < bestSqr || (d == bestSqr && c->registrySlot.index < best->registrySlot.index)) {
       best = c;
       bestSqr = d;

@@ -110,6 +110,18 @@ TEST(UnitQueries, NearestQueriesKeepTheEarlierOfEqualCandidates) {
   }
 }
 
+TEST(UnitQueries, NearestSkipsAnActorWithABrokenPosition) {
+  for (bool grid : {false, true}) {
+    SCOPED_TRACE(grid ? "grid" : "walk");
+    UnitManager units;
+    units.setSpatialIndex(grid);
+    TestActor& player = addActor(units, Team::TEAM_A, {});
+    addActor(units, Team::TEAM_B, {std::nanf(""), 0, 0});
+    for (int i = 0; i < 20; ++i) addActor(units, Team::TEAM_B, {5.0f + static_cast<float>(i), 0, 0});
+    EXPECT_EQ(units.findNearActor(player), &units.actors()[2]);
+  }
+}
+
 TEST(UnitQueries, ExcludedArrayTakesItsSideFromTheFirstEntryAndSkipsEveryEntry) {
   UnitManager units;
   TestActor& owner = addActor(units, Team::TEAM_A, {});
