@@ -131,7 +131,9 @@ class EndToEnd : public ::testing::Test {
     return false;
   }
 
-  NetworkConfig configFor(const LocalServer& server) {
+  // Short waits only where a test waits for a failure; a loaded machine needs the real ones
+  // for an answer that does come.
+  NetworkConfig configFor(const LocalServer& server, bool shortWaits = false) {
     NetworkConfig config;
     config.URL = server.api;
     config.gamePort = server.gamePort;
@@ -140,8 +142,10 @@ class EndToEnd : public ::testing::Test {
     config.probeText = "localserver probe";
     config.probeHost = "127.0.0.1";
     config.probeAddress = "127.0.0.1";
-    config.reconnectWaitMs = 1000;
-    config.pingLimitSeconds = 1;
+    if (shortWaits) {
+      config.reconnectWaitMs = 1000;
+      config.pingLimitSeconds = 1;
+    }
     return config;
   }
   // Signs in and waits for the initial data; the session is then closed from our side.
@@ -259,7 +263,7 @@ TEST_F(EndToEnd, FailedReconnectsDropTheRequest) {
     initialParts = 0;
     {
       LocalServer server(logPath, {"--knob", c.knob});
-      NetworkManager network(configFor(server), manager, handler, MainThreadExecutor(queue), ui, guests);
+      NetworkManager network(configFor(server, true), manager, handler, MainThreadExecutor(queue), ui, guests);
       signInThenLose(network);
       EXPECT_FALSE(network.Send(C_ServerCheck{}));
       queue.Drain();
