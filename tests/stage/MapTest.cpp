@@ -517,6 +517,9 @@ TEST_F(Ground, ShippedPiecesLoad) {
     map ground(eng(), path.substr(4), &limits);
     EXPECT_TRUE(ground.loaded());
     EXPECT_FALSE(log.contains("Material : "));
+    EXPECT_FALSE(log.contains("Not Found"));
+    if (engine::GameObject* base = ground.baseObject.get())
+      for (const auto& child : base->children()) EXPECT_EQ(child->name().find("Not Found"), std::string::npos);
   }
 }
 

@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/LzmaAlone.h"
 #include "core/tables/datamanager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -311,3 +313,78 @@ TEST_F(BrokenPackTest, MissingTableIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file's bytes as the folder's write takes them.
+std::string bytesOf(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+
+std::string shippedBytes(const std::string& relative) {
+  std::ifstream in(shippedResources() / relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A small piece: bounds, no limits, the named materials each with an empty index list, and
+// the named decorations.
+std::vector<uint8_t> piece(const std::vector<std::string>& materials, const std::vector<std::string>& decorations) {
+  std::vector<uint8_t> b;
+  auto put = [&](const void* p, std::size_t n) { b.insert(b.end(), (const uint8_t*)p, (const uint8_t*)p + n); };
+  for (float v : {-10.0f, 10.0f, 20.0f, -20.0f}) put(&v, 4);
+  b.insert(b.end(), {0, 0, 0, 0, static_cast<uint8_t>(materials.size())});
+  for (const std::string& m : materials) {
+    b.push_back(static_cast<uint8_t>(m.size()));
+    put(m.data(), m.size());
+  }
+  b.insert(b.end(), {0, 0});  // no vertices
+  for (std::size_t i = 0; i < materials.size(); ++i) b.insert(b.end(), {0, 0});
+  int32_t d = static_cast<int32_t>(decorations.size());
+  put(&d, 4);
+  for (const std::string& n : decorations) {
+    b.push_back(static_cast<uint8_t>(n.size()));
+    put(n.data(), n.size());
+    float nine[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
+    put(nine, sizeof nine);
+  }
+  return LzmaAlone::Compress(b);
+}
+
+}  // namespace
+
+// Map pieces, their materials and decorations, ground clips and mesh models, each broken once.
+TEST(ContentCheckerFaultsTest, GroundAndMeshModelFaultsAreFound) {
+  struct Case {
+    const char* what;
+    const char* path;
+    std::string bytes;  // empty: the file is removed
+    const char* file;
+    const char* message;
+  };
+  std::string cut = shippedBytes("map/map_02.bytes");
+  cut.resize(cut.size() - 4);
+  std::string barricade = shippedBytes("meshes/barricade.bytes");
+  barricade.resize(barricade.size() / 2);
+  const Case cases[] = {
+      {"a truncated piece", "map/map_02.bytes", cut, "map/map_02", "map piece is refused"},
+      {"a missing ground material", "map/map_03.bytes", bytesOf(piece({"ground_01", "ground_99"}, {})),
+       "map/map_03", "materials/ground_99"},
+      {"an empty material name", "map/map_03.bytes", bytesOf(piece({""}, {})), "map/map_03", "names no material"},
+      {"a missing decoration", "map/map_04.bytes", bytesOf(piece({"ground_04"}, {"rock", "statue"})), "map/map_04",
+       "map/prefabs/statue"},
+      {"a broken top cap", "map/map_top.bytes", "not lzma at all", "map/map_top", "map piece is refused"},
+      {"a missing ground clip", "map/Animations/gate_open.json", "", "waves/stage_01.txt", "map/Animations/gate_open"},
+      {"a broken mesh model", "meshes/barricade.bytes", barricade, "meshes/barricade", "mesh model is refused"},
+      {"a missing mesh model", "meshes/itembox.bytes", "", "meshes/itembox", "mesh model is missing"},
+      {"a missing table material", "materials/item.json", "", "meshes/itembox", "materials/item"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContentFolder pack;
+    pack.copyFrom(shippedResources());
+    if (c.bytes.empty())
+      std::filesystem::remove(pack.root() / c.path);
+    else
+      pack.write(c.path, c.bytes);
+    std::vector<ContentProblem> problems = check(pack.root());
+    EXPECT_TRUE(has(problems, c.file, "", c.message)) << listed(problems);
+  }
+}

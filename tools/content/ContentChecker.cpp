@@ -8,13 +8,18 @@
 #include <sstream>
 
 #include "core/Common.h"
+#include "core/LzmaAlone.h"
 #include "core/tables/datamanager.h"
+#include "engine/anim/TransformClip.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
 #include "skills/compiledskills.h"
+#include "stage/MapPieceFile.h"
+#include "stage/MeshModelFile.h"
 
 namespace {
 
@@ -128,6 +133,7 @@ std::vector<ContentProblem> ContentChecker::run() {
   checkLevelTables();
   checkI18n();
   checkAssets();
+  checkMeshModels();
   return problems_;
 }
 
@@ -322,6 +328,8 @@ void ContentChecker::checkStageRow(const std::string& f, const std::string& r,
   needText(f, r, "_Descript", row.descript);
   if (!resources_.exists("map/" + row.FileName))
     problem(f, r, "_FileName names missing map file map/" + row.FileName);
+  else
+    checkMapPiece(f, r, row.FileName);
   for (const std::string* wave : {&row.WaveName, &row.disaster}) {
     if (!resources_.exists("waves/" + *wave)) {
       problem(f, r, "names missing wave file waves/" + *wave);
@@ -369,15 +377,30 @@ void ContentChecker::checkWaveScript(const std::string& name, const std::string&
     }
     std::size_t first = 0;  // the token holding the id count
     if (isNumber(t[1])) {
-      if (t.size() > 2 && t[2] == "PlayAnimation") continue;
+      if (t.size() > 2 && t[2] == "PlayAnimation") {
+        if (t.size() < 5)
+          problem(file, where, "PlayAnimation needs a ground object and a clip");
+        else
+          needMapClip(file, where, t[4]);
+        continue;
+      }
       first = 3;
     } else if (t[1] == "ADDONMAP" || t[1] == "WARPMAP") {
-      if (t.size() < 3 || !resources_.exists("map/" + t[2])) problem(file, where, "names a missing map file");
+      if (t.size() < 3 || !resources_.exists("map/" + t[2]))
+        problem(file, where, "names a missing map file");
+      else
+        checkMapPiece(file, where, t[2]);
       continue;
     } else if (kEvents.count(t[1]) != 0) {
       continue;
     } else if (kBosses.count(t[1]) != 0) {
-      if (t.size() > 2 && t[2] == "PlayAnimation") continue;
+      if (t.size() > 2 && t[2] == "PlayAnimation") {
+        if (t.size() < 5)
+          problem(file, where, "PlayAnimation needs a ground object and a clip");
+        else
+          needMapClip(file, where, t[4]);
+        continue;
+      }
       first = t[1] == "NORMAL" ? 3 : 2;
     } else {
       problem(file, where, "unknown kind \"" + t[1] + "\"");
@@ -564,4 +587,69 @@ void ContentChecker::checkSheetImage(const char* sheetPath) {
   for (const SpriteInfo& s : sheet.sprites)
     if (s.rect.x < 0 || s.rect.y < 0 || s.rect.xMax() > width || s.rect.yMax() > height)
       problem(std::string(sheetPath) + ".json", "sprite " + s.name, "rect lies outside the image");
+}
+
+namespace {
+
+// The reason a reader gave for refusing, from the lines it logged.
+std::string refusal(const engine::LogCapture& log) {
+  for (const engine::LogLine& line : log.lines())
+    if (line.item == engine::LogItem::ResourceBadFormat) return line.text;
+  return "it does not read";
+}
+
+}  // namespace
+
+void ContentChecker::checkMapPiece(const std::string& file, const std::string& row, const std::string& name) {
+  const std::string path = "map/" + name;
+  if (!checkedPieces_.insert(path).second) return;
+  std::optional<std::vector<uint8_t>> bytes = resources_.loadBytes(path);
+  if (!bytes) return problem(file, row, "names map piece " + path + ", which does not read");
+  engine::LogCapture log;
+  LzmaAloneReader reader;
+  auto plain = reader.Read(*bytes, path);
+  std::optional<MapPieceFile> piece = plain ? ReadMapPieceFile(*plain, path) : std::nullopt;
+  if (!piece) return problem(path, "", "map piece is refused: " + refusal(log));
+  for (std::size_t s = 0; s < piece->materials.size(); ++s) {
+    const std::string& m = piece->materials[s];
+    if (m.empty())
+      problem(path, "", "submesh " + std::to_string(s) + " names no material");
+    else if (!engine::LoadMaterial(resources_, "materials/" + m))
+      problem(path, "", "names material materials/" + m + ", which is missing or does not read");
+  }
+  if (piece->decorations)
+    for (const MapDecoration& d : *piece->decorations)
+      if (!resources_.load<engine::Template>("map/prefabs/" + d.name))
+        problem(path, "", "names decoration template map/prefabs/" + d.name + ", which is missing or does not read");
+}
+
+void ContentChecker::needMapClip(const std::string& file, const std::string& row, const std::string& name) {
+  if (!resources_.load<engine::TransformClip>("map/Animations/" + name))
+    problem(file, row, "names ground clip map/Animations/" + name + ", which is missing or does not read");
+}
+
+void ContentChecker::checkMeshModels() {
+  // The stage session's models and the materials its cache table holds.
+  static const std::set<std::string> kTable = {"tile", "tileshdow", "tileanimation", "environmentObject", "item"};
+  for (const char* path : {"meshes/barricade", "meshes/itembox"}) {
+    std::optional<std::vector<uint8_t>> bytes = resources_.loadBytes(path);
+    if (!bytes) {
+      problem(path, "", "mesh model is missing");
+      continue;
+    }
+    engine::LogCapture log;
+    LzmaAloneReader reader;
+    auto plain = reader.Read(*bytes, path);
+    std::optional<MeshModelFile> model = plain ? ReadMeshModelFile(*plain, path) : std::nullopt;
+    if (!model) {
+      problem(path, "", "mesh model is refused: " + refusal(log));
+      continue;
+    }
+    for (const std::string& m : model->materials) {
+      if (kTable.count(m) == 0)
+        problem(path, "", "names material \"" + m + "\", which the mesh-model table does not hold");
+      else if (!engine::LoadMaterial(resources_, "materials/" + m))
+        problem(path, "", "names material materials/" + m + ", which is missing or does not read");
+    }
+  }
 }

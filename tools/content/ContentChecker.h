@@ -56,6 +56,12 @@ class ContentChecker {
   void checkI18n();
   void checkAssets();
   void checkSheetImage(const char* sheetPath);
+  // The mesh models the stage session caches, and one map piece ("map/" + name) once: it
+  // decodes, and every material, decoration template it names resolves.
+  void checkMeshModels();
+  void checkMapPiece(const std::string& file, const std::string& row, const std::string& name);
+  // A ground clip ("map/Animations/" + name) that is missing or does not read.
+  void needMapClip(const std::string& file, const std::string& row, const std::string& name);
 
   // Reports a clip ("Sounds/sfx/" or "Sounds/BGM/" + name) that is missing or does not decode.
   void needSound(const std::string& file, const std::string& row, const std::string& folder,
@@ -75,6 +81,7 @@ class ContentChecker {
   std::vector<ContentProblem> problems_;
   std::set<std::string> checkedScripts_;
   std::set<std::string> checkedClips_;
+  std::set<std::string> checkedPieces_;
 };
 
 // Where the game looks for sound effects, music and effect templates.
