@@ -65,6 +65,7 @@ class StoredSettings {
   void SetLanguage(Settings& local, ELanguage language);
 
   int32_t CurrentStage() const { return store_.GetInt(kCurrentStage, 1); }
+  bool HasCurrentStage() const { return store_.HasKey(kCurrentStage); }
   void SetCurrentStage(int32_t stage) { store_.SetInt(kCurrentStage, stage); }
   int32_t SortInventoryIndex() const { return store_.GetInt(kSortInventoryIndex, 0); }
   void SetSortInventoryIndex(int32_t index) { store_.SetInt(kSortInventoryIndex, index); }

@@ -1,0 +1,119 @@
+#pragma once
+// A small world for the player's state: an engine, stored settings in a temporary folder,
+// and tables of three item rows (a weapon, an armor piece, a weapon scroll), the hero, 20
+// stages and 10 artifacts, with special artifacts of ids 5 and 9.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "core/Settings.h"
+#include "core/gamemanager.h"
+#include "core/tables/datamanager.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/SettingsStore.h"
+
+namespace fixture {
+
+inline constexpr int32_t kWeapon = 1;    // Equip, Weapon
+inline constexpr int32_t kArmor = 66;    // Equip, Armor (an item with the Legend-grade option)
+inline constexpr int32_t kScroll = 501;  // Design, Weapon
+inline constexpr int32_t kStages = 20;
+inline constexpr int32_t kArtifacts = 10;
+
+// values[g] = 10 + g, values2[g] = 100 * (g + 1), optionvalue[g] = (g + 1) / 100.
+inline SOTable::ItemInfo itemRow(int32_t id, SOTable::ItemInfo::eType type, SOTable::ItemInfo::eParts part) {
+  SOTable::ItemInfo row;
+  row.id = id;
+  row.Type = type;
+  row.parts = part;
+  for (int g = 0; g < 12; ++g) {
+    row.values.push_back(10 + g);
+    row.values2.push_back(100 * (g + 1));
+    row.optionvalue.push_back(static_cast<float>(g + 1) / 100.0f);
+  }
+  return row;
+}
+
+// Every item code and server index of the records below differs from the table's keys.
+struct RecordingRequests : IGameRequests {
+  int energy = 0, patrol = 0, challenge = 0, equipList = 0;
+  std::vector<std::pair<int32_t, EParts>> takeOn;
+  void GetEnergy() override { ++energy; }
+  void ExpectPatrol(EPatrolExpectType type) override {
+    EXPECT_EQ(type, EPatrolExpectType::Normal);
+    ++patrol;
+  }
+  void CheckChallenge() override { ++challenge; }
+  void TakeOnEquip(int32_t index, EParts part) override { takeOn.emplace_back(index, part); }
+  void GetEquipList() override { ++equipList; }
+};
+
+class PlayerStateTest : public ::testing::Test {
+ protected:
+  PlayerStateTest() : folder_(makeFolder()), eng_({.resourcesRoot = folder_, .seed = 1}) {
+    store_ = std::make_unique<engine::SettingsStore>(folder_ / "settings.json");
+    stored_ = std::make_unique<StoredSettings>(*store_);
+    data_ = std::make_unique<datamanager>(eng_.resources, nullptr);
+    using T = SOTable::ItemInfo::eType;
+    using P = SOTable::ItemInfo::eParts;
+    data_->items.setItems({itemRow(kWeapon, T::Equip, P::Weapon), itemRow(kArmor, T::Equip, P::Armor),
+                           itemRow(kScroll, T::Design, P::Weapon)});
+    SOTable::CharacterInfo hero;
+    hero.id = 1000;
+    hero.force = 50;
+    hero.Hp = 400;
+    data_->characters.setItems({hero});
+    std::vector<SOTable::StageInfo> stages(kStages);
+    for (int i = 0; i < kStages; ++i) stages[i].id = i + 1;
+    data_->stages.setItems(std::move(stages));
+    std::vector<SOTable::ArtifactInfo> artifacts(kArtifacts);
+    for (int i = 0; i < kArtifacts; ++i) artifacts[i].id = i + 1;
+    data_->artifacts.setItems(std::move(artifacts));
+    data_->specialDnaLevels.add(5, 0);
+    data_->specialDnaLevels.add(9, 5);
+  }
+  ~PlayerStateTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  // The manager on its own object, bound, with its player made.
+  gamemanager& manager() {
+    if (!gm_) {
+      gm_ = eng_.scene.CreateObject("gamemanager")->AddComponent<gamemanager>();
+      gm_->Bind(*data_, *stored_);
+      gm_->requests = &requests_;
+      gm_->MakePlayerInfo();
+    }
+    return *gm_;
+  }
+  PlayerInfo& player() { return *manager().playerinfo; }
+
+  static std::filesystem::path makeFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "core-player-XXXXXX").string();
+    return mkdtemp(pattern.data());
+  }
+
+  std::filesystem::path folder_;
+  engine::Engine eng_;
+  std::unique_ptr<engine::SettingsStore> store_;
+  std::unique_ptr<StoredSettings> stored_;
+  std::unique_ptr<datamanager> data_;
+  RecordingRequests requests_;
+  gamemanager* gm_ = nullptr;
+};
+
+inline S_EquipList::Equipitem equip(int32_t index, int32_t itemcode, int32_t grade, int32_t level) {
+  S_EquipList::Equipitem e;
+  e.index = index;
+  e.itemcode = itemcode;
+  e.grade = grade;
+  e.level = level;
+  return e;
+}
+
+}  // namespace fixture
