@@ -117,3 +117,40 @@ inline S_EquipList::Equipitem equip(int32_t index, int32_t itemcode, int32_t gra
 }
 
 }  // namespace fixture
+
+namespace fixture {
+
+// The lobby as the routers see it: every call is recorded by name.
+struct RecordingLobby : gameprocess, ILobbyOperations {
+  std::vector<std::string> calls;
+  std::vector<int32_t> tutorialLevels;
+  void ViewInsufficient(const S_BuyProduct&) override { calls.push_back("ViewInsufficient(buy)"); }
+  void ViewInsufficient(const S_UnlcokDna&) override { calls.push_back("ViewInsufficient(dna)"); }
+  void ViewReward(const S_BuyProduct&) override { calls.push_back("ViewReward(buy)"); }
+  void ViewReward(const S_UpgradeOneEquip&) override { calls.push_back("ViewReward(merge)"); }
+  void ViewReward(const S_UpgradeAllEquip&) override { calls.push_back("ViewReward(mergeAll)"); }
+  void EquipmentLevelUp(const S_LevelUpEquip&) override { calls.push_back("EquipmentLevelUp(one)"); }
+  void EquipmentLevelUp(const S_LevelUpAllEquip&) override { calls.push_back("EquipmentLevelUp(all)"); }
+  void UnlockNewStage(const S_ClearStage& p) override {
+    calls.push_back("UnlockNewStage(" + std::to_string(p.stageValue) + ")");
+  }
+  void ViewRewards(const S_CounterCheck&) override { calls.push_back("ViewRewards(counter)"); }
+  void ViewRewards(const S_QuestRewardGet&) override { calls.push_back("ViewRewards(questBox)"); }
+  void ViewRewards(const S_QuestAllRewardGet&) override { calls.push_back("ViewRewards(questAll)"); }
+  void ViewRewards(const S_AchieveRewardGet&) override { calls.push_back("ViewRewards(achieve)"); }
+  void UpdateQuest(const S_QuestAndAchieveChange&) override { calls.push_back("UpdateQuest"); }
+  void CompleteQuest(const S_GetQuestTrophy&) override { calls.push_back("CompleteQuest"); }
+  void UnlockDna(const S_UnlcokDna&) override { calls.push_back("UnlockDna"); }
+  void SetTutorialLevel(int32_t level) override { tutorialLevels.push_back(level); }
+};
+
+// Makes a recording lobby the current mode and returns it.
+inline RecordingLobby& enterLobby(gamemanager& gm) {
+  auto lobby = std::make_unique<RecordingLobby>();
+  RecordingLobby& ref = *lobby;
+  gm.currentgameprocess = std::move(lobby);
+  gm.currentmode = gamemanager::GameMode::LobbyMode;
+  return ref;
+}
+
+}  // namespace fixture
