@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/ESfxType.h"
 #include "net/messages/ShopMessages.h"
 
 // The six equipment slots; also the index into PlayerInfo::Parts.
@@ -52,20 +53,6 @@ inline constexpr int32_t kRewardTypeCount = 11;
 // Shop sections (EPDType) live with the shop messages.
 inline constexpr int32_t kPDTypeCount = 7;
 
-// Interface sounds; each plays the clip of its name in lower case.
-enum class ESfxType : int32_t {
-  ButtonSelect = 0,
-  PopUpOpen = 1,
-  AcLvlUp = 2,
-  CoinAcq = 3,
-  GemAcq = 4,
-  EquipLvlUp = 5,
-  Merge = 6,
-  MergeComplete = 7,
-  BaseItem = 8,
-  Dna = 9
-};
-inline constexpr int32_t kSfxTypeCount = 10;
 
 namespace game_enums_detail {
 template <class E>
@@ -89,7 +76,5 @@ constexpr std::optional<ESfxType> ESfxTypeFrom(int32_t v) {
 
 constexpr std::size_t PartIndex(EParts part) { return static_cast<std::size_t>(part); }
 
-// The clip an interface sound plays: "buttonselect" .. "dna"; "" for a value outside the enum.
-const char* SfxClipName(ESfxType type);
 // "STARTER" .. "DAILY"; "" for a value outside the enum.
 const char* EPDTypeName(EPDType type);

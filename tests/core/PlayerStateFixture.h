@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,7 +55,9 @@ struct RecordingRequests : IGameRequests {
 
 class PlayerStateTest : public ::testing::Test {
  protected:
-  PlayerStateTest() : folder_(makeFolder()), eng_({.resourcesRoot = folder_, .seed = 1}) {
+  // `content` writes resource files into the folder before the engine indexes it.
+  explicit PlayerStateTest(const std::function<void(const std::filesystem::path&)>& content = {})
+      : folder_(makeFolder(content)), eng_({.resourcesRoot = folder_, .seed = 1}) {
     store_ = std::make_unique<engine::SettingsStore>(folder_ / "settings.json");
     stored_ = std::make_unique<StoredSettings>(*store_);
     data_ = std::make_unique<datamanager>(eng_.resources, nullptr);
@@ -93,9 +96,11 @@ class PlayerStateTest : public ::testing::Test {
   }
   PlayerInfo& player() { return *manager().playerinfo; }
 
-  static std::filesystem::path makeFolder() {
+  static std::filesystem::path makeFolder(const std::function<void(const std::filesystem::path&)>& content) {
     std::string pattern = (std::filesystem::temp_directory_path() / "core-player-XXXXXX").string();
-    return mkdtemp(pattern.data());
+    std::filesystem::path folder = mkdtemp(pattern.data());
+    if (content) content(folder);
+    return folder;
   }
 
   std::filesystem::path folder_;

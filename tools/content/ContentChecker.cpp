@@ -9,6 +9,7 @@
 
 #include "core/Common.h"
 #include "core/LzmaAlone.h"
+#include "core/ESfxType.h"
 #include "core/tables/datamanager.h"
 #include "engine/anim/TransformClip.h"
 #include "engine/audio/AudioClip.h"
@@ -134,6 +135,7 @@ std::vector<ContentProblem> ContentChecker::run() {
   checkI18n();
   checkAssets();
   checkMeshModels();
+  checkInterfaceSounds();
   return problems_;
 }
 
@@ -351,6 +353,10 @@ void ContentChecker::checkStageRow(const std::string& f, const std::string& r,
     problem(f, r, "_Bgm is empty");
   else
     needSound(f, r, kMusicFolder, row.bgm);
+}
+
+void ContentChecker::checkInterfaceSounds() {
+  for (const char* name : kSfxClipNames) needSound("interface sounds", name, kSoundEffectFolder, name);
 }
 
 void ContentChecker::checkWaveScript(const std::string& name, const std::string& stageFile,

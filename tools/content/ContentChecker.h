@@ -68,6 +68,8 @@ class ContentChecker {
                  const std::string& name);
   // Reports an effect template ("fx/" + name) that is missing or does not read.
   void needEffect(const std::string& file, const std::string& row, const std::string& name);
+  // Every interface sound of the game must exist and decode.
+  void checkInterfaceSounds();
 
   // Reports a text that should be an i18n key and is not.
   void needText(const std::string& file, const std::string& row, const char* field, const std::string& key);
