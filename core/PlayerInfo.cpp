@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <climits>
 #include <limits>
 
 #include "core/Settings.h"
@@ -233,6 +234,7 @@ std::string PlayerInfo::uuid() { return gm_.storedSettings()->uuid(); }
 void PlayerInfo::ResetUUID() { gm_.storedSettings()->ResetUUID(); }
 
 void PlayerInfo::CompleteChallengeStage(int32_t stageLevel, EDifficulty difficulty) {
+  if (stageLevel == INT32_MIN) return;  // no key below it; stageLevel - 1 would overflow
   auto it = challengeStatus.find(stageLevel - 1);
   if (it == challengeStatus.end()) return;
   ChallengeStageStatus& s = it->second;
@@ -319,7 +321,7 @@ void PlayerInfo::SetDnaStatus(int32_t normalIndex, int32_t specialIndex) {
   int32_t done = 0;
   for (const auto& [key, before] : gm_.data()->specialDnaLevels) {
     if (done >= specialIndex) break;
-    EvolveArtifact(key - 1, EArtifactType::Special);
+    if (key != INT32_MIN) EvolveArtifact(key - 1, EArtifactType::Special);
     ++done;
   }
 }

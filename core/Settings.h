@@ -47,6 +47,8 @@ class StoredSettings {
   static constexpr const char* kUuid = "uuid";
   static constexpr const char* kSortInventoryIndex = "SortInventoryIndex";
   static constexpr const char* kLastExecutedDate = "LastExecutedDate";
+  static constexpr const char* kAdUnitID = "AdUnitID";
+  static constexpr const char* kAdSdkKey = "AdSdkKey";
 
   explicit StoredSettings(engine::SettingsStore& store) : store_(store) {}
 
@@ -72,6 +74,10 @@ class StoredSettings {
   // "yyyyMMdd" of the last daily reset; empty before the first. Saved at once.
   std::string LastExecutedDate() const { return store_.GetString(kLastExecutedDate, ""); }
   void SetLastExecutedDate(const std::string& date);
+
+  // The rewarded-ad unit and the ad service's key; empty when not configured.
+  std::string AdUnitID() const { return store_.GetString(kAdUnitID, ""); }
+  std::string AdSdkKey() const { return store_.GetString(kAdSdkKey, ""); }
 
   // The guest id. Made on first read and saved at once, so a crash before the next save
   // cannot lose the account it names.
