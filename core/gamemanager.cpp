@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/tables/datamanager.h"
+#include "core/uiUtil.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -30,6 +31,11 @@ void gamemanager::MakePlayerInfo() {
   }
   playerinfo = std::make_unique<PlayerInfo>(*this);
   playerinfo->Init();
+}
+
+uiUtil& gamemanager::uiutil() {
+  if (!uiutil_) uiutil_ = std::make_unique<uiUtil>(*this);
+  return *uiutil_;
 }
 
 ILobbyOperations* gamemanager::lobby() const {

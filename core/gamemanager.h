@@ -39,6 +39,7 @@
 
 class datamanager;
 class Rewarded;
+class uiUtil;
 
 class gamemanager : public engine::Component, public GameEvents {
  public:
@@ -67,6 +68,8 @@ class gamemanager : public engine::Component, public GameEvents {
   Rewarded* RewardedADs = nullptr;
   engine::Handle<engine::GameObject> uiroot;
   engine::Handle<engine::GameObject> mainCamera;
+  // Layout loading under uiroot, made on first use.
+  uiUtil& uiutil();
 
   // Countdowns: a start with 0 or less stops that kind; a new start replaces it.
   void StartEnergyRecoveryTimer(int64_t remainOneTime);
@@ -141,6 +144,7 @@ class gamemanager : public engine::Component, public GameEvents {
 
   datamanager* data_ = nullptr;
   StoredSettings* stored_ = nullptr;
+  std::unique_ptr<uiUtil> uiutil_;
   engine::Handle<gamemanager> self_;
   std::optional<MainThreadExecutor> executor_;
   engine::RoutineHandle energyTimer_;
