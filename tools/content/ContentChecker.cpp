@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "core/Common.h"
-#include "core/LzmaAlone.h"
 #include "core/ESfxType.h"
+#include "core/LzmaAlone.h"
 #include "core/tables/datamanager.h"
 #include "engine/anim/TransformClip.h"
 #include "engine/audio/AudioClip.h"
