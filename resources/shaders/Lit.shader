@@ -12,7 +12,9 @@ out vec4 v_color;
 void main() {
   vec4 world = a_InstanceMatrix * vec4(a_Position, 1.0);
   v_world = world.xyz;
-  v_normal = mat3(a_InstanceMatrix) * a_Normal;
+  // The inverse transpose keeps normals upright under non-uniform scale (ground copies and
+  // decorations are stretched).
+  v_normal = transpose(inverse(mat3(a_InstanceMatrix))) * a_Normal;
   v_uv = a_TexCoord0.xy;
   v_color = a_Color * a_InstanceData0;
   gl_Position = _MatrixVP * world;

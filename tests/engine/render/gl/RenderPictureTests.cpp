@@ -175,5 +175,22 @@ TEST_F(RenderPictures, PipelineFeatureInvertsTheCameraThroughATemporaryTarget) {
   EXPECT_TRUE(test::MatchesReference("inverted_pipeline"));
 }
 
+// A box turned inside a non-uniformly scaled parent: its faces' normals must go through the
+// inverse transpose of the model matrix, or the lit and the shaded faces swap their light.
+TEST_F(RenderPictures, LitBoxUnderNonUniformScaleIsLitByItsTrueNormals) {
+  MakeCamera({0, 3, -4}, {35, 0, 0}, Color(0.1f, 0.1f, 0.15f));
+  GameObject* stretched = eng.scene.CreateObject("stretched");
+  stretched->transform()->localScale = {3, 1, 0.6f};
+  MeshRenderer* box =
+      AddRenderer("box", Primitives::Cube(), Colored("Lit", Color(0.9f, 0.9f, 0.9f)), {0, 0.5f, 0});
+  box->gameObject()->SetParent(stretched, false);
+  box->transform()->setLocalEulerAngles({0, 45, 0});
+  GameObject* sun = eng.scene.CreateObject("sun");
+  sun->transform()->setLocalEulerAngles({30, -60, 0});
+  sun->AddComponent<Light>();
+  Draw();
+  EXPECT_TRUE(test::MatchesReference("lit_box_nonuniform_scale"));
+}
+
 }  // namespace
 }  // namespace engine
