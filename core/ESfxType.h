@@ -21,8 +21,8 @@ enum class ESfxType : int32_t {
 inline constexpr int32_t kSfxTypeCount = 10;
 
 inline constexpr std::array<const char*, kSfxTypeCount> kSfxClipNames{
-    "buttonselect", "popupopen", "aclvlup", "coinacq", "gemacq", "equiplvlup", "merge", "mergecomplete",
-    "baseitem", "dna"};
+    "buttonselect", "popupopen", "aclvlup",       "coinacq",  "gemacq",
+    "equiplvlup",   "merge",     "mergecomplete", "baseitem", "dna"};
 
 // The clip an interface sound plays; "" for a value outside the enum.
 constexpr const char* SfxClipName(ESfxType type) {

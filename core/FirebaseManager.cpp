@@ -21,7 +21,8 @@ void FirebaseManager::Start() {
 void FirebaseManager::onCheck(const std::shared_ptr<State>& state, engine::AnalyticsService* service,
                               engine::DependencyStatus status) {
   if (status != engine::DependencyStatus::Available) {
-    engine::log::error("Could not resolve all analytics dependencies: ", engine::dependencyStatusName(status));
+    engine::log::error("Could not resolve all analytics dependencies: ",
+                       engine::dependencyStatusName(status));
     return;
   }
   state->app.store(service);
@@ -29,11 +30,14 @@ void FirebaseManager::onCheck(const std::shared_ptr<State>& state, engine::Analy
   service->LogEvent("param_test_int", {{"IntParam", int64_t{111}}});
   service->LogEvent("param_test_float", {{"FloatParam", 2.22f}});
   service->LogEvent("param_test_string", {{"StringParam", std::string("TEXT")}});
-  service->LogEvent("param_test_array", {{engine::AnalyticsService::kParameterCharacter, std::string("warrior")},
-                                         {engine::AnalyticsService::kParameterLevel, int64_t{5}}});
+  service->LogEvent("param_test_array",
+                    {{engine::AnalyticsService::kParameterCharacter, std::string("warrior")},
+                     {engine::AnalyticsService::kParameterLevel, int64_t{5}}});
 }
 
-void FirebaseManager::LogEvent(const std::string& name) { LogEvent(name, std::vector<engine::AnalyticsParameter>{}); }
+void FirebaseManager::LogEvent(const std::string& name) {
+  LogEvent(name, std::vector<engine::AnalyticsParameter>{});
+}
 
 void FirebaseManager::LogEvent(const std::string& name, const std::string& parameter, int32_t value) {
   LogEvent(name, {{parameter, int64_t{value}}});
@@ -43,11 +47,13 @@ void FirebaseManager::LogEvent(const std::string& name, const std::string& param
   LogEvent(name, {{parameter, value}});
 }
 
-void FirebaseManager::LogEvent(const std::string& name, const std::string& parameter, const std::string& value) {
+void FirebaseManager::LogEvent(const std::string& name, const std::string& parameter,
+                               const std::string& value) {
   LogEvent(name, {{parameter, value}});
 }
 
-void FirebaseManager::LogEvent(const std::string& name, const std::vector<engine::AnalyticsParameter>& parameters) {
+void FirebaseManager::LogEvent(const std::string& name,
+                               const std::vector<engine::AnalyticsParameter>& parameters) {
   // Handed on unchanged; before the service can run there is nowhere to send it.
   if (engine::AnalyticsService* analytics = app()) analytics->LogEvent(name, parameters);
 }

@@ -53,7 +53,6 @@ inline constexpr int32_t kRewardTypeCount = 11;
 // Shop sections (EPDType) live with the shop messages.
 inline constexpr int32_t kPDTypeCount = 7;
 
-
 namespace game_enums_detail {
 template <class E>
 constexpr std::optional<E> inRange(int32_t value, int32_t count) {
@@ -62,14 +61,18 @@ constexpr std::optional<E> inRange(int32_t value, int32_t count) {
 }
 }  // namespace game_enums_detail
 
-constexpr std::optional<EParts> EPartsFrom(int32_t v) { return game_enums_detail::inRange<EParts>(v, kPartsCount); }
+constexpr std::optional<EParts> EPartsFrom(int32_t v) {
+  return game_enums_detail::inRange<EParts>(v, kPartsCount);
+}
 constexpr std::optional<ItemGrade> ItemGradeFrom(int32_t v) {
   return game_enums_detail::inRange<ItemGrade>(v, kItemGradeCount);
 }
 constexpr std::optional<ERewardType> ERewardTypeFrom(int32_t v) {
   return game_enums_detail::inRange<ERewardType>(v, kRewardTypeCount);
 }
-constexpr std::optional<EPDType> EPDTypeFrom(int32_t v) { return game_enums_detail::inRange<EPDType>(v, kPDTypeCount); }
+constexpr std::optional<EPDType> EPDTypeFrom(int32_t v) {
+  return game_enums_detail::inRange<EPDType>(v, kPDTypeCount);
+}
 constexpr std::optional<ESfxType> ESfxTypeFrom(int32_t v) {
   return game_enums_detail::inRange<ESfxType>(v, kSfxTypeCount);
 }

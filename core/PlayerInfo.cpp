@@ -1,11 +1,12 @@
 #include "core/PlayerInfo.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <climits>
 #include <limits>
 
+#include "core/ExtensionMethod.h"
 #include "core/Settings.h"
 #include "core/gamemanager.h"
 #include "core/tables/datamanager.h"
@@ -134,8 +135,8 @@ void StageInfo::SetStage(int32_t stageLevel) {
   // The player's last selection wins, when it names a stage.
   int32_t chosen = stored_->CurrentStage();
   if (chosen < 1 || chosen > MaxStageLevel) {
-    engine::log::warning("stored CurrentStage ", chosen, " is not a stage of 1..", MaxStageLevel, "; keeping ",
-                         currentStageLevel_);
+    engine::log::warning("stored CurrentStage ", chosen, " is not a stage of 1..", MaxStageLevel,
+                         "; keeping ", currentStageLevel_);
     return;
   }
   currentStageLevel_ = chosen;
@@ -151,10 +152,17 @@ void StageInfo::SetSurvivalTime(int32_t stageLevel, float time) {
   best = std::max(best, time);
 }
 
-std::string StageInfo::GetFormattedSurvivalTime(int32_t stageLevel, const std::string& localizedPattern) const {
+std::string StageInfo::GetFormattedSurvivalTime(int32_t stageLevel) const {
+  const char* pattern = "<0>m <1>s";
+  return GetFormattedSurvivalTime(stageLevel, localize ? localize(pattern) : std::string(pattern));
+}
+
+std::string StageInfo::GetFormattedSurvivalTime(int32_t stageLevel,
+                                                const std::string& localizedPattern) const {
   float time = 0.0f;
   int64_t index = static_cast<int64_t>(stageLevel) - 1;
-  if (index >= 0 && index < static_cast<int64_t>(TimeInSeconds.size())) time = TimeInSeconds[static_cast<size_t>(index)];
+  if (index >= 0 && index < static_cast<int64_t>(TimeInSeconds.size()))
+    time = TimeInSeconds[static_cast<size_t>(index)];
   int64_t seconds = std::isfinite(time) ? static_cast<int64_t>(std::clamp(time, 0.0f, 1e9f)) : 0;
   std::string text = replaceAll(localizedPattern, "<0>", twoDigits((seconds / 60) % 60));
   return replaceAll(text, "<1>", twoDigits(seconds % 60));
@@ -173,7 +181,8 @@ void DailyRewardsInfo::ResetContinuousStatus() {
 namespace {
 std::optional<std::chrono::sys_days> mailDate(const std::vector<int32_t>& ymd) {
   if (ymd.size() < 3) return std::nullopt;
-  std::chrono::year_month_day date{std::chrono::year(ymd[0]), std::chrono::month(static_cast<unsigned>(ymd[1])),
+  std::chrono::year_month_day date{std::chrono::year(ymd[0]),
+                                   std::chrono::month(static_cast<unsigned>(ymd[1])),
                                    std::chrono::day(static_cast<unsigned>(ymd[2]))};
   if (ymd[1] < 1 || ymd[2] < 1 || !date.ok()) return std::nullopt;
   return std::chrono::sys_days(date);
@@ -211,13 +220,16 @@ MailInfo::MailInfo(int32_t templateId, datamanager& data) {
 PlayerInfo::PlayerInfo(gamemanager& gm)
     : Stage(static_cast<int32_t>(gm.data()->stages.GetStageInfoAll().size()), *gm.storedSettings()),
       gm_(gm),
-      dnaInfo_(std::make_shared<const S_CheckDna>()) {}
+      dnaInfo_(std::make_shared<const S_CheckDna>()) {
+  Stage.localize = [&gm](std::string_view text) { return ExtensionMethod::Localize(gm, text); };
+}
 
 void PlayerInfo::Init() {
   Energy.PurchaseRemainCount = 3;
   Energy.ADRemainCount = 3;
   if (challengeStatus.empty())
-    for (int32_t key = 0; key < Stage.MaxStageLevel; ++key) challengeStatus.emplace(key, ChallengeStageStatus{});
+    for (int32_t key = 0; key < Stage.MaxStageLevel; ++key)
+      challengeStatus.emplace(key, ChallengeStageStatus{});
   if (artifactsStatus.empty()) {
     auto rows = static_cast<int32_t>(gm_.data()->artifacts.GetArtifactInfoAll().size());
     for (int32_t key = 0; key < rows; ++key) artifactsStatus.emplace(key, ArtifactStatus{});
@@ -239,17 +251,10 @@ void PlayerInfo::CompleteChallengeStage(int32_t stageLevel, EDifficulty difficul
   if (it == challengeStatus.end()) return;
   ChallengeStageStatus& s = it->second;
   switch (difficulty) {
-    case EDifficulty::Challenge:
-      s.bChallengeCompleted = true;
-      [[fallthrough]];
-    case EDifficulty::Hard:
-      s.bHardCompleted = true;
-      [[fallthrough]];
-    case EDifficulty::Normal:
-      s.bNormalCompleted = true;
-      break;
-    default:
-      break;
+    case EDifficulty::Challenge: s.bChallengeCompleted = true; [[fallthrough]];
+    case EDifficulty::Hard: s.bHardCompleted = true; [[fallthrough]];
+    case EDifficulty::Normal: s.bNormalCompleted = true; break;
+    default: break;
   }
 }
 
@@ -257,14 +262,10 @@ bool PlayerInfo::IsStageCompleted(int32_t stageIndex, EDifficulty difficulty) co
   auto it = challengeStatus.find(stageIndex);
   if (it == challengeStatus.end()) return false;
   switch (difficulty) {
-    case EDifficulty::Normal:
-      return it->second.bNormalCompleted;
-    case EDifficulty::Hard:
-      return it->second.bHardCompleted;
-    case EDifficulty::Challenge:
-      return it->second.bChallengeCompleted;
-    default:
-      return false;
+    case EDifficulty::Normal: return it->second.bNormalCompleted;
+    case EDifficulty::Hard: return it->second.bHardCompleted;
+    case EDifficulty::Challenge: return it->second.bChallengeCompleted;
+    default: return false;
   }
 }
 
@@ -273,20 +274,11 @@ void PlayerInfo::EvolveArtifact(int32_t artifactIndex, EArtifactType type) {
   if (it == artifactsStatus.end()) return;
   ArtifactStatus& s = it->second;
   switch (type) {
-    case EArtifactType::First:
-      s.bIsFirstEvolved = true;
-      break;
-    case EArtifactType::Second:
-      s.bIsSecondEvolved = true;
-      break;
-    case EArtifactType::Third:
-      s.bIsThirdEvolved = true;
-      break;
-    case EArtifactType::Special:
-      s.bIsSpecialEvolved = true;
-      break;
-    default:
-      break;
+    case EArtifactType::First: s.bIsFirstEvolved = true; break;
+    case EArtifactType::Second: s.bIsSecondEvolved = true; break;
+    case EArtifactType::Third: s.bIsThirdEvolved = true; break;
+    case EArtifactType::Special: s.bIsSpecialEvolved = true; break;
+    default: break;
   }
 }
 
@@ -295,21 +287,17 @@ bool PlayerInfo::IsArtifactEvolved(int32_t artifactIndex, EArtifactType type) co
   if (it == artifactsStatus.end()) return false;
   const ArtifactStatus& s = it->second;
   switch (type) {
-    case EArtifactType::First:
-      return s.bIsFirstEvolved;
-    case EArtifactType::Second:
-      return s.bIsSecondEvolved;
-    case EArtifactType::Third:
-      return s.bIsThirdEvolved;
-    case EArtifactType::Special:
-      return s.bIsSpecialEvolved;
-    default:
-      return false;
+    case EArtifactType::First: return s.bIsFirstEvolved;
+    case EArtifactType::Second: return s.bIsSecondEvolved;
+    case EArtifactType::Third: return s.bIsThirdEvolved;
+    case EArtifactType::Special: return s.bIsSpecialEvolved;
+    default: return false;
   }
 }
 
 void PlayerInfo::SetDnaStatus(int32_t normalIndex, int32_t specialIndex) {
-  static constexpr EArtifactType kSteps[] = {EArtifactType::First, EArtifactType::Second, EArtifactType::Third};
+  static constexpr EArtifactType kSteps[] = {EArtifactType::First, EArtifactType::Second,
+                                             EArtifactType::Third};
   // Keys absent from artifactsStatus are ignored by EvolveArtifact, so a huge count from
   // the server only walks the artifacts that exist.
   int32_t full = std::max(0, normalIndex) / 3;
@@ -363,8 +351,8 @@ void PlayerInfo::GetItemFromServer(const S_EquipList& packet) {
     if (!gm_.data()->items.GetItemInfo(item.itemcode))
       warnOnce("equipment " + std::to_string(item.index) + " names item " + std::to_string(item.itemcode) +
                ", which has no row; its stats count as 0");
-    Inventory.push_back(
-        std::make_shared<ItemInfo>(item.itemcode, static_cast<ItemGrade>(item.grade), item.level, item.index, 1));
+    Inventory.push_back(std::make_shared<ItemInfo>(item.itemcode, static_cast<ItemGrade>(item.grade),
+                                                   item.level, item.index, 1));
   }
   datamanager& data = *gm_.data();
   for (const PartCounts& p : kPartCounts)
@@ -424,7 +412,8 @@ bool PlayerInfo::ContainItem(int32_t itemID) const {
   return std::any_of(Inventory.begin(), Inventory.end(), [&](const auto& e) { return e->id == itemID; });
 }
 
-int32_t PlayerInfo::getItemTypeFromInventory(SOTable::ItemInfo::eType type, SOTable::ItemInfo::eParts part) const {
+int32_t PlayerInfo::getItemTypeFromInventory(SOTable::ItemInfo::eType type,
+                                             SOTable::ItemInfo::eParts part) const {
   for (size_t i = 0; i < Inventory.size(); ++i) {
     const SOTable::ItemInfo* row = gm_.data()->items.GetItemInfo(Inventory[i]->id);
     if (row && row->Type == type && row->parts == part) return static_cast<int32_t>(i);

@@ -17,10 +17,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/GameEnums.h"
@@ -104,8 +106,13 @@ struct StageInfo {
   // stageLevel: the last cleared stage, from the initial data.
   void SetStage(int32_t stageLevel);
   void SetSurvivalTime(int32_t stageLevel, float time);
-  // "<0>m <1>s" localised through `localize`, two digits each; the hour wraps round.
+  // The localised "<0>m <1>s" with the minutes and seconds of the stage's best time, two
+  // digits each; the hour wraps round, a stage outside the table shows 0 seconds.
+  std::string GetFormattedSurvivalTime(int32_t stageLevel) const;
+  // The same with a pattern already localised.
   std::string GetFormattedSurvivalTime(int32_t stageLevel, const std::string& localizedPattern) const;
+  // Turns the pattern into the player's language; the text unchanged when not set.
+  std::function<std::string(std::string_view)> localize;
 
  private:
   StoredSettings* stored_;

@@ -68,9 +68,11 @@ void Rewarded::registerCallbacks(engine::AdService& ads) {
     r->runSlot(r->slots_.OnRewardedAdLoadFailed);
     if (!(r = self.get())) return;  // the slot may have ended it
     ++r->RetryAttempt;
-    r->Invoke([self] {
-      if (Rewarded* again = self.get()) again->LoadRewardedAd();
-    }, RetryDelay(r->RetryAttempt));
+    r->Invoke(
+        [self] {
+          if (Rewarded* again = self.get()) again->LoadRewardedAd();
+        },
+        RetryDelay(r->RetryAttempt));
   };
   ads.callbacks.onDisplayed = [](const std::string&) {};
   ads.callbacks.onClicked = [](const std::string&) {};
@@ -128,6 +130,6 @@ void Rewarded::ClearSlots() {
 void Rewarded::runSlot(const std::function<void()>& slot) const {
   if (!slot) return;
   if (owned_ && owner_.gone()) return;  // its screen is gone
-  auto copy = slot;  // the slot may set new slots
+  auto copy = slot;                     // the slot may set new slots
   copy();
 }

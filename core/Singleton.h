@@ -40,7 +40,8 @@ class Singleton : public engine::Component {
       for (T* t : root->template GetComponentsInChildren<T>(false)) found.push_back(t);
     if (found.size() > 1) {
       engine::log::error(
-          "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopenning the "
+          "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+          "Reopenning the "
           "scene might fix it.");
       _instance = found.front();
       return found.front();
@@ -49,8 +50,8 @@ class Singleton : public engine::Component {
       engine::GameObject* go = scene.CreateObject("(singleton) " + typeName());
       T* made = go->AddComponent<T>();
       _instance = made;
-      engine::log::info("[Singleton] An instance of ", typeName(), " is needed in the scene, so '", go->name(),
-                        "' was created.");
+      engine::log::info("[Singleton] An instance of ", typeName(), " is needed in the scene, so '",
+                        go->name(), "' was created.");
       return made;
     }
     _instance = found.front();
@@ -69,8 +70,8 @@ class Singleton : public engine::Component {
 
   static std::string typeName() {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
     std::string full = status == 0 && name ? std::string(name.get()) : typeid(T).name();
     // The class's own name, without its namespaces.
     std::size_t cut = full.rfind("::", full.find('<'));

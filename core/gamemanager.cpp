@@ -66,7 +66,8 @@ void gamemanager::StartPatrolRecoveryTimer(int64_t remainFullTime, int64_t remai
   patrolTimer_ = StartRoutine(PatrolCountdown(remainFullTime, remainOneTime));
 }
 
-void gamemanager::StartChallengeRecoveryTimer(int32_t stageLevel, EDifficulty difficulty, int64_t remainTime) {
+void gamemanager::StartChallengeRecoveryTimer(int32_t stageLevel, EDifficulty difficulty,
+                                              int64_t remainTime) {
   challengeTimer_.Stop();
   challengeTimer_ = {};
   if (remainTime <= 0) return;
@@ -103,21 +104,25 @@ engine::Routine gamemanager::PatrolCountdown(int64_t remainFullTime, int64_t rem
   }
 }
 
-engine::Routine gamemanager::ChallengeCountdown(int32_t stageLevel, EDifficulty difficulty, int64_t remainTime) {
+engine::Routine gamemanager::ChallengeCountdown(int32_t stageLevel, EDifficulty difficulty,
+                                                int64_t remainTime) {
   for (bool first = true;; first = false) {
     if (!first) --remainTime;
     if (remainTime <= 0) {
       requestOrLog("CheckChallenge", [](IGameRequests& r) { r.CheckChallenge(); });
       co_return;
     }
-    if (OnChallengeFailedThreeParams.HasListeners()) OnChallengeFailedThreeParams.Fire(stageLevel, difficulty, remainTime);
+    if (OnChallengeFailedThreeParams.HasListeners())
+      OnChallengeFailedThreeParams.Fire(stageLevel, difficulty, remainTime);
     co_await engine::WaitForSeconds{1.0f};
   }
 }
 
 // ---- queues
 
-void gamemanager::EnqueueLevelUpAction(std::function<void()> action) { levelUpActionsQueue.push_back(std::move(action)); }
+void gamemanager::EnqueueLevelUpAction(std::function<void()> action) {
+  levelUpActionsQueue.push_back(std::move(action));
+}
 
 void gamemanager::ProcessLevelUpActions() {
   while (!levelUpActionsQueue.empty()) {
@@ -153,7 +158,8 @@ void gamemanager::postToMain(std::function<void(gamemanager&)> step) const {
 }
 
 template <class Packet>
-void gamemanager::routeToLobby(const Packet& packet, void (*apply)(ILobbyOperations&, gamemanager&, const Packet&),
+void gamemanager::routeToLobby(const Packet& packet,
+                               void (*apply)(ILobbyOperations&, gamemanager&, const Packet&),
                                const char* what) const {
   postToMain([packet, apply, what](gamemanager& gm) {
     ILobbyOperations* lobby = gm.lobby();
@@ -229,7 +235,8 @@ void gamemanager::OnUnlockNewStage(const S_ClearStage& packet) {
 
 void gamemanager::OnDailyRewardsAcquired(const S_CounterCheck& packet) {
   routeToLobby<S_CounterCheck>(
-      packet, [](ILobbyOperations& l, gamemanager&, const S_CounterCheck& p) { l.ViewRewards(p); }, "S_CounterCheck");
+      packet, [](ILobbyOperations& l, gamemanager&, const S_CounterCheck& p) { l.ViewRewards(p); },
+      "S_CounterCheck");
 }
 
 void gamemanager::OnQuestUpdate(const S_QuestAndAchieveChange& packet) {
@@ -368,7 +375,8 @@ void gamemanager::PlayOneShot(const std::string& name, engine::Vector3 position,
   if (std::shared_ptr<const engine::AudioClip> clip = cachedClip(name)) playOnPool(clip, position, pitch);
 }
 
-void gamemanager::PlayOneShot(const std::string& name, engine::Vector3 position, bool bShouldStop, float pitch) {
+void gamemanager::PlayOneShot(const std::string& name, engine::Vector3 position, bool bShouldStop,
+                              float pitch) {
   if (!bShouldStop) {
     PlayOneShot(name, position, pitch);
     return;
@@ -381,7 +389,8 @@ void gamemanager::PlayOneShot(const std::string& name, engine::Vector3 position,
   }
   for (const auto& handle : audiosources) {
     engine::AudioSource* source = handle.get();
-    if (source && source->gameObject()->activeSelf() && source->clip && source->clip->name == found->second->name)
+    if (source && source->gameObject()->activeSelf() && source->clip &&
+        source->clip->name == found->second->name)
       source->Stop();
   }
 }

@@ -140,7 +140,8 @@ class gamemanager : public engine::Component, public GameEvents {
 
   void requestOrLog(const char* what, const std::function<void(IGameRequests&)>& send);
   std::shared_ptr<const engine::AudioClip> cachedClip(const std::string& name);
-  void playOnPool(const std::shared_ptr<const engine::AudioClip>& clip, engine::Vector3 position, float pitch);
+  void playOnPool(const std::shared_ptr<const engine::AudioClip>& clip, engine::Vector3 position,
+                  float pitch);
 
   datamanager* data_ = nullptr;
   StoredSettings* stored_ = nullptr;

@@ -43,14 +43,15 @@ engine::Resources* uiUtil::resources() const {
 engine::GameObject* uiUtil::load(const std::string& path, engine::GameObject* parent, bool stretch,
                                  bool logMissing) {
   engine::Resources* res = resources();
-  std::shared_ptr<const engine::Template> layout = res ? res->load<engine::Template>(uiprefabPath + path) : nullptr;
+  std::shared_ptr<const engine::Template> layout =
+      res ? res->load<engine::Template>(uiprefabPath + path) : nullptr;
   if (!layout) {
     if (logMissing) engine::log::warning("LoadPrefab null : ", path);
     return nullptr;
   }
-  return engine::ui::InstantiateLayout(*layout, gm_.scene(), parent,
-                                       stretch ? engine::ui::LayoutPlacement::Stretch
-                                               : engine::ui::LayoutPlacement::KeepAnchors);
+  return engine::ui::InstantiateLayout(
+      *layout, gm_.scene(), parent,
+      stretch ? engine::ui::LayoutPlacement::Stretch : engine::ui::LayoutPlacement::KeepAnchors);
 }
 
 engine::GameObject* uiUtil::LoadPrefab(const std::string& path) {

@@ -48,7 +48,8 @@ class uiUtil {
   engine::GameObject* LoadPrefabOnly(const std::string& path);
 
  private:
-  engine::GameObject* load(const std::string& path, engine::GameObject* parent, bool stretch, bool logMissing);
+  engine::GameObject* load(const std::string& path, engine::GameObject* parent, bool stretch,
+                           bool logMissing);
   engine::Resources* resources() const;
 
   gamemanager& gm_;

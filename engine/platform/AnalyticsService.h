@@ -21,7 +21,13 @@
 
 namespace engine {
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableOther };
+enum class DependencyStatus {
+  Available,
+  UnavailableDisabled,
+  UnavailableInvalid,
+  UnavailableMissing,
+  UnavailableOther
+};
 const char* dependencyStatusName(DependencyStatus status);
 
 struct AnalyticsParameter {

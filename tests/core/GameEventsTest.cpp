@@ -105,8 +105,9 @@ class LobbyEventsTest : public fixture::PlayerStateTest {
            gm.OnPatrolOneParam.listenerCount() + gm.OnPatrolTwoParams.listenerCount() +
            gm.OnPatrolRewardOneParam.listenerCount() + gm.OnDailyRewardsChanged.listenerCount() +
            gm.OnEquippedOneParam.listenerCount() + gm.OnEquipmentChanged.listenerCount() +
-           gm.OnEquipmentLevelDownOneParam.listenerCount() + gm.OnEquipmentLevelDownRewardOneParam.listenerCount() +
-           gm.OnDnaUnlocked.listenerCount() + gm.OnInsufficientButtonClickedOneParam.listenerCount();
+           gm.OnEquipmentLevelDownOneParam.listenerCount() +
+           gm.OnEquipmentLevelDownRewardOneParam.listenerCount() + gm.OnDnaUnlocked.listenerCount() +
+           gm.OnInsufficientButtonClickedOneParam.listenerCount();
   }
 };
 

@@ -33,7 +33,8 @@ TEST_F(GameManagerTest, EnergyCountdownFiresAtOnceThenEachSecondAndAsksTheServer
     size_t firings;
     int64_t recharge;
     int requests;
-  } steps[] = {{0.75f, 1, 3, 0}, {0.25f, 2, 2, 0}, {1.0f, 3, 1, 0}, {0.75f, 3, 1, 0}, {0.25f, 3, 1, 1}, {5.0f, 3, 1, 1}};
+  } steps[] = {{0.75f, 1, 3, 0}, {0.25f, 2, 2, 0}, {1.0f, 3, 1, 0},
+               {0.75f, 3, 1, 0}, {0.25f, 3, 1, 1}, {5.0f, 3, 1, 1}};
   float at = 0;
   for (const Step& s : steps) {
     at += s.after;
@@ -87,8 +88,8 @@ TEST_F(GameManagerTest, AStartReplacesTheRunningCountdownAndZeroStopsIt) {
       {"patrol", [&] { gm.StartPatrolRecoveryTimer(100, 100); }, [&] { gm.StartPatrolRecoveryTimer(0, 0); },
        [&] { return gm.patrolTimerRunning(); }, [&] { return requests_.patrol; }},
       {"challenge", [&] { gm.StartChallengeRecoveryTimer(3, EDifficulty::Hard, 100); },
-       [&] { gm.StartChallengeRecoveryTimer(3, EDifficulty::Hard, -5); }, [&] { return gm.challengeTimerRunning(); },
-       [&] { return requests_.challenge; }},
+       [&] { gm.StartChallengeRecoveryTimer(3, EDifficulty::Hard, -5); },
+       [&] { return gm.challengeTimerRunning(); }, [&] { return requests_.challenge; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,7 +112,8 @@ TEST_F(GameManagerTest, OnlyTheLastChallengeCooldownCountsDown) {
   gm.StartChallengeRecoveryTimer(5, EDifficulty::Challenge, 2);
   seconds(2.0f);
   using T = std::tuple<int32_t, EDifficulty, int64_t>;
-  EXPECT_EQ(ticks, (std::vector<T>{{2, EDifficulty::Normal, 40}, {5, EDifficulty::Challenge, 2},
+  EXPECT_EQ(ticks, (std::vector<T>{{2, EDifficulty::Normal, 40},
+                                   {5, EDifficulty::Challenge, 2},
                                    {5, EDifficulty::Challenge, 1}}));
   EXPECT_EQ(requests_.challenge, 1);
   seconds(60.0f);
@@ -182,23 +184,38 @@ std::vector<RouterCase> routerCases() {
       {"buy 101", [=](gamemanager& gm) { gm.OnBuy(buy(101)); }, {"ViewInsufficient(buy)"}},
       {"buy 1", [=](gamemanager& gm) { gm.OnBuy(buy(1)); }, {"ViewReward(buy)"}},
       {"buy 7", [=](gamemanager& gm) { gm.OnBuy(buy(7)); }, {}},
-      {"level up one", [](gamemanager& gm) { gm.OnLevelUpResult(S_LevelUpEquip{}); }, {"EquipmentLevelUp(one)"}},
-      {"level up all", [](gamemanager& gm) { gm.OnLevelUpResult(S_LevelUpAllEquip{}); }, {"EquipmentLevelUp(all)"}},
-      {"merge 1 with rewards", [=](gamemanager& gm) { gm.OnMergeResult(merge(1, true)); }, {"ViewReward(merge)"}},
+      {"level up one",
+       [](gamemanager& gm) { gm.OnLevelUpResult(S_LevelUpEquip{}); },
+       {"EquipmentLevelUp(one)"}},
+      {"level up all",
+       [](gamemanager& gm) { gm.OnLevelUpResult(S_LevelUpAllEquip{}); },
+       {"EquipmentLevelUp(all)"}},
+      {"merge 1 with rewards",
+       [=](gamemanager& gm) { gm.OnMergeResult(merge(1, true)); },
+       {"ViewReward(merge)"}},
       {"merge 1 without rewards", [=](gamemanager& gm) { gm.OnMergeResult(merge(1, false)); }, {}},
       {"merge 2", [=](gamemanager& gm) { gm.OnMergeResult(merge(2, true)); }, {}},
-      {"merge all 1", [](gamemanager& gm) {
+      {"merge all 1",
+       [](gamemanager& gm) {
          S_UpgradeAllEquip p;
          p.code = 1;
          p.rewards.resize(2);
          gm.OnMergeAllResult(p);
-       }, {"ViewReward(mergeAll)"}},
-      {"daily rewards", [](gamemanager& gm) { gm.OnDailyRewardsAcquired(S_CounterCheck{}); }, {"ViewRewards(counter)"}},
+       },
+       {"ViewReward(mergeAll)"}},
+      {"daily rewards",
+       [](gamemanager& gm) { gm.OnDailyRewardsAcquired(S_CounterCheck{}); },
+       {"ViewRewards(counter)"}},
       {"quest update", [](gamemanager& gm) { gm.OnQuestUpdate(S_QuestAndAchieveChange{}); }, {"UpdateQuest"}},
       {"quest complete", [](gamemanager& gm) { gm.OnQuestComplete(S_GetQuestTrophy{}); }, {"CompleteQuest"}},
-      {"quest box", [](gamemanager& gm) { gm.OnQuestBoxRewardsAcquired(S_QuestRewardGet{}); }, {"ViewRewards(questBox)"}},
-      {"quest all", [](gamemanager& gm) { gm.OnQuestRewardsAcquired(S_QuestAllRewardGet{}); }, {"ViewRewards(questAll)"}},
-      {"achievements", [](gamemanager& gm) { gm.OnAcheivementsRewardsAcquired(S_AchieveRewardGet{}); },
+      {"quest box",
+       [](gamemanager& gm) { gm.OnQuestBoxRewardsAcquired(S_QuestRewardGet{}); },
+       {"ViewRewards(questBox)"}},
+      {"quest all",
+       [](gamemanager& gm) { gm.OnQuestRewardsAcquired(S_QuestAllRewardGet{}); },
+       {"ViewRewards(questAll)"}},
+      {"achievements",
+       [](gamemanager& gm) { gm.OnAcheivementsRewardsAcquired(S_AchieveRewardGet{}); },
        {"ViewRewards(achieve)"}},
       {"dna 101", [=](gamemanager& gm) { gm.OnUnlockDna(dna(101)); }, {"ViewInsufficient(dna)"}},
       {"dna 1", [=](gamemanager& gm) { gm.OnUnlockDna(dna(1)); }, {"UnlockDna"}},
@@ -332,8 +349,8 @@ TEST_F(GameManagerTest, ProductLookupsFindTheFirstUnsoldEntryAndTheStartOfItsSec
   struct P {
     int32_t key, type;
     bool soldout;
-  } list[] = {{1, 0, false}, {2, 2, true}, {2, 2, true}, {2, 2, false}, {3, 2, false},
-              {4, 3, true},  {4, 3, true}, {5, 4, false}};
+  } list[] = {{1, 0, false}, {2, 2, true}, {2, 2, true}, {2, 2, false},
+              {3, 2, false}, {4, 3, true}, {4, 3, true}, {5, 4, false}};
   for (const P& p : list) {
     S_InitializeDatas::Product product;
     product.keyId = p.key;

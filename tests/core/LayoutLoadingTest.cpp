@@ -58,7 +58,9 @@ class LayoutLoadingTest : public fixture::PlayerStateTest {
       return "<" + key + ">";
     };
   }
-  static std::string text(GameObject* go, const char* path) { return go->Find(path)->GetComponent<Label>()->text(); }
+  static std::string text(GameObject* go, const char* path) {
+    return go->Find(path)->GetComponent<Label>()->text();
+  }
 
   engine::ui::UiSystem ui_;
   uiUtil& layouts_;
@@ -184,9 +186,10 @@ TEST_F(SingletonTest, TwoInScopeAreAnErrorAndTheFirstIsKept) {
   eng_.scene.CreateObject("b")->AddComponent<Counter>();
   engine::LogCapture log;
   EXPECT_EQ(Counter::Instance(eng_.scene), a);
-  EXPECT_TRUE(log.contains(
-      "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopenning the scene "
-      "might fix it."));
+  EXPECT_TRUE(
+      log.contains("[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+                   "Reopenning the scene "
+                   "might fix it."));
 }
 
 TEST_F(SingletonTest, AfterItsDestructionNothingIsReturnedOrMade) {
@@ -195,8 +198,9 @@ TEST_F(SingletonTest, AfterItsDestructionNothingIsReturnedOrMade) {
   eng_.runFrames(1, 0.0f);
   engine::LogCapture log;
   EXPECT_EQ(CellPool::Instance(eng_.scene), nullptr);
-  EXPECT_TRUE(log.contains("[Singleton] Instance 'CellPool' already destroyed on application quit. Won't create "
-                           "again - returning null."));
+  EXPECT_TRUE(
+      log.contains("[Singleton] Instance 'CellPool' already destroyed on application quit. Won't create "
+                   "again - returning null."));
   EXPECT_EQ(eng_.scene.FindByName("(singleton) CellPool"), nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "PlayerStateFixture.h"
+#include "core/ExtensionMethod.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -38,12 +39,18 @@ TEST(GameEnumsTest, CheckedConversionsGiveTheValueOrNothing) {
     int32_t value;
     bool grade, part, reward, pd, sfx, difficulty, artifact;
   } cases[] = {
-      {-1, false, false, false, false, false, false, false}, {0, true, true, true, true, true, true, true},
-      {3, true, true, true, true, true, true, true},          {4, true, true, true, true, true, false, false},
-      {5, true, true, true, true, true, false, false},       {6, true, false, true, true, true, false, false},
-      {7, true, false, true, false, true, false, false},     {9, true, false, true, false, true, false, false},
-      {10, true, false, true, false, false, false, false},   {11, true, false, false, false, false, false, false},
-      {12, false, false, false, false, false, false, false}, {INT32_MIN, false, false, false, false, false, false, false},
+      {-1, false, false, false, false, false, false, false},
+      {0, true, true, true, true, true, true, true},
+      {3, true, true, true, true, true, true, true},
+      {4, true, true, true, true, true, false, false},
+      {5, true, true, true, true, true, false, false},
+      {6, true, false, true, true, true, false, false},
+      {7, true, false, true, false, true, false, false},
+      {9, true, false, true, false, true, false, false},
+      {10, true, false, true, false, false, false, false},
+      {11, true, false, false, false, false, false, false},
+      {12, false, false, false, false, false, false, false},
+      {INT32_MIN, false, false, false, false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -90,8 +97,9 @@ TEST_F(PlayerInfoTest, ChallengeFlagsAreSetCumulativelyAndReadByZeroBasedIndex) 
     D difficulty;
     bool normal, hard, challenge;  // of key stageLevel - 1 afterwards
   } cases[] = {
-      {3, D::Hard, true, true, false},     {4, D::Normal, true, false, false}, {5, D::Challenge, true, true, true},
-      {6, D::Easy, false, false, false},   {7, D::Total, false, false, false},
+      {3, D::Hard, true, true, false},     {4, D::Normal, true, false, false},
+      {5, D::Challenge, true, true, true}, {6, D::Easy, false, false, false},
+      {7, D::Total, false, false, false},
   };
   PlayerInfo& p = player();
   for (const Case& c : cases) {
@@ -122,16 +130,57 @@ TEST_F(PlayerInfoTest, SetDnaStatusEvolvesThreeStepsPerArtifactThenTheSpecialCha
     std::vector<std::array<bool, 4>> expected;  // First, Second, Third, Special of artifacts 0..
   } cases[] = {
       {"seven normal", 7, 0, {{1, 1, 1, 0}, {1, 1, 1, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}}},
-      {"two special", 0, 2, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 0},
-                             {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 0}}},
-      {"one special", 0, 1, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 0},
-                             {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
-      {"more special than the chain", 0, 99, {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1},
-                                              {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}}},
+      {"two special",
+       0,
+       2,
+       {{0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 1},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 1},
+        {0, 0, 0, 0}}},
+      {"one special",
+       0,
+       1,
+       {{0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 1},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0}}},
+      {"more special than the chain",
+       0,
+       99,
+       {{0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 1},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 0},
+        {0, 0, 0, 1}}},
       {"negative counts", -4, -1, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
-      {"more steps than artifacts", INT32_MAX, 0, {{1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 0},
-                                                   {1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 0},
-                                                   {1, 1, 1, 0}, {1, 1, 1, 0}}},
+      {"more steps than artifacts",
+       INT32_MAX,
+       0,
+       {{1, 1, 1, 0},
+        {1, 1, 1, 0},
+        {1, 1, 1, 0},
+        {1, 1, 1, 0},
+        {1, 1, 1, 0},
+        {1, 1, 1, 0},
+        {1, 1, 1, 0},
+        {1, 1, 1, 0},
+        {1, 1, 1, 0},
+        {1, 1, 1, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,14 +355,15 @@ TEST_F(PlayerInfoTest, TotalsAddSlotValuesDnaAndTheOptionsTheGradeHasReached) {
     float statsUp, atk, hp;
     int32_t force, hpTotal;
   } cases[] = {
-      // force 50, hp 400 from the hero; values[g] = 10 + g, values2[g] = 100 (g + 1), option[g] = (g + 1) / 100
+      // force 50, hp 400 from the hero; values[g] = 10 + g, values2[g] = 100 (g + 1), option[g] = (g + 1) /
+      // 100
       {"nothing worn", 0, 0, 0, 0, 0, 0, 50, 400},
       {"nothing worn, DNA", 0, 0, 0, 0, 7.9f, 3.5f, 57, 403},
-      {"rare weapon: first option only", kWeapon, 2, 3, 0, 0, 0, 381, 400},        // (50 + 324) x 1.02
-      {"legend weapon: both options", kWeapon, 6, 1, 0, 0, 0, 817, 400},           // (50 + 700) x 1.09
-      {"uncommon weapon", kWeapon, 1, 1, 0, 0, 0, 255, 400},                       // (50 + 200) x 1.02
-      {"common weapon, stats up", kWeapon, 0, 2, 0.5f, 0, 0, 215, 400},            // 50 + 110 x 1.5
-      {"rare armor 66", kArmor, 2, 1, 0, 0, 0, 50, 721},                           // (400 + 300) x 1.03
+      {"rare weapon: first option only", kWeapon, 2, 3, 0, 0, 0, 381, 400},           // (50 + 324) x 1.02
+      {"legend weapon: both options", kWeapon, 6, 1, 0, 0, 0, 817, 400},              // (50 + 700) x 1.09
+      {"uncommon weapon", kWeapon, 1, 1, 0, 0, 0, 255, 400},                          // (50 + 200) x 1.02
+      {"common weapon, stats up", kWeapon, 0, 2, 0.5f, 0, 0, 215, 400},               // 50 + 110 x 1.5
+      {"rare armor 66", kArmor, 2, 1, 0, 0, 0, 50, 721},                              // (400 + 300) x 1.03
       {"legend armor 66: second option at Legend", kArmor, 6, 1, 0, 0, 0, 50, 1210},  // (400 + 700) x 1.1
       {"bad grade counts as 0", kWeapon, 12, 5, 0, 0, 0, 50, 400},
       {"negative grade counts as 0", kWeapon, -1, 5, 0, 0, 0, 50, 400},
@@ -400,7 +450,10 @@ TEST_F(PlayerInfoTest, FormattedTimesDropTheHour) {
     int64_t seconds;
     const char* recharge;
     const char* survival;
-  } cases[] = {{75, "01:15", "01m 15s"}, {3700, "01:40", "01m 40s"}, {0, "00:00", "00m 00s"}, {59, "00:59", "00m 59s"}};
+  } cases[] = {{75, "01:15", "01m 15s"},
+               {3700, "01:40", "01m 40s"},
+               {0, "00:00", "00m 00s"},
+               {59, "00:59", "00m 59s"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
     EnergyInfo e;
@@ -412,6 +465,19 @@ TEST_F(PlayerInfoTest, FormattedTimesDropTheHour) {
     EXPECT_EQ(s.GetFormattedSurvivalTime(0, "<0>m <1>s"), "00m 00s");
     EXPECT_EQ(s.GetFormattedSurvivalTime(4, "<0>m <1>s"), "00m 00s");
   }
+}
+
+TEST_F(PlayerInfoTest, TheSurvivalTimeIsShownInThePlayersLanguage) {
+  SOTable::LanguageInfo row;
+  row.EN = "<0>m <1>s";
+  row.KR = "<0>분 <1>초";
+  data_->i18n.setItems({row});
+  Settings korean;
+  korean.Language = ELanguage::KR;
+  ExtensionMethod texts(eng_, korean, data_->i18n);
+  player().Stage.SetSurvivalTime(3, 125.0f);
+  EXPECT_EQ(player().Stage.GetFormattedSurvivalTime(3), "02분 05초");
+  EXPECT_EQ(player().Stage.GetFormattedSurvivalTime(0), "00분 00초");
 }
 
 TEST_F(PlayerInfoTest, TheGuestIdIsStoredAtOnceAndNeverLogged) {

@@ -100,14 +100,22 @@ TEST_F(RewardedTest, CallbacksReachTheSlotsOfTheScreenThatSetThemLast) {
     int reloads;
   } cases[] = {
       {"reward", [&] { ads_.DeliverRewardReceived(unit()); }, {"reward"}, "Check Reward", 0},
-      {"hidden: the revive offer's slot was cleared", [&] { ads_.DeliverHidden(unit()); }, {}, "Ad Hidden", 1},
+      {"hidden: the revive offer's slot was cleared",
+       [&] { ads_.DeliverHidden(unit()); },
+       {},
+       "Ad Hidden",
+       1},
       {"display failed runs no slot", [&] { ads_.DeliverDisplayFailed(unit(), 3); }, {}, "Ad Failed", 1},
       {"load failed", [&] { ads_.DeliverLoadFailed(unit(), 2); }, {"failed"}, nullptr, 0},
-      {"displayed, clicked, revenue", [&] {
+      {"displayed, clicked, revenue",
+       [&] {
          ads_.DeliverDisplayed(unit());
          ads_.DeliverClicked(unit());
          ads_.DeliverRevenuePaid(unit(), 0.01);
-       }, {}, nullptr, 0},
+       },
+       {},
+       nullptr,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,9 +134,9 @@ TEST_F(RewardedTest, ASlotOfAScreenThatIsGoneDoesNothing) {
   auto* revive = eng_.scene.CreateObject("revive")->AddComponent<Screen>();
   int ran = 0;
   rewarded_->SetSlots(revive, {.OnRewardHidden = [revive, &ran] {
-                                 ++ran;
-                                 revive->got.push_back("hidden");  // would touch a freed screen
-                               }});
+                        ++ran;
+                        revive->got.push_back("hidden");  // would touch a freed screen
+                      }});
   eng_.scene.Destroy(revive->gameObject());
   eng_.runFrames(1, 0.0f);  // the stage ended: the offer is freed
   ads_.DeliverHidden(unit());
