@@ -215,6 +215,51 @@ TEST_F(BrokenPackTest, WaveLineShortOfItsWeightsIsMalformed) {
   EXPECT_EQ(problems.size(), 2u) << listed(problems);
 }
 
+// Each wave rule broken in a copy of the pack, one script at a time. A warning line first or
+// right after a boss line is dropped by the generator, and the line before it runs again.
+TEST(ContentCheckerWaveTest, EveryWaveRuleIsEnforcedWithItsLine) {
+  struct Case {
+    const char* script;
+    const char* line;     // where the problem is reported
+    const char* message;  // a fragment of it
+    const char* removed = nullptr;  // a file the case takes out of the pack first
+  };
+  const Case cases[] = {
+      {"0,MONSTER_WAVE\n0,30,2,1,2000,100\n", "line 1", "MONSTER_WAVE is the script's first line"},
+      {"0,30,2,1,2000,100\n60,FIRSTBOSS,1,2505,100\n61,MONSTER_WAVE\n", "line 3",
+       "MONSTER_WAVE right after the boss line line 2"},
+      // A skipped line does not stand between them: the generator never sees it.
+      {"60,SECONDBOSS,1,3001,100,14\n61,BOMB\n62,MONSTER_WAVE\n", "line 3",
+       "MONSTER_WAVE right after the boss line line 1"},
+      {"60,SECONDBOSS,1,3001,100,14\n61,BOMB\n62,MONSTER_WAVE\n", "line 2", "malformed, skipped"},
+      {"0,30,2,1,2000,100\n5,ADDONMAP,no_such_piece\n", "line 2", "missing map file map/no_such_piece"},
+      {"0,30,2,1,2000,100\n5,WARPMAP,no_such_ground\n", "line 2", "missing map file map/no_such_ground"},
+      {"5,10,PlayAnimation,gate,no_clip\n", "line 1", "ground clip map/Animations/no_clip"},
+      {"0,30,2,1,2000,100\n5,USEBOMB\n", "line 2", "Sounds/sfx/bombacq, which is missing", "Sounds/sfx/bombacq.wav"},
+      {"0,30,2,1,2000,100\n5,DDIYONG\n", "line 2", "fx/ExclamationMark, which is missing", "fx/ExclamationMark.json"},
+      {"7,MOVETO,0\n", "line 1", "malformed, skipped: missing walk target z"},
+      {"0,30,2,2,2000,2001,70,30\n60,THIRDBOSS,2,3001,4242,50,50\n", "line 2", "character 4242"},
+      {";\n\n", "", "the wave file has no line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + " / " + c.message);
+    ContentFolder pack;
+    pack.copyFrom(shippedResources());
+    pack.write("waves/stage_01.txt", c.script);
+    if (c.removed) std::filesystem::remove(pack.root() / c.removed);
+    std::vector<ContentProblem> problems = check(pack.root());
+    EXPECT_TRUE(has(problems, "waves/stage_01.txt", c.line, c.message)) << listed(problems);
+  }
+}
+
+TEST_F(BrokenPackTest, WarningLinesAfterSpawnAndEventLinesAreFine) {
+  folder.write("waves/stage_01.txt",
+               "0,30,2,1,2000,100\n30,MONSTER_WAVE\n31,60,2,1,2000,100\n60,FIRSTBOSS,1,2505,100\n"
+               "61,USEMAGNET\n62,MONSTER_WAVE\n63,90,2,1,2000,100\n");
+  problems = check(folder.root());
+  EXPECT_TRUE(problems.empty()) << listed(problems);
+}
+
 TEST_F(BrokenPackTest, EmptySkillScriptIsReportedLikeAMissingOne) {
   // The loader skips an empty script silently, so the skill would have no script at all.
   folder.write("skills/chainsaw.txt", "");

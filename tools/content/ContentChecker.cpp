@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "core/Common.h"
 #include "core/ESfxType.h"
@@ -21,52 +20,13 @@
 #include "skills/compiledskills.h"
 #include "stage/MapPieceFile.h"
 #include "stage/MeshModelFile.h"
+#include "stage/WaveScript.h"
 
 namespace {
 
 template <class TableT>
 std::string fileOf() {
   return std::string(TableT::kPath) + ".json";
-}
-
-std::string trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return "";
-  std::size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
-
-// Wave numbers are read as the game reads script numbers.
-bool isNumber(const std::string& token) { return Common::ParseFloat(token).has_value(); }
-
-bool readInt(const std::string& token, int& out) {
-  std::optional<int32_t> v = Common::ParseInt(token);
-  if (v) out = *v;
-  return v.has_value();
-}
-
-// One wave-script line cut into its tokens: text after ";" dropped, split at ",", "(" and ")".
-std::vector<std::string> waveTokens(const std::string& line) {
-  std::string text;
-  std::stringstream pieces(line);
-  for (std::string piece; std::getline(pieces, piece, ';');) {
-    if (!piece.empty()) {
-      text = piece;
-      break;
-    }
-  }
-  std::vector<std::string> tokens;
-  std::string current;
-  for (char c : text) {
-    if (c == ',' || c == '(' || c == ')') {
-      if (!current.empty()) tokens.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) tokens.push_back(current);
-  return tokens;
 }
 
 // Walks the stored rows with their labels and reports a key that a row before already had.
@@ -361,83 +321,53 @@ void ContentChecker::checkInterfaceSounds() {
 
 void ContentChecker::checkWaveScript(const std::string& name, const std::string& stageFile,
                                      const std::string& stageRow) {
-  std::optional<std::string> text = resources_.loadText("waves/" + name);
-  std::string file = "waves/" + name;
+  if (!checkedWaves_.insert(name).second) return;
+  std::optional<std::string> text = resources_.loadText(WaveScript::kFolder + name);
+  std::string file = WaveScript::kFolder + name;
   if (std::optional<std::filesystem::path> found = resources_.find(file, {".txt", ""}))
     file = std::filesystem::relative(*found, resources_.root()).generic_string();
   if (!text) return problem(stageFile, stageRow, "wave file " + file + " is unreadable");
-  static const std::set<std::string> kEvents = {"MONSTER_WAVE", "USEBOMB", "USEMAGNET", "DDIYONG", "MOVETO"};
-  static const std::set<std::string> kBosses = {"FIRSTBOSS", "SECONDBOSS", "THIRDBOSS", "NORMAL"};
-  std::stringstream lines(*text);
-  int lineNumber = 0;
-  int waves = 0;
-  for (std::string line; std::getline(lines, line, '\n');) {
-    ++lineNumber;
-    std::vector<std::string> t = waveTokens(line);
-    if (t.empty()) continue;
-    ++waves;
-    const std::string where = "line " + std::to_string(lineNumber);
-    if (t.size() < 2 || !isNumber(t[0])) {
-      problem(file, where, "needs a start time and a kind");
-      continue;
-    }
-    std::size_t first = 0;  // the token holding the id count
-    if (isNumber(t[1])) {
-      if (t.size() > 2 && t[2] == "PlayAnimation") {
-        if (t.size() < 5)
-          problem(file, where, "PlayAnimation needs a ground object and a clip");
+  // The draws only place ids in the table; which slots they take does not matter here.
+  engine::Random random(1);
+  WaveScript script = WaveScript::Parse(*text, file, random);
+  auto at = [](int line) { return "line " + std::to_string(line); };
+  for (const WaveFault& fault : script.faults) problem(file, at(fault.line), "malformed, skipped: " + fault.what);
+  if (script.waves.empty() && script.faults.empty()) problem(file, "", "the wave file has no line");
+  const Wave* previous = nullptr;
+  for (const Wave& w : script.waves) {
+    const std::string where = at(w.sourceLine);
+    // A warning line in these places is dropped by the generator and the line before it runs
+    // again: a boss would be fought twice.
+    if (w.type == Wave::Type::MONSTER_WAVE && !previous)
+      problem(file, where, "MONSTER_WAVE is the script's first line");
+    if (w.type == Wave::Type::MONSTER_WAVE && previous && previous->isBoss())
+      problem(file, where, "MONSTER_WAVE right after the boss line " + at(previous->sourceLine));
+    previous = &w;
+    switch (w.type) {
+      case Wave::Type::ADDONMAP:
+      case Wave::Type::WARPMAP:
+        if (!resources_.exists("map/" + w.mapfilename))
+          problem(file, where, "names missing map file map/" + w.mapfilename);
         else
-          needMapClip(file, where, t[4]);
-        continue;
-      }
-      first = 3;
-    } else if (t[1] == "ADDONMAP" || t[1] == "WARPMAP") {
-      if (t.size() < 3 || !resources_.exists("map/" + t[2]))
-        problem(file, where, "names a missing map file");
-      else
-        checkMapPiece(file, where, t[2]);
-      continue;
-    } else if (kEvents.count(t[1]) != 0) {
-      continue;
-    } else if (kBosses.count(t[1]) != 0) {
-      if (t.size() > 2 && t[2] == "PlayAnimation") {
-        if (t.size() < 5)
-          problem(file, where, "PlayAnimation needs a ground object and a clip");
-        else
-          needMapClip(file, where, t[4]);
-        continue;
-      }
-      first = t[1] == "NORMAL" ? 3 : 2;
-    } else {
-      problem(file, where, "unknown kind \"" + t[1] + "\"");
-      continue;
+          checkMapPiece(file, where, w.mapfilename);
+        break;
+      case Wave::Type::PLAYANYMATION:
+        needMapClip(file, where, w.clipName);
+        break;
+      case Wave::Type::USEBOMB:
+        needSound(file, where, kSoundEffectFolder, kBombSound);
+        break;
+      case Wave::Type::DDIYONG:
+        needEffect(file, where, kAlertEffect);
+        break;
+      default:
+        break;
     }
-    int count = 0;
-    if (first >= t.size() || !readInt(t[first], count) || count < 0 ||
-        first + 1 + static_cast<std::size_t>(count) > t.size()) {
-      problem(file, where, "the monster list is malformed");
-      continue;
-    }
-    // Two ids or more take one integer weight each after the ids.
-    if (count >= 2) {
-      bool weights = first + 1 + 2 * static_cast<std::size_t>(count) <= t.size();
-      for (int k = 0; weights && k < count; ++k) {
-        int weight = 0;
-        weights = readInt(t[first + 1 + static_cast<std::size_t>(count + k)], weight);
-      }
-      if (!weights) {
-        problem(file, where, "the monster list is malformed: each id needs an integer weight");
-        continue;
-      }
-    }
-    for (int k = 0; k < count; ++k) {
-      int id = 0;
-      if (!readInt(t[first + 1 + static_cast<std::size_t>(k)], id) || !data_.characters.GetCharacterInfo(id))
-        problem(file, where,
-                "names character " + trim(t[first + 1 + static_cast<std::size_t>(k)]) + ", which has no row");
-    }
+    if (!w.spawns()) continue;
+    for (int32_t id : w.enemyIds)
+      if (!data_.characters.GetCharacterInfo(id))
+        problem(file, where, "names character " + std::to_string(id) + ", which has no row");
   }
-  if (waves == 0) problem(file, "", "the wave file has no line");
 }
 
 void ContentChecker::checkItems() {

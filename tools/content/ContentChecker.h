@@ -84,9 +84,13 @@ class ContentChecker {
   std::set<std::string> checkedScripts_;
   std::set<std::string> checkedClips_;
   std::set<std::string> checkedPieces_;
+  std::set<std::string> checkedWaves_;
 };
 
 // Where the game looks for sound effects, music and effect templates.
 inline constexpr const char* kSoundEffectFolder = "Sounds/sfx/";
 inline constexpr const char* kMusicFolder = "Sounds/BGM/";
 inline constexpr const char* kEffectFolder = "fx/";
+// What wave lines name: the bomb's sound and the alert mark's effect.
+inline constexpr const char* kBombSound = "bombacq";
+inline constexpr const char* kAlertEffect = "ExclamationMark";
