@@ -31,6 +31,10 @@ class ByteReader {
   int16_t i16() { return take<int16_t>(); }
   int32_t i32() { return take<int32_t>(); }
   float f32() { return take<float>(); }
+  void skip(std::size_t n) {
+    if (!ok_ || n > left()) return fail();
+    pos_ += n;
+  }
   // A one-byte length, then that many bytes.
   std::string str8() {
     uint8_t n = u8();
