@@ -3,8 +3,8 @@
 //
 // Goals: a ground frame well under 0.1 ms with no allocation once the decoration copies
 // exist; a piece read (decode and parse) well under a millisecond. Measured so far: about
-// 0.2 us a frame, but one allocation in some thirty frames (when a row of copies switches
-// on or off), which is still to be found.
+// 0.2 us a frame, but one allocation in some thirty frames: a decoration copy switched on or
+// off snapshots its children in GameObject::refreshActive.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocationCounter.h"
