@@ -41,6 +41,12 @@ map::map(engine::Engine& engine, std::string_view fileName, ScrollLimits* limits
   if (!plain) return;
   std::optional<MapPieceFile> file = ReadMapPieceFile(*plain, name_);
   if (!file) return;
+  // Copies are laid a width and a height apart: both must be real, positive sizes.
+  const float w = file->right - file->left, h = file->top - file->bottom;
+  if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0)) {
+    engine::log::item(engine::LogItem::ResourceBadFormat, name_, ": map piece bounds hold no area");
+    return;
+  }
   build(*file, name_);
   loaded_ = true;
 }
@@ -187,10 +193,21 @@ void map::ProcessScroll(const GroundCorners& v) {
   count = 0;
   if (topslotmap) topslotmap->count = 0;
   if (!loaded_ || width <= 0 || height <= 0) return;
-  const int j0 = static_cast<int>(std::floor(v.c0.x / width)) - 1;
-  const int j1 = engine::Mathf::RoundToInt(v.c1.x / width) + 1;
-  const int i0 = static_cast<int>(std::floor(v.c2.z / height)) - 1;
-  const int i1 = engine::Mathf::RoundToInt(v.c0.z / height) + 1;
+  const float fj0 = std::floor(v.c0.x / width) - 1, fj1 = engine::Mathf::Round(v.c1.x / width) + 1;
+  const float fi0 = std::floor(v.c2.z / height) - 1, fi1 = engine::Mathf::Round(v.c0.z / height) + 1;
+  // A grid of more cells than this cannot be laid with 100 copies anyway; a huge or broken
+  // view (or a sliver of a piece) would otherwise loop for ever or overflow the indices.
+  constexpr float kMaxSpan = 10000.0f;
+  if (!(std::fabs(fj0) < 1e7f && std::fabs(fj1) < 1e7f && std::fabs(fi0) < 1e7f && std::fabs(fi1) < 1e7f &&
+        fj1 - fj0 <= kMaxSpan && fi1 - fi0 <= kMaxSpan)) {
+    if (!spanLogged_) {
+      engine::log::warning(name_, ": the view spans more of the grid than can be laid; no copies this frame");
+      spanLogged_ = true;
+    }
+    return;
+  }
+  const int j0 = static_cast<int>(fj0), j1 = static_cast<int>(fj1);
+  const int i0 = static_cast<int>(fi0), i1 = static_cast<int>(fi1);
   int k = 0;
   for (int i = i0; i <= i1; ++i) {
     const float z = height * i;
@@ -236,7 +253,7 @@ void map::Render() {
 void map::SetSlot(std::unique_ptr<map> cap, Position side, const GroundCorners& view) {
   (void)side;  // only a top cap is ever attached
   if (!cap) return;
-  sloty = height > 0 ? engine::Mathf::RoundToInt(view.c0.z / height) : 0;
+  sloty = height > 0 ? engine::Mathf::ToIntClamped(engine::Mathf::Round(view.c0.z / height)) : 0;
   if (limits_) {
     limits_->isTopLimit = true;
     limits_->topLimit = height * sloty + 1.5f * cap->height;

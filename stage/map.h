@@ -82,6 +82,7 @@ class map {
   std::string name_;
   bool loaded_ = false;
   bool overflowLogged_ = false;
+  bool spanLogged_ = false;
   engine::Handle<engine::Light> mainLight_;
 };
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -327,6 +329,28 @@ TEST_F(Ground, ATopCapCoversTheRowsAboveItsSlot) {
   EXPECT_FALSE(limits.isTopLimit);
 }
 
+// A view far beyond the grid or not a number lays nothing, once logged, and never hangs.
+TEST_F(Ground, AViewTooLargeOrBrokenLaysNothing) {
+  Piece sliver;
+  sliver.left = 0, sliver.right = 1e-6f;
+  put("sliver", sliver);
+  put("plain", Piece{});
+  map thin(eng(), "sliver", &limits);
+  map ground(eng(), "plain", &limits);
+  ASSERT_TRUE(thin.loaded() && ground.loaded());
+  engine::LogCapture log;
+  thin.ProcessScroll(view(-10, 10, -10, 10));
+  EXPECT_EQ(thin.count, 0);
+  const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+  for (GroundCorners v : {view(-1e30f, 1e30f, -10, 10), view(nan, nan, nan, nan), view(-inf, inf, 0, 1)}) {
+    ground.ProcessScroll(v);
+    EXPECT_EQ(ground.count, 0);
+  }
+  EXPECT_EQ(log.count("spans more of the grid"), 2);  // once per piece
+  ground.ProcessScroll(view(-5, 5, -5, 5));
+  EXPECT_EQ(ground.count, 1);
+}
+
 TEST_F(Ground, CopiesBeyondTheMatrixArrayAreLeftOutAndLoggedOnce) {
   Piece tiny;
   tiny.left = -0.5f, tiny.right = 0.5f, tiny.bottom = -0.5f, tiny.top = 0.5f;
@@ -484,6 +508,12 @@ TEST_F(Ground, BrokenPiecesAreRefusedByNameAndTheStageGoesOn) {
     auto b = good.plain();
     b.push_back(1);  // one byte of a decoration count
     cases.push_back({"decoration count cut short", b});
+  }
+  for (float bound : {std::nanf(""), std::numeric_limits<float>::infinity(), 10.0f}) {
+    Piece p;
+    p.left = 10.0f;  // with right 10, a width of zero when the bound is 10
+    p.right = bound == 10.0f ? 10.0f : bound;
+    cases.push_back({"bounds holding no area", p.plain()});
   }
   for (std::size_t i = 0; i < cases.size(); ++i)
     putBytes("bad" + std::to_string(i), LzmaAlone::Compress(cases[i].plain));
