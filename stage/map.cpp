@@ -252,7 +252,11 @@ void map::Render() {
 
 void map::SetSlot(std::unique_ptr<map> cap, Position side, const GroundCorners& view) {
   (void)side;  // only a top cap is ever attached
-  if (!cap) return;
+  if (!cap || !cap->loaded()) {
+    // A cap that did not load would close the ground above the slot row with nothing drawn.
+    engine::log::error(name_, ": the top cap did not load; the ground stays open");
+    return;
+  }
   sloty = height > 0 ? engine::Mathf::ToIntClamped(engine::Mathf::Round(view.c0.z / height)) : 0;
   if (limits_) {
     limits_->isTopLimit = true;

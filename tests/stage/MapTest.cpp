@@ -327,6 +327,14 @@ TEST_F(Ground, ATopCapCoversTheRowsAboveItsSlot) {
 
   ground.release();
   EXPECT_FALSE(limits.isTopLimit);
+
+  // A cap that does not load is not attached: the rows above the slot stay this piece's.
+  map open(eng(), "base", &limits);
+  open.SetSlot(std::make_unique<map>(eng(), "nosuchcap", &limits), map::Position::Top, view(-10, 10, -10, 50));
+  EXPECT_FALSE(open.topslotmap);
+  EXPECT_FALSE(limits.isTopLimit);
+  open.ProcessScroll(view(-10, 10, -10, 100));
+  EXPECT_EQ(open.count, 12);  // rows 0 to 3, three columns
 }
 
 // A view far beyond the grid or not a number lays nothing, once logged, and never hangs.

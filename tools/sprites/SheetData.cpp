@@ -52,6 +52,10 @@ bool SheetData::getZeroCompress(engine::Texture2D& texture, const std::filesyste
 }
 
 std::vector<uint8_t> SheetData::makeCompressData() const {
+  if (vertices.size() > 0xFFFF || triangle.size() > 0xFFFF) {
+    engine::log::error("packed sprite ", name, ": more than 65,535 vertices or indices; not written");
+    return {};
+  }
   ByteWriter w;
   w.f32(pivot.x / size.width);
   w.f32(pivot.y / size.height);

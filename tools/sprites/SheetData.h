@@ -40,6 +40,7 @@ class SheetData {
   void Slice(const std::vector<int32_t>&) {}
   // False (logged) when the picture needs more runs than a record holds; images stays empty.
   bool getZeroCompress(engine::Texture2D& texture, const std::filesystem::path& dataFolder);
+  // Empty (logged) when the polygon has more vertices or indices than a record holds.
   std::vector<uint8_t> makeCompressData() const;
 
   std::string parentPath;
