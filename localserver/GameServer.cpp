@@ -4,6 +4,7 @@
 #include <asio/write.hpp>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <sys/socket.h>
 
 #include "localserver/JsonFields.h"
@@ -133,17 +134,75 @@ class GameServer::Connection {
         S_ServerCheck check;
         check.build = true;
         send(check, FieldsToJson(check));
-      } else if (id == C_InitializeDatas::ProtocolId) {
-        logIn(id, {});
-        S_InitializeDatas first;
-        S_InitializeDatas2 second;
-        FieldsFromJson(server_.account_.value("S_InitializeDatas", nlohmann::json::array()), first);
-        FieldsFromJson(server_.account_.value("S_InitializeDatas2", nlohmann::json::array()), second);
-        send(first, {{"bytes", first.Write().count}});
-        send(second, {{"bytes", second.Write().count}});
-      } else {
-        logIn(id, {{"bytes", body.size()}, {"answered", false}});
+      } else if (!answer(id, body)) {
+        return false;
       }
+    }
+  }
+
+  // One request through the rules, under the account's lock: its answer, then any
+  // level-up it caused; the account is saved when the request was applied.
+  template <class Request, class Rule>
+  bool apply(uint16_t id, const std::vector<uint8_t>& body, Rule rule) {
+    Request request;
+    if (!read(id, body, request)) return false;
+    logIn(id, FieldsToJson(request));
+    std::lock_guard hold(server_.accountLock_);
+    Rules& rules = server_.rules_;
+    auto answer = rule(rules, request);
+    if (!answered(answer)) {
+      server_.log_.Write({{"dir", "in"}, {"id", id}, {"name", ProtocolName(id)}, {"ignored", rules.why()}});
+      std::cerr << "localserver: ignored " << ProtocolName(id) << ": " << rules.why() << "\n";
+      return true;
+    }
+    server_.account_.Save();
+    sendAnswer(answer);
+    if (auto levelUp = rules.TakeLevelUp()) send(*levelUp, FieldsToJson(*levelUp));
+    return true;
+  }
+
+  template <class T>
+  static bool answered(const std::optional<T>& answer) { return answer.has_value(); }
+  template <class T>
+  static bool answered(const T&) { return true; }
+  template <class T>
+  void sendAnswer(const std::optional<T>& answer) { sendAnswer(*answer); }
+  template <class T>
+  void sendAnswer(const T& answer) { send(answer, FieldsToJson(answer)); }
+
+  // False when the frame was refused and the connection should close.
+  bool answer(uint16_t id, const std::vector<uint8_t>& body) {
+    switch (id) {
+      case C_InitializeDatas::ProtocolId:
+        return apply<C_InitializeDatas>(id, body, [this](Rules& rules, auto&) {
+          S_InitializeDatas first = rules.InitialData();
+          send(first, {{"bytes", first.Write().count}});
+          S_InitializeDatas2 second;
+          return second;
+        });
+      case C_CurrentEnergy::ProtocolId:
+        return apply<C_CurrentEnergy>(id, body, [](Rules& rules, auto&) { return rules.CurrentEnergy(); });
+      case C_BuyEnergy::ProtocolId:
+        return apply<C_BuyEnergy>(id, body, [](Rules& rules, auto& r) { return rules.BuyEnergy(r); });
+      case C_CurrentLevelExp::ProtocolId:
+        return apply<C_CurrentLevelExp>(id, body, [](Rules& rules, auto&) { return rules.LevelExp(); });
+      case C_Currency::ProtocolId:
+        return apply<C_Currency>(id, body, [](Rules& rules, auto&) { return rules.Currency(); });
+      case C_PlayStage::ProtocolId:
+        return apply<C_PlayStage>(id, body, [](Rules& rules, auto& r) { return rules.PlayStage(r); });
+      case C_ClearStage::ProtocolId:
+        return apply<C_ClearStage>(id, body, [](Rules& rules, auto& r) { return rules.ClearStage(r); });
+      case C_FailStage::ProtocolId:
+        return apply<C_FailStage>(id, body, [](Rules& rules, auto& r) { return rules.FailStage(r); });
+      case C_UnlockStage::ProtocolId:
+        return apply<C_UnlockStage>(id, body, [](Rules& rules, auto&) { return rules.UnlockStage(); });
+      case C_UnlockShowStage::ProtocolId:
+        return apply<C_UnlockShowStage>(id, body, [](Rules& rules, auto& r) { return rules.UnlockShowStage(r); });
+      case C_DoRevival::ProtocolId:
+        return apply<C_DoRevival>(id, body, [](Rules& rules, auto& r) { return rules.DoRevival(r); });
+      default:
+        logIn(id, {{"bytes", body.size()}, {"answered", false}});
+        return true;
     }
   }
 
@@ -155,8 +214,9 @@ class GameServer::Connection {
 };
 
 GameServer::GameServer(Accounts& accounts, const ServerKey& key, const Knobs& knobs, FrameLog& log,
-                       nlohmann::json account)
-    : accounts_(accounts), key_(key), knobs_(knobs), log_(log), account_(std::move(account)) {}
+                       AccountFile& account, std::function<int64_t()> now)
+    : accounts_(accounts), key_(key), knobs_(knobs), log_(log), account_(account),
+      rules_(account.account, std::move(now)) {}
 
 GameServer::~GameServer() { Stop(); }
 

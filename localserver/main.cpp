@@ -6,7 +6,8 @@
 // With --https the web API speaks TLS with a certificate for 127.0.0.1 made at start-up and
 // written to FILE in PEM form, for the clients' CA-file setting.
 //
-// Port 0 (the default) picks a free port. The first three stdout lines are
+// --account FILE is the account, a JSON object by field name, created when missing and
+// rewritten after every applied request. Port 0 (the default) picks a free port. The first three stdout lines are
 //   api http://127.0.0.1:<port>
 //   game-port <port>
 //   server-key <lowercase hex SHA-256 of the key's DER public key>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -26,6 +28,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "localserver/Account.h"
 #include "localserver/Accounts.h"
 #include "localserver/Certificate.h"
 #include "localserver/GameServer.h"
@@ -92,15 +95,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  nlohmann::json account = nlohmann::json::object();
-  if (!accountPath.empty()) {
-    std::ifstream in(accountPath);
-    account = nlohmann::json::parse(in, nullptr, false);
-    if (!account.is_object()) {
-      std::cerr << "localserver: the account file is not a JSON object; starting with an empty account\n";
-      account = nlohmann::json::object();
-    }
-  }
+  localserver::AccountFile account(accountPath);
   localserver::FrameLog log;
   if (!logPath.empty() && !log.Open(logPath)) return usage("cannot write the log file");
   engine::Log::setEnabled(false);
@@ -113,7 +108,9 @@ int main(int argc, char** argv) {
     return usage("--https needs --cert FILE, where the generated certificate is written");
   }
   localserver::WebApi web(accounts, https ? certificate.cert() : nullptr, https ? certificate.key() : nullptr);
-  localserver::GameServer game(accounts, key, knobs, log, account);
+  localserver::GameServer game(accounts, key, knobs, log, account, [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  });
   int webPort = web.Start(httpPort);
   int boundGamePort = game.Start(gamePort);
   if (webPort < 0 || boundGamePort < 0) return usage("a port could not be bound");

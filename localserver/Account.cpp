@@ -1,0 +1,84 @@
+#include "localserver/Account.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+// Stage claim states by name, like the rest of the file.
+template <>
+struct nlohmann::adl_serializer<StageRewardInfo> {
+  static void to_json(json& out, const StageRewardInfo& info) {
+    out = {{"stage", info.stage}, {"level", info.level}, {"state", info.state}};
+  }
+  static void from_json(const json& in, StageRewardInfo& info) {
+    in.at("stage").get_to(info.stage);
+    in.at("level").get_to(info.level);
+    in.at("state").get_to(info.state);
+  }
+};
+
+namespace localserver {
+
+#define ACCOUNT_FIELDS(X)                                                                                      \
+  X(userid) X(nickname) X(freeEditnickname) X(isNewUser) X(level) X(exp) X(energyMax) X(energy)                \
+  X(energyCountedAt) X(purchaseDay) X(energyAdsUsed) X(energyBuysUsed) X(gold) X(gem) X(commonkey)              \
+  X(premiumkey) X(platinumkey) X(gene) X(revivalcoin) X(unlockStage) X(unlockShowStage) X(recordstage)          \
+  X(recordtime) X(stageMaxTimes) X(stageRewardInfos) X(playingStage) X(revivalsUsed) X(revivalAdUsed)
+
+void to_json(nlohmann::json& out, const Account& account) {
+  out = nlohmann::json::object();
+#define PUT(name) out[#name] = account.name;
+  ACCOUNT_FIELDS(PUT)
+#undef PUT
+}
+
+void from_json(const nlohmann::json& in, Account& account) {
+  if (!in.is_object()) throw std::invalid_argument("the account is not a JSON object");
+#define TAKE(name) \
+  if (in.contains(#name)) in.at(#name).get_to(account.name);
+  ACCOUNT_FIELDS(TAKE)
+#undef TAKE
+}
+
+AccountFile::AccountFile(std::string path) : path_(std::move(path)) {
+  if (path_.empty()) return;
+  std::ifstream in(path_);
+  if (!in) {
+    std::cerr << "localserver: no account file yet; starting a fresh account\n";
+    writable_ = true;
+    return;
+  }
+  try {
+    account = nlohmann::json::parse(in).get<Account>();
+    writable_ = true;
+  } catch (const std::exception& error) {
+    account = Account{};
+    std::cerr << "localserver: the account file is not a readable account (" << error.what()
+              << "); playing a fresh account in memory and leaving the file as it is\n";
+  }
+}
+
+bool AccountFile::Save() {
+  if (!writable_) return false;
+  std::string temporary = path_ + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << nlohmann::json(account).dump(2) << '\n';
+    out.flush();
+    if (!out) {
+      std::cerr << "localserver: the account could not be written; the file keeps its last state\n";
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path_, error);
+  if (error) {
+    std::cerr << "localserver: the account could not be renamed into place (" << error.message() << ")\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace localserver

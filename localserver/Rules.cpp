@@ -1,0 +1,361 @@
+// The local server's rules, one function per request. Each says what it takes, what it
+// grants and when it refuses; the numbers are in RuleNumbers.
+#include "localserver/Rules.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace localserver {
+
+using N = RuleNumbers;
+
+namespace {
+
+int32_t nonNegative(int32_t value) { return std::max(value, 0); }
+
+// Balances saturate rather than wrap, whatever the account file holds.
+void add(int32_t& balance, int64_t amount) {
+  balance = static_cast<int32_t>(std::clamp<int64_t>(int64_t{balance} + amount, INT32_MIN, INT32_MAX));
+}
+
+int64_t expNeeded(int32_t level) { return int64_t{RuleNumbers::ExpPerLevel} * std::max(level, 1); }
+
+bool validStage(int32_t stage) { return stage >= 1 && stage <= RuleNumbers::StageCount; }
+
+Reward reward(RewardType type, int32_t count) { return Reward{static_cast<int32_t>(type), count, 0, 0}; }
+
+}  // namespace
+
+std::nullopt_t Rules::refuse(std::string why) {
+  why_ = std::move(why);
+  return std::nullopt;
+}
+
+// Energy: one point per EnergyRechargeSeconds while below the maximum; purchases may take it
+// above the maximum, where it does not recharge. A clock that went back restarts the count.
+Rules::EnergyTimes Rules::recharge() {
+  int64_t now = now_();
+  if (now < account_.energyCountedAt) account_.energyCountedAt = now;
+  if (account_.energy >= account_.energyMax) {
+    account_.energyCountedAt = now;
+    return {};
+  }
+  int64_t points = (now - account_.energyCountedAt) / N::EnergyRechargeSeconds;
+  int64_t missing = account_.energyMax - account_.energy;
+  if (points >= missing) {
+    account_.energy = account_.energyMax;
+    account_.energyCountedAt = now;
+    return {};
+  }
+  account_.energy += static_cast<int32_t>(points);
+  account_.energyCountedAt += points * N::EnergyRechargeSeconds;
+  int64_t one = N::EnergyRechargeSeconds - (now - account_.energyCountedAt);
+  return {one + (missing - points - 1) * N::EnergyRechargeSeconds, one};
+}
+
+// The daily purchase counts start again on each new UTC day.
+void Rules::newDayCounts() {
+  int64_t today = now_() / 86400;
+  if (today == account_.purchaseDay) return;
+  account_.purchaseDay = today;
+  account_.energyAdsUsed = 0;
+  account_.energyBuysUsed = 0;
+}
+
+S_CurrentEnergy Rules::CurrentEnergy() {
+  EnergyTimes times = recharge();
+  S_CurrentEnergy answer;
+  answer.energyAmount = account_.energy;
+  answer.RemainFullTime = times.full;
+  answer.RemainOneTime = times.one;
+  return answer;
+}
+
+// Check only reports; Ad grants EnergyPerPurchase on the client's word within the daily ad
+// count; Gem charges EnergyGemPrice within the daily buy count. A purchase past its count or
+// without the gems grants 0 and changes nothing.
+S_BuyEnergy Rules::BuyEnergy(const C_BuyEnergy& request) {
+  recharge();
+  newDayCounts();
+  S_BuyEnergy answer;
+  answer.type = request.type;
+  auto kind = static_cast<EEnergyPurchaseType>(request.type);
+  if (kind == EEnergyPurchaseType::Ad && account_.energyAdsUsed < N::EnergyAdsPerDay) {
+    ++account_.energyAdsUsed;
+    answer.amount = N::EnergyPerPurchase;
+  } else if (kind == EEnergyPurchaseType::Gem && account_.energyBuysUsed < N::EnergyBuysPerDay &&
+             account_.gem >= N::EnergyGemPrice) {
+    ++account_.energyBuysUsed;
+    account_.gem -= N::EnergyGemPrice;
+    answer.amount = N::EnergyPerPurchase;
+  }
+  add(account_.energy, answer.amount);
+  if (account_.energy >= account_.energyMax) account_.energyCountedAt = now_();
+  answer.energyAmount = account_.energy;
+  answer.adcount = N::EnergyAdsPerDay - account_.energyAdsUsed;
+  answer.buycount = N::EnergyBuysPerDay - account_.energyBuysUsed;
+  return answer;
+}
+
+// Level: level L needs ExpPerLevel * L experience; each level reached grants
+// LevelUpGemsPerLevel * L gems, announced in one S_LevelUpReward.
+void Rules::grantExp(int32_t amount) {
+  add(account_.exp, nonNegative(amount));
+  std::vector<Reward> rewards;
+  while (account_.exp >= expNeeded(account_.level) && account_.level < INT32_MAX / N::LevelUpGemsPerLevel) {
+    account_.exp -= static_cast<int32_t>(expNeeded(account_.level));
+    account_.level = std::max(account_.level, 1) + 1;
+    int32_t gems = N::LevelUpGemsPerLevel * account_.level;
+    add(account_.gem, gems);
+    rewards.push_back(reward(RewardType::GEM, gems));
+  }
+  if (rewards.empty()) return;
+  S_LevelUpReward levelUp;
+  levelUp.level = account_.level;
+  levelUp.percent = levelPercent();
+  levelUp.rewards = std::move(rewards);
+  levelUp_ = std::move(levelUp);
+}
+
+float Rules::levelPercent() const {
+  int64_t need = expNeeded(account_.level);
+  return 100.0f * static_cast<float>(std::clamp<int64_t>(account_.exp, 0, need)) / static_cast<float>(need);
+}
+
+S_CurrentLevelExp Rules::LevelExp() const {
+  S_CurrentLevelExp answer;
+  answer.level = account_.level;
+  answer.percent = levelPercent();
+  return answer;
+}
+
+std::optional<S_LevelUpReward> Rules::TakeLevelUp() { return std::exchange(levelUp_, std::nullopt); }
+
+S_Currency Rules::Currency() {
+  EnergyTimes times = recharge();
+  S_Currency answer;
+  answer.energyAmount = account_.energy;
+  answer.RemainFullTime = times.full;
+  answer.RemainOneTime = times.one;
+  answer.gold = account_.gold;
+  answer.gem = account_.gem;
+  answer.commonkey = account_.commonkey;
+  answer.premiumkey = account_.premiumkey;
+  answer.platinumkey = account_.platinumkey;
+  answer.gene = account_.gene;
+  answer.revivalcoin = account_.revivalcoin;
+  return answer;
+}
+
+// Stage start: an unlocked stage (1 to unlockStage) costs PlayCostEnergy; without it, or for
+// a locked stage, `canPlay` is false and nothing changes. Starting a stage abandons one in play.
+S_PlayStage Rules::PlayStage(const C_PlayStage& request) {
+  recharge();
+  S_PlayStage answer;
+  bool open = validStage(request.stageValue) && request.stageValue <= account_.unlockStage;
+  if (open && account_.energy >= N::PlayCostEnergy) {
+    account_.energy -= N::PlayCostEnergy;
+    account_.playingStage = request.stageValue;
+    account_.revivalsUsed = 0;
+    account_.revivalAdUsed = false;
+    answer.canPlay = true;
+  }
+  EnergyTimes times = recharge();
+  answer.energyAmount = account_.energy;
+  answer.RemainFullTime = times.full;
+  answer.RemainOneTime = times.one;
+  answer.maxRevival = N::MaxRevival;
+  answer.remainRevival = N::MaxRevival;
+  answer.remainAd = N::RevivalAdsPerStage;
+  answer.costRevivalCoin = N::RevivalCoinCost;
+  answer.costGem = N::RevivalGemCost;
+  answer.skillboxMaxGold = N::SkillboxMaxGold;
+  answer.dropGoldMax = N::DropGoldMax;
+  answer.dropGoldRate = 0.3f;
+  answer.dropEquipMax = 2;
+  answer.dropEquipRate = 0.02f;
+  answer.dropScrollMax = 3;
+  answer.dropScrollRate = 0.05f;
+  answer.dropHealRate = 0.05f;
+  return answer;
+}
+
+// Gold collected in a stage is taken on the client's word up to the stage's budgets.
+int32_t Rules::stageGold(int32_t skillboxGold, int32_t dropGold) const {
+  return std::min(nonNegative(skillboxGold), N::SkillboxMaxGold) + std::min(nonNegative(dropGold), N::DropGoldMax);
+}
+
+// The longest survival per stage, and the account's record: the furthest stage, then the
+// longest time in it.
+void Rules::recordSurvival(int32_t stage, int64_t seconds) {
+  if (!validStage(stage)) return;
+  seconds = std::max<int64_t>(seconds, 0);
+  if (account_.stageMaxTimes.size() < static_cast<size_t>(stage)) account_.stageMaxTimes.resize(stage, 0);
+  int64_t& best = account_.stageMaxTimes[stage - 1];
+  best = std::max(best, seconds);
+  if (stage > account_.recordstage || (stage == account_.recordstage && seconds > account_.recordtime)) {
+    account_.recordstage = stage;
+    account_.recordtime = seconds;
+  }
+}
+
+// A result is only taken for the stage in play; it ends that stage.
+bool Rules::endStage(int32_t& stageValue, const char* what) {
+  if (!validStage(account_.playingStage)) {
+    account_.playingStage = 0;
+    why_ = std::string(what) + " with no stage in play";
+    return false;
+  }
+  if (stageValue != account_.playingStage) {
+    why_ = std::string(what) + " of stage " + std::to_string(stageValue) + " while stage " +
+           std::to_string(account_.playingStage) + " is in play";
+    return false;
+  }
+  account_.playingStage = 0;
+  return true;
+}
+
+// Clear: the collected gold, StageClearGoldPerStage times the stage and StageClearExp; the
+// stage's first mission becomes claimable (state 1); clearing the highest unlocked stage opens
+// the next, up to StageCount.
+std::optional<S_ClearStage> Rules::ClearStage(const C_ClearStage& request) {
+  int32_t stage = request.stageValue;
+  if (!endStage(stage, "a clear")) return std::nullopt;
+  int32_t gold = stageGold(request.skillboxGold, request.dropGold) + N::StageClearGoldPerStage * stage;
+  add(account_.gold, gold);
+  grantExp(N::StageClearExp);
+  recordSurvival(stage, request.recordtime);
+  auto& infos = account_.stageRewardInfos;
+  bool known = std::any_of(infos.begin(), infos.end(), [&](auto& i) { return i.stage == stage && i.level == 1; });
+  if (!known) infos.push_back({stage, 1, 1});
+  if (stage == account_.unlockStage && stage < N::StageCount) ++account_.unlockStage;
+
+  S_ClearStage answer;
+  answer.stageValue = stage;
+  answer.recordstage = account_.recordstage;
+  answer.recordtime = account_.recordtime;
+  answer.stageRewardInfos = infos;
+  answer.rewards = {reward(RewardType::GOLD, gold), reward(RewardType::EXP, N::StageClearExp)};
+  return answer;
+}
+
+// Fail: the collected gold only, and the survival record. Leaving from the pause window
+// sends stage -1, which ends the stage in play.
+std::optional<S_FailStage> Rules::FailStage(const C_FailStage& request) {
+  int32_t stage = request.stageValue == -1 ? account_.playingStage : request.stageValue;
+  if (!endStage(stage, "a fail")) return std::nullopt;
+  int32_t gold = stageGold(request.skillboxGold, request.dropGold);
+  add(account_.gold, gold);
+  recordSurvival(stage, request.recordtime);
+
+  S_FailStage answer;
+  answer.stageValue = request.stageValue;
+  answer.recordstage = account_.recordstage;
+  answer.recordtime = account_.recordtime;
+  answer.stageRewardInfos = account_.stageRewardInfos;
+  if (gold > 0) answer.rewards = {reward(RewardType::GOLD, gold)};
+  return answer;
+}
+
+S_UnlockStage Rules::UnlockStage() const {
+  S_UnlockStage answer;
+  answer.stageValue = account_.unlockStage;
+  return answer;
+}
+
+// The shown stage only moves forward, and never past the unlocked one.
+std::optional<S_UnlockShowStage> Rules::UnlockShowStage(const C_UnlockShowStage& request) {
+  if (request.unlockShowStage < 1 || request.unlockShowStage > account_.unlockStage) {
+    return refuse("a shown stage " + std::to_string(request.unlockShowStage) + " that is not unlocked");
+  }
+  account_.unlockShowStage = std::max(account_.unlockShowStage, request.unlockShowStage);
+  S_UnlockShowStage answer;
+  answer.unlockShowStage = account_.unlockShowStage;
+  return answer;
+}
+
+void Rules::fillRevival(S_DoRevival& answer) const {
+  answer.maxRevival = N::MaxRevival;
+  answer.countRevival = account_.revivalsUsed;
+  answer.remainRevival = std::max(N::MaxRevival - account_.revivalsUsed, 0);
+  answer.isUseAd = account_.revivalAdUsed;
+  answer.remainAd = account_.revivalAdUsed ? 0 : N::RevivalAdsPerStage;
+  answer.costRevivalCoin = N::RevivalCoinCost;
+  answer.costGem = N::RevivalGemCost;
+  answer.CurrencyGem = account_.gem;
+  answer.CurrencyRevivalCoin = account_.revivalcoin;
+}
+
+// Revives: MaxRevival per stage, one of them paid by an ad (code 102, on the client's word);
+// a currency revive takes RevivalCoinCost coins, else RevivalGemCost gems (code 1), else is
+// answered 101 with the gems missing. Past a limit the answer is code 1 with CanRevival false.
+std::optional<S_DoRevival> Rules::DoRevival(const C_DoRevival& request) {
+  auto kind = static_cast<ERevivalType>(request.type);
+  if (kind == ERevivalType::ChallengeAd || kind == ERevivalType::ChallengeCurrency) {
+    return refuse("a challenge revive with no challenge in play");
+  }
+  if (kind != ERevivalType::StageAd && kind != ERevivalType::StageCurrency) {
+    return refuse("a revive of unknown type " + std::to_string(request.type));
+  }
+  if (!validStage(account_.playingStage)) return refuse("a revive with no stage in play");
+
+  S_DoRevival answer;
+  answer.type = request.type;
+  answer.code = 1;
+  bool left = account_.revivalsUsed < N::MaxRevival;
+  if (kind == ERevivalType::StageAd) {
+    answer.code = 102;
+    answer.CanRevival = left && !account_.revivalAdUsed;
+    if (answer.CanRevival) account_.revivalAdUsed = true;
+  } else if (left && account_.revivalcoin >= N::RevivalCoinCost) {
+    account_.revivalcoin -= N::RevivalCoinCost;
+    answer.CanRevival = true;
+  } else if (left && account_.gem >= N::RevivalGemCost) {
+    account_.gem -= N::RevivalGemCost;
+    answer.CanRevival = true;
+  } else if (left) {
+    answer.code = 101;
+    answer.rewards = {reward(RewardType::GEM, N::RevivalGemCost - account_.gem)};
+  }
+  if (answer.CanRevival) ++account_.revivalsUsed;
+  fillRevival(answer);
+  return answer;
+}
+
+// The initial data from the account; the tables the account does not hold (stage rewards,
+// shop, chests, attendance, quests) are empty.
+S_InitializeDatas Rules::InitialData() {
+  EnergyTimes times = recharge();
+  S_InitializeDatas data;
+  data.isNewUser = account_.isNewUser;
+  data.userid = account_.userid;
+  data.nickname = account_.nickname;
+  data.freeEditnickname = account_.freeEditnickname;
+  data.costGemNickEdit = 100;
+  data.level = account_.level;
+  data.percent = levelPercent() / 100.0f;
+  data.energyMax = account_.energyMax;
+  data.energyAmount = account_.energy;
+  data.RemainFullTime = times.full;
+  data.RemainOneTime = times.one;
+  data.playCostEnergy = N::PlayCostEnergy;
+  data.unlockStage = account_.unlockStage;
+  data.unlockShowStage = account_.unlockShowStage;
+  data.recordstage = account_.recordstage;
+  data.recordtime = account_.recordtime;
+  data.stageRewardInfos = account_.stageRewardInfos;
+  for (int64_t time : account_.stageMaxTimes) {
+    data.stageMaxTimes.push_back({static_cast<int32_t>(std::clamp<int64_t>(time, 0, INT32_MAX))});
+  }
+  data.gold = account_.gold;
+  data.gem = account_.gem;
+  data.commonkey = account_.commonkey;
+  data.premiumkey = account_.premiumkey;
+  data.platinumkey = account_.platinumkey;
+  data.gene = account_.gene;
+  data.revivalcoin = account_.revivalcoin;
+  return data;
+}
+
+}  // namespace localserver

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "localserver/Account.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AccountFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("account_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    path_ = (dir_ / "account.json").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void write(const std::string& text) { std::ofstream(path_) << text; }
+  std::string read() const {
+    std::ifstream in(path_);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(AccountFileTest, SavedAccountIsReadByFieldNameAndLoadsBack) {
+  {
+    localserver::AccountFile file(path_);
+    file.account.gold = 1234;
+    file.account.nickname = "Runner";
+    file.account.stageRewardInfos = {{2, 1, 1}};
+    ASSERT_TRUE(file.Save());
+  }
+  auto text = nlohmann::json::parse(read());
+  EXPECT_EQ(text["gold"], 1234);
+  EXPECT_EQ(text["nickname"], "Runner");
+  EXPECT_EQ(text["stageRewardInfos"][0]["stage"], 2);
+  EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+
+  localserver::AccountFile again(path_);
+  EXPECT_EQ(again.account.gold, 1234);
+  EXPECT_EQ(again.account.nickname, "Runner");
+  ASSERT_EQ(again.account.stageRewardInfos.size(), 1u);
+  EXPECT_EQ(again.account.stageRewardInfos[0], (StageRewardInfo{2, 1, 1}));
+}
+
+TEST_F(AccountFileTest, SeededFileKeepsDefaultsForFieldsItLeavesOut) {
+  write(R"({"gem": 70, "unlockStage": 4})");
+  localserver::AccountFile file(path_);
+  EXPECT_TRUE(file.writable());
+  EXPECT_EQ(file.account.gem, 70);
+  EXPECT_EQ(file.account.unlockStage, 4);
+  EXPECT_EQ(file.account.energyMax, localserver::Account{}.energyMax);
+}
+
+// A file that is not an account is never written over: the server plays a fresh account
+// in memory and the file keeps what it had.
+TEST_F(AccountFileTest, UnreadableFileIsLeftAsItIs) {
+  const char* cases[] = {"not json at all", R"([1, 2, 3])", R"({"gold": "lots"})",
+                         R"({"stageRewardInfos": [{"stage": 1}]})"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    write(text);
+    localserver::AccountFile file(path_);
+    EXPECT_FALSE(file.writable());
+    EXPECT_EQ(file.account.gold, 0);
+    file.account.gold = 5;
+    EXPECT_FALSE(file.Save());
+    EXPECT_EQ(read(), text);
+  }
+}
+
+TEST_F(AccountFileTest, MissingFileStartsFreshAndIsCreatedOnSave) {
+  localserver::AccountFile file(path_);
+  EXPECT_TRUE(file.writable());
+  EXPECT_EQ(file.account.level, 1);
+  ASSERT_TRUE(file.Save());
+  EXPECT_TRUE(fs::exists(path_));
+}
+
+}  // namespace
