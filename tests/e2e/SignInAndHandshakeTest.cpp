@@ -356,3 +356,57 @@ TEST_F(EndToEnd, ServerCheckAfterAFullPeriodInTheLobby) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stage played through the server against a seeded account file: the clear's fields reach
+// the log, the rewards reach the file, and a restarted server starts from that file.
+TEST_F(EndToEnd, StageClearIsSavedToTheAccountFile) {
+  std::string accountPath = logPath + ".account.json";
+  std::ofstream(accountPath) << R"({"gold": 10, "unlockStage": 1, "energy": 30})";
+  {
+    LocalServer server(logPath, {"--account", accountPath});
+    NetworkManager network(configFor(server), manager, handler, MainThreadExecutor(queue), ui, guests);
+    ASSERT_TRUE(network.GuestLoginProcess(guests.uuid()));
+    ASSERT_TRUE(runUntil([&] { return initialData.load(); }));
+    C_PlayStage play;
+    play.stageValue = 1;
+    EXPECT_TRUE(network.Send(play));
+    ASSERT_TRUE(runUntil([&] { return count(names("out"), "S_PlayStage") == 1; }));
+    C_ClearStage clear;
+    clear.stageValue = 1;
+    clear.dropGold = 40;
+    clear.recordtime = 75;
+    EXPECT_TRUE(network.Send(clear));
+    ASSERT_TRUE(runUntil([&] { return count(names("out"), "S_ClearStage") == 1; }));
+    for (const auto& line : readLog(logPath)) {
+      if (line.value("name", "") == "C_ClearStage") EXPECT_EQ(line["fields"], nlohmann::json({1, 0, 40, 0, 0, 75, 0, 0}));
+    }
+  }
+  std::ifstream in(accountPath);
+  auto saved = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_EQ(saved["gold"], 10 + 40 + 100);
+  EXPECT_EQ(saved["unlockStage"], 2);
+  EXPECT_EQ(saved["playingStage"], 0);
+  EXPECT_FALSE(std::filesystem::exists(accountPath + ".tmp"));
+
+  initialData = false;
+  initialParts = 0;
+  int32_t gold = -1;
+  handler.hooks().OnSocketThread<S_InitializeDatas>(
+      [&](DummyClient::ServerSession*, const std::shared_ptr<S_InitializeDatas>& data) {
+        gold = data->gold;
+        ++initialParts;
+      });
+  {
+    LocalServer server(logPath, {"--account", accountPath});
+    NetworkManager network(configFor(server), manager, handler, MainThreadExecutor(queue), ui, guests);
+    ASSERT_TRUE(network.GuestLoginProcess(guests.uuid()));
+    ASSERT_TRUE(runUntil([&] { return initialData.load(); }));
+  }
+  EXPECT_EQ(gold, 150);
+  std::filesystem::remove(accountPath);
+}
+
+}  // namespace
