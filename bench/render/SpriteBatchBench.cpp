@@ -3,8 +3,13 @@
 // (glFinish), so the time is the whole frame's; BM_SpriteBatchCollect measures only the
 // collecting and queueing, against the null back end. BM_SpriteBatchesBesideBareQuads
 // alternates that frame with the bare instanced-quad frame of bench/engine/render (10,000
-// quads), so both rates come from the same load, and reports their ratio; its argument
-// turns the GL back end's state cache on (1) or off (0).
+// quads), so both rates come from the same load, and reports their ratio; its first argument
+// turns the GL back end's state cache on (1) or off (0). It splits the sprite frame into the
+// time until every draw is queued (on llvmpipe this includes the driver's vertex work and
+// triangle binning on this thread) and the wait for the rasteriser threads. Its second
+// argument (1) draws the same six-vertex cards as two triangles instead of the standing
+// mesh's four, to show what the triangle count costs: with this shader that covers the same
+// pixels, and only where coplanar cards tie in depth does the rounding pick another winner.
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +47,8 @@ void ReportSent(benchmark::State& state, const engine::BackendCounters& sent, co
 }
 
 // A 320 x 320 sheet cut into 10 x 10 sprites of 32 x 32, each a standing mesh of its own.
-std::vector<SpriteData> MakeSprites(engine::Resources& resources) {
+// `twoTriangles` covers each card with two triangles through its corners instead.
+std::vector<SpriteData> MakeSprites(engine::Resources& resources, bool twoTriangles = false) {
   auto sheet = std::make_shared<engine::Texture2D>(320, 320);
   for (int y = 0; y < 320; ++y)
     for (int x = 0; x < 320; ++x) {
@@ -60,7 +66,9 @@ std::vector<SpriteData> MakeSprites(engine::Resources& resources) {
     s->pivot = {16, 0};
     s->textureWidth = s->textureHeight = 320;
     s->texture = sheet;
-    sprites.push_back({.material = material, .mesh = SpriteToMesh(*s), .sprite = s, .texture = sheet});
+    std::shared_ptr<engine::Mesh> mesh = SpriteToMesh(*s);
+    if (twoTriangles) mesh->SetTriangles({0, 1, 4, 4, 1, 5}, 0);
+    sprites.push_back({.material = material, .mesh = mesh, .sprite = s, .texture = sheet});
   }
   return sprites;
 }
@@ -119,31 +127,34 @@ void BM_SpriteBatchesBesideBareQuads(benchmark::State& state) {
   eng.services.set(&renderer);
   BatchTarget::Bind(eng);  // the sprite batches draw for this engine, not the quads'
   AddCamera(eng);
-  std::vector<SpriteData> sprites = MakeSprites(eng.resources);
+  std::vector<SpriteData> sprites = MakeSprites(eng.resources, state.range(1) != 0);
   SpriteMeshRenderer::init();
   auto quadFrame = [&] {
     quads.Frame();
     glFinish();
   };
-  auto spriteFrame = [&] {
+  auto spriteQueue = [&] {
     Collect(sprites);
     renderer.renderFrame(eng.scene.roots());
-    glFinish();
   };
   for (int i = 0; i < 3; ++i) {  // warm up: shaders, uploads, storage
     quadFrame();
-    spriteFrame();
+    spriteQueue();
+    glFinish();
   }
   using Clock = std::chrono::steady_clock;
-  std::chrono::duration<double> quadTime{}, spriteTime{};
+  std::chrono::duration<double> quadTime{}, spriteTime{}, spriteQueueTime{};
   engine::BackendCounters quadSent, spriteSent;
   for (auto _ : state) {
     auto t0 = Clock::now();
     quadFrame();
     auto t1 = Clock::now();
     quadSent = gl.lastFrameCounters();
-    spriteFrame();
+    spriteQueue();
+    auto t2 = Clock::now();
+    glFinish();
     spriteTime += Clock::now() - t1;
+    spriteQueueTime += t2 - t1;
     quadTime += t1 - t0;
     spriteSent = gl.lastFrameCounters();
   }
@@ -152,6 +163,9 @@ void BM_SpriteBatchesBesideBareQuads(benchmark::State& state) {
   state.counters["sprite_fps"] = frames / spriteTime.count();
   state.counters["ratio"] = quadTime.count() / spriteTime.count();
   state.counters["sprite_draws"] = renderer.stats().drawCalls;
+  state.counters["sprite_triangles"] = renderer.stats().triangles;
+  state.counters["sprite_queue_ms"] = 1000.0 * spriteQueueTime.count() / frames;
+  state.counters["sprite_wait_ms"] = 1000.0 * (spriteTime - spriteQueueTime).count() / frames;
   ReportSent(state, spriteSent);
   ReportSent(state, quadSent, "bare_");
   SpriteMeshRenderer::Reset();
@@ -160,9 +174,10 @@ void BM_SpriteBatchesBesideBareQuads(benchmark::State& state) {
   gl.setStateCaching(true);
 }
 BENCHMARK(BM_SpriteBatchesBesideBareQuads)
-    ->ArgName("caching")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"caching", "two_triangles"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);
