@@ -1,10 +1,203 @@
 #include "actors/Actor.h"
 
+#include <cmath>
+
+#include "actors/ActorStage.h"
+#include "core/tables/characters.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+
+using engine::Quaternion;
+using engine::Vector3;
+
 const std::array<std::string_view, 4> Actor::baseActions = {"idle", "run", "dead", "hit"};
 
+namespace {
+constexpr float kKnockbackClockRate = 2.0f;  // a knockback lasts half a second
+// The engine's float half turn reads back a hair off 180; that is still "exactly 180".
+constexpr float kHalfTurnTolerance = 1e-3f;
+}  // namespace
+
+float facingYaw(float x, float z) { return 90.0f - std::atan2(z, x) * engine::Mathf::Rad2Deg; }
+
+Vector3 turnAboutY(Vector3 v, float degrees) {
+  const float r = degrees * engine::Mathf::Deg2Rad;
+  const float c = std::cos(r);
+  const float s = std::sin(r);
+  return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
+}
+
+Direction facingSide(float yaw) {
+  while (yaw < 0.0f) yaw += 360.0f;
+  while (yaw > 360.0f) yaw -= 360.0f;
+  if (std::fabs(yaw - 180.0f) <= kHalfTurnTolerance) return Direction::R;
+  return yaw <= 180.0f ? Direction::R : Direction::L;
+}
+
+bool Actor::init(int32_t characterID, std::string_view action, Direction facing) {
+  const SOTable::CharacterInfo* row = stage_ ? stage_->characterRow(characterID) : nullptr;
+  if (!row) {
+    engine::log::warning("actor: no character row ", characterID, stage_ ? "" : " (no stage attached)",
+                         "; the actor is not created");
+    return false;
+  }
+  info_ = row;
+  attack = static_cast<float>(row->force);
+
+  _Anim = stage_->makeRenderer(*row, action, facing);
+  if (_Anim) setAction(action);
+  else action_ = action;
+
+  for (size_t i = 0; i < 3; ++i) {
+    if (i < row->basecolor.size()) colors[i] = row->basecolor[i];
+  }
+  if (row->basecolor.size() < 3) {
+    engine::log::warning("actor: character row ", characterID, " has ", row->basecolor.size(),
+                         " of 3 basecolor entries; the rest keep the default");
+  }
+  scaleX = scaleY = row->Scale;
+  baseAngle = row->baseangle;
+  baseHeight = row->baseheight;
+  pelvispos = row->Pelvis;
+  height = row->Height;
+  weight = row->Weight;
+
+  hp = maxhp = GetMaxHp();
+  playerType = PlayerType::CPU;
+  _id = characterID;
+  radius = row->Radius;
+  speed = computeSpeed();
+  return true;
+}
+
+bool Actor::init(Point pos, int32_t characterID, std::string_view action, Direction facing) {
+  tileposition = pos;
+  position = Vector3::zero();
+  return init(characterID, action, facing);
+}
+
+bool Actor::init(Vector3 pos, int32_t characterID, std::string_view action, Direction facing) {
+  position = pos;
+  return init(characterID, action, facing);
+}
+
+float Actor::GetMaxHp() const { return info_ ? static_cast<float>(info_->Hp) : maxhp; }
+
 void Actor::process(float delta) {
-  ActorProcess(delta);
+  if (delta > 0.0f) {
+    if (_moveTo) {
+      processMoveTo(delta);
+    } else if (weight < kUnmovableWeight && knockbackTime >= 0.0f) {
+      processKnockback(delta);
+    }
+    if (_schedule) _schedule->update(delta);
+    ActorProcess(delta);
+  }
+  if (info_) speed = computeSpeed();
+  if (speed > 0.0f) clampToWorld();
+  if (_Anim) drawFrame(delta);
   damageTime -= delta;
+}
+
+void Actor::processMoveTo(float delta) {
+  const Vector3 next = _moveTo->getPosition(delta);
+  const Vector3 d = (next - position).normalized();
+  position = next;
+  if (d.sqrMagnitude() >= 1e-10f) setDirection(Quaternion::AngleAxis(facingYaw(d.x, d.z), Vector3::up()));
+  if (_moveTo->ElpsedTime >= _moveTo->duration) _moveTo.reset();
+  // Skeletal renderers also restart "run" when its track ends; that test is theirs.
+  if (!isAction(baseActions[1])) setAction(baseActions[1]);
+}
+
+void Actor::processKnockback(float delta) {
+  const engine::AnimationCurve* curve = stage_ ? stage_->knockbackCurve() : nullptr;
+  if (!curve) {
+    engine::log::warning("actor ", _id, ": knockback curve \"Tables/KnockBack\" is missing; no knockback");
+    knockbackTime = -1.0f;
+    return;
+  }
+  const float c = curve->Evaluate(1.0f - knockbackTime);
+  knockbackTime -= kKnockbackClockRate * delta;
+  position += knockbackDir * (delta * knockbackRange * c);
+}
+
+void Actor::clampToWorld() {
+  if (!stage_) return;
+  const WorldLimits w = stage_->limits();
+  if (w.isLeftlimit && position.x - radius < w.leftlimit) {
+    position.x = w.leftlimit + radius;
+    position.y = 0.0f;
+  }
+  if (w.isRightlimit && position.x + radius > w.rightlimit) {
+    position.x = w.rightlimit - radius;
+    position.y = 0.0f;
+  }
+  if (w.isToplimit && position.z + radius > w.toplimit) {
+    position.z = w.toplimit - radius;
+    position.y = 0.0f;
+  }
+  if (w.isBottomlimit && position.z - radius < w.bottomlimit) {
+    position.z = w.bottomlimit + radius;
+    position.y = 0.0f;
+  }
+}
+
+void Actor::drawFrame(float delta) {
+  _Anim->setPosition(position + Vector3(0.0f, baseHeight, 0.0f));
+  _Anim->SampleAnimation(colors);
+  _Anim->setScaleX(scaleX);
+  _Anim->setScaleY(scaleY);
+  _Anim->addDelta(delta);
+}
+
+void Actor::setDirection(Quaternion facing) {
+  if (_Anim) _Anim->setDirection(facingSide(facing.eulerAngles().y));
+  direction = facing;
+}
+
+float Actor::computeSpeed() const {
+  if (!info_ || !stage_) return 0.0f;
+  const float rowSpeed = info_->Speed;
+  if (!usesPlayerSpeed()) {
+    const float a = rowSpeed * speedMultiply;
+    return a + a * stage_->enemySpeedUpRate();
+  }
+  // passiveValue is 0 when the passive is not equipped, and already holds option 28.
+  float b = stage_->passiveValue(PassiveSkill::Speed) * rowSpeed;
+  if (auto v = stage_->optionValue(ItemOption::SpeedUp)) b += (*v)[0];
+  b += rowSpeed;
+  if (auto v = stage_->optionValue(ItemOption::HealthySpeed)) {
+    const float max = GetMaxHp();
+    if (max > 0.0f && hp / max >= (*v)[0]) b += b * (*v)[1];
+  }
+  b += b * speedupOptionValue;
+  return (b - b * stage_->playerSpeedDownRate() + stage_->moveSpeed()) * speedMultiply;
+}
+
+float Actor::caculateTime(Vector3 point, float rate) const {
+  const float s = computeSpeed() * rate;
+  const float distance = (point - position).magnitude();
+  if (s <= 0.0f) {
+    engine::log::warning("actor ", _id, ": cannot time a move at speed ", s, "; it takes no time");
+    return 0.0f;
+  }
+  return distance / s;
+}
+
+bool Actor::isAction(std::string_view name) const { return action() == name; }
+
+void Actor::setAction(std::string_view name) {
+  if (!_Anim) {
+    action_ = name;
+    return;
+  }
+  _Anim->setClipname(name);
+  _Anim->setTime(0.0f);
+}
+
+void Actor::Release() {
+  if (_Anim && _Anim->isSkeletal()) _Anim->Release();
 }
 
 void Actor::Ondead(bool /*hasEffect*/) { setAction(baseActions[2]); }

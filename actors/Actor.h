@@ -1,26 +1,43 @@
 #pragma once
-// The base of every fighting or blocking thing in a stage: the fields and calls the unit
-// registry, its queries and the contact step read. Subclasses fill in `ActorProcess`.
+// The base of every fighting or blocking thing in a stage: built from its character row,
+// placed, moved, knocked back and drawn once a frame through the unit registry.
 //
 //   auto monster = std::make_unique<MyMonster>();
+//   monster->attach(stage);                               // the stage it reads (IActorStage)
+//   if (!monster->init(2001, "idle", Direction::L)) return;  // no such row: logged, not created
 //   monster->team = Team::TEAM_B;
 //   Actor& m = units.insertActor(std::move(monster));   // the registry owns it from here
 //   UnitHandle<Actor> h = m.handle();                    // what others keep
+//
+// The frame (`process`): with a frame time above 0 the scripted move or knockback, the
+// schedule and the class's own `ActorProcess`; always, also while paused, the world-limit
+// clamp, the renderer and the hit cool-down.
 //
 // Barricades and pets are told apart by kind (set by their constructors), so the hot
 // loops test a byte instead of casting.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "actors/MoveTo.h"
+#include "actors/Schedule.h"
 #include "actors/UnitHandle.h"
+#include "core/Direction.h"
+#include "core/Point.h"
 #include "engine/core/Color.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+#include "render/ActorRenderer.h"
+
+class IActorStage;
+namespace SOTable {
+struct CharacterInfo;
+}
 
 enum class Team : int32_t { TEAM_A = 0, TEAM_B = 1 };
 enum class PlayerType : int32_t { PLAYER = 0, CPU = 1 };
@@ -29,43 +46,102 @@ class Actor {
  public:
   // "idle", "run", "dead", "hit".
   static const std::array<std::string_view, 4> baseActions;
+  // At this weight or more an actor is never knocked back.
+  static constexpr float kUnmovableWeight = 100.0f;
 
   Actor() = default;
   virtual ~Actor() = default;
   Actor(const Actor&) = delete;
   Actor& operator=(const Actor&) = delete;
 
+  float deathTime = -1.0f;
+  std::optional<Schedule> _schedule;
+  std::optional<MoveTo> _moveTo;  // while set it replaces knockback
+  bool AttackChecker = true;
+  float damageAnimationTime = -1.0f;
+  float damageTime = -1.0f;  // counts down every frame; 0 or more means "just hit"
+  bool beRelease = false;
   Team team = Team::TEAM_B;
   PlayerType playerType = PlayerType::CPU;
+  int32_t _id = 0;
+  std::unique_ptr<ActorRenderer> _Anim;  // null for actors that draw themselves
+  float skillAngle = 0.0f;
+  engine::Vector3 position;
+  float baseAngle = 0.0f;
+  float baseHeight = 0.0f;
+  float weight = 1.0f;
+  float pelvispos = 0.0f;
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  engine::Quaternion direction;  // facing: direction * (0, 0, 1); set through setDirection
   float hp = 0.0f;
   float maxhp = 0.0f;
-  engine::Vector3 position;
   float radius = 0.0f;
-  float weight = 1.0f;
-  float speed = 0.0f;
+  float atk = 0.0f;
+  float attack = 0.0f;  // the row's Force
+  float height = 0.0f;
+  Point tileposition;
+  ActorColors colors = {0.1844f, 0.1844f, 0.1844f, 1.0f, 0.0f, 0.0f, 0.0f, 0.5f};
+  float speedupOptionValue = 0.0f;
   float speedMultiply = 1.0f;
-  engine::Quaternion direction;  // facing: direction * (0, 0, 1)
-  float damageTime = -1.0f;      // counts down every frame; 0 or more means "just hit"
-  bool beRelease = false;
+  float moving = 0.0f;
+  engine::Vector3 movingDir;
+  engine::Vector3 knockbackDir;
+  float knockbackTime = -1.0f;  // a hit sets 1; counts down twice as fast as the clock
+  float knockbackRange = 0.0f;
+  engine::Vector3 firstPosition;
+  // This frame's speed. Actors with a row recompute it from the formula (`computeSpeed`)
+  // before the clamp of every frame, so the registry's contact step reads the current
+  // value; actors without a row keep what their creator wrote.
+  float speed = 0.0f;
 
-  // The per-frame update (delta 0 while paused): the class's own processing, then the hit
-  // cool-down counts down.
-  void process(float delta);
+  // The stage the actor reads; set before `init`. Actors without one (the registry's own
+  // tests) have no row, no clamp and no knockback curve.
+  void attach(IActorStage& stage) { stage_ = &stage; }
+  IActorStage* stage() const { return stage_; }
+  // The character row, nullptr before a successful `init`.
+  const SOTable::CharacterInfo* info() const { return info_; }
 
-  virtual void Release() {}
+  // The common set-up from a character row. False, with a log line naming the id, when the
+  // row (or the stage) is missing: the creator then drops the actor. Registering in the
+  // registry is the creator's (it owns the actor until then).
+  bool init(int32_t characterID, std::string_view action, Direction facing);
+  virtual bool init(Point pos, int32_t characterID, std::string_view action, Direction facing);
+  virtual bool init(engine::Vector3 pos, int32_t characterID, std::string_view action, Direction facing);
+
+  // The per-frame update (delta 0 while paused), called by the registry.
+  virtual void process(float delta);
+
+  virtual float GetMaxHp() const;
+  virtual float getAttk() const { return attack; }
+  virtual void Release();
   virtual void Ondead(bool hasEffect);
   // Ignored while hp is 0 or less or the action is "hit" or "dead"; otherwise takes the
   // damage, and dies at 0.
   virtual void OnDamage(float damage, std::optional<std::string_view> effect, engine::Color color,
                         int32_t skillId, bool IgnoreAction);
-  virtual float getAttk() const { return 0.0f; }
+  virtual bool lookatTarget(bool /*isCheck*/) { return false; }
+  virtual bool RotateAroundTarget() { return false; }
+  virtual bool HasAgies() const { return false; }
 
-  bool isAction(std::string_view name) const { return action_ == name; }
-  void setAction(std::string_view name) { action_ = name; }
-  const std::string& action() const { return action_; }
+  // Faces the rotation: the renderer is told R for a yaw up to 180 degrees, L above.
+  void setDirection(engine::Quaternion facing);
+  // The speed formula: the player's and pet's with options, passives and the DNA bonus;
+  // any other actor's from its row and the stage's enemy rate; 0 without a row.
+  float computeSpeed() const;
+  // Seconds to reach the point at `rate` times the current speed.
+  float caculateTime(engine::Vector3 point, float rate) const;
+  void SetSchedule(Schedule schedule) { _schedule = std::move(schedule); }
+
+  // The renderer's clip when there is one; actors that draw themselves keep the name here.
+  bool isAction(std::string_view name) const;
+  void setAction(std::string_view name);
+  const std::string& action() const { return _Anim ? _Anim->clipname : action_; }
 
   bool isBarricade() const { return kind_ == Kind::Barricade; }
   bool isPet() const { return kind_ == Kind::Pet; }
+  // The player and the pet move by the player's speed formula.
+  bool usesPlayerSpeed() const { return kind_ == Kind::Player || kind_ == Kind::Pet; }
 
   // Kept by the unit registry: the actor's place in its list and in its spatial grid.
   struct RegistrySlot {
@@ -82,12 +158,26 @@ class Actor {
   void endLifetime() { life_.end(); }
 
  protected:
-  enum class Kind : uint8_t { Unit, Barricade, Pet };
+  enum class Kind : uint8_t { Unit, Barricade, Pet, Player };
   explicit Actor(Kind kind) : kind_(kind) {}
   virtual void ActorProcess(float /*delta*/) {}
 
  private:
+  void processMoveTo(float delta);
+  void processKnockback(float delta);
+  void clampToWorld();
+  void drawFrame(float delta);
+
   Kind kind_ = Kind::Unit;
   std::string action_ = "idle";
+  IActorStage* stage_ = nullptr;
+  const SOTable::CharacterInfo* info_ = nullptr;
   engine::Lifetime life_;
 };
+
+// The facing yaw in degrees of a ground direction (x, z): 0 faces +z, 90 faces +x.
+float facingYaw(float x, float z);
+// (x, y, z) turned by `degrees` about the vertical axis.
+engine::Vector3 turnAboutY(engine::Vector3 v, float degrees);
+// R for a yaw (any range) up to 180 degrees once brought into [0, 360), L above.
+Direction facingSide(float yaw);

@@ -48,10 +48,16 @@ struct TestActor : Actor {
     Actor::OnDamage(damage, effect, color, skillId, ignore);
   }
 
+  // The registry's walk is recorded in `process`, which runs also while paused; the
+  // class hook only runs in frames with time.
+  void process(float delta) override {
+    if (order) order->push_back(id);
+    Actor::process(delta);
+  }
+
  protected:
   void ActorProcess(float delta) override {
     ++processed;
-    if (order) order->push_back(id);
     if (onProcess) onProcess(*this, delta);
   }
 };

@@ -1,0 +1,17 @@
+#pragma once
+// A cell of the tile world: two integers compared by value.
+//
+//   Point spawn(128, 128);
+//   if (spawn == Point(128, 128)) ...
+
+#include <cstdint>
+
+struct Point {
+  int32_t x = 0;
+  int32_t y = 0;
+
+  constexpr Point() = default;
+  constexpr Point(int32_t x_, int32_t y_) : x(x_), y(y_) {}
+
+  friend constexpr bool operator==(Point a, Point b) = default;
+};

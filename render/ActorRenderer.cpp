@@ -1,0 +1,6 @@
+#include "render/ActorRenderer.h"
+
+void ActorRenderer::setScale(float x, float y) {
+  scaleX = x;
+  scaleY = y;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// An actor renderer that writes down every call, so tests can read the frame's order, and
+// draws at the scale it was last given (the sprite form's timing).
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/ActorRenderer.h"
+
+namespace actortest {
+
+class RecordingRenderer : public ActorRenderer {
+ public:
+  std::vector<std::string> calls;
+  std::vector<float> drawnScaleX;  // the x scale at each SampleAnimation
+  std::vector<ActorColors> drawnColors;
+  Direction facing = Direction::None;
+  float clock = 0.0f;
+  float givenScaleX = 1.0f;
+
+  void clear() { calls.clear(); }
+
+  void setScaleX(float s) override {
+    givenScaleX = s;
+    note("setScaleX", s);
+  }
+  void setScaleY(float s) override { note("setScaleY", s); }
+  void setPosition(engine::Vector3 p) override {
+    ActorRenderer::setPosition(p);
+    std::ostringstream o;
+    o << "setPosition(" << p.x << "," << p.y << "," << p.z << ")";
+    calls.push_back(o.str());
+  }
+  void setDirection(Direction d) override {
+    facing = d;
+    note("setDirection", static_cast<int>(d));
+  }
+  Direction getDirection() const override { return facing; }
+  void setClipname(std::string_view name) override {
+    ActorRenderer::setClipname(name);
+    calls.push_back("setClipname(" + std::string(name) + ")");
+  }
+  void setTime(float t) override {
+    clock = t;
+    note("setTime", t);
+  }
+  void addDelta(float d) override {
+    clock += d;
+    note("addDelta", d);
+  }
+  bool SampleAnimation(const ActorColors& c) override {
+    drawnScaleX.push_back(givenScaleX);
+    drawnColors.push_back(c);
+    calls.push_back("SampleAnimation");
+    return false;
+  }
+  float getTime(int) const override { return clock; }
+
+ private:
+  void note(const char* name, float v) {
+    std::ostringstream o;
+    o << name << "(" << v << ")";
+    calls.push_back(o.str());
+  }
+};
+
+}  // namespace actortest
