@@ -200,14 +200,94 @@ void Actor::Release() {
   if (_Anim && _Anim->isSkeletal()) _Anim->Release();
 }
 
-void Actor::Ondead(bool /*hasEffect*/) { setAction(baseActions[2]); }
-
-void Actor::OnDamage(float damage, std::optional<std::string_view> /*effect*/, engine::Color /*color*/,
-                     int32_t /*skillId*/, bool /*IgnoreAction*/) {
-  if (hp <= 0.0f || isAction(baseActions[3]) || isAction(baseActions[2])) return;
-  hp -= damage;
-  if (hp <= 0.0f) {
-    hp = 0.0f;
-    Ondead(true);
+void Actor::Ondead(bool hasEffect) {
+  if (hasEffect && stage_) {
+    const Vector3 c = position + Vector3(0.0f, pelvispos, 0.0f);
+    const Vector3 d = (stage_->cameraPosition() - c).normalized();
+    stage_->playEffect("mon_dead", c + d * radius, 1.0f);  // on the camera's side of the body
   }
+  if (!isAction(baseActions[2])) setAction(baseActions[2]);
+}
+
+void Actor::setHp(float value) {
+  hp = value;
+  if (value <= 0.0f) {
+    hp = 0.0f;
+    if (!isAction(baseActions[2])) Ondead(true);
+  }
+}
+
+float Actor::raiseDamage(float damage, EDamageFxType& kind) {
+  if (auto v = stage_->optionValue(ItemOption::HealthShareDamage)) {
+    const float max = GetMaxHp();
+    const float r = max > 0.0f ? hp / max : 0.0f;
+    if (r >= 0.4f && r < 0.7f) damage += damage * (*v)[2];
+    else if (r >= 0.7f && r < 1.0f) damage += damage * (*v)[1];
+    else if (r == 1.0f) damage += damage * (*v)[0];
+  }
+  if (auto v = stage_->optionValue(ItemOption::DamageUp)) damage += damage * (*v)[0];
+  if (auto v = stage_->optionValue(ItemOption::Critical)) {
+    if (stage_->random01() < (*v)[0]) {
+      damage *= 2.0f;
+      kind = EDamageFxType::Critical1;
+    }
+  }
+  if (stage_->dnaCritical() >= stage_->random01()) {
+    damage *= 2.0f;
+    kind = EDamageFxType::Critical2;
+  }
+  return damage;
+}
+
+void Actor::OnDamage(float damage, std::optional<std::string_view> effect, engine::Color /*color*/,
+                     int32_t skillId, bool IgnoreAction) {
+  if (hp <= 0.0f || isAction(baseActions[3]) || isAction(baseActions[2])) return;
+  const bool player = kind_ == Kind::Player;
+  EDamageFxType kind = EDamageFxType::Normal;
+  if (!player && stage_) damage = raiseDamage(damage, kind);
+  if (stage_ && effect && !effect->empty()) {
+    stage_->playEffect(*effect, position + Vector3(0.0f, pelvispos, 0.0f), 0.5f);
+  }
+  SetDamageFx(kind, damage);
+  // The hit flash in the colour joins the overlay colours with the buffs.
+  if (!player && stage_) stage_->CalculateDamage(skillId, damage);
+  setHp(hp - damage);
+  damageAnimationTime = 0.0f;
+  if (!IgnoreAction && hp > 0.0f) setAction(baseActions[3]);
+}
+
+void Actor::SetDamageFx(EDamageFxType kind, float damage) {
+  if (!stage_) return;
+  const Vector3 at = position + Vector3(0.0f, pelvispos, 0.0f);
+  if (kind == EDamageFxType::Death) {
+    stage_->showDamageNumber(at, kind, "", engine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+    return;
+  }
+  stage_->showDamageNumber(at, kind, DamageFormat(wholeDamage(damage)),
+                           damageLabelColor(damage, stage_->playerAttack()));
+}
+
+bool Actor::checkPhase(float hpRate) {
+  if (!info_ || !stage_ || info_->phase < 0) return false;
+  stage_->lockArena();
+  const SOTable::CharacterInfo* next = stage_->characterRow(info_->phase);
+  if (!next) {
+    if (!phaseProblemLogged_) {
+      engine::log::warning("actor ", _id, ": next phase row ", info_->phase, " is missing; no phase change");
+    }
+    phaseProblemLogged_ = true;
+    return false;
+  }
+  if (hpRate > info_->phasecondition) return false;
+  std::unique_ptr<Actor> boss = stage_->createActor(next->Pattern);
+  if (!boss) {
+    engine::log::warning("actor ", _id, ": no actor class \"", next->Pattern, "\" for phase row ", info_->phase);
+    return false;
+  }
+  boss->attach(*stage_);
+  if (!boss->init(firstPosition, info_->phase, "appear", Direction::L)) return false;
+  boss->team = Team::TEAM_B;
+  boss->playerType = PlayerType::CPU;
+  stage_->insertActor(std::move(boss));
+  return true;
 }

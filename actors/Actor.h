@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "actors/DamageNumber.h"
 #include "actors/MoveTo.h"
 #include "actors/Schedule.h"
 #include "actors/UnitHandle.h"
@@ -115,11 +116,20 @@ class Actor {
   virtual float GetMaxHp() const;
   virtual float getAttk() const { return attack; }
   virtual void Release();
+  // Plays the death effect (when asked) and "dead"; subclasses add loot and release.
   virtual void Ondead(bool hasEffect);
-  // Ignored while hp is 0 or less or the action is "hit" or "dead"; otherwise takes the
-  // damage, and dies at 0.
+  // Ignored while hp is 0 or less or the action is "hit" or "dead". Otherwise the damage is
+  // raised by the player's options (for anyone but the player), shown as a number and taken
+  // through setHp, which may start the death; "hit" plays unless ignored or dead.
   virtual void OnDamage(float damage, std::optional<std::string_view> effect, engine::Color color,
                         int32_t skillId, bool IgnoreAction);
+  // Sets hp; at 0 or below it stays 0 and the actor dies, once, unless already "dead".
+  void setHp(float value);
+  // A floating number for the damage at the body centre.
+  void SetDamageFx(EDamageFxType kind, float damage);
+  // Bosses call it on every hit: with a next phase in the row the arena is locked at once,
+  // and at or below the row's share of hit points the next phase appears. True when it did.
+  bool checkPhase(float hpRate);
   virtual bool lookatTarget(bool /*isCheck*/) { return false; }
   virtual bool RotateAroundTarget() { return false; }
   virtual bool HasAgies() const { return false; }
@@ -167,11 +177,13 @@ class Actor {
   void processKnockback(float delta);
   void clampToWorld();
   void drawFrame(float delta);
+  float raiseDamage(float damage, EDamageFxType& kind);
 
   Kind kind_ = Kind::Unit;
   std::string action_ = "idle";
   IActorStage* stage_ = nullptr;
   const SOTable::CharacterInfo* info_ = nullptr;
+  bool phaseProblemLogged_ = false;
   engine::Lifetime life_;
 };
 

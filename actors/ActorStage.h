@@ -1,7 +1,8 @@
 #pragma once
 // What an actor reads of the running stage: its character rows, the knockback curve, the
-// ground's limits, the difficulty's speed rates, the player's options and passives, and the
-// renderer for a row. The stage session passes the real one; tests pass a small fake.
+// ground's limits, the difficulty's speed rates, the player's options, passives and DNA,
+// the renderer for a row; and what its hits and deaths ask of it: effects, damage numbers,
+// the HUD's damage totals, the arena lock and the next boss phase. The stage session passes the real one; tests pass a small fake.
 //
 //   class MyStage : public IActorStage { ... };
 //   monster->attach(stage);
@@ -12,10 +13,14 @@
 #include <optional>
 #include <string_view>
 
+#include "actors/DamageNumber.h"
 #include "core/Direction.h"
+#include "engine/core/Color.h"
+#include "engine/core/Vector3.h"
 #include "render/ActorRenderer.h"
 #include "stage/ItemOptionIds.h"
 
+class Actor;
 namespace SOTable {
 struct CharacterInfo;
 }
@@ -48,4 +53,26 @@ class IActorStage {
   // The renderer for a row, set to the clip and facing; nullptr when none can be made.
   virtual std::unique_ptr<ActorRenderer> makeRenderer(const SOTable::CharacterInfo& row, std::string_view action,
                                                       Direction direction) = 0;
+
+  // A uniform number in [0, 1].
+  virtual float random01() = 0;
+  // The DNA state's critical chance.
+  virtual float dnaCritical() const = 0;
+  // The player's attack (actor 0), which colours damage numbers.
+  virtual float playerAttack() const = 0;
+  virtual engine::Vector3 cameraPosition() const = 0;
+  // An effect from the pool at the point for `life` seconds; an unknown name shows nothing.
+  virtual void playEffect(std::string_view name, engine::Vector3 at, float life) = 0;
+  // A pooled damage number at the point (it returns itself after a second). A death mark
+  // has no text.
+  virtual void showDamageNumber(engine::Vector3 at, EDamageFxType kind, std::string_view text,
+                                engine::Color labelColor) = 0;
+  // The HUD's damage totals per skill.
+  virtual void CalculateDamage(int32_t skillId, float damage) = 0;
+  // Keeps the boss arena closed.
+  virtual void lockArena() = 0;
+  // A new actor of the class a row's Pattern names; nullptr (logged) for an unknown name.
+  virtual std::unique_ptr<Actor> createActor(std::string_view className) = 0;
+  // Hands a new actor to the registry.
+  virtual Actor& insertActor(std::unique_ptr<Actor> actor) = 0;
 };

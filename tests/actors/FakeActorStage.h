@@ -6,7 +6,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <deque>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "actors/Actor.h"
 #include "actors/ActorStage.h"
@@ -28,6 +31,28 @@ class FakeActorStage : public IActorStage {
   std::map<int32_t, float> passives;
   bool rendererMissing = false;
   RecordingRenderer* lastRenderer = nullptr;
+  std::deque<float> randoms;  // scripted draws; 0.5 once they run out
+  float critical = 0.0f;
+  float attackOfPlayer = 10.0f;
+  engine::Vector3 camera{0.0f, 10.0f, -10.0f};
+
+  struct Effect {
+    std::string name;
+    engine::Vector3 at;
+    float life;
+  };
+  struct Number {
+    engine::Vector3 at;
+    EDamageFxType kind;
+    std::string text;
+    engine::Color color;
+  };
+  std::vector<Effect> effects;
+  std::vector<Number> numbers;
+  std::vector<std::pair<int32_t, float>> credited;
+  int locks = 0;
+  std::vector<std::string> knownClasses = {"Boss"};
+  std::vector<std::unique_ptr<Actor>> inserted;
 
   // A row with the fields the actor reads; the rest stay default.
   SOTable::CharacterInfo& addRow(int32_t id, float speed = 2.0f, float weight = 1.0f) {
@@ -72,6 +97,30 @@ class FakeActorStage : public IActorStage {
     lastRenderer = r.get();
     return r;
   }
+
+  float random01() override {
+    if (randoms.empty()) return 0.5f;
+    const float v = randoms.front();
+    randoms.pop_front();
+    return v;
+  }
+  float dnaCritical() const override { return critical; }
+  float playerAttack() const override { return attackOfPlayer; }
+  engine::Vector3 cameraPosition() const override { return camera; }
+  void playEffect(std::string_view name, engine::Vector3 at, float life) override {
+    effects.push_back({std::string(name), at, life});
+  }
+  void showDamageNumber(engine::Vector3 at, EDamageFxType kind, std::string_view text,
+                        engine::Color color) override {
+    numbers.push_back({at, kind, std::string(text), color});
+  }
+  void CalculateDamage(int32_t skillId, float damage) override { credited.emplace_back(skillId, damage); }
+  void lockArena() override { ++locks; }
+  std::unique_ptr<Actor> createActor(std::string_view className) override;
+  Actor& insertActor(std::unique_ptr<Actor> actor) override {
+    inserted.push_back(std::move(actor));
+    return *inserted.back();
+  }
 };
 
 }  // namespace actortest
@@ -89,5 +138,16 @@ struct CountingActor : Actor {
     if (onFrame) onFrame(*this);
   }
 };
+
+}  // namespace actortest
+
+namespace actortest {
+
+inline std::unique_ptr<Actor> FakeActorStage::createActor(std::string_view className) {
+  for (const std::string& known : knownClasses) {
+    if (known == className) return std::make_unique<CountingActor>();
+  }
+  return nullptr;
+}
 
 }  // namespace actortest
