@@ -46,8 +46,10 @@ bool Actor::init(int32_t characterID, std::string_view action, Direction facing)
   attack = static_cast<float>(row->force);
 
   _Anim = stage_->makeRenderer(*row, action, facing);
-  if (_Anim) setAction(action);
-  else action_ = action;
+  if (_Anim)
+    setAction(action);
+  else
+    action_ = action;
 
   for (size_t i = 0; i < 3; ++i) {
     if (i < row->basecolor.size()) colors[i] = row->basecolor[i];
@@ -221,9 +223,12 @@ float Actor::raiseDamage(float damage, EDamageFxType& kind) {
   if (auto v = stage_->optionValue(ItemOption::HealthShareDamage)) {
     const float max = GetMaxHp();
     const float r = max > 0.0f ? hp / max : 0.0f;
-    if (r >= 0.4f && r < 0.7f) damage += damage * (*v)[2];
-    else if (r >= 0.7f && r < 1.0f) damage += damage * (*v)[1];
-    else if (r == 1.0f) damage += damage * (*v)[0];
+    if (r >= 0.4f && r < 0.7f)
+      damage += damage * (*v)[2];
+    else if (r >= 0.7f && r < 1.0f)
+      damage += damage * (*v)[1];
+    else if (r == 1.0f)
+      damage += damage * (*v)[0];
   }
   if (auto v = stage_->optionValue(ItemOption::DamageUp)) damage += damage * (*v)[0];
   if (auto v = stage_->optionValue(ItemOption::Critical)) {
@@ -281,7 +286,8 @@ bool Actor::checkPhase(float hpRate) {
   if (hpRate > info_->phasecondition) return false;
   std::unique_ptr<Actor> boss = stage_->createActor(next->Pattern);
   if (!boss) {
-    engine::log::warning("actor ", _id, ": no actor class \"", next->Pattern, "\" for phase row ", info_->phase);
+    engine::log::warning("actor ", _id, ": no actor class \"", next->Pattern, "\" for phase row ",
+                         info_->phase);
     return false;
   }
   boss->attach(*stage_);

@@ -2,7 +2,8 @@
 // What an actor reads of the running stage: its character rows, the knockback curve, the
 // ground's limits, the difficulty's speed rates, the player's options, passives and DNA,
 // the renderer for a row; and what its hits and deaths ask of it: effects, damage numbers,
-// the HUD's damage totals, the arena lock and the next boss phase. The stage session passes the real one; tests pass a small fake.
+// the HUD's damage totals, the arena lock and the next boss phase. The stage session passes the real one;
+// tests pass a small fake.
 //
 //   class MyStage : public IActorStage { ... };
 //   monster->attach(stage);
@@ -51,8 +52,8 @@ class IActorStage {
   // A passive skill's number at its equipped level (option 28 included), 0 when not equipped.
   virtual float passiveValue(int32_t id) const = 0;
   // The renderer for a row, set to the clip and facing; nullptr when none can be made.
-  virtual std::unique_ptr<ActorRenderer> makeRenderer(const SOTable::CharacterInfo& row, std::string_view action,
-                                                      Direction direction) = 0;
+  virtual std::unique_ptr<ActorRenderer> makeRenderer(const SOTable::CharacterInfo& row,
+                                                      std::string_view action, Direction direction) = 0;
 
   // A uniform number in [0, 1].
   virtual float random01() = 0;

@@ -14,7 +14,8 @@ struct MoveTo {
   float ElpsedTime = 0.0f;
   float duration = 0.0f;
 
-  MoveTo(engine::Vector3 from_, engine::Vector3 to_, float duration_) : from(from_), to(to_), duration(duration_) {}
+  MoveTo(engine::Vector3 from_, engine::Vector3 to_, float duration_)
+      : from(from_), to(to_), duration(duration_) {}
 
   engine::Vector3 getPosition(float delta) {
     // A duration of 0 or less is already at its end.

@@ -14,7 +14,8 @@ struct Schedule {
   std::function<void()> action;
   std::function<void(float)> actionWithDelta;
 
-  Schedule(float duration_, std::function<void()> callback) : duration(duration_), action(std::move(callback)) {}
+  Schedule(float duration_, std::function<void()> callback)
+      : duration(duration_), action(std::move(callback)) {}
   Schedule(float duration_, std::function<void(float)> callback)
       : duration(duration_), actionWithDelta(std::move(callback)) {}
 

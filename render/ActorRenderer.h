@@ -49,8 +49,8 @@ class ActorRenderer {
   virtual void setDirection(Direction /*direction*/) {}
   virtual Direction getDirection() const { return Direction::None; }
   virtual void setAnimations(int /*length*/) {}
-  virtual void loadAnimations(int /*layer*/, std::string_view /*filename*/, const engine::Material* /*material*/,
-                              bool /*isFloor*/) {}
+  virtual void loadAnimations(int /*layer*/, std::string_view /*filename*/,
+                              const engine::Material* /*material*/, bool /*isFloor*/) {}
   virtual void setRenderLayer(int /*layer*/, int /*renderlayer*/) {}
   virtual void setClipname(std::string_view name) { clipname = name; }
   virtual void setTime(float /*time*/) {}

@@ -39,9 +39,9 @@ TEST(DamageNumber, FormatsThousandsAndMillions) {
     int64_t num;
     const char* want;
   };
-  const Case cases[] = {{0, "0"},         {7, "7"},         {9999, "9999"},      {10000, "10K"},
-                        {12345, "12K"},   {999999, "999K"}, {1000000, "1M"},     {2500000, "2M"},
-                        {-5, "-5"},       {3000000000LL, "3000M"}};
+  const Case cases[] = {
+      {0, "0"},         {7, "7"},        {9999, "9999"},  {10000, "10K"}, {12345, "12K"},
+      {999999, "999K"}, {1000000, "1M"}, {2500000, "2M"}, {-5, "-5"},     {3000000000LL, "3000M"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.num);
     EXPECT_EQ(DamageFormat(c.num), c.want);

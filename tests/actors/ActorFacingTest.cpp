@@ -41,7 +41,8 @@ TEST(ActorFacing, YawOfAGroundDirectionAndItsSide) {
     EXPECT_NEAR(yaw, c.yaw, 1e-4f);
     EXPECT_EQ(facingSide(yaw), c.side);
     // The yaw turns +z onto the direction.
-    expectNear(Quaternion::AngleAxis(yaw, Vector3::up()) * Vector3::forward(), Vector3(c.x, 0.0f, c.z).normalized());
+    expectNear(Quaternion::AngleAxis(yaw, Vector3::up()) * Vector3::forward(),
+               Vector3(c.x, 0.0f, c.z).normalized());
   }
 }
 
@@ -50,10 +51,10 @@ TEST(ActorFacing, SideSplitsAtExactlyHalfATurn) {
     float yaw;
     Direction side;
   };
-  const Case cases[] = {{0.0f, Direction::R},    {90.0f, Direction::R},  {179.9f, Direction::R},
-                        {180.0f, Direction::R},  {180.1f, Direction::L}, {270.0f, Direction::L},
-                        {359.9f, Direction::L},  {-90.0f, Direction::L}, {-180.0f, Direction::R},
-                        {450.0f, Direction::R},  {540.1f, Direction::L}};
+  const Case cases[] = {{0.0f, Direction::R},   {90.0f, Direction::R},  {179.9f, Direction::R},
+                        {180.0f, Direction::R}, {180.1f, Direction::L}, {270.0f, Direction::L},
+                        {359.9f, Direction::L}, {-90.0f, Direction::L}, {-180.0f, Direction::R},
+                        {450.0f, Direction::R}, {540.1f, Direction::L}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.yaw);
     EXPECT_EQ(facingSide(c.yaw), c.side);
@@ -67,7 +68,7 @@ TEST(ActorFacing, TurnAboutTheVerticalAxisMatchesTheEngineRotation) {
     Vector3 want;
   };
   const Case cases[] = {
-      {{0, 0, 1}, 90.0f, {1, 0, 0}},   {{1, 0, 0}, 90.0f, {0, 0, -1}},  {{1, 2, 0}, 180.0f, {-1, 2, 0}},
+      {{0, 0, 1}, 90.0f, {1, 0, 0}},   {{1, 0, 0}, 90.0f, {0, 0, -1}}, {{1, 2, 0}, 180.0f, {-1, 2, 0}},
       {{0, 0, 1}, -90.0f, {-1, 0, 0}}, {{3, -1, 4}, 0.0f, {3, -1, 4}},
   };
   for (const Case& c : cases) {

@@ -73,8 +73,8 @@ TEST(MoveTo, ClampsItsTimeAndEndsExactlyAtTheTarget) {
     Vector3 want;
   };
   const Case cases[] = {
-      {"start", 2.0f, 0.0f, {0, 0, 0}},        {"half", 2.0f, 1.0f, {1, 0, 2}},
-      {"overrun", 2.0f, 5.0f, {2, 0, 4}},      {"negative clock", 2.0f, -1.0f, {0, 0, 0}},
+      {"start", 2.0f, 0.0f, {0, 0, 0}},       {"half", 2.0f, 1.0f, {1, 0, 2}},
+      {"overrun", 2.0f, 5.0f, {2, 0, 4}},     {"negative clock", 2.0f, -1.0f, {0, 0, 0}},
       {"no duration", 0.0f, 0.0f, {2, 0, 4}},
   };
   for (const Case& c : cases) {
@@ -140,8 +140,8 @@ TEST_F(ActorFrame, PausedFrameOnlyClampsDrawsAndCountsTheCoolDown) {
   EXPECT_EQ(actor.frames, 0);
   EXPECT_FLOAT_EQ(actor.damageTime, 0.35f);
   EXPECT_EQ(stage.lastRenderer->calls,
-            (std::vector<std::string>{"setPosition(4.5,0,1)", "SampleAnimation", "setScaleX(1)", "setScaleY(1)",
-                                      "addDelta(0)"}));
+            (std::vector<std::string>{"setPosition(4.5,0,1)", "SampleAnimation", "setScaleX(1)",
+                                      "setScaleY(1)", "addDelta(0)"}));
 
   actor.process(0.05f);
   EXPECT_EQ(actor.frames, 1);

@@ -57,8 +57,14 @@ TEST(ActorSpeed, PlayerSideFormula) {
       {"multiplied last", {.downRate = 0.25f, .dna = 0.1f, .multiply = 0.5f}, 0.8f},
       // ((0.2 + 0.5 + 2) x 1.2 x 1.5 x 0.75 + 0.1) x 2
       {"everything",
-       {.enemyRate = 9.0f, .downRate = 0.25f, .dna = 0.1f, .passive = 0.1f, .speedUp = OptionValues{0.5f, 0, 0},
-        .healthy = OptionValues{0.5f, 0.2f, 0}, .pickups = 0.5f, .multiply = 2.0f},
+       {.enemyRate = 9.0f,
+        .downRate = 0.25f,
+        .dna = 0.1f,
+        .passive = 0.1f,
+        .speedUp = OptionValues{0.5f, 0, 0},
+        .healthy = OptionValues{0.5f, 0.2f, 0},
+        .pickups = 0.5f,
+        .multiply = 2.0f},
        7.49f},
   };
   FakeActorStage stage;
@@ -85,7 +91,11 @@ TEST(ActorSpeed, EnemyFormulaIgnoresThePlayersOptions) {
       {"stage rate", {.enemyRate = 0.5f}, 3.0f},
       {"slowed", {.enemyRate = 0.5f, .multiply = 0.5f}, 1.5f},
       {"player's bonuses",
-       {.downRate = 0.25f, .dna = 0.1f, .passive = 0.1f, .speedUp = OptionValues{0.5f, 0, 0}, .pickups = 0.5f},
+       {.downRate = 0.25f,
+        .dna = 0.1f,
+        .passive = 0.1f,
+        .speedUp = OptionValues{0.5f, 0, 0},
+        .pickups = 0.5f},
        2.0f},
   };
   FakeActorStage stage;

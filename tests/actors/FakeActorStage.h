@@ -3,10 +3,10 @@
 // rates, the player's options and passives, and renderers that record (kept by pointer so a
 // test can read what its actor's renderer saw).
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
