@@ -23,4 +23,6 @@ class IGameRequests {
   virtual void TakeOnEquip(int32_t index, EParts part) = 0;
   // The equipment list again.
   virtual void GetEquipList() = 0;
+  // The currency snapshot, after an answer that spent or granted some. Any thread.
+  virtual void GetCurrency() = 0;
 };

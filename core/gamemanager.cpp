@@ -1,5 +1,7 @@
 #include "core/gamemanager.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <utility>
 
@@ -282,6 +284,122 @@ void gamemanager::OnUnlockDna(const S_UnlcokDna& packet) {
 }
 
 // ---- stage progress and products
+
+namespace {
+
+// The initial data's stack counts of one part, in slot order.
+struct InitialPartCounts {
+  EParts part;
+  int32_t S_InitializeDatas::*scroll;
+  int32_t S_InitializeDatas::*epic;
+  int32_t S_InitializeDatas::*legend;
+  int32_t S_InitializeDatas::*mythic;
+};
+
+using D = S_InitializeDatas;
+constexpr InitialPartCounts kInitialPartCounts[] = {
+    {EParts::Weapon, &D::weaponscroll, &D::epicweapon, &D::legendweapon, &D::mythicweapon},
+    {EParts::Necklace, &D::necklacescroll, &D::epicnecklace, &D::legendnecklace, &D::mythicnecklace},
+    {EParts::Gloves, &D::glovesscroll, &D::epicgloves, &D::legendgloves, &D::mythicgloves},
+    {EParts::Armor, &D::armorscroll, &D::epicarmor, &D::legendarmor, &D::mythicarmor},
+    {EParts::Pants, &D::pantsscroll, &D::epicpants, &D::legendpants, &D::mythicpants},
+    {EParts::Shoes, &D::shoesscroll, &D::epicshoes, &D::legendshoes, &D::mythicshoes},
+};
+
+}  // namespace
+
+void gamemanager::InitializeData(S_InitializeDatas& packet) {
+  if (!playerinfo || !data_) {
+    engine::log::error("InitializeData: no player");
+    return;
+  }
+  PlayerInfo& player = *playerinfo;
+  StageInfo& stage = player.Stage;
+  bCanGetDailyRewards = packet.goToCalender;
+  player.Name = packet.nickname;
+  player.GeneratedID = packet.userid;
+  player.bIsNameEdited = packet.freeEditnickname;
+  player.setLevel(packet.level);
+  player.CurrentExpFillAmount = packet.percent;  // already a fraction here
+  player.Energy.Amount = packet.energyAmount;
+  player.Energy.MaxEnergy = packet.energyMax;
+  StartEnergyRecoveryTimer(packet.RemainOneTime);
+  player.Gold = packet.gold;
+  player.Gem = packet.gem;
+  player.Gene = packet.gene;
+  player.BoxKeys = {packet.commonkey, packet.premiumkey, packet.platinumkey};
+  player.RevivalCoin = packet.revivalcoin;
+  stage.setUnlockStageLevel(packet.unlockShowStage);
+  // In 64 bits: an unlockStage of INT32_MIN must not overflow; the clamped value is refused
+  // by the range checks below it like any other stage outside the table.
+  auto cleared = static_cast<int32_t>(std::max<int64_t>(int64_t{packet.unlockStage} - 1, INT32_MIN));
+  OnClearStage(cleared);
+  stage.SetStage(cleared);
+  stage.SetSurvivalTime(packet.recordstage, static_cast<float>(packet.recordtime));
+  stage.setEnterStageCost(packet.playCostEnergy);
+  size_t times = std::min(packet.stageMaxTimes.size(), stage.MaxSurvivalTimeInSeconds.size());
+  for (size_t i = 0; i < times; ++i)
+    stage.MaxSurvivalTimeInSeconds[i] = static_cast<float>(packet.stageMaxTimes[i].time);
+  player.SetDnaStatus(packet.normalDna, packet.specialDna);
+
+  player.Inventory.clear();
+  for (const S_InitializeDatas::Equip& e : packet.equips) {
+    const SOTable::ItemInfo* row = data_->items.GetItemInfo(e.itemcode);
+    if (!row || !SlotOfRowPart(row->parts)) {
+      engine::log::warning("initial data: equipment ", e.index, " names item ", e.itemcode,
+                           row ? ", whose part is no equipment slot" : ", which has no row", "; skipped");
+      continue;
+    }
+    if (!ItemGradeFrom(e.grade))
+      player.warnOnce("equipment " + std::to_string(e.index) + " has grade " + std::to_string(e.grade) +
+                      ", not a grade of 0..11; its stats count as 0");
+    player.Inventory.push_back(
+        std::make_shared<ItemInfo>(e.itemcode, static_cast<ItemGrade>(e.grade), e.level, e.index, 1));
+  }
+  using Type = SOTable::ItemInfo::eType;
+  for (const InitialPartCounts& p : kInitialPartCounts)
+    player.Inventory.push_back(std::make_shared<ItemInfo>(data_->getItemId(Type::Design, RowPartOfSlot(p.part)),
+                                                          ItemGrade::Common, 1, -1, packet.*p.scroll));
+  for (const InitialPartCounts& p : kInitialPartCounts) {
+    int32_t id = data_->getItemId(Type::Material, RowPartOfSlot(p.part));
+    const std::pair<ItemGrade, int32_t> grades[] = {
+        {ItemGrade::Epic, packet.*p.epic}, {ItemGrade::Legend, packet.*p.legend}, {ItemGrade::Mythic, packet.*p.mythic}};
+    for (const auto& [grade, count] : grades)
+      if (count > 0) player.Inventory.push_back(std::make_shared<ItemInfo>(id, grade, 1, -1, count));
+  }
+
+  for (const S_InitializeDatas::Challenge& c : packet.challenges) {
+    std::optional<EDifficulty> difficulty = EDifficultyFrom(c.difficulty);
+    if (!difficulty) {
+      engine::log::warning("initial data: challenge of stage ", c.stage, " has difficulty ", c.difficulty,
+                           ", not one of 0..3; skipped");
+      continue;
+    }
+    player.CompleteChallengeStage(c.stage, *difficulty);
+  }
+
+  products = std::move(packet.products);
+  PlatinumChestInfos = std::move(packet.platinum_chestInfos);
+  completeepic = packet.completeepic;
+  completeSepic = packet.completeSepic;
+  stageRewards = std::move(packet.stageRewards);
+  setStageRewardInfos(std::move(packet.stageRewardInfos));
+  isEndInitialize = true;
+  playerStep = packet.isNewUser;
+}
+
+void gamemanager::InitializeData2(S_InitializeDatas2& packet) {
+  ConsecutiveDailyRewardsLoopStart = packet.roopstart;
+  DailyRewards = std::move(packet.countrewards);
+  ConsecutiveDailyRewards = std::move(packet.stackcountrewards);
+  DailyTrophy = packet.dailyTrophy;
+  WeeklyTrophy = packet.weeklyTrophy;
+  QuestUnits = std::move(packet.questUnits);
+  DailyQuestrewards = std::move(packet.dailyQuestrewards);
+  WeeklyQuestrewards = std::move(packet.weeklyQuestrewards);
+  isEndInitialize2 = true;
+  ChestInfos = std::move(packet.boxInfos);
+}
 
 void gamemanager::OnClearStage(int32_t stageLevel) {
   if (!playerinfo) {

@@ -13,6 +13,7 @@
 // Routers post through the main-thread queue of the engine of its scene and read the mode
 // there: outside the lobby most answers are dropped. Everything else is main thread only.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -102,6 +103,33 @@ class gamemanager : public engine::Component, public GameEvents {
   void OnAcheivementsRewardsAcquired(const S_AchieveRewardGet& packet);
   void OnUnlockDna(const S_UnlcokDna& packet);
 
+  // The initial data (main thread), asked for after every accepted handshake: each answer
+  // fills its part of the player's state and takes over the message's lists, then raises
+  // its flag. A second application, after a reconnect, replaces all of the first.
+  void InitializeData(S_InitializeDatas& packet);
+  void InitializeData2(S_InitializeDatas2& packet);
+  bool isEndInitialize = false;
+  bool isEndInitialize2 = false;
+  int32_t playerStep = 0;            // the new-user step the loading mode routes by
+  bool bCanGetDailyRewards = false;  // an attendance day is due
+  std::vector<S_InitializeDatas::StageReward> stageRewards;
+  std::vector<S_InitializeDatas::Platinum_chestInfo> PlatinumChestInfos;
+  std::vector<S_InitializeDatas2::BoxInfo> ChestInfos;
+  std::vector<S_InitializeDatas2::Countreward> DailyRewards;
+  std::vector<S_InitializeDatas2::Stackcountreward> ConsecutiveDailyRewards;
+  int32_t ConsecutiveDailyRewardsLoopStart = 0;
+  int32_t DailyTrophy = 0;
+  int32_t WeeklyTrophy = 0;
+  std::vector<S_InitializeDatas2::QuestUnit> QuestUnits;
+  std::vector<S_InitializeDatas2::DailyQuestreward> DailyQuestrewards;
+  std::vector<S_InitializeDatas2::WeeklyQuestreward> WeeklyQuestrewards;
+  // The stage missions' claim states; any thread (the stage answers replace them on a socket
+  // thread). Never null.
+  std::shared_ptr<const std::vector<StageRewardInfo>> StageRewardInfos() const { return stageRewardInfos_.load(); }
+  void setStageRewardInfos(std::vector<StageRewardInfo> infos) {
+    stageRewardInfos_.store(std::make_shared<const std::vector<StageRewardInfo>>(std::move(infos)));
+  }
+
   // Stage progress and the shop's products (main thread).
   std::vector<S_InitializeDatas::Product> products;
   int32_t completeepic = 0;
@@ -151,4 +179,6 @@ class gamemanager : public engine::Component, public GameEvents {
   engine::RoutineHandle energyTimer_;
   engine::RoutineHandle patrolTimer_;
   engine::RoutineHandle challengeTimer_;
+  std::atomic<std::shared_ptr<const std::vector<StageRewardInfo>>> stageRewardInfos_{
+      std::make_shared<const std::vector<StageRewardInfo>>()};
 };

@@ -1,0 +1,132 @@
+#include "core/AnswerHooks.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/IGameRequests.h"
+#include "core/gamemanager.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Log.h"
+#include "net/PacketHooks.h"
+#include "net/messages/AllMessages.h"
+
+namespace {
+
+std::string text(bool value) { return value ? "True" : "False"; }
+std::string text(int64_t value) { return std::to_string(value); }
+std::string text(float value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+  return buffer;
+}
+
+// The manager with its player, or nullptr after a log line naming the dropped answer.
+gamemanager* alive(const engine::Handle<gamemanager>& handle, const char* what) {
+  gamemanager* gm = handle.get();
+  if (!gm || !gm->playerinfo) {
+    engine::log::warning(what, ": the game manager or its player is gone; answer dropped");
+    return nullptr;
+  }
+  return gm;
+}
+
+// The main-thread step of T: `apply` with the manager while it is there.
+template <class T, class F>
+void onManager(PacketHooks& hooks, const engine::Handle<gamemanager>& handle, const char* what, F apply) {
+  hooks.OnMainThread<T>([handle, what, apply](const std::shared_ptr<T>& m) {
+    if (gamemanager* gm = alive(handle, what)) apply(*gm, m);
+  });
+}
+
+void installInitialData(PacketHooks& hooks, const engine::Handle<gamemanager>& gm) {
+  onManager<S_InitializeDatas>(hooks, gm, "S_InitializeDatas",
+                               [](gamemanager& g, const std::shared_ptr<S_InitializeDatas>& m) {
+                                 g.InitializeData(*m);
+                               });
+  onManager<S_InitializeDatas2>(hooks, gm, "S_InitializeDatas2",
+                                [](gamemanager& g, const std::shared_ptr<S_InitializeDatas2>& m) {
+                                  g.InitializeData2(*m);
+                                });
+}
+
+void installAccount(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, IGameRequests& requests) {
+  hooks.TraceWith<S_EditNickname>([](const S_EditNickname& m) {
+    return "변경 여부 " + text(m.isEdit) + " : 변경된 이름 " + m.nickname;
+  });
+  onManager<S_EditNickname>(hooks, gm, "S_EditNickname", [](gamemanager& g, const std::shared_ptr<S_EditNickname>& m) {
+    PlayerInfo& p = *g.playerinfo;
+    p.Name = m->nickname;
+    p.bIsNameEdited = m->freeEditnickname;
+    p.Gem = m->CurrencyGem;
+    if (g.OnEditNickname.HasListeners()) g.OnEditNickname.Fire();
+  });
+
+  hooks.TraceWith<S_CurrentEnergy>([](const S_CurrentEnergy& m) {
+    return "남은에너지: " + text(int64_t{m.energyAmount}) + ", 최대까지 회복 총시간 " + text(m.RemainFullTime) +
+           "초, 하나 회복 시간 " + text(m.RemainOneTime) + "초";
+  });
+  onManager<S_CurrentEnergy>(hooks, gm, "S_CurrentEnergy",
+                             [](gamemanager& g, const std::shared_ptr<S_CurrentEnergy>& m) {
+                               g.playerinfo->Energy.Amount = m->energyAmount;
+                               if (g.OnEnergyChanged.HasListeners()) g.OnEnergyChanged.Fire();
+                               g.StartEnergyRecoveryTimer(m->RemainOneTime);
+                             });
+
+  hooks.TraceWith<S_BuyEnergy>([](const S_BuyEnergy& m) {
+    return "남은에너지: " + text(int64_t{m.energyAmount}) + ", 광고 회복 " + text(int64_t{m.adcount}) +
+           "회, 재화 회복 " + text(int64_t{m.buycount}) + "회";
+  });
+  hooks.OnSocketThread<S_BuyEnergy>(
+      [&requests](DummyClient::ServerSession*, const std::shared_ptr<S_BuyEnergy>&) { requests.GetCurrency(); });
+  onManager<S_BuyEnergy>(hooks, gm, "S_BuyEnergy", [](gamemanager& g, const std::shared_ptr<S_BuyEnergy>& m) {
+    EnergyInfo& energy = g.playerinfo->Energy;
+    energy.Amount = m->energyAmount;
+    energy.PurchaseRemainCount = m->buycount;
+    energy.ADRemainCount = m->adcount;
+    if (g.OnEnergyPurchased.HasListeners()) g.OnEnergyPurchased.Fire();
+    bool granted = m->type == static_cast<int32_t>(EEnergyPurchaseType::Gem) ||
+                   m->type == static_cast<int32_t>(EEnergyPurchaseType::Ad);
+    if (granted && g.OnEnergyAcquiredOneParam.HasListeners()) g.OnEnergyAcquiredOneParam.Fire(m->amount);
+  });
+
+  hooks.TraceWith<S_CurrentLevelExp>([](const S_CurrentLevelExp& m) {
+    return "현재 레벨 " + text(int64_t{m.level}) + " 레벨게이지 " + text(m.percent);
+  });
+  onManager<S_CurrentLevelExp>(hooks, gm, "S_CurrentLevelExp",
+                               [](gamemanager& g, const std::shared_ptr<S_CurrentLevelExp>& m) {
+                                 g.playerinfo->setLevel(m->level);
+                                 // A percentage here, unlike the initial data's fraction.
+                                 g.playerinfo->CurrentExpFillAmount = m->percent / 100.0f;
+                                 if (g.OnLevelChanged.HasListeners()) g.OnLevelChanged.Fire();
+                               });
+
+  onManager<S_LevelUpReward>(hooks, gm, "S_LevelUpReward",
+                             [gm](gamemanager& g, const std::shared_ptr<S_LevelUpReward>& m) {
+                               if (m->level <= 2) return;  // the first level-up has no popup
+                               g.EnqueueLevelUpAction([gm, m] {
+                                 gamemanager* now = gm.get();
+                                 if (now && now->OnLevelChangedOneParam.HasListeners())
+                                   now->OnLevelChangedOneParam.Fire(*m);
+                               });
+                             });
+
+  onManager<S_Currency>(hooks, gm, "S_Currency", [](gamemanager& g, const std::shared_ptr<S_Currency>& m) {
+    g.playerinfo->SetCurrency(*m);
+  });
+
+  hooks.TraceWith<S_ResettingCurrency>(
+      [](const S_ResettingCurrency& m) { return "재화 리셋여부 " + text(m.isReset); });
+  hooks.OnSocketThread<S_ResettingCurrency>(
+      [&requests](DummyClient::ServerSession*, const std::shared_ptr<S_ResettingCurrency>&) {
+        requests.GetCurrency();
+      });
+}
+
+}  // namespace
+
+void InstallAnswerHooks(PacketHooks& hooks, gamemanager& gm, IGameRequests& requests) {
+  engine::Handle<gamemanager> handle(&gm);
+  installInitialData(hooks, handle);
+  installAccount(hooks, handle, requests);
+}
