@@ -1,11 +1,16 @@
 #include "core/AnswerHooks.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <optional>
 #include <memory>
 #include <string>
 
 #include "core/IGameRequests.h"
+#include "core/IStageScreens.h"
 #include "core/gamemanager.h"
+#include "core/tables/datamanager.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "net/PacketHooks.h"
@@ -123,10 +128,106 @@ void installAccount(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, I
       });
 }
 
+// The worn pieces of a stage start, into their slots; a piece without a row or a slot is
+// skipped, and slots no entry names keep their piece.
+void wearForStage(gamemanager& g, const std::vector<S_PlayStage::EquipTakeOn>& pieces) {
+  for (const S_PlayStage::EquipTakeOn& e : pieces) {
+    const SOTable::ItemInfo* row = g.data()->items.GetItemInfo(e.itemcode);
+    std::optional<EParts> slot = row ? SlotOfRowPart(row->parts) : std::nullopt;
+    if (!slot) {
+      engine::log::warning("stage start: worn item ", e.itemcode, row ? " names no slot" : " has no row",
+                           "; skipped");
+      continue;
+    }
+    if (!ItemGradeFrom(e.grade))
+      g.playerinfo->warnOnce("worn item " + std::to_string(e.itemcode) + " has grade " + std::to_string(e.grade) +
+                             ", not a grade of 0..11; its stats count as 0");
+    g.playerinfo->Parts[PartIndex(*slot)] =
+        std::make_shared<ItemInfo>(e.itemcode, static_cast<ItemGrade>(e.grade), e.level, -1, 1);
+  }
+}
+
+template <class Result>
+void recordSurvival(gamemanager& g, const Result& m) {
+  g.playerinfo->Stage.SetSurvivalTime(m.recordstage, static_cast<float>(m.recordtime));
+}
+
+void installStage(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, gamemanager& socketSide) {
+  onManager<S_PlayStage>(hooks, gm, "S_PlayStage", [](gamemanager& g, const std::shared_ptr<S_PlayStage>& m) {
+    if (!m->canPlay) {
+      engine::log::info("can't play stage");
+      return;
+    }
+    engine::log::info("DropGoldMax:", m->dropGoldMax);
+    g.gameInitialzePacket = m;
+    wearForStage(g, m->equipTakeOns);
+    g.playerinfo->Energy.Amount = m->energyAmount;
+    if (g.OnEnergyChanged.HasListeners()) g.OnEnergyChanged.Fire();
+    g.StartEnergyRecoveryTimer(m->RemainOneTime);
+    if (g.setmode)
+      g.setmode(gamemanager::GameMode::GameMode);
+    else
+      engine::log::warning("S_PlayStage: no mode switch; the stage does not start");
+  });
+
+  // The reward states and the unlock check run where the answer is read; the posted steps
+  // keep their order, so an OnClearStage posted here runs before the clear's own step.
+  gamemanager* side = &socketSide;
+  hooks.OnSocketThread<S_ClearStage>([side](DummyClient::ServerSession*, const std::shared_ptr<S_ClearStage>& m) {
+    side->setStageRewardInfos(m->stageRewardInfos);
+    int32_t cleared = side->playerinfo->Stage.ClearStageLevel();
+    if (cleared < m->stageValue)
+      side->OnUnlockNewStage(*m);
+    else if (cleared == m->stageValue)
+      side->PostClearStage(m->stageValue);
+  });
+  onManager<S_ClearStage>(hooks, gm, "S_ClearStage", [](gamemanager& g, const std::shared_ptr<S_ClearStage>& m) {
+    if (std::shared_ptr<IStageScreens> screens = g.stageScreens.lock())
+      screens->OnStageClearRewardOneParam(*m);
+    else
+      engine::log::info("S_ClearStage: the stage is gone; its result screen is skipped");
+    recordSurvival(g, *m);
+  });
+
+  hooks.OnSocketThread<S_FailStage>([side](DummyClient::ServerSession*, const std::shared_ptr<S_FailStage>& m) {
+    side->setStageRewardInfos(m->stageRewardInfos);
+  });
+  onManager<S_FailStage>(hooks, gm, "S_FailStage", [](gamemanager& g, const std::shared_ptr<S_FailStage>& m) {
+    if (std::shared_ptr<IStageScreens> screens = g.stageScreens.lock())
+      screens->OnStageFailRewardOneParam(*m);
+    else
+      engine::log::info("S_FailStage: the stage is gone; its result screen is skipped");
+    recordSurvival(g, *m);
+  });
+
+  hooks.OnSocketThread<S_StageRewardGet>(
+      [side](DummyClient::ServerSession*, const std::shared_ptr<S_StageRewardGet>& m) {
+        side->setStageRewardInfos(m->stageRewardInfos);
+      });
+  onManager<S_StageRewardGet>(hooks, gm, "S_StageRewardGet",
+                              [](gamemanager& g, const std::shared_ptr<S_StageRewardGet>& m) {
+                                if (!m->rewards.empty() && g.OnStageRewardOneParam.HasListeners())
+                                  g.OnStageRewardOneParam.Fire(*m);
+                              });
+
+  onManager<S_UnlockStage>(hooks, gm, "S_UnlockStage", [](gamemanager& g, const std::shared_ptr<S_UnlockStage>& m) {
+    g.OnClearStage(static_cast<int32_t>(std::max<int64_t>(int64_t{m->stageValue} - 1, INT32_MIN)));
+    StageInfo& stage = g.playerinfo->Stage;
+    stage.setCurrentStageLevel(g.storedSettings()->CurrentStage());
+    g.SetCurrentStage(stage.CurrentStageLevel());
+  });
+
+  hooks.OnSocketThread<S_UnlockShowStage>(
+      [side](DummyClient::ServerSession*, const std::shared_ptr<S_UnlockShowStage>& m) {
+        side->playerinfo->Stage.setUnlockStageLevel(m->unlockShowStage);
+      });
+}
+
 }  // namespace
 
 void InstallAnswerHooks(PacketHooks& hooks, gamemanager& gm, IGameRequests& requests) {
   engine::Handle<gamemanager> handle(&gm);
   installInitialData(hooks, handle);
   installAccount(hooks, handle, requests);
+  installStage(hooks, handle, gm);
 }

@@ -10,6 +10,9 @@
 // reset ask for the currency snapshot at once, through `requests` (which must outlive the
 // hooks and accept calls from any thread). Level-up announcements of level 2 or less are
 // dropped; later ones wait in the manager's level-up queue for the lobby.
+// Stage answers: the reward states, the unlock check of a clear and the shown stage are
+// written on the socket thread (atomics of the manager and the player, so `gm` must outlive
+// every session); the result screens are reached through the manager's weak `stageScreens`.
 
 class PacketHooks;
 class gamemanager;

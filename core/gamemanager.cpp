@@ -235,6 +235,10 @@ void gamemanager::OnUnlockNewStage(const S_ClearStage& packet) {
   });
 }
 
+void gamemanager::PostClearStage(int32_t stageLevel) const {
+  postToMain([stageLevel](gamemanager& gm) { gm.OnClearStage(stageLevel); });
+}
+
 void gamemanager::OnDailyRewardsAcquired(const S_CounterCheck& packet) {
   routeToLobby<S_CounterCheck>(
       packet, [](ILobbyOperations& l, gamemanager&, const S_CounterCheck& p) { l.ViewRewards(p); },

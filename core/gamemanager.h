@@ -26,6 +26,7 @@
 #include "core/GameEvents.h"
 #include "core/IGameRequests.h"
 #include "core/ILobbyOperations.h"
+#include "core/IStageScreens.h"
 #include "core/PlayerInfo.h"
 #include "core/Settings.h"
 #include "core/gameprocess.h"
@@ -129,6 +130,15 @@ class gamemanager : public engine::Component, public GameEvents {
   void setStageRewardInfos(std::vector<StageRewardInfo> infos) {
     stageRewardInfos_.store(std::make_shared<const std::vector<StageRewardInfo>>(std::move(infos)));
   }
+
+  // The stage answers (main thread unless marked). The last accepted stage start, kept for
+  // the stage while it runs; empty until the first.
+  std::shared_ptr<const S_PlayStage> gameInitialzePacket;
+  std::weak_ptr<IStageScreens> stageScreens;  // the running stage's, gone once it is released
+  // The application's mode switch; empty: a switch is logged and dropped.
+  std::function<void(GameMode)> setmode;
+  // Any thread: OnClearStage on the main thread.
+  void PostClearStage(int32_t stageLevel) const;
 
   // Stage progress and the shop's products (main thread).
   std::vector<S_InitializeDatas::Product> products;

@@ -11,6 +11,7 @@
 #include "net/PacketHandler.h"
 #include "net/PacketManager.h"
 #include "net/ServerSession.h"
+#include "net/StageResult.h"
 #include "net/TimerLib.h"
 #include "net/messages/AllMessages.h"
 
@@ -326,6 +327,76 @@ bool NetworkManager::IsInternetConnected() {
 void NetworkManager::GetInitializeData() {
   engine::log::info("초기화 세팅");
   Send(C_InitializeDatas{});
+}
+
+bool NetworkManager::EditNickName(const std::string& nickname) {
+  engine::log::info("닉네임 수정 요청");
+  C_EditNickname request;
+  request.nickname = nickname;
+  Send(request);
+  return true;
+}
+
+bool NetworkManager::GetEnergy() {
+  engine::log::info("에너지 요청");
+  Send(C_CurrentEnergy{});
+  return true;
+}
+
+bool NetworkManager::BuyEnergy(EEnergyPurchaseType type) {
+  engine::log::info("에너지 구매 요청");
+  C_BuyEnergy request;
+  request.type = static_cast<int32_t>(type);
+  Send(request);
+  return true;
+}
+
+bool NetworkManager::GetLevel() {
+  engine::log::info("현재 레벨정보 요청");
+  Send(C_CurrentLevelExp{});
+  return true;
+}
+
+bool NetworkManager::GetCurrency() {
+  engine::log::info("재화 현황 세팅");
+  Send(C_Currency{});
+  return true;
+}
+
+bool NetworkManager::ResetCurrency() {
+  engine::log::info("초기화 요청");
+  Send(C_ResettingCurrency{});
+  return true;
+}
+
+int32_t NetworkManager::PlayStage(int32_t stageValue) {
+  engine::log::info("스테이지 시작 요청 ", stageValue);
+  C_PlayStage request;
+  request.stageValue = stageValue;
+  Send(request);
+  return 1;
+}
+
+int32_t NetworkManager::ClearStage(int32_t stageValue, int32_t skillBoxGold, int32_t dropgold, int32_t dropequip,
+                                   int32_t dropscroll, int32_t killMonster, int32_t killBoss, float survivalTime) {
+  engine::log::info("스테이지 클리어 ", stageValue);
+  Send(MakeStageResult<C_ClearStage>(stageValue, skillBoxGold, dropgold, dropequip, dropscroll, killMonster, killBoss,
+                                 survivalTime));
+  return 1;
+}
+
+int32_t NetworkManager::FailStage(int32_t stageValue, int32_t skillBoxGold, int32_t dropgold, int32_t dropequip,
+                                  int32_t dropscroll, int32_t killMonster, int32_t killBoss, float survivalTime) {
+  engine::log::info("스테이지 실패 ", stageValue);
+  Send(MakeStageResult<C_FailStage>(stageValue, skillBoxGold, dropgold, dropequip, dropscroll, killMonster, killBoss,
+                                survivalTime));
+  return 1;
+}
+
+int32_t NetworkManager::GetUnlockStageLevel() {
+  engine::log::info("해금 스테이지 요청");
+  Send(C_UnlockStage{});
+  return 1;
 }
 
 // --- tokens ---

@@ -24,6 +24,8 @@
 #include "net/NetworkUi.h"
 #include "net/Token.h"
 #include "net/WebClient.h"
+#include "net/messages/AccountMessages.h"
+#include "net/messages/StageMessages.h"
 #include "net/wire/IPacket.h"
 
 class PacketHandler;
@@ -88,6 +90,22 @@ class NetworkManager : public ConnectionLink {
   bool PING();
   bool IsInternetConnected();
   void GetInitializeData() override;
+
+  // Account requests: each logs its line, sends, and returns true (any thread).
+  bool EditNickName(const std::string& nickname);
+  bool GetEnergy();
+  bool BuyEnergy(EEnergyPurchaseType type);
+  bool GetLevel();
+  bool GetCurrency();
+  bool ResetCurrency();
+  // Stage requests (any thread); they return 1. The result requests take the monster count
+  // before the boss count, and send the time truncated to whole seconds.
+  int32_t PlayStage(int32_t stageValue);
+  int32_t ClearStage(int32_t stageValue, int32_t skillBoxGold, int32_t dropgold, int32_t dropequip,
+                     int32_t dropscroll, int32_t killMonster, int32_t killBoss, float survivalTime);
+  int32_t FailStage(int32_t stageValue, int32_t skillBoxGold, int32_t dropgold, int32_t dropequip,
+                    int32_t dropscroll, int32_t killMonster, int32_t killBoss, float survivalTime);
+  int32_t GetUnlockStageLevel();
 
   // Popups, posted to the main thread.
   void OutOfService();

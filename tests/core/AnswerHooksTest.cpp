@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PlayerStateFixture.h"
+#include "net/MainThreadExecutor.h"
 #include "net/PacketHooks.h"
 
 namespace {
@@ -50,6 +51,16 @@ class AnswerHooksTest : public fixture::PlayerStateTest {
     auto m = std::make_shared<M>(std::move(message));
     hooks_.RunSocketThread(nullptr, m);
     hooks_.RunMainThread(m);
+  }
+
+  // As the handler does it: the socket-thread hook, then the step posted behind whatever the
+  // hook posted, run when the queue drains.
+  template <class M>
+  void receiveQueued(M message) {
+    auto m = std::make_shared<M>(std::move(message));
+    hooks_.RunSocketThread(nullptr, m);
+    MainThreadExecutor(eng_.mainThread).ExecuteOnMainThread([this, m] { hooks_.RunMainThread(m); });
+    eng_.mainThread.Drain();
   }
 
   // Runs frames of a quarter second.
@@ -416,6 +427,149 @@ TEST_F(AnswerHooksTest, AnswersAfterTheManagerIsGoneAreDropped) {
   receive(S_CurrentLevelExp{});
   receive(S_Currency{});
   SUCCEED();  // no crash, nothing applied to a manager that has gone
+}
+
+struct RecordingScreens : IStageScreens {
+  std::vector<std::string> calls;
+  void OnStageClearRewardOneParam(const S_ClearStage& m) override {
+    calls.push_back("clear " + std::to_string(m.rewards.size()));
+  }
+  void OnStageFailRewardOneParam(const S_FailStage& m) override {
+    calls.push_back("fail " + std::to_string(m.rewards.size()));
+  }
+};
+
+S_PlayStage::EquipTakeOn worn(int32_t itemcode, int32_t grade, int32_t level) {
+  S_PlayStage::EquipTakeOn e;
+  e.index = 12345;  // not read
+  e.itemcode = itemcode;
+  e.grade = grade;
+  e.level = level;
+  return e;
+}
+
+TEST_F(AnswerHooksTest, StageStartWearsItsPiecesSetsEnergyAndSwitchesModeOnlyWhenAdmitted) {
+  gamemanager& gm = manager();
+  std::vector<gamemanager::GameMode> modes;
+  gm.setmode = [&](gamemanager::GameMode m) { modes.push_back(m); };
+  auto earlierArmor = std::make_shared<ItemInfo>(fixture::kArmor, ItemGrade::Rare, 2, 8, 1);
+  player().Parts[PartIndex(EParts::Armor)] = earlierArmor;
+  player().Energy.Amount = 30;
+
+  S_PlayStage start;
+  start.canPlay = false;
+  start.energyAmount = 25;
+  start.equipTakeOns = {worn(fixture::kWeapon, 3, 4)};
+  receive(start);
+  EXPECT_EQ(player().Energy.Amount, 30);
+  EXPECT_EQ(player().Parts[PartIndex(EParts::Weapon)], nullptr);
+  EXPECT_TRUE(modes.empty());
+  EXPECT_EQ(gm.gameInitialzePacket, nullptr);
+
+  start.canPlay = true;
+  start.RemainOneTime = 60;
+  // No row, no slot, then two for the weapon slot: the later stays.
+  start.equipTakeOns = {worn(777, 0, 1), worn(kNoSlot, 0, 1), worn(fixture::kWeapon, 3, 4),
+                        worn(fixture::kWeapon, 6, 9)};
+  receive(start);
+  EXPECT_EQ(player().Energy.Amount, 25);
+  EXPECT_TRUE(gm.energyTimerRunning());
+  const auto& weapon = player().Parts[PartIndex(EParts::Weapon)];
+  ASSERT_NE(weapon, nullptr);
+  EXPECT_EQ(std::make_tuple(weapon->id, static_cast<int32_t>(weapon->grade), weapon->level, weapon->index),
+            std::make_tuple(fixture::kWeapon, 6, 9, -1));
+  EXPECT_EQ(player().Parts[PartIndex(EParts::Armor)], earlierArmor);
+  EXPECT_EQ(modes, (std::vector<gamemanager::GameMode>{gamemanager::GameMode::GameMode}));
+  ASSERT_NE(gm.gameInitialzePacket, nullptr);
+  EXPECT_EQ(gm.gameInitialzePacket->energyAmount, 25);
+}
+
+TEST_F(AnswerHooksTest, StageClearUnlocksAboveTheClearedLevelClearsAtItAndAlwaysRecords) {
+  struct Case {
+    int32_t stageValue;
+    size_t unlocksQueued;
+    int32_t clearedAfter;
+    int32_t currentAfter;
+  } cases[] = {{5, 1, 4, 5}, {4, 0, 4, 5}, {3, 0, 4, 5}};
+  gamemanager& gm = manager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stageValue);
+    auto screens = std::make_shared<RecordingScreens>();
+    gm.stageScreens = screens;
+    gm.unlockStageActionsQueue.clear();
+    player().Stage.setClearStageLevel(4);
+    player().Stage.setCurrentStageLevel(5);
+    player().Stage.TimeInSeconds.assign(fixture::kStages, 0.0f);
+    S_ClearStage m;
+    m.stageValue = c.stageValue;
+    m.recordstage = 7;  // above the cleared stages, whose times a clear raises to 600
+    m.recordtime = 321;
+    m.stageRewardInfos = {{c.stageValue, 1, 1}};
+    m.rewards.resize(2);
+    receiveQueued(m);
+    EXPECT_EQ(gm.unlockStageActionsQueue.size(), c.unlocksQueued);
+    EXPECT_EQ(player().Stage.ClearStageLevel(), c.clearedAfter);
+    EXPECT_EQ(player().Stage.CurrentStageLevel(), c.currentAfter);
+    EXPECT_EQ(*gm.StageRewardInfos(), (std::vector<StageRewardInfo>{{c.stageValue, 1, 1}}));
+    EXPECT_EQ(screens->calls, (std::vector<std::string>{"clear 2"}));
+    EXPECT_FLOAT_EQ(player().Stage.TimeInSeconds[6], 321.0f);
+  }
+}
+
+TEST_F(AnswerHooksTest, LateStageResultsAfterTheStageIsReleasedSkipTheScreenAndStillRecord) {
+  gamemanager& gm = manager();
+  auto screens = std::make_shared<RecordingScreens>();
+  gm.stageScreens = screens;
+  std::weak_ptr<RecordingScreens> watch = screens;
+  screens.reset();  // the stage mode released its session
+  ASSERT_TRUE(watch.expired());
+  player().Stage.TimeInSeconds.assign(fixture::kStages, 0.0f);
+  S_FailStage fail;
+  fail.recordstage = 3;
+  fail.recordtime = 45;
+  fail.stageRewardInfos = {{3, 2, -1}};
+  receiveQueued(fail);
+  EXPECT_FLOAT_EQ(player().Stage.TimeInSeconds[2], 45.0f);
+  EXPECT_EQ(*gm.StageRewardInfos(), (std::vector<StageRewardInfo>{{3, 2, -1}}));
+  S_ClearStage clear;
+  clear.stageValue = -7;
+  clear.recordstage = 3;
+  clear.recordtime = 40;  // shorter than the best: the best stays
+  receiveQueued(clear);
+  EXPECT_FLOAT_EQ(player().Stage.TimeInSeconds[2], 45.0f);
+  EXPECT_TRUE(gm.StageRewardInfos()->empty());
+}
+
+TEST_F(AnswerHooksTest, RewardClaimReplacesStatesAndFiresOnlyWithRewardsUnlockAnswersMoveTheStage) {
+  gamemanager& gm = manager();
+  int fired = 0;
+  gm.OnStageRewardOneParam.Subscribe([&](const S_StageRewardGet&) { ++fired; });
+  auto before = gm.StageRewardInfos();
+  S_StageRewardGet claim;
+  claim.stageRewardInfos = {{1, 1, -1}, {1, 2, 0}};
+  receive(claim);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(gm.StageRewardInfos()->size(), 2u);
+  EXPECT_TRUE(before->empty());  // a reader of the old list keeps it whole
+  claim.rewards.resize(1);
+  receive(claim);
+  EXPECT_EQ(fired, 1);
+
+  player().Stage.setUnlockStageLevel(9);
+  S_UnlockShowStage shown;
+  shown.unlockShowStage = 4;  // lower than before: taken all the same
+  receive(shown);
+  EXPECT_EQ(player().Stage.UnlockStageLevel(), 4);
+
+  int selected = 0;
+  gm.OnStageSelected.Subscribe([&] { ++selected; });
+  stored_->SetCurrentStage(2);
+  S_UnlockStage unlock;
+  unlock.stageValue = 6;
+  receive(unlock);
+  EXPECT_EQ(player().Stage.ClearStageLevel(), 5);
+  EXPECT_EQ(player().Stage.CurrentStageLevel(), 2);  // the stored choice wins
+  EXPECT_EQ(selected, 1);
 }
 
 }  // namespace
