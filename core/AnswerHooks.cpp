@@ -175,6 +175,10 @@ void installStage(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, gam
   gamemanager* side = &socketSide;
   hooks.OnSocketThread<S_ClearStage>([side](DummyClient::ServerSession*, const std::shared_ptr<S_ClearStage>& m) {
     side->setStageRewardInfos(m->stageRewardInfos);
+    if (!side->playerinfo) {
+      engine::log::warning("S_ClearStage: no player; the unlock check is skipped");
+      return;
+    }
     int32_t cleared = side->playerinfo->Stage.ClearStageLevel();
     if (cleared < m->stageValue)
       side->OnUnlockNewStage(*m);
@@ -219,7 +223,10 @@ void installStage(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, gam
 
   hooks.OnSocketThread<S_UnlockShowStage>(
       [side](DummyClient::ServerSession*, const std::shared_ptr<S_UnlockShowStage>& m) {
-        side->playerinfo->Stage.setUnlockStageLevel(m->unlockShowStage);
+        if (side->playerinfo)
+          side->playerinfo->Stage.setUnlockStageLevel(m->unlockShowStage);
+        else
+          engine::log::warning("S_UnlockShowStage: no player; dropped");
       });
 }
 
