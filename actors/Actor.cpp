@@ -15,8 +15,6 @@ const std::array<std::string_view, 4> Actor::baseActions = {"idle", "run", "dead
 
 namespace {
 constexpr float kKnockbackClockRate = 2.0f;  // a knockback lasts half a second
-// The engine's float half turn reads back a hair off 180; that is still "exactly 180".
-constexpr float kHalfTurnTolerance = 1e-3f;
 }  // namespace
 
 float facingYaw(float x, float z) { return 90.0f - std::atan2(z, x) * engine::Mathf::Rad2Deg; }
@@ -31,7 +29,6 @@ Vector3 turnAboutY(Vector3 v, float degrees) {
 Direction facingSide(float yaw) {
   while (yaw < 0.0f) yaw += 360.0f;
   while (yaw > 360.0f) yaw -= 360.0f;
-  if (std::fabs(yaw - 180.0f) <= kHalfTurnTolerance) return Direction::R;
   return yaw <= 180.0f ? Direction::R : Direction::L;
 }
 
