@@ -32,7 +32,36 @@ Json writeTangent(float t) {
   return t;
 }
 
+// Brings a time outside [first, last] back inside it by the side's wrap mode.
+float wrapTime(float time, float first, float last, CurveWrap mode) {
+  float span = last - first;
+  if (mode == CurveWrap::Clamp || !(span > 0)) return time;
+  if (mode == CurveWrap::Loop) {
+    float t = std::fmod(time - first, span);
+    if (t < 0) t += span;
+    return first + t;
+  }
+  float t = std::fmod(time - first, 2 * span);
+  if (t < 0) t += 2 * span;
+  return t <= span ? first + t : first + 2 * span - t;
+}
+
 }  // namespace
+
+const char* curveWrapName(CurveWrap mode) {
+  switch (mode) {
+    case CurveWrap::Loop: return "Loop";
+    case CurveWrap::PingPong: return "PingPong";
+    case CurveWrap::Clamp: break;
+  }
+  return "Clamp";
+}
+
+std::optional<CurveWrap> curveWrapFromName(std::string_view name) {
+  for (CurveWrap m : {CurveWrap::Clamp, CurveWrap::Loop, CurveWrap::PingPong})
+    if (name == curveWrapName(m)) return m;
+  return std::nullopt;
+}
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
   std::stable_sort(keys_.begin(), keys_.end(), byTime);
@@ -65,6 +94,10 @@ float AnimationCurve::Evaluate(float time) const {
   if (keys_.empty()) return 0.0f;
   const Keyframe& first = keys_.front();
   const Keyframe& last = keys_.back();
+  if (time < first.time)
+    time = wrapTime(time, first.time, last.time, preWrapMode);
+  else if (time > last.time)
+    time = wrapTime(time, first.time, last.time, postWrapMode);
   // The negated test also catches NaN, which would otherwise pick a segment past the end.
   if (!(time > first.time)) return first.value;
   if (time >= last.time) return last.value;
@@ -118,7 +151,18 @@ std::optional<AnimationCurve> AnimationCurve::fromJson(const Json& json, std::st
     key.outTangent = *out;
     keys.push_back(key);
   }
-  return AnimationCurve(std::move(keys));
+  AnimationCurve curve(std::move(keys));
+  for (auto [name, mode] : {std::pair{"preWrapMode", &curve.preWrapMode}, {"postWrapMode", &curve.postWrapMode}}) {
+    auto it = json.find(name);
+    if (it == json.end()) continue;
+    std::optional<CurveWrap> m = it->is_string() ? curveWrapFromName(it->get_ref<const std::string&>()) : std::nullopt;
+    if (!m) {
+      setError(error, std::string(name) + " must be \"Clamp\", \"Loop\" or \"PingPong\"");
+      return std::nullopt;
+    }
+    *mode = *m;
+  }
+  return curve;
 }
 
 Json AnimationCurve::toJson() const {
@@ -129,7 +173,10 @@ Json AnimationCurve::toJson() const {
                     {"inTangent", writeTangent(k.inTangent)},
                     {"outTangent", writeTangent(k.outTangent)}});
   }
-  return {{"keys", keys}};
+  Json out = {{"keys", keys}};
+  if (preWrapMode != CurveWrap::Clamp) out["preWrapMode"] = curveWrapName(preWrapMode);
+  if (postWrapMode != CurveWrap::Clamp) out["postWrapMode"] = curveWrapName(postWrapMode);
+  return out;
 }
 
 }  // namespace engine

@@ -125,5 +125,58 @@ TEST(AnimationCurveJson, RejectsBadDocumentsWithAReason) {
   }
 }
 
+
+// A linear ramp 0..1 over [1, 3]: the wrap modes decide what it reads outside the keys.
+TEST(AnimationCurveWrap, EachSideWrapsByItsMode) {
+  struct Case {
+    CurveWrap pre, post;
+    float time, expected;
+  };
+  const Case cases[] = {
+      {CurveWrap::Clamp, CurveWrap::Clamp, -0.5f, 0.0f},   {CurveWrap::Clamp, CurveWrap::Clamp, 4.0f, 1.0f},
+      {CurveWrap::Loop, CurveWrap::Clamp, 0.0f, 0.5f},     {CurveWrap::Clamp, CurveWrap::Loop, 3.5f, 0.25f},
+      {CurveWrap::Clamp, CurveWrap::Loop, 5.5f, 0.25f},    {CurveWrap::PingPong, CurveWrap::Clamp, 0.5f, 0.25f},
+      {CurveWrap::Clamp, CurveWrap::PingPong, 3.5f, 0.75f}, {CurveWrap::Clamp, CurveWrap::PingPong, 5.5f, 0.25f},
+      {CurveWrap::Loop, CurveWrap::Clamp, 4.0f, 1.0f},     {CurveWrap::Clamp, CurveWrap::Loop, -1.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(curveWrapName(c.pre)) + "/" + curveWrapName(c.post) + " at " + std::to_string(c.time));
+    AnimationCurve curve = AnimationCurve::Linear(1, 0, 3, 1);
+    curve.preWrapMode = c.pre;
+    curve.postWrapMode = c.post;
+    EXPECT_NEAR(curve.Evaluate(c.time), c.expected, 1e-5f);
+  }
+}
+
+TEST(AnimationCurveWrap, SingleKeyOrNanStaysSafeUnderEveryMode) {
+  for (CurveWrap m : {CurveWrap::Clamp, CurveWrap::Loop, CurveWrap::PingPong}) {
+    SCOPED_TRACE(curveWrapName(m));
+    AnimationCurve one({{2, 5, 0, 0}});
+    one.preWrapMode = one.postWrapMode = m;
+    EXPECT_EQ(one.Evaluate(-3), 5);
+    EXPECT_EQ(one.Evaluate(9), 5);
+    AnimationCurve ramp = AnimationCurve::Linear(0, 0, 1, 1);
+    ramp.preWrapMode = ramp.postWrapMode = m;
+    EXPECT_EQ(ramp.Evaluate(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+  }
+}
+
+TEST(AnimationCurveJson, WrapModesTravelWithTheCurve) {
+  AnimationCurve c = AnimationCurve::Linear(0, 0, 1, 1);
+  c.preWrapMode = CurveWrap::PingPong;
+  c.postWrapMode = CurveWrap::Loop;
+  std::optional<AnimationCurve> back = AnimationCurve::fromJson(c.toJson());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->preWrapMode, CurveWrap::PingPong);
+  EXPECT_EQ(back->postWrapMode, CurveWrap::Loop);
+  EXPECT_NEAR(back->Evaluate(1.25f), 0.25f, 1e-5f);
+
+  std::string error;
+  Json bad = c.toJson();
+  bad["postWrapMode"] = "Forever";
+  EXPECT_FALSE(AnimationCurve::fromJson(bad, &error));
+  EXPECT_NE(error.find("postWrapMode"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace engine
