@@ -6,7 +6,7 @@
 // The file holds the clip's members by name (lists named as below, items as in the XML
 // documents, curves in the curve's JSON form); an effect item names its layout by resource
 // path in "effectreference":
-//   { "isLoop": false, "duration": 0.5,
+//   { "isLoop": false, "duration": 0.5, "layout": "ui/prefab/popup",   // the layout the paths are for
 //     "Events": [{"time": 0, "function": "OnPositionX", "id": 0}],
 //     "TransformSequences": [{"time": 0, "duration": 0.5, "objectpath": "panel", "from": 0, "to": 100,
 //                             "curve": {"keys": [...]}}],
@@ -33,6 +33,8 @@ struct AnimationSoContainer {
 
   bool isLoop = false;
   float duration = 0;
+  // Authoring only: the layout the clip's paths are written against, for the content check.
+  std::string layout;
   std::vector<SequenceEvent> Events;
   std::vector<TransformSequence> TransformSequences;
   std::vector<UITransformSequence> UITransformSequences;
@@ -49,6 +51,7 @@ struct AnimationSoContainer {
   void fields(V& v) {
     v("isLoop", isLoop);
     v("duration", duration);
+    v("layout", layout);
     v("Events", Events);
     v("TransformSequences", TransformSequences);
     v("UITransformSequences", UITransformSequences);

@@ -1,4 +1,5 @@
 #include "tools/content/ContentChecker.h"
+#include "tools/content/ClipContentCheck.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -96,6 +97,7 @@ std::vector<ContentProblem> ContentChecker::run() {
   checkAssets();
   checkMeshModels();
   checkInterfaceSounds();
+  for (ContentProblem& p : CheckUiClips(resources_)) problems_.push_back(std::move(p));
   return problems_;
 }
 
