@@ -230,6 +230,74 @@ void installStage(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, gam
       });
 }
 
+// The calendar marks of an attendance check; a position outside 0..7 is logged and marks
+// nothing (the calendar has seven days).
+void markCalendar(DailyRewardsInfo& daily, int32_t nday) {
+  if (nday < 0) return;
+  if (nday > DailyRewardsInfo::MAX_REWARDS_COUNT) {
+    engine::log::warning("attendance: calendar position ", nday, " is not one of 0..7; calendar unchanged");
+    return;
+  }
+  if (nday == 0) {
+    daily.AttendanceStatus.fill(2);
+  } else if (nday == 1) {
+    daily.ResetStatus();
+    daily.AttendanceStatus[0] = 2;
+  } else {
+    for (int32_t d = 0; d < nday; ++d) daily.AttendanceStatus[static_cast<size_t>(d)] = 2;
+  }
+}
+
+// Milestones 1 .. ceil(s / 2) of the streak, s the last digit of startday; slot 0 stays.
+void markStreak(DailyRewardsInfo& daily, int32_t startday) {
+  int32_t s = startday % 10;
+  for (int32_t i = 0; static_cast<double>(s) * 0.5 > i; ++i) {
+    size_t slot = static_cast<size_t>(i) + 1;
+    if (slot >= daily.ContinuousAttendanceStatus.size()) break;
+    daily.ContinuousAttendanceStatus[slot] = 2;
+  }
+}
+
+void installAttendance(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, IGameRequests& requests) {
+  hooks.TraceWith<S_CounterCheck>([](const S_CounterCheck& m) {
+    return "갱신 여부(출석 팝업 변경) " + text(m.dailycheck) + ", 연속 출석 성공여부 " + text(m.continueSuccess) +
+           ", " + text(int64_t{m.nday}) + "일자 출석보상 획득, " + text(int64_t{m.startday}) + " 연속출석 보상 시작 ~ " +
+           text(int64_t{m.endday}) + " 끝 ";
+  });
+  onManager<S_CounterCheck>(hooks, gm, "S_CounterCheck", [](gamemanager& g, const std::shared_ptr<S_CounterCheck>& m) {
+    g.bCanGetDailyRewards = false;  // the day due is settled
+    DailyRewardsInfo& daily = g.playerinfo->DailyRewards;
+    markCalendar(daily, m->nday);
+    daily.LoginCount = m->endday;
+    daily.bIsContinuousLogin = m->continueSuccess;
+    if (m->continueSuccess) markStreak(daily, m->startday);
+    if (g.OnDailyRewardsChanged.HasListeners()) g.OnDailyRewardsChanged.Fire();
+    g.OnDailyRewardsAcquired(*m);
+  });
+
+  hooks.TraceWith<S_ContinueRestart>([](const S_ContinueRestart& m) {
+    return "연속 출석 " + text(m.continueSuccess) + " , " + text(int64_t{m.startday}) + "  ~ " +
+           text(int64_t{m.endday});
+  });
+  onManager<S_ContinueRestart>(hooks, gm, "S_ContinueRestart",
+                               [&requests](gamemanager& g, const std::shared_ptr<S_ContinueRestart>& m) {
+                                 DailyRewardsInfo& daily = g.playerinfo->DailyRewards;
+                                 daily.LoginCount = m->endday;
+                                 daily.bIsContinuousLogin = true;
+                                 requests.CheckCounter();
+                               });
+
+  hooks.TraceWith<S_ResetContinue>([](const S_ResetContinue& m) {
+    return "연속 출석 초기화 : " + text(int64_t{m.startday}) + " ~ " + text(int64_t{m.endday});
+  });
+  onManager<S_ResetContinue>(hooks, gm, "S_ResetContinue", [](gamemanager& g, const std::shared_ptr<S_ResetContinue>& m) {
+    DailyRewardsInfo& daily = g.playerinfo->DailyRewards;
+    daily.ResetContinuousStatus();
+    daily.LoginCount = m->endday;
+    daily.bIsContinuousLogin = false;
+  });
+}
+
 }  // namespace
 
 void InstallAnswerHooks(PacketHooks& hooks, gamemanager& gm, IGameRequests& requests) {
@@ -237,4 +305,5 @@ void InstallAnswerHooks(PacketHooks& hooks, gamemanager& gm, IGameRequests& requ
   installInitialData(hooks, handle);
   installAccount(hooks, handle, requests);
   installStage(hooks, handle, gm);
+  installAttendance(hooks, handle, requests);
 }

@@ -13,6 +13,8 @@
 // Stage answers: the reward states, the unlock check of a clear and the shown stage are
 // written on the socket thread (atomics of the manager and the player, so `gm` must outlive
 // every session); the result screens are reached through the manager's weak `stageScreens`.
+// Attendance: the check settles the day due and marks the calendar and the streak; a
+// restored streak asks for a fresh check.
 
 class PacketHooks;
 class gamemanager;

@@ -25,4 +25,6 @@ class IGameRequests {
   virtual void GetEquipList() = 0;
   // The currency snapshot, after an answer that spent or granted some. Any thread.
   virtual void GetCurrency() = 0;
+  // A fresh attendance check, after a restored streak.
+  virtual void CheckCounter() = 0;
 };

@@ -393,6 +393,24 @@ int32_t NetworkManager::FailStage(int32_t stageValue, int32_t skillBoxGold, int3
   return 1;
 }
 
+bool NetworkManager::CheckCounter() {
+  engine::log::info("출석 확인");
+  Send(C_CounterCheck{});
+  return true;
+}
+
+bool NetworkManager::RestartCounter() {
+  engine::log::info("연속 출석 복구");
+  Send(C_ContinueRestart{});
+  return true;
+}
+
+bool NetworkManager::ResetCounter() {
+  engine::log::info("연속 출석 초기화");
+  Send(C_ResetContinue{});
+  return true;
+}
+
 int32_t NetworkManager::GetUnlockStageLevel() {
   engine::log::info("해금 스테이지 요청");
   Send(C_UnlockStage{});

@@ -106,6 +106,10 @@ class NetworkManager : public ConnectionLink {
   int32_t FailStage(int32_t stageValue, int32_t skillBoxGold, int32_t dropgold, int32_t dropequip,
                     int32_t dropscroll, int32_t killMonster, int32_t killBoss, float survivalTime);
   int32_t GetUnlockStageLevel();
+  // Attendance requests (any thread).
+  bool CheckCounter();
+  bool RestartCounter();
+  bool ResetCounter();
 
   // Popups, posted to the main thread.
   void OutOfService();

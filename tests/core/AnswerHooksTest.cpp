@@ -416,6 +416,13 @@ TEST_F(AnswerHooksTest, TracesCarryTheAnswersFields) {
   buy.adcount = 1;
   buy.buycount = 2;
   EXPECT_EQ(hooks_.Trace(buy), "남은에너지: 8, 광고 회복 1회, 재화 회복 2회");
+  S_CounterCheck counter;
+  counter.dailycheck = true;
+  counter.nday = 3;
+  counter.startday = 7;
+  counter.endday = 9;
+  EXPECT_EQ(hooks_.Trace(counter),
+            "갱신 여부(출석 팝업 변경) True, 연속 출석 성공여부 False, 3일자 출석보상 획득, 7 연속출석 보상 시작 ~ 9 끝 ");
 }
 
 TEST_F(AnswerHooksTest, AnswersAfterTheManagerIsGoneAreDropped) {
@@ -570,6 +577,74 @@ TEST_F(AnswerHooksTest, RewardClaimReplacesStatesAndFiresOnlyWithRewardsUnlockAn
   EXPECT_EQ(player().Stage.ClearStageLevel(), 5);
   EXPECT_EQ(player().Stage.CurrentStageLevel(), 2);  // the stored choice wins
   EXPECT_EQ(selected, 1);
+}
+
+TEST_F(AnswerHooksTest, AttendanceCheckSettlesTheDayAndMarksCalendarAndStreak) {
+  using Week = std::array<int32_t, 7>;
+  using Streak = std::array<int32_t, 6>;
+  const Week before = {0, 2, 0, 0, 1, 0, 2};
+  struct Case {
+    int32_t nday;
+    bool continueSuccess;
+    int32_t startday;
+    Week calendar;
+    Streak streak;
+  } cases[] = {
+      {0, false, 7, {2, 2, 2, 2, 2, 2, 2}, {}},
+      {1, true, 17, {2, 0, 0, 0, 0, 0, 0}, {0, 2, 2, 2, 2, 0}},  // s = 7: slots 1 to 4
+      {3, true, 5, {2, 2, 2, 0, 1, 0, 2}, {0, 2, 2, 2, 0, 0}},
+      {7, true, 9, {2, 2, 2, 2, 2, 2, 2}, {0, 2, 2, 2, 2, 2}},
+      {-1, true, 10, before, {}},  // s = 0 marks nothing
+      {8, true, -3, before, {}},   // no eighth day; a negative s marks nothing
+  };
+  gamemanager& gm = manager();
+  fixture::RecordingLobby& lobby = fixture::enterLobby(gm);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nday);
+    DailyRewardsInfo& daily = player().DailyRewards;
+    daily.AttendanceStatus = before;
+    daily.ContinuousAttendanceStatus = {};
+    gm.bCanGetDailyRewards = true;
+    lobby.calls.clear();
+    int changed = 0;
+    EventToken t = gm.OnDailyRewardsChanged.Subscribe([&] { ++changed; });
+    S_CounterCheck m;
+    m.nday = c.nday;
+    m.continueSuccess = c.continueSuccess;
+    m.startday = c.startday;
+    m.endday = 12;
+    receive(m);
+    eng_.mainThread.Drain();
+    EXPECT_FALSE(gm.bCanGetDailyRewards);
+    EXPECT_EQ(daily.AttendanceStatus, c.calendar);
+    EXPECT_EQ(daily.ContinuousAttendanceStatus, c.streak);
+    EXPECT_EQ(daily.LoginCount, 12);
+    EXPECT_EQ(daily.bIsContinuousLogin, c.continueSuccess);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"ViewRewards(counter)"}));
+    gm.OnDailyRewardsChanged.Unsubscribe(t);
+  }
+}
+
+TEST_F(AnswerHooksTest, StreakRestoreAsksForAFreshCheckAndResetClearsTheMilestones) {
+  DailyRewardsInfo& daily = player().DailyRewards;
+  S_ContinueRestart restart;
+  restart.continueSuccess = false;  // asked again whatever it says
+  restart.endday = 4;
+  receive(restart);
+  EXPECT_EQ(requests_.counter, 1);
+  EXPECT_TRUE(daily.bIsContinuousLogin);
+  EXPECT_EQ(daily.LoginCount, 4);
+
+  daily.ContinuousAttendanceStatus = {0, 2, 2, 0, 0, 0};
+  daily.ContinuousReceivedCount = 2;
+  S_ResetContinue reset;
+  reset.endday = 1;
+  receive(reset);
+  EXPECT_EQ(daily.ContinuousAttendanceStatus, (std::array<int32_t, 6>{}));
+  EXPECT_EQ(daily.ContinuousReceivedCount, 0);
+  EXPECT_FALSE(daily.bIsContinuousLogin);
+  EXPECT_EQ(daily.LoginCount, 1);
 }
 
 }  // namespace
