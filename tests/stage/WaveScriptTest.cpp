@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -142,6 +144,34 @@ TEST_F(WaveFileTest, LoadReadsTheWavesFolderInFileOrder) {
   engine::Random random(1);
   WaveScript s = WaveScript::Load(resources, "stage_x", random);
   EXPECT_EQ(typesOf(s), (std::vector<Type>{Type::NORMAL, Type::USEMAGNET, Type::FIRSTBOSS}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedWaves, EveryScriptReadsWholeAndTogetherTheyHoldEveryLineShape) {
+  const char* source = std::getenv("GAME_SOURCE_DIR");
+  engine::Resources resources(std::filesystem::path(source ? source : ".") / "resources");
+  std::set<Type> types;
+  bool fixedPoint = false, squareArena = false, instant = false;
+  for (const std::string& path : resources.list("waves")) {
+    SCOPED_TRACE(path);
+    engine::Random random(1);
+    WaveScript s = WaveScript::Load(resources, path.substr(std::string(WaveScript::kFolder).size()), random);
+    EXPECT_TRUE(s.faults.empty());
+    EXPECT_FALSE(s.waves.empty());
+    for (const Wave& w : s.waves) {
+      types.insert(w.type);
+      fixedPoint = fixedPoint || w.isPositionUse;
+      squareArena = squareArena || (w.isBoss() && w.width == w.height);
+      instant = instant || (w.type == Type::NORMAL && w.endTime == w.startTime);
+    }
+  }
+  EXPECT_EQ(types.size(), static_cast<std::size_t>(Type::DDIYONG) + 1);
+  EXPECT_TRUE(fixedPoint);
+  EXPECT_TRUE(squareArena);
+  EXPECT_TRUE(instant);
 }
 
 }  // namespace
