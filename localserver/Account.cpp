@@ -20,11 +20,24 @@ struct nlohmann::adl_serializer<StageRewardInfo> {
 
 namespace localserver {
 
+void to_json(nlohmann::json& out, const OwnedEquip& equip) {
+  out = {{"index", equip.index}, {"itemcode", equip.itemcode}, {"grade", equip.grade}, {"level", equip.level},
+         {"part", equip.part}};
+}
+
+void from_json(const nlohmann::json& in, OwnedEquip& equip) {
+  in.at("index").get_to(equip.index);
+  in.at("itemcode").get_to(equip.itemcode);
+  if (in.contains("grade")) in.at("grade").get_to(equip.grade);
+  if (in.contains("level")) in.at("level").get_to(equip.level);
+  in.at("part").get_to(equip.part);
+}
+
 #define ACCOUNT_FIELDS(X)                                                                                      \
   X(userid) X(nickname) X(freeEditnickname) X(isNewUser) X(level) X(exp) X(energyMax) X(energy)                \
   X(energyCountedAt) X(purchaseDay) X(energyAdsUsed) X(energyBuysUsed) X(gold) X(gem) X(commonkey)              \
   X(premiumkey) X(platinumkey) X(gene) X(revivalcoin) X(unlockStage) X(unlockShowStage) X(recordstage)          \
-  X(recordtime) X(stageMaxTimes) X(stageRewardInfos) X(playingStage) X(revivalsUsed) X(revivalAdUsed)
+  X(recordtime) X(stageMaxTimes) X(stageRewardInfos) X(equips) X(worn) X(scrolls) X(playingStage) X(revivalsUsed) X(revivalAdUsed)
 
 void to_json(nlohmann::json& out, const Account& account) {
   out = nlohmann::json::object();

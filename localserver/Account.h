@@ -10,6 +10,7 @@
 // A file that is not a readable account is logged and left alone: the server then plays a
 // fresh account in memory and never writes over the file.
 
+#include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,6 +19,16 @@
 #include "net/wire/Reward.h"
 
 namespace localserver {
+
+// An owned piece of equipment; `part` is its slot (Weapon 0 to Shoes 5) as the item table
+// gives it, kept here because the server has no item table.
+struct OwnedEquip {
+  int32_t index = 0;  // the server index, positive and unique
+  int32_t itemcode = 0;
+  int32_t grade = 0;
+  int32_t level = 1;
+  int32_t part = 0;
+};
 
 struct Account {
   int32_t userid = 1;
@@ -49,6 +60,10 @@ struct Account {
   int64_t recordtime = 0;
   std::vector<int64_t> stageMaxTimes;  // entry i: the longest survival of stage i + 1
   std::vector<StageRewardInfo> stageRewardInfos;
+
+  std::vector<OwnedEquip> equips;
+  std::array<int32_t, 6> worn{};     // the server index worn per slot, 0 for none
+  std::array<int32_t, 6> scrolls{};  // scroll stacks per slot
 
   // The stage in play, 0 when none; its revive counters.
   int32_t playingStage = 0;

@@ -200,6 +200,20 @@ class GameServer::Connection {
         return apply<C_UnlockShowStage>(id, body, [](Rules& rules, auto& r) { return rules.UnlockShowStage(r); });
       case C_DoRevival::ProtocolId:
         return apply<C_DoRevival>(id, body, [](Rules& rules, auto& r) { return rules.DoRevival(r); });
+      case C_EquipList::ProtocolId:
+        return apply<C_EquipList>(id, body, [](Rules& rules, auto&) { return rules.EquipList(); });
+      case C_WearEquip::ProtocolId:
+        return apply<C_WearEquip>(id, body, [](Rules& rules, auto&) { return rules.WearEquip(); });
+      case C_TakeOnEquip::ProtocolId:
+        return apply<C_TakeOnEquip>(id, body, [](Rules& rules, auto& r) { return rules.TakeOnEquip(r); });
+      case C_LevelUpEquip::ProtocolId:
+        return apply<C_LevelUpEquip>(id, body, [](Rules& rules, auto& r) { return rules.LevelUpEquip(r); });
+      case C_LevelUpAllEquip::ProtocolId:
+        return apply<C_LevelUpAllEquip>(id, body, [](Rules& rules, auto& r) { return rules.LevelUpAllEquip(r); });
+      case C_ResetExpected::ProtocolId:
+        return apply<C_ResetExpected>(id, body, [](Rules& rules, auto& r) { return rules.ResetExpected(r); });
+      case C_ResetEquip::ProtocolId:
+        return apply<C_ResetEquip>(id, body, [](Rules& rules, auto& r) { return rules.ResetEquip(r); });
       default:
         logIn(id, {{"bytes", body.size()}, {"answered", false}});
         return true;

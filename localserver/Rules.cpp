@@ -23,6 +23,8 @@ int64_t expNeeded(int32_t level) { return int64_t{RuleNumbers::ExpPerLevel} * st
 
 bool validStage(int32_t stage) { return stage >= 1 && stage <= RuleNumbers::StageCount; }
 
+bool validPart(int32_t part) { return part >= 0 && part < 6; }
+
 Reward reward(RewardType type, int32_t count) { return Reward{static_cast<int32_t>(type), count, 0, 0}; }
 
 }  // namespace
@@ -355,7 +357,148 @@ S_InitializeDatas Rules::InitialData() {
   data.platinumkey = account_.platinumkey;
   data.gene = account_.gene;
   data.revivalcoin = account_.revivalcoin;
+  copyScrolls(data);
+  for (const OwnedEquip& piece : account_.equips) data.equips.push_back({piece.index, piece.itemcode, piece.grade, piece.level});
+  S_WearEquip worn = WearEquip();
+  data.weapon = worn.weapon;
+  data.necklace = worn.necklace;
+  data.gloves = worn.gloves;
+  data.armor = worn.armor;
+  data.pants = worn.pants;
+  data.shoes = worn.shoes;
   return data;
 }
+
+// Equipment. A level-up of a piece at level L costs EquipGoldPerLevel * L gold and one scroll
+// of its slot, up to MaxEquipLevel; without them the answer carries the level unchanged.
+OwnedEquip* Rules::equip(int32_t index) {
+  for (OwnedEquip& piece : account_.equips) {
+    if (piece.index == index) return &piece;
+  }
+  return nullptr;
+}
+
+S_EquipList Rules::EquipList() const {
+  S_EquipList answer;
+  for (const OwnedEquip& piece : account_.equips) {
+    answer.equipitems.push_back({piece.index, piece.itemcode, piece.grade, piece.level});
+  }
+  copyScrolls(answer);
+  return answer;
+}
+
+void Rules::copyScrolls(ScrollCounts& out) const {
+  const auto& s = account_.scrolls;
+  out.weaponscroll = s[0];
+  out.necklacescroll = s[1];
+  out.glovesscroll = s[2];
+  out.armorscroll = s[3];
+  out.pantsscroll = s[4];
+  out.shoesscroll = s[5];
+}
+
+S_WearEquip Rules::WearEquip() const {
+  const auto& w = account_.worn;
+  S_WearEquip answer;
+  answer.weapon = w[0];
+  answer.necklace = w[1];
+  answer.gloves = w[2];
+  answer.armor = w[3];
+  answer.pants = w[4];
+  answer.shoes = w[5];
+  return answer;
+}
+
+// Wearing: the piece must be owned and made for the slot; index -1 takes the slot's piece
+// off. The answer names the piece worn there before.
+std::optional<S_TakeOnEquip> Rules::TakeOnEquip(const C_TakeOnEquip& request) {
+  if (!validPart(request.part)) return refuse("a slot " + std::to_string(request.part) + " out of range");
+  int32_t& slot = account_.worn[static_cast<size_t>(request.part)];
+  if (request.index != -1) {
+    const OwnedEquip* piece = equip(request.index);
+    if (!piece) return refuse("a piece " + std::to_string(request.index) + " the account does not own");
+    if (piece->part != request.part) return refuse("a piece worn in a slot it is not made for");
+  }
+  S_TakeOnEquip answer;
+  answer.index = slot;
+  answer.part = request.part;
+  slot = std::max(request.index, 0);
+  return answer;
+}
+
+bool Rules::levelUpOnce(OwnedEquip& piece) {
+  if (piece.level >= N::MaxEquipLevel || !validPart(piece.part)) return false;
+  int32_t gold = N::EquipGoldPerLevel * std::max(piece.level, 1);
+  int32_t& scrolls = account_.scrolls[static_cast<size_t>(piece.part)];
+  if (account_.gold < gold || scrolls < 1) return false;
+  account_.gold -= gold;
+  --scrolls;
+  piece.level = std::max(piece.level, 1) + 1;
+  return true;
+}
+
+template <class Answer>
+std::optional<Answer> Rules::levelUp(int32_t index, bool all) {
+  OwnedEquip* piece = equip(index);
+  if (!piece) return refuse("a level-up of a piece " + std::to_string(index) + " the account does not own");
+  if (!validPart(piece->part)) return refuse("a level-up of a piece that names no slot");
+  while (levelUpOnce(*piece) && all) {
+  }
+  Answer answer;
+  answer.index = piece->index;
+  answer.level = piece->level;
+  answer.gold = account_.gold;
+  copyScrolls(answer);
+  return answer;
+}
+
+std::optional<S_LevelUpEquip> Rules::LevelUpEquip(const C_LevelUpEquip& request) {
+  return levelUp<S_LevelUpEquip>(request.index, false);
+}
+
+std::optional<S_LevelUpAllEquip> Rules::LevelUpAllEquip(const C_LevelUpAllEquip& request) {
+  return levelUp<S_LevelUpAllEquip>(request.index, true);
+}
+
+// A level reset (type 0) returns the gold and scrolls every level-up took and sets the piece
+// back to level 1; grade resets (type 1) are not offered and are ignored.
+std::optional<std::vector<Reward>> Rules::resetReturn(const C_ResetEquip& request) {
+  if (request.type != 0) return refuse("a reset of type " + std::to_string(request.type) + ", not offered");
+  OwnedEquip* piece = equip(request.index);
+  if (!piece) return refuse("a reset of a piece " + std::to_string(request.index) + " the account does not own");
+  if (!validPart(piece->part)) return refuse("a reset of a piece that names no slot");
+  int64_t gold = 0;
+  for (int32_t level = 1; level < std::min(piece->level, N::MaxEquipLevel); ++level) gold += N::EquipGoldPerLevel * level;
+  std::vector<Reward> rewards;
+  if (gold > 0) rewards.push_back(reward(RewardType::GOLD, static_cast<int32_t>(gold)));
+  return rewards;
+}
+
+std::optional<S_ResetExpected> Rules::ResetExpected(const C_ResetExpected& request) {
+  C_ResetEquip as;
+  as.index = request.index;
+  as.type = request.type;
+  auto rewards = resetReturn(as);
+  if (!rewards) return std::nullopt;
+  S_ResetExpected answer;
+  answer.type = request.type;
+  answer.rewards = std::move(*rewards);
+  return answer;
+}
+
+std::optional<S_ResetEquip> Rules::ResetEquip(const C_ResetEquip& request) {
+  auto rewards = resetReturn(request);
+  if (!rewards) return std::nullopt;
+  OwnedEquip& piece = *equip(request.index);
+  int32_t levels = std::clamp(piece.level, 1, N::MaxEquipLevel) - 1;
+  for (const Reward& r : *rewards) add(account_.gold, r.count);
+  add(account_.scrolls[static_cast<size_t>(piece.part)], levels);
+  piece.level = 1;
+  S_ResetEquip answer;
+  answer.type = request.type;
+  answer.rewards = std::move(*rewards);
+  return answer;
+}
+
 
 }  // namespace localserver

@@ -17,6 +17,7 @@
 
 #include "localserver/Account.h"
 #include "net/messages/AccountMessages.h"
+#include "net/messages/EquipmentMessages.h"
 #include "net/messages/InitialDataMessages.h"
 #include "net/messages/RevivalMessages.h"
 #include "net/messages/StageMessages.h"
@@ -42,6 +43,8 @@ struct RuleNumbers {
   static constexpr int32_t RevivalAdsPerStage = 1;
   static constexpr int32_t RevivalCoinCost = 1;
   static constexpr int32_t RevivalGemCost = 50;
+  static constexpr int32_t EquipGoldPerLevel = 100;  // times the level the piece has
+  static constexpr int32_t MaxEquipLevel = 30;
 };
 
 class Rules {
@@ -59,6 +62,13 @@ class Rules {
   S_UnlockStage UnlockStage() const;
   std::optional<S_UnlockShowStage> UnlockShowStage(const C_UnlockShowStage& request);
   std::optional<S_DoRevival> DoRevival(const C_DoRevival& request);
+  S_EquipList EquipList() const;
+  S_WearEquip WearEquip() const;
+  std::optional<S_TakeOnEquip> TakeOnEquip(const C_TakeOnEquip& request);
+  std::optional<S_LevelUpEquip> LevelUpEquip(const C_LevelUpEquip& request);
+  std::optional<S_LevelUpAllEquip> LevelUpAllEquip(const C_LevelUpAllEquip& request);
+  std::optional<S_ResetExpected> ResetExpected(const C_ResetExpected& request);
+  std::optional<S_ResetEquip> ResetEquip(const C_ResetEquip& request);
 
   // The level-up a grant caused, once; the server sends it unasked after the answer.
   std::optional<S_LevelUpReward> TakeLevelUp();
@@ -79,6 +89,12 @@ class Rules {
   bool endStage(int32_t& stageValue, const char* what);
   void fillRevival(S_DoRevival& answer) const;
   std::nullopt_t refuse(std::string why);
+  OwnedEquip* equip(int32_t index);
+  void copyScrolls(ScrollCounts& out) const;
+  bool levelUpOnce(OwnedEquip& piece);
+  template <class Answer>
+  std::optional<Answer> levelUp(int32_t index, bool all);
+  std::optional<std::vector<Reward>> resetReturn(const C_ResetEquip& request);
 
   Account& account_;
   std::function<int64_t()> now_;

@@ -36,6 +36,8 @@ TEST_F(AccountFileTest, SavedAccountIsReadByFieldNameAndLoadsBack) {
     file.account.gold = 1234;
     file.account.nickname = "Runner";
     file.account.stageRewardInfos = {{2, 1, 1}};
+    file.account.equips = {{8, 2004, 1, 3, 5}};
+    file.account.worn = {0, 0, 0, 0, 0, 8};
     ASSERT_TRUE(file.Save());
   }
   auto text = nlohmann::json::parse(read());
@@ -49,6 +51,10 @@ TEST_F(AccountFileTest, SavedAccountIsReadByFieldNameAndLoadsBack) {
   EXPECT_EQ(again.account.nickname, "Runner");
   ASSERT_EQ(again.account.stageRewardInfos.size(), 1u);
   EXPECT_EQ(again.account.stageRewardInfos[0], (StageRewardInfo{2, 1, 1}));
+  ASSERT_EQ(again.account.equips.size(), 1u);
+  EXPECT_EQ(again.account.equips[0].part, 5);
+  EXPECT_EQ(again.account.equips[0].level, 3);
+  EXPECT_EQ(again.account.worn[5], 8);
 }
 
 TEST_F(AccountFileTest, SeededFileKeepsDefaultsForFieldsItLeavesOut) {
@@ -64,7 +70,8 @@ TEST_F(AccountFileTest, SeededFileKeepsDefaultsForFieldsItLeavesOut) {
 // in memory and the file keeps what it had.
 TEST_F(AccountFileTest, UnreadableFileIsLeftAsItIs) {
   const char* cases[] = {"not json at all", R"([1, 2, 3])", R"({"gold": "lots"})",
-                         R"({"stageRewardInfos": [{"stage": 1}]})"};
+                         R"({"stageRewardInfos": [{"stage": 1}]})", R"({"worn": [1, 2]})",
+                         R"({"equips": [{"index": 1, "itemcode": 5}]})"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     write(text);

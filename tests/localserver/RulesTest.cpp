@@ -388,7 +388,9 @@ TEST_F(RulesTest, ShownStageOnlyMovesForwardWithinTheUnlocked) {
     request.unlockShowStage = c.shown;
     auto answer = rules.UnlockShowStage(request);
     EXPECT_EQ(answer.has_value(), c.answered);
-    if (answer) EXPECT_EQ(answer->unlockShowStage, c.after);
+    if (answer) {
+      EXPECT_EQ(answer->unlockShowStage, c.after);
+    }
     EXPECT_EQ(account.unlockShowStage, c.after);
   }
 }
@@ -408,6 +410,127 @@ TEST_F(RulesTest, InitialDataCarriesTheAccount) {
   EXPECT_EQ(data.playCostEnergy, RuleNumbers::PlayCostEnergy);
   ASSERT_EQ(data.stageMaxTimes.size(), 2u);
   EXPECT_EQ(data.stageMaxTimes[1].time, 90);
+}
+
+TEST_F(RulesTest, WearingNeedsAnOwnedPieceMadeForTheSlot) {
+  struct Case {
+    const char* name;
+    int32_t index, part;
+    bool answered;
+    int32_t before, wornAfter;
+  } cases[] = {
+      {"owned piece in its slot", 12, 3, true, 7, 12},
+      {"take the slot off", -1, 3, true, 7, 0},
+      {"the slot it is not made for", 12, 2, false, 0, 0},
+      {"a piece not owned", 99, 3, false, 0, 7},
+      {"slot 6", 12, 6, false, 0, 7},
+      {"slot -1", 12, -1, false, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    account.equips = {{7, 3001, 1, 1, 3}, {12, 3002, 2, 1, 3}};
+    account.worn = {0, 0, 0, 7, 0, 0};
+    C_TakeOnEquip request;
+    request.index = c.index;
+    request.part = c.part;
+    auto answer = rules.TakeOnEquip(request);
+    ASSERT_EQ(answer.has_value(), c.answered);
+    if (answer) {
+      EXPECT_EQ(answer->index, c.before);
+      EXPECT_EQ(answer->part, c.part);
+    }
+    if (c.answered || c.part == 3) {
+      EXPECT_EQ(account.worn[3], c.wornAfter);
+    }
+    EXPECT_EQ(rules.WearEquip().armor, account.worn[3]);
+  }
+}
+
+TEST_F(RulesTest, LevelUpSpendsGoldAndAScrollOfTheSlot) {
+  struct Case {
+    const char* name;
+    int32_t level, gold, scrolls;
+    bool all;
+    int32_t levelAfter, goldAfter, scrollsAfter;
+  } cases[] = {
+      {"one level", 1, 150, 2, false, 2, 50, 1},
+      {"short of gold", 2, 199, 2, false, 2, 199, 2},
+      {"no scroll", 1, 500, 0, false, 1, 500, 0},
+      {"all it can pay for", 1, 1000, 10, true, 5, 0, 6},
+      {"all stops at the scrolls", 1, 1000, 2, true, 3, 700, 0},
+      {"at the top level", RuleNumbers::MaxEquipLevel, 100000, 5, true, RuleNumbers::MaxEquipLevel, 100000, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    account.equips = {{4, 1001, 0, c.level, 0}};
+    account.gold = c.gold;
+    account.scrolls = {c.scrolls, 50, 50, 50, 50, 50};
+    EquipLevelUpResult answer;
+    if (c.all) {
+      C_LevelUpAllEquip request;
+      request.index = 4;
+      auto all = rules.LevelUpAllEquip(request);
+      ASSERT_TRUE(all);
+      answer = *all;
+    } else {
+      C_LevelUpEquip request;
+      request.index = 4;
+      auto one = rules.LevelUpEquip(request);
+      ASSERT_TRUE(one);
+      answer = *one;
+    }
+    EXPECT_EQ(answer.index, 4);
+    EXPECT_EQ(answer.level, c.levelAfter);
+    EXPECT_EQ(answer.gold, c.goldAfter);
+    EXPECT_EQ(answer.weaponscroll, c.scrollsAfter);
+    EXPECT_EQ(answer.necklacescroll, 50);
+    EXPECT_EQ(account.equips[0].level, c.levelAfter);
+    EXPECT_EQ(account.gold, c.goldAfter);
+  }
+}
+
+TEST_F(RulesTest, EquipmentRequestsForUnknownOrSlotlessPiecesAreIgnored) {
+  account.equips = {{4, 1001, 0, 3, 9}};  // a seeded piece with no slot
+  account.gold = 10000;
+  account.scrolls = {9, 9, 9, 9, 9, 9};
+  C_LevelUpEquip levelUp;
+  for (int32_t index : {4, 5}) {
+    SCOPED_TRACE(index);
+    levelUp.index = index;
+    EXPECT_FALSE(rules.LevelUpEquip(levelUp));
+    C_ResetEquip reset;
+    reset.index = index;
+    EXPECT_FALSE(rules.ResetEquip(reset));
+  }
+  EXPECT_EQ(account.equips[0].level, 3);
+  EXPECT_EQ(account.gold, 10000);
+}
+
+TEST_F(RulesTest, LevelResetReturnsWhatTheLevelUpsTook) {
+  account.equips = {{4, 1001, 0, 4, 2}};
+  account.gold = 5;
+  account.scrolls = {};
+  C_ResetExpected preview;
+  preview.index = 4;
+  auto expected = rules.ResetExpected(preview);
+  ASSERT_TRUE(expected);
+  EXPECT_EQ(expected->rewards, (std::vector<Reward>{{1, 600, 0, 0}}));
+  EXPECT_EQ(account.equips[0].level, 4);
+
+  C_ResetEquip gradeReset;
+  gradeReset.index = 4;
+  gradeReset.type = 1;
+  EXPECT_FALSE(rules.ResetEquip(gradeReset));
+
+  C_ResetEquip reset;
+  reset.index = 4;
+  auto answer = rules.ResetEquip(reset);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->rewards, expected->rewards);
+  EXPECT_EQ(account.equips[0].level, 1);
+  EXPECT_EQ(account.gold, 605);
+  EXPECT_EQ(account.scrolls[2], 3);
+  EXPECT_TRUE(rules.ResetEquip(reset)->rewards.empty());  // nothing left to return
 }
 
 }  // namespace
