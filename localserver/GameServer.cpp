@@ -200,6 +200,10 @@ class GameServer::Connection {
         return apply<C_UnlockShowStage>(id, body, [](Rules& rules, auto& r) { return rules.UnlockShowStage(r); });
       case C_DoRevival::ProtocolId:
         return apply<C_DoRevival>(id, body, [](Rules& rules, auto& r) { return rules.DoRevival(r); });
+      case C_EditNickname::ProtocolId:
+        return apply<C_EditNickname>(id, body, [](Rules& rules, auto& r) { return rules.EditNickname(r); });
+      case C_ResettingCurrency::ProtocolId:
+        return apply<C_ResettingCurrency>(id, body, [](Rules& rules, auto&) { return rules.ResettingCurrency(); });
       case C_EquipList::ProtocolId:
         return apply<C_EquipList>(id, body, [](Rules& rules, auto&) { return rules.EquipList(); });
       case C_WearEquip::ProtocolId:

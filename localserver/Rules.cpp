@@ -334,7 +334,7 @@ S_InitializeDatas Rules::InitialData() {
   data.userid = account_.userid;
   data.nickname = account_.nickname;
   data.freeEditnickname = account_.freeEditnickname;
-  data.costGemNickEdit = 100;
+  data.costGemNickEdit = N::NicknameGemPrice;
   data.level = account_.level;
   data.percent = levelPercent() / 100.0f;
   data.energyMax = account_.energyMax;
@@ -500,5 +500,29 @@ std::optional<S_ResetEquip> Rules::ResetEquip(const C_ResetEquip& request) {
   return answer;
 }
 
+
+// Nickname: 1 to MaxNicknameLength characters and different from the current one; the
+// first change is free, later ones cost NicknameGemPrice. Otherwise `isEdit` is false and
+// nothing changes.
+S_EditNickname Rules::EditNickname(const C_EditNickname& request) {
+  size_t characters = 0;
+  for (unsigned char byte : request.nickname) characters += (byte & 0xC0) != 0x80 ? 1 : 0;
+  bool valid = characters >= 1 && characters <= N::MaxNicknameLength && request.nickname != account_.nickname;
+  bool free = !account_.freeEditnickname;
+  S_EditNickname answer;
+  if (valid && (free || account_.gem >= N::NicknameGemPrice)) {
+    if (!free) account_.gem -= N::NicknameGemPrice;
+    account_.freeEditnickname = true;
+    account_.nickname = request.nickname;
+    answer.isEdit = true;
+  }
+  answer.nickname = account_.nickname;
+  answer.freeEditnickname = account_.freeEditnickname;
+  answer.CurrencyGem = account_.gem;
+  return answer;
+}
+
+// The local server never resets the currencies; the answer says so.
+S_ResettingCurrency Rules::ResettingCurrency() const { return S_ResettingCurrency{}; }
 
 }  // namespace localserver

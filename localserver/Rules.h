@@ -45,6 +45,8 @@ struct RuleNumbers {
   static constexpr int32_t RevivalGemCost = 50;
   static constexpr int32_t EquipGoldPerLevel = 100;  // times the level the piece has
   static constexpr int32_t MaxEquipLevel = 30;
+  static constexpr size_t MaxNicknameLength = 15;
+  static constexpr int32_t NicknameGemPrice = 100;
 };
 
 class Rules {
@@ -52,6 +54,8 @@ class Rules {
   Rules(Account& account, std::function<int64_t()> now) : account_(account), now_(std::move(now)) {}
 
   S_InitializeDatas InitialData();
+  S_EditNickname EditNickname(const C_EditNickname& request);
+  S_ResettingCurrency ResettingCurrency() const;
   S_CurrentEnergy CurrentEnergy();
   S_BuyEnergy BuyEnergy(const C_BuyEnergy& request);
   S_CurrentLevelExp LevelExp() const;

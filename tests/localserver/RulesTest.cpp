@@ -533,4 +533,40 @@ TEST_F(RulesTest, LevelResetReturnsWhatTheLevelUpsTook) {
   EXPECT_TRUE(rules.ResetEquip(reset)->rewards.empty());  // nothing left to return
 }
 
+TEST_F(RulesTest, NicknameChangeIsFreeOnceThenCostsGems) {
+  struct Case {
+    const char* name;
+    std::string nickname;
+    bool usedFree;
+    int32_t gem;
+    bool isEdit;
+    int32_t gemAfter;
+  } cases[] = {
+      {"free change", "Runner", false, 0, true, 0},
+      {"paid change", "Runner", true, 130, true, 30},
+      {"paid without the gems", "Runner", true, 99, false, 99},
+      {"the same name", "Player", false, 500, false, 500},
+      {"empty", "", false, 500, false, 500},
+      {"fifteen characters", std::string(15, 'a'), false, 0, true, 0},
+      {"sixteen characters", std::string(16, 'a'), false, 0, false, 0},
+      {"fifteen two-byte characters", [] { std::string s; for (int i = 0; i < 15; ++i) s += "\xC3\xA9"; return s; }(),
+       false, 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    account.nickname = "Player";
+    account.freeEditnickname = c.usedFree;
+    account.gem = c.gem;
+    C_EditNickname request;
+    request.nickname = c.nickname;
+    S_EditNickname answer = rules.EditNickname(request);
+    EXPECT_EQ(answer.isEdit, c.isEdit);
+    EXPECT_EQ(answer.nickname, c.isEdit ? c.nickname : "Player");
+    EXPECT_EQ(account.nickname, answer.nickname);
+    EXPECT_EQ(answer.freeEditnickname, c.isEdit || c.usedFree);
+    EXPECT_EQ(answer.CurrencyGem, c.gemAfter);
+    EXPECT_EQ(account.gem, c.gemAfter);
+  }
+}
+
 }  // namespace
