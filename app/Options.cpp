@@ -30,13 +30,13 @@ bool loopbackHost(const std::string& url) {
 
 }  // namespace
 
-const char* Usage() {
+const char* usage() {
   return "usage: game [--headless] [--fast] [--frames N] [--screenshot FILE] [--seed N] [--api URL]\n"
          "            [--game-port P] [--server-key SHA256] [--settings FILE] [--resources DIR]\n"
          "            [--log-level debug|info|warning|error]\n";
 }
 
-ParseResult ParseOptions(const std::vector<std::string>& args) {
+ParseResult parseOptions(const std::vector<std::string>& args) {
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -85,7 +85,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   return {o, ""};
 }
 
-std::string CheckFolders(const Options& o) {
+std::string checkFolders(const Options& o) {
   std::error_code ec;
   if (!std::filesystem::is_directory(o.resources, ec))
     return "resources folder not found: " + o.resources + " (name it with --resources DIR)";

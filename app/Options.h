@@ -33,10 +33,10 @@ struct ParseResult {
   std::string error;  // set when options is empty
 };
 
-ParseResult ParseOptions(const std::vector<std::string>& args);
-const char* Usage();
+ParseResult parseOptions(const std::vector<std::string>& args);
+const char* usage();
 // Why the program cannot start with these options ("" when it can): a resources folder that
 // is not there would otherwise start a game with nothing to show.
-std::string CheckFolders(const Options& options);
+std::string checkFolders(const Options& options);
 
 }  // namespace app

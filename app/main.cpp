@@ -17,14 +17,14 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  app::ParseResult parsed = app::ParseOptions(args);
+  app::ParseResult parsed = app::parseOptions(args);
   if (!parsed.options) {
-    std::fprintf(stderr, "%s\n%s", parsed.error.c_str(), app::Usage());
+    std::fprintf(stderr, "%s\n%s", parsed.error.c_str(), app::usage());
     return 2;
   }
   const app::Options& opt = *parsed.options;
   engine::Log::setMinimumLevel(opt.logLevel);
-  if (std::string why = app::CheckFolders(opt); !why.empty()) {
+  if (std::string why = app::checkFolders(opt); !why.empty()) {
     std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   eng.scene.CreateObject("MainThreadQueue")->AddComponent<engine::MainThreadDrain>();
 
   // The window, or its headless stand-in: the same code either way.
-  std::unique_ptr<engine::GraphicsDevice> device = engine::GraphicsDevice::Create(
+  std::unique_ptr<engine::GraphicsDevice> device = engine::GraphicsDevice::create(
       {.width = 720, .height = 1280, .headless = opt.headless, .vsync = false});
   if (!device) return 1;
   engine::log::info("game: ", device->width(), " x ", device->height(), " through the ",
@@ -51,17 +51,17 @@ int main(int argc, char** argv) {
   engine::ComponentRegistry& registry = eng.scene.registry();
   engine::Animator::Register(registry);
   engine::VideoPlayer::Register(registry);
-  engine::RegisterSkeletonComponents(registry);
-  engine::RegisterParticleComponents(registry);
+  engine::registerSkeletonComponents(registry);
+  engine::registerParticleComponents(registry);
   // The camera the screens draw through until a stage brings its own.
   eng.scene.CreateObject("Main Camera")->AddComponent<engine::Camera>();
 
   engine::Input input;
-  eng.scene.AddHook(engine::FrameStage::Input, [&] {
-    input.BeginFrame();
-    if (!device->PollEvents(input)) eng.Quit();
+  eng.scene.addHook(engine::FrameStage::Input, [&] {
+    input.beginFrame();
+    if (!device->pollEvents(input)) eng.Quit();
   });
-  eng.scene.AddHook(engine::FrameStage::Render, [&] {
+  eng.scene.addHook(engine::FrameStage::Render, [&] {
     renderer.renderFrame(eng.scene.roots());
     device->Present();
   });
@@ -71,6 +71,6 @@ int main(int argc, char** argv) {
   else
     eng.runRealtime(opt.frames, 60);
   engine::log::info("game: ran ", eng.clock.frameCount(), " frames");
-  if (!opt.screenshot.empty() && !device->WritePng(opt.screenshot)) return 1;
+  if (!opt.screenshot.empty() && !device->writePng(opt.screenshot)) return 1;
   return 0;
 }

@@ -49,7 +49,7 @@ engine::GameObject* uiUtil::load(const std::string& path, engine::GameObject* pa
     if (logMissing) engine::log::warning("LoadPrefab null : ", path);
     return nullptr;
   }
-  return engine::ui::InstantiateLayout(
+  return engine::ui::instantiateLayout(
       *layout, gm_.scene(), parent,
       stretch ? engine::ui::LayoutPlacement::Stretch : engine::ui::LayoutPlacement::KeepAnchors);
 }

@@ -32,7 +32,7 @@ constexpr int kSprites = 100;
 constexpr int kPlacements = 10000;
 
 engine::GraphicsDevice& Device() {
-  static std::unique_ptr<engine::GraphicsDevice> device = engine::GraphicsDevice::Create(
+  static std::unique_ptr<engine::GraphicsDevice> device = engine::GraphicsDevice::create(
       {.width = 1280, .height = 720, .title = "bench", .headless = true, .vsync = false});
   if (!device) std::abort();
   return *device;

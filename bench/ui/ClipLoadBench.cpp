@@ -27,11 +27,11 @@ void BM_ColdSplashWithOutro(benchmark::State& state) {
   for (auto _ : state) {
     engine::Engine eng({.resourcesRoot = "resources"});
     engine::ui::UiSystem ui(eng.scene);
-    engine::ui::RegisterUiComponents(eng.scene.registry());
+    engine::ui::registerUiComponents(eng.scene.registry());
     ui.setScreenSize(1080, 1920);
     engine::GameObject* root = eng.scene.CreateObject("uiroot");
     root->AddComponent<engine::ui::Canvas>();
-    engine::GameObject* splash = engine::ui::LoadLayout(eng.resources, eng.scene, "ui/prefab/demo_Loding", root,
+    engine::GameObject* splash = engine::ui::loadLayout(eng.resources, eng.scene, "ui/prefab/demo_Loding", root,
                                                         engine::ui::LayoutPlacement::Stretch);
     auto* player = splash->AddComponent<AnimationPlayer>();
     player->Load("ui/Animations/cioutro");

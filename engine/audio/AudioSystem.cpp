@@ -21,7 +21,7 @@ AudioSystem::AudioSystem(Engine& engine, Desc desc)
   }
   if (!sdl_) {
     null_ = std::make_unique<NullAudioDevice>(mixer_);
-    hook_ = engine_.scene.AddHook(FrameStage::Input,
+    hook_ = engine_.scene.addHook(FrameStage::Input,
                                   [this] { null_->advance(engine_.clock.unscaledDeltaTime()); });
   }
   AudioSource::Register(engine_.scene.registry());
@@ -31,7 +31,7 @@ AudioSystem::AudioSystem(Engine& engine, Desc desc)
 AudioSystem::~AudioSystem() {
   if (sdl_) sdl_->close();
   if (engineLife_.gone()) return;
-  if (hook_) engine_.scene.RemoveHook(hook_);
+  if (hook_) engine_.scene.removeHook(hook_);
   if (engine_.services.get<AudioSystem>() == this) engine_.services.set<AudioSystem>(nullptr);
 }
 

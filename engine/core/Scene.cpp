@@ -92,13 +92,13 @@ GameObject* Scene::FindByName(std::string_view name) const {
   return nullptr;
 }
 
-int Scene::AddHook(FrameStage stage, std::function<void()> fn) {
+int Scene::addHook(FrameStage stage, std::function<void()> fn) {
   int id = nextHookId_++;
   hooks_.push_back(Hook{id, stage, std::make_shared<std::function<void()>>(std::move(fn))});
   return id;
 }
 
-void Scene::RemoveHook(int id) {
+void Scene::removeHook(int id) {
   std::erase_if(hooks_, [&](const Hook& h) { return h.id == id; });
 }
 

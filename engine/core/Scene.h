@@ -62,9 +62,9 @@ class Scene {
   GameObject* FindByName(std::string_view name) const;
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
 
-  // Runs a function at a point of every frame; returns an id for RemoveHook.
-  int AddHook(FrameStage stage, std::function<void()> fn);
-  void RemoveHook(int id);
+  // Runs a function at a point of every frame; returns an id for removeHook.
+  int addHook(FrameStage stage, std::function<void()> fn);
+  void removeHook(int id);
 
   void frame();
 

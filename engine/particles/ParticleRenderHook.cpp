@@ -12,11 +12,11 @@ namespace engine {
 
 ParticleRenderHook::ParticleRenderHook(Renderer& renderer, Scene& scene)
     : renderer_(renderer), scene_(scene), sceneLife_(scene.lifetime()), rendererLife_(renderer.lifetime()) {
-  hook_ = scene_.AddHook(FrameStage::BeforeRender, [this] { QueueFrame(); });
+  hook_ = scene_.addHook(FrameStage::BeforeRender, [this] { QueueFrame(); });
 }
 
 ParticleRenderHook::~ParticleRenderHook() {
-  if (sceneLife_.alive()) scene_.RemoveHook(hook_);
+  if (sceneLife_.alive()) scene_.removeHook(hook_);
 }
 
 void ParticleRenderHook::gather(GameObject& object, bool cameras) {
@@ -64,7 +64,7 @@ void ParticleRenderHook::QueueFor(Camera& camera) {
   queueGathered(camera, 0);
 }
 
-void RegisterParticleComponents(ComponentRegistry& registry) {
+void registerParticleComponents(ComponentRegistry& registry) {
   registry.add<ParticleSystem>("ParticleSystem");
   registry.add<ParticleSystemRenderer>("ParticleSystemRenderer");
   registry.add<TrailRenderer>("TrailRenderer");

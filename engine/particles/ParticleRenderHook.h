@@ -5,11 +5,11 @@
 //
 //   Renderer renderer(backend);
 //   ParticleRenderHook particles(renderer, eng.scene);   // the scene or renderer may go first
-//   scene.AddHook(FrameStage::Render, [&] { renderer.renderFrame(scene.roots()); });
+//   scene.addHook(FrameStage::Render, [&] { renderer.renderFrame(scene.roots()); });
 //
 // Draws queued in a frame that no renderFrame drew are taken back and queued anew the next
 // frame, so frames run without drawing never pile them up. Register the components for
-// templates with RegisterParticleComponents(scene.registry()).
+// templates with registerParticleComponents(scene.registry()).
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +63,6 @@ class ParticleRenderHook {
   int64_t framesQueued_ = 0;
 };
 
-void RegisterParticleComponents(ComponentRegistry& registry);
+void registerParticleComponents(ComponentRegistry& registry);
 
 }  // namespace engine

@@ -749,7 +749,7 @@ void GlBackend::EndFrame() {
   state_.EndFrame();
 }
 
-void GlBackend::PresentToDefaultFramebuffer(int windowWidth, int windowHeight) {
+void GlBackend::presentToDefaultFramebuffer(int windowWidth, int windowHeight) {
   PrepareTarget(*screen_);
   Resolve(*screen_);
   auto* gt = static_cast<GlTarget*>(screen_->gpu.get());

@@ -55,7 +55,7 @@ class GlBackend : public RenderBackend {
   void setStateCaching(bool on) { state_.setCaching(on); }
 
   // Copies the screen into the window's own framebuffer (0), scaled to its size.
-  void PresentToDefaultFramebuffer(int windowWidth, int windowHeight);
+  void presentToDefaultFramebuffer(int windowWidth, int windowHeight);
 
   // Variants compiled so far (tests check that a keyword set compiles once).
   int programCount() const { return static_cast<int>(programs_.size()); }

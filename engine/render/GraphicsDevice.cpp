@@ -22,7 +22,7 @@ void setKey(Input& input, SDL_Keycode code, bool down) {
 
 }  // namespace
 
-std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(const GraphicsDeviceDesc& desc) {
+std::unique_ptr<GraphicsDevice> GraphicsDevice::create(const GraphicsDeviceDesc& desc) {
   if (desc.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::error("Video could not start: ", SDL_GetError());
@@ -65,15 +65,15 @@ std::string GraphicsDevice::videoDriver() {
 }
 
 GraphicsDevice::~GraphicsDevice() {
-  MakeCurrent();     // our GL objects live in our context, whichever was current
+  makeCurrent();     // our GL objects live in our context, whichever was current
   backend_.reset();  // GL objects go while the context still exists
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool GraphicsDevice::PollEvents(Input& input) {
-  input.BeginFrame();
+bool GraphicsDevice::pollEvents(Input& input) {
+  input.beginFrame();
   SDL_Event e;
   auto flip = [this](float x, float y) { return Vector2(x, static_cast<float>(height_) - y); };
   while (SDL_PollEvent(&e)) {
@@ -81,38 +81,38 @@ bool GraphicsDevice::PollEvents(Input& input) {
       case SDL_QUIT: input.quitRequested = true; break;
       case SDL_KEYDOWN:
         setKey(input, e.key.keysym.sym, true);
-        if (e.key.keysym.sym == SDLK_BACKSPACE) input.PressBackspace();
-        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input.PressSubmit();
+        if (e.key.keysym.sym == SDLK_BACKSPACE) input.pressBackspace();
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input.pressSubmit();
         break;
-      case SDL_TEXTINPUT: input.TypeText(e.text.text); break;
+      case SDL_TEXTINPUT: input.typeText(e.text.text); break;
       case SDL_KEYUP: setKey(input, e.key.keysym.sym, false); break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          input.PointerPressed(flip(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          input.pointerPressed(flip(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          input.PointerReleased(flip(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          input.pointerReleased(flip(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
-          input.PointerMoved(flip(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+          input.pointerMoved(flip(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         break;
       // Touch: the finger that went down first is the pointer until it lifts; others are ignored.
       case SDL_FINGERDOWN:
         if (pointerFinger_ < 0) {
           pointerFinger_ = e.tfinger.fingerId;
-          input.PointerPressed(flip(e.tfinger.x * width_, e.tfinger.y * height_));
+          input.pointerPressed(flip(e.tfinger.x * width_, e.tfinger.y * height_));
         }
         break;
       case SDL_FINGERMOTION:
         if (e.tfinger.fingerId == pointerFinger_)
-          input.PointerMoved(flip(e.tfinger.x * width_, e.tfinger.y * height_));
+          input.pointerMoved(flip(e.tfinger.x * width_, e.tfinger.y * height_));
         break;
       case SDL_FINGERUP:
         if (e.tfinger.fingerId == pointerFinger_) {
           pointerFinger_ = -1;
-          input.PointerReleased(flip(e.tfinger.x * width_, e.tfinger.y * height_));
+          input.pointerReleased(flip(e.tfinger.x * width_, e.tfinger.y * height_));
         }
         break;
       case SDL_WINDOWEVENT:
@@ -134,16 +134,16 @@ void GraphicsDevice::Present() {
   if (headless_) return;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
-  backend_->PresentToDefaultFramebuffer(w, h);
+  backend_->presentToDefaultFramebuffer(w, h);
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 
-void GraphicsDevice::MakeCurrent() {
+void GraphicsDevice::makeCurrent() {
   SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
 }
 
-bool GraphicsDevice::WritePng(const std::string& path) {
-  return WriteTargetPng(*backend_, *backend_->screen(), path);
+bool GraphicsDevice::writePng(const std::string& path) {
+  return writeTargetPng(*backend_, *backend_->screen(), path);
 }
 
 }  // namespace engine

@@ -1,14 +1,14 @@
 #pragma once
 // The window (or its headless stand-in) with its OpenGL context and back end.
 //
-//   auto device = GraphicsDevice::Create({.width = 1280, .height = 720, .headless = true});
+//   auto device = GraphicsDevice::create({.width = 1280, .height = 720, .headless = true});
 //   if (!device) return 1;                       // logged why
 //   Renderer renderer(device->backend());
-//   while (device->PollEvents(input)) {         // false once quit was asked for
+//   while (device->pollEvents(input)) {         // false once quit was asked for
 //     ... frame ...
 //     device->Present();
 //   }
-//   device->WritePng("shot.png");                // the last picture shown
+//   device->writePng("shot.png");                // the last picture shown
 //
 // Headless uses SDL's offscreen video driver (EGL on llvmpipe): the same code, no display.
 
@@ -33,7 +33,7 @@ struct GraphicsDeviceDesc {
 class GraphicsDevice {
  public:
   // nullptr (logged) when no window or context can be made.
-  static std::unique_ptr<GraphicsDevice> Create(const GraphicsDeviceDesc& desc);
+  static std::unique_ptr<GraphicsDevice> create(const GraphicsDeviceDesc& desc);
   ~GraphicsDevice();
   GraphicsDevice(const GraphicsDevice&) = delete;
   GraphicsDevice& operator=(const GraphicsDevice&) = delete;
@@ -46,13 +46,13 @@ class GraphicsDevice {
   static std::string videoDriver();
 
   // Reads this frame's events into `input`. False when the user asked to quit.
-  bool PollEvents(Input& input);
+  bool pollEvents(Input& input);
   // Shows the screen target in the window (headless: only finishes the frame).
   void Present();
   // Makes this device's GL context current again (after another device was made).
-  void MakeCurrent();
+  void makeCurrent();
   // Writes the screen target as PNG. False (logged) on failure.
-  bool WritePng(const std::string& path);
+  bool writePng(const std::string& path);
 
  private:
   GraphicsDevice() = default;

@@ -1,5 +1,5 @@
 #pragma once
-// The pointer and keys as the game reads them. GraphicsDevice::PollEvents fills it once
+// The pointer and keys as the game reads them. GraphicsDevice::pollEvents fills it once
 // per frame (step 1 of the frame); tests fill it by hand.
 //
 //   if (input.pointerDown) ...            // went down this frame
@@ -38,28 +38,28 @@ struct Input {
 
   bool key(Key k) const { return keys[static_cast<int>(k)]; }
   // Forgets the one-frame edges; called before a frame's events are read.
-  void BeginFrame() {
+  void beginFrame() {
     pointerDelta = {};
     pointerDown = pointerUp = resized = false;
     text.clear();
   }
   // Typed text; control characters (line breaks, tabs) are dropped: they are keys, not text.
-  void TypeText(std::string_view utf8) {
+  void typeText(std::string_view utf8) {
     for (char c : utf8)
       if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) text += c;
   }
-  void PressBackspace() { text += kTextBackspace; }
-  void PressSubmit() { text += kTextSubmit; }
-  void PointerPressed(Vector2 at) {
+  void pressBackspace() { text += kTextBackspace; }
+  void pressSubmit() { text += kTextSubmit; }
+  void pointerPressed(Vector2 at) {
     pointerHeld = pointerDown = true;
     pointerPosition = at;
   }
-  void PointerMoved(Vector2 at) {
+  void pointerMoved(Vector2 at) {
     pointerDelta = pointerDelta + (at - pointerPosition);
     pointerPosition = at;
   }
-  void PointerReleased(Vector2 at) {
-    PointerMoved(at);
+  void pointerReleased(Vector2 at) {
+    pointerMoved(at);
     pointerHeld = false;
     pointerUp = true;
   }

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<Color32>& pixels) {
+bool writePng(const std::string& path, int width, int height, const std::vector<Color32>& pixels) {
   if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) {
     log::error("PNG '", path, "': picture size does not match its pixels");
     return false;
@@ -28,16 +28,16 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   return true;
 }
 
-bool WriteTargetPng(RenderBackend& backend, RenderTexture& target, const std::string& path) {
+bool writeTargetPng(RenderBackend& backend, RenderTexture& target, const std::string& path) {
   std::vector<Color32> pixels;
   if (!backend.ReadPixels(target, pixels)) {
     log::error("PNG '", path, "': the target could not be read back");
     return false;
   }
-  return WritePng(path, target.width(), target.height(), pixels);
+  return writePng(path, target.width(), target.height(), pixels);
 }
 
-bool ReadPng(const std::string& path, int& width, int& height, std::vector<Color32>& pixels) {
+bool readPng(const std::string& path, int& width, int& height, std::vector<Color32>& pixels) {
   int channels = 0;
   stbi_uc* data = stbi_load(path.c_str(), &width, &height, &channels, 4);
   if (!data) {

@@ -3,8 +3,8 @@
 //
 //   std::vector<Color32> pixels;               // bottom row first, as targets read back
 //   backend.ReadPixels(*target, pixels);
-//   WritePng("out.png", target->width(), target->height(), pixels);
-//   WriteTargetPng(backend, *target, "out.png");  // both steps
+//   writePng("out.png", target->width(), target->height(), pixels);
+//   writeTargetPng(backend, *target, "out.png");  // both steps
 
 #include <string>
 #include <vector>
@@ -16,9 +16,9 @@ namespace engine {
 class RenderBackend;
 class RenderTexture;
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<Color32>& bottomUpPixels);
-bool WriteTargetPng(RenderBackend& backend, RenderTexture& target, const std::string& path);
+bool writePng(const std::string& path, int width, int height, const std::vector<Color32>& bottomUpPixels);
+bool writeTargetPng(RenderBackend& backend, RenderTexture& target, const std::string& path);
 // Reads a PNG as RGBA8 pixels, bottom row first. False (logged) on failure.
-bool ReadPng(const std::string& path, int& width, int& height, std::vector<Color32>& bottomUpPixels);
+bool readPng(const std::string& path, int& width, int& height, std::vector<Color32>& bottomUpPixels);
 
 }  // namespace engine

@@ -294,7 +294,7 @@ void Renderer::Gather(GameObject& object, Gathered& out) {
   for (const auto& child : object.children()) Gather(*child, out);
 }
 
-void Renderer::BeginFrame(std::span<GameObject* const> roots) {
+void Renderer::beginFrame(std::span<GameObject* const> roots) {
   frame_.cameras.clear();
   frame_.lights.clear();
   frame_.renderers.clear();
@@ -314,7 +314,7 @@ void Renderer::renderFrame(const std::vector<std::unique_ptr<GameObject>>& roots
 void Renderer::renderFrame(std::span<GameObject* const> roots) {
   ENGINE_ASSERT_MAIN_THREAD();
   running_ = {};
-  BeginFrame(roots);
+  beginFrame(roots);
   inFrame_ = true;
   StableInsertionSort(frame_.cameras, [](Camera* a, Camera* b) { return a->depth < b->depth; });
   cameraOrder_.assign(frame_.cameras.begin(), frame_.cameras.end());
@@ -330,7 +330,7 @@ void Renderer::renderFrame(std::span<GameObject* const> roots) {
                       [wanted](const auto& l) { return l.first == wanted; }))
         (*fn)(*cam);
     }
-    if (cameraOrder_[i].get()) RenderCameraNow(*cam);
+    if (cameraOrder_[i].get()) renderCameraNow(*cam);
   }
   listenersScratch_.clear();  // a removed listener's function goes now, not next frame
   cameraOrder_.clear();
@@ -344,12 +344,12 @@ void Renderer::renderFrame(std::span<GameObject* const> roots) {
 void Renderer::RenderCamera(Camera& camera, std::span<GameObject* const> roots) {
   ENGINE_ASSERT_MAIN_THREAD();
   if (inFrame_) {
-    RenderCameraNow(camera);
+    renderCameraNow(camera);
     return;
   }
-  BeginFrame(roots);
+  beginFrame(roots);
   inFrame_ = true;
-  RenderCameraNow(camera);
+  renderCameraNow(camera);
   inFrame_ = false;
   ClearGathered();
 }
@@ -359,7 +359,7 @@ void Renderer::RenderCamera(Camera& camera) {
     log::error("Renderer::RenderCamera without objects outside the frame; nothing drawn");
     return;
   }
-  RenderCameraNow(camera);
+  renderCameraNow(camera);
 }
 
 void Renderer::CollectVisible(Camera& camera, std::vector<Visible>& out) {
@@ -588,7 +588,7 @@ void Renderer::RenderShadowMap(Camera& camera, Light& light, ShaderProperties& c
   cameraValues.SetFloat("_ShadowNormalOffset", texelWorld * light.shadowNormalBias * (soft ? 3.0f : 1.0f));
 }
 
-void Renderer::RenderCameraNow(Camera& camera) {
+void Renderer::renderCameraNow(Camera& camera) {
   if (cameraDepth_ >= MaxCameraNesting) {
     log::error("Cameras render each other too deeply; camera skipped");
     return;

@@ -3,7 +3,7 @@
 //
 //   Renderer renderer(device->backend());          // or a NullBackend in tests
 //   renderer.defaultPipeline = RenderPipeline::Load(res, "pipelines/default", renderer.features());
-//   scene.AddHook(FrameStage::Render, [&] { renderer.renderFrame(scene.roots()); });
+//   scene.addHook(FrameStage::Render, [&] { renderer.renderFrame(scene.roots()); });
 //   ... during Update: renderer.instancedDraws().Add(draw, matrices, records);
 //   renderer.stats();                              // draws, instances, triangles of the last frame
 //
@@ -112,8 +112,8 @@ class Renderer {
   void Gather(GameObject& object, Gathered& out);
   void ClearGathered();
   void SkipMaterial(const Material* m, std::string_view user);
-  void BeginFrame(std::span<GameObject* const> roots);
-  void RenderCameraNow(Camera& camera);
+  void beginFrame(std::span<GameObject* const> roots);
+  void renderCameraNow(Camera& camera);
   void CollectVisible(Camera& camera, std::vector<Visible>& out);
   void RenderShadowMap(Camera& camera, Light& light, ShaderProperties& cameraValues);
   void SetLightValues(Camera& camera, ShaderProperties& values);

@@ -103,7 +103,7 @@ void SkeletonAnimation::readFields(const FieldReader& f) {
   }
 }
 
-void RegisterSkeletonComponents(ComponentRegistry& registry) {
+void registerSkeletonComponents(ComponentRegistry& registry) {
   registry.add<SkeletonAnimation>("SkeletonAnimation");
 }
 

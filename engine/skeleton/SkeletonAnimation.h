@@ -14,7 +14,7 @@
 // renderer's property block) because facing left is a negative x scale; a block set on the
 // renderer later keeps working, the next mesh update puts "_Cull" back into it.
 // Template fields: "skeleton" (path), "animation", "loop", "skin", "updateMode" ("manual"),
-// "zSpacing". Register with RegisterSkeletonComponents(scene.registry()).
+// "zSpacing". Register with registerSkeletonComponents(scene.registry()).
 
 #include <memory>
 #include <string>
@@ -84,6 +84,6 @@ class SkeletonAnimation : public Component {
 };
 
 // Names the skeleton's components for templates.
-void RegisterSkeletonComponents(ComponentRegistry& registry);
+void registerSkeletonComponents(ComponentRegistry& registry);
 
 }  // namespace engine

@@ -50,18 +50,18 @@ int Canvas::effectiveSortingOrder() const {
 }
 
 void Canvas::Awake() {
-  RectTransform::Ensure(gameObject());
+  RectTransform::ensure(gameObject());
   // Made now so the renderer sees it from the first frame on.
   auto* existing = gameObject()->GetComponent<CanvasMeshRenderer>();
   renderer_ = existing ? existing : gameObject()->AddComponent<CanvasMeshRenderer>();
 }
 
 void Canvas::OnEnable() {
-  if (UiSystem* ui = UiSystem::of(*this)) ui->RegisterCanvas(this);
+  if (UiSystem* ui = UiSystem::of(*this)) ui->registerCanvas(this);
 }
 
 void Canvas::OnDisable() {
-  if (UiSystem* ui = UiSystem::of(*this)) ui->UnregisterCanvas(this);
+  if (UiSystem* ui = UiSystem::of(*this)) ui->unregisterCanvas(this);
 }
 
 void Canvas::readFields(const FieldReader& f) {

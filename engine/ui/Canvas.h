@@ -5,7 +5,7 @@
 //   root->layer = Layers::UI;
 //   auto* canvas = root->AddComponent<Canvas>();
 //   canvas->setWorldCamera(uiCamera);        // placed in front of it, filling its view
-//   // nodes below: RectTransform::Ensure(child), Image, Label, Button...
+//   // nodes below: RectTransform::ensure(child), Image, Label, Button...
 //   auto* nested = popup->AddComponent<Canvas>();
 //   nested->overrideSorting = true;
 //   nested->setSortingOrder(2);              // drawn above order 0, whatever the hierarchy

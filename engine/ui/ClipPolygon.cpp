@@ -41,7 +41,7 @@ void clipEdge(std::vector<Point>& pts, int axis, float limit, float sign) {
 
 }  // namespace
 
-ClipResult ClipTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c,
+ClipResult clipTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c,
                         const std::vector<ClipRegion>& regions, std::vector<UiVertex>& polygon) {
   std::vector<Point> pts{{a, {}}, {b, {}}, {c, {}}};
   bool clipped = false;

@@ -2,7 +2,7 @@
 // Cuts UI triangles to mask rectangles, on the CPU.
 //
 //   std::vector<UiVertex> poly;
-//   switch (ClipTriangle(a, b, c, regions, poly)) {
+//   switch (clipTriangle(a, b, c, regions, poly)) {
 //     case ClipResult::Inside:  ... keep the triangle as it is
 //     case ClipResult::Outside: ... drop it
 //     case ClipResult::Clipped: ... draw poly as a fan
@@ -26,7 +26,7 @@ struct ClipRegion {
 
 enum class ClipResult { Inside, Outside, Clipped };
 
-ClipResult ClipTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c,
+ClipResult clipTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c,
                         const std::vector<ClipRegion>& regions, std::vector<UiVertex>& polygon);
 
 }  // namespace engine::ui

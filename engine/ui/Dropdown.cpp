@@ -43,7 +43,7 @@ void Dropdown::Show() {
   Scene& s = scene();
   GameObject* list = s.CreateObject("Dropdown List", gameObject());
   list->layer = gameObject()->layer;
-  auto* rt = RectTransform::Ensure(list);
+  auto* rt = RectTransform::ensure(list);
   rt->setAnchors({0, 0}, {1, 0});
   rt->setPivot({0.5f, 1});
   rt->setSizeDelta({0, itemHeight * static_cast<float>(options_.size())});
@@ -55,7 +55,7 @@ void Dropdown::Show() {
   for (size_t i = 0; i < options_.size(); ++i) {
     GameObject* item = s.CreateObject("Item " + std::to_string(i) + ": " + options_[i], list);
     item->layer = list->layer;
-    auto* irt = RectTransform::Ensure(item);
+    auto* irt = RectTransform::ensure(item);
     irt->setAnchors({0, 1}, {1, 1});
     irt->setPivot({0.5f, 1});
     irt->setSizeDelta({0, itemHeight});
@@ -73,8 +73,8 @@ void Dropdown::Show() {
     });
     GameObject* text = s.CreateObject("Item Label", item);
     text->layer = list->layer;
-    auto* trt = RectTransform::Ensure(text);
-    trt->StretchToParent();
+    auto* trt = RectTransform::ensure(text);
+    trt->stretchToParent();
     auto* label = text->AddComponent<Label>();
     label->raycastTarget = false;
     label->setFontSize(itemFontSize);

@@ -12,11 +12,11 @@ GameObject* EventSystem::topHit(Vector2 screen, Camera** camera) {
   return hits[0].gameObject;
 }
 
-void EventSystem::Process(const Input& input) {
+void EventSystem::process(const Input& input) {
   if (input.pointerDown)
-    PointerDown(input.pointerPosition - (input.pointerUp ? input.pointerDelta : Vector2()));
-  if (held_ && !(input.pointerDelta == Vector2::zero())) PointerMove(input.pointerPosition);
-  if (input.pointerUp && held_) PointerUp(input.pointerPosition);
+    pointerDown(input.pointerPosition - (input.pointerUp ? input.pointerDelta : Vector2()));
+  if (held_ && !(input.pointerDelta == Vector2::zero())) pointerMove(input.pointerPosition);
+  if (input.pointerUp && held_) pointerUp(input.pointerPosition);
   // After the pointer: a press this frame may have selected the field the typing is for.
   processText(input.text);
 }
@@ -26,14 +26,14 @@ void EventSystem::processText(std::string_view text) {
   for (size_t i = 0; i <= text.size(); ++i) {
     bool key = i < text.size() && (text[i] == kTextBackspace || text[i] == kTextSubmit);
     if (i < text.size() && !key) continue;
-    if (i > run) SendText(text.substr(run, i - run));
-    if (key) text[i] == kTextBackspace ? SendBackspace() : SendSubmit();
+    if (i > run) sendText(text.substr(run, i - run));
+    if (key) text[i] == kTextBackspace ? sendBackspace() : sendSubmit();
     run = i + 1;
   }
 }
 
-void EventSystem::PointerDown(Vector2 screen) {
-  if (held_) PointerUp(data_.position);
+void EventSystem::pointerDown(Vector2 screen) {
+  if (held_) pointerUp(data_.position);
   data_ = PointerEventData{};
   data_.position = data_.pressPosition = screen;
   held_ = true;
@@ -43,23 +43,23 @@ void EventSystem::PointerDown(Vector2 screen) {
   data_.pressEventCamera = camera;
   data_.eligibleForClick = true;
 
-  GameObject* press = HandlerObject<IPointerDownHandler>(target);
+  GameObject* press = handlerObject<IPointerDownHandler>(target);
   if (press)
     Send<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(data_); });
   else
-    press = HandlerObject<IPointerClickHandler>(target);
+    press = handlerObject<IPointerClickHandler>(target);
   data_.pointerPress = press;
   // Pressing elsewhere ends editing.
   if (selected() && (!press || press != selected())) SetSelected(nullptr);
 
-  GameObject* drag = HandlerObject<IDragHandler>(target);
+  GameObject* drag = handlerObject<IDragHandler>(target);
   data_.pointerDrag = drag;
   if (drag)
     Send<IInitializePotentialDragHandler>(
         drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(data_); });
 }
 
-void EventSystem::PointerMove(Vector2 screen) {
+void EventSystem::pointerMove(Vector2 screen) {
   if (!held_) return;
   data_.delta = screen - data_.position;
   data_.position = screen;
@@ -80,15 +80,15 @@ void EventSystem::PointerMove(Vector2 screen) {
     Send<IDragHandler>(data_.pointerDrag.get(), [&](IDragHandler& h) { h.OnDrag(data_); });
 }
 
-void EventSystem::PointerUp(Vector2 screen) {
+void EventSystem::pointerUp(Vector2 screen) {
   if (!held_) return;
-  if (!(screen == data_.position)) PointerMove(screen);
+  if (!(screen == data_.position)) pointerMove(screen);
   held_ = false;
   GameObject* press = data_.pointerPress.get();
   if (press) Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
   GameObject* under = topHit(screen, nullptr);
   data_.pointerEnter = under;
-  GameObject* clickTarget = HandlerObject<IPointerClickHandler>(under);
+  GameObject* clickTarget = handlerObject<IPointerClickHandler>(under);
   if (press && data_.eligibleForClick && clickTarget == press) {
     data_.clickCount = 1;
     Send<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
@@ -107,13 +107,13 @@ void EventSystem::SetSelected(GameObject* go) {
   if (old) Send<ITextInputHandler>(old, [](ITextInputHandler& h) { h.OnDeselect(); });
 }
 
-void EventSystem::SendText(std::string_view utf8) {
+void EventSystem::sendText(std::string_view utf8) {
   Send<ITextInputHandler>(selected(), [&](ITextInputHandler& h) { h.OnTextInput(utf8); });
 }
-void EventSystem::SendBackspace() {
+void EventSystem::sendBackspace() {
   Send<ITextInputHandler>(selected(), [](ITextInputHandler& h) { h.OnBackspace(); });
 }
-void EventSystem::SendSubmit() {
+void EventSystem::sendSubmit() {
   Send<ITextInputHandler>(selected(), [](ITextInputHandler& h) { h.OnSubmit(); });
 }
 

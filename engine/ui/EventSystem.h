@@ -1,11 +1,11 @@
 #pragma once
 // Routes the primary pointer (mouse or first touch) to UI components.
 //
-//   ui.events().Process(input);              // once a frame; UiSystem does it when given input
-//   ui.events().PointerDown({x, y});          // or drive it directly (tests, replays)
-//   ui.events().PointerMove({x, y + 30});
-//   ui.events().PointerUp({x, y + 30});
-//   ui.events().SendText("abc");             // typed text to the selected input field
+//   ui.events().process(input);              // once a frame; UiSystem does it when given input
+//   ui.events().pointerDown({x, y});          // or drive it directly (tests, replays)
+//   ui.events().pointerMove({x, y + 30});
+//   ui.events().pointerUp({x, y + 30});
+//   ui.events().sendText("abc");             // typed text to the selected input field
 //
 // Process also hands the frame's typing (Input::text) to the selected object, after the
 // pointer, in the order it was typed.
@@ -43,23 +43,23 @@ class EventSystem {
 
   float dragThreshold = 10;  // pixels
 
-  void Process(const Input& input);
-  void PointerDown(Vector2 screen);
-  void PointerMove(Vector2 screen);
-  void PointerUp(Vector2 screen);
+  void process(const Input& input);
+  void pointerDown(Vector2 screen);
+  void pointerMove(Vector2 screen);
+  void pointerUp(Vector2 screen);
 
   bool pointerHeld() const { return held_; }
   const PointerEventData& pointer() const { return data_; }
   GameObject* selected() const { return selected_.get(); }
   void SetSelected(GameObject* go);
 
-  void SendText(std::string_view utf8);
-  void SendBackspace();
-  void SendSubmit();
+  void sendText(std::string_view utf8);
+  void sendBackspace();
+  void sendSubmit();
 
   // The first object from `from` up its parents with an enabled T component.
   template <class T>
-  static GameObject* HandlerObject(GameObject* from) {
+  static GameObject* handlerObject(GameObject* from) {
     for (GameObject* g = from; g; g = g->parent())
       if (first<T>(g)) return g;
     return nullptr;

@@ -140,14 +140,14 @@ const Glyph* FontLibrary::glyph(char32_t codepoint, int pixelSize) {
     // The unhinted advance scales linearly, so a line measures the same at any size.
     g.advance = static_cast<float>(slot->linearHoriAdvance) / 65536.0f;
     if (bm.width > 0 && bm.rows > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-      auto at = atlas_.Add(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch);
+      auto at = atlas_.add(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch);
       if (!at) {
         // Every page full: start over; labels see the new generation and lay out again.
         log::warning("Glyph atlas full; starting it over");
-        atlas_.Clear();
+        atlas_.clear();
         glyphs_.clear();
         cachedAtlasClears_ = atlas_.clears();
-        at = atlas_.Add(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch);
+        at = atlas_.add(static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch);
       }
       if (at) {
         g.atlasRect = at->rect;

@@ -7,7 +7,7 @@
 namespace engine::ui {
 
 GlyphAtlas::GlyphAtlas(int initialSize, int maxPageSize) {
-  Resize(initialSize, maxPageSize);
+  resize(initialSize, maxPageSize);
   generation_ = 1;
   clears_ = 0;
 }
@@ -27,10 +27,10 @@ void GlyphAtlas::setMaxPageSize(int limit) {
   maxSize_ = std::clamp(limit, pages_.empty() ? 16 : pages_[0].size, kLargestPage);
 }
 
-void GlyphAtlas::Resize(int initialSize, int maxPageSize) {
+void GlyphAtlas::resize(int initialSize, int maxPageSize) {
   initialSize_ = std::clamp(initialSize, 16, kLargestPage);
   maxSize_ = std::clamp(maxPageSize, initialSize_, kLargestPage);
-  Clear();
+  clear();
 }
 
 std::optional<Rect> GlyphAtlas::place(Page& p, int width, int height, const uint8_t* coverage, int pitch) {
@@ -68,7 +68,7 @@ void GlyphAtlas::grow(Page& p) {
   ++generation_;
 }
 
-std::optional<GlyphAtlas::Place> GlyphAtlas::Add(int width, int height, const uint8_t* coverage, int pitch) {
+std::optional<GlyphAtlas::Place> GlyphAtlas::add(int width, int height, const uint8_t* coverage, int pitch) {
   if (width < 0 || height < 0 || width + 2 > maxSize_ || height + 2 > maxSize_) return std::nullopt;
   for (;;) {
     Page& last = pages_.back();
@@ -82,7 +82,7 @@ std::optional<GlyphAtlas::Place> GlyphAtlas::Add(int width, int height, const ui
   }
 }
 
-void GlyphAtlas::Clear() {
+void GlyphAtlas::clear() {
   pages_.clear();
   pages_.push_back(makePage(initialSize_));
   ++generation_;
@@ -112,7 +112,7 @@ const std::shared_ptr<Texture2D>& GlyphAtlas::texture(int page) {
   return p.texture;
 }
 
-void GlyphAtlas::Upload() {
+void GlyphAtlas::upload() {
   for (int i = 0; i < pageCount(); ++i) texture(i);
 }
 

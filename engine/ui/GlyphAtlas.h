@@ -4,9 +4,9 @@
 //
 //   GlyphAtlas atlas;                                   // one page of 2048, growing to 4096
 //   atlas.setMaxPageSize(backend.maxTextureSize());     // never past what the card takes
-//   std::optional<GlyphAtlas::Place> at = atlas.Add(w, h, coverage, pitch);  // nullopt: full
+//   std::optional<GlyphAtlas::Place> at = atlas.add(w, h, coverage, pitch);  // nullopt: full
 //   atlas.texture(at->page);                            // what at->rect indexes
-//   atlas.Upload();                                     // new glyphs of every page reach the GPU
+//   atlas.upload();                                     // new glyphs of every page reach the GPU
 //
 // Rows of glyphs fill shelves from the bottom; a one-pixel gap keeps neighbours apart. A full
 // page doubles (up to the largest page size), its glyphs staying where they are; then another
@@ -49,16 +49,16 @@ class GlyphAtlas {
   // The card's texture limit; pages grow no further than it (nor past kLargestPage).
   void setMaxPageSize(int limit);
   // Starts over with new page sizes (tests use small pages to fill them quickly).
-  void Resize(int initialSize, int maxPageSize);
+  void resize(int initialSize, int maxPageSize);
 
-  std::optional<Place> Add(int width, int height, const uint8_t* coverage, int pitch);
-  void Clear();
+  std::optional<Place> add(int width, int height, const uint8_t* coverage, int pitch);
+  void clear();
   uint64_t generation() const { return generation_; }
   uint64_t clears() const { return clears_; }
   uint8_t coverageAt(int page, int x, int y) const;
   // The page's texture, with the glyphs added since the last call uploaded.
   const std::shared_ptr<Texture2D>& texture(int page = 0);
-  void Upload();
+  void upload();
 
  private:
   struct Dirty {

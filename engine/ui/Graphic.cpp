@@ -7,19 +7,19 @@
 
 namespace engine::ui {
 
-RectTransform* Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform* Graphic::rectTransform() const { return RectTransform::of(gameObject()); }
 
 Canvas* Graphic::canvas() const {
   return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr;
 }
 
-void Graphic::Awake() { RectTransform::Ensure(gameObject()); }
+void Graphic::Awake() { RectTransform::ensure(gameObject()); }
 
 const UiMesh& Graphic::mesh() {
   RectTransform* rt = rectTransform();
   Vector2 size = rt ? rt->rect().size() : Vector2::zero();
   if (dirty_ || !(size == builtSize_) || contentChanged()) {
-    mesh_.Clear();
+    mesh_.clear();
     if (rt) OnPopulateMesh(mesh_);
     builtSize_ = size;
     dirty_ = false;
@@ -30,7 +30,7 @@ const UiMesh& Graphic::mesh() {
 void Graphic::OnPopulateMesh(UiMesh& mesh) {
   Rect r = rectTransform()->rect();
   Color32 c = vertexColor();
-  mesh.AddQuad({UiVertex{{r.xMin(), r.yMin(), 0}, {0, 0, -1}, {0, 0}, c},
+  mesh.addQuad({UiVertex{{r.xMin(), r.yMin(), 0}, {0, 0, -1}, {0, 0}, c},
                 UiVertex{{r.xMin(), r.yMax(), 0}, {0, 0, -1}, {0, 1}, c},
                 UiVertex{{r.xMax(), r.yMax(), 0}, {0, 0, -1}, {1, 1}, c},
                 UiVertex{{r.xMax(), r.yMin(), 0}, {0, 0, -1}, {1, 0}, c}});

@@ -57,7 +57,7 @@ void Image::OnPopulateMesh(UiMesh& mesh) {
 
 void Image::simple(UiMesh& mesh, Rect r, Rect uv) {
   Color32 c = vertexColor();
-  mesh.AddQuad(
+  mesh.addQuad(
       {vert(r.xMin(), r.yMin(), uv.xMin(), uv.yMin(), c), vert(r.xMin(), r.yMax(), uv.xMin(), uv.yMax(), c),
        vert(r.xMax(), r.yMax(), uv.xMax(), uv.yMax(), c), vert(r.xMax(), r.yMin(), uv.xMax(), uv.yMin(), c)});
 }
@@ -83,7 +83,7 @@ void Image::sliced(UiMesh& mesh, Rect r, Rect uv) {
     for (int x = 0; x < 3; ++x) {
       if (x == 1 && y == 1 && !fillCenter) continue;
       if (xs[x] == xs[x + 1] || ys[y] == ys[y + 1]) continue;
-      mesh.AddQuad({vert(xs[x], ys[y], us[x], vs[y], c), vert(xs[x], ys[y + 1], us[x], vs[y + 1], c),
+      mesh.addQuad({vert(xs[x], ys[y], us[x], vs[y], c), vert(xs[x], ys[y + 1], us[x], vs[y + 1], c),
                     vert(xs[x + 1], ys[y + 1], us[x + 1], vs[y + 1], c),
                     vert(xs[x + 1], ys[y], us[x + 1], vs[y], c)});
     }
@@ -141,13 +141,13 @@ void Image::filledRadial(UiMesh& mesh, Rect r, Rect uv) {
   angles.push_back(start + sweep);
   Color32 col = vertexColor();
   Vector2 cuv = uvAt(r, uv, c.x, c.y);
-  uint32_t centre = mesh.AddVertex(vert(c.x, c.y, cuv.x, cuv.y, col));
+  uint32_t centre = mesh.addVertex(vert(c.x, c.y, cuv.x, cuv.y, col));
   uint32_t prev = 0;
   for (size_t i = 0; i < angles.size(); ++i) {
     Vector2 p = boundary(angles[i]);
     Vector2 puv = uvAt(r, uv, p.x, p.y);
-    uint32_t idx = mesh.AddVertex(vert(p.x, p.y, puv.x, puv.y, col));
-    if (i > 0) mesh.AddTriangle(centre, prev, idx);
+    uint32_t idx = mesh.addVertex(vert(p.x, p.y, puv.x, puv.y, col));
+    if (i > 0) mesh.addTriangle(centre, prev, idx);
     prev = idx;
   }
 }

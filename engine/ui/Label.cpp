@@ -75,7 +75,7 @@ const TextLayoutResult& Label::layout() {
                  .truncate = truncate_,
                  .richText = richText_,
                  .lineSpacing = lineSpacing_};
-  layout_ = LayoutText(ui->fonts(), text_, s);
+  layout_ = layoutText(ui->fonts(), text_, s);
   // Laying out may have started the atlas over; then this layout is stale too.
   layoutValid_ = ui->fonts().generation() == fonts;
   layoutRect_ = r;
@@ -107,7 +107,7 @@ std::shared_ptr<Texture> Label::sectionTexture(int page) const {
 void Label::addGlyph(UiMesh& mesh, const GlyphQuad& q) {
   const Rect& p = q.position;
   const Rect& u = q.uv;
-  mesh.AddQuad({UiVertex{{p.xMin(), p.yMin(), 0}, {0, 0, -1}, {u.xMin(), u.yMin()}, q.color},
+  mesh.addQuad({UiVertex{{p.xMin(), p.yMin(), 0}, {0, 0, -1}, {u.xMin(), u.yMin()}, q.color},
                 UiVertex{{p.xMin(), p.yMax(), 0}, {0, 0, -1}, {u.xMin(), u.yMax()}, q.color},
                 UiVertex{{p.xMax(), p.yMax(), 0}, {0, 0, -1}, {u.xMax(), u.yMax()}, q.color},
                 UiVertex{{p.xMax(), p.yMin(), 0}, {0, 0, -1}, {u.xMax(), u.yMin()}, q.color}});
@@ -126,7 +126,7 @@ void Label::OnPopulateMesh(UiMesh& mesh) {
     size_t before = mesh.indices.size();
     for (const GlyphQuad& q : quads)
       if (q.page == page) addGlyph(mesh, q);
-    if (mesh.indices.size() > before) mesh.EndSection(page);
+    if (mesh.indices.size() > before) mesh.endSection(page);
   }
 }
 

@@ -92,9 +92,9 @@ float FlexibleSize(GameObject* go, int axis) {
   return 0;
 }
 
-void LayoutTree(GameObject* go) {
+void layoutTree(GameObject* go) {
   if (!go->activeInHierarchy()) return;
-  if (RectTransform* rt = RectTransform::Of(go)) rt->SyncLocalPosition();
+  if (RectTransform* rt = RectTransform::of(go)) rt->syncLocalPosition();
   // One pass over the components; most nodes have neither.
   ContentSizeFitter* fitter = nullptr;
   LayoutGroup* group = nullptr;
@@ -107,10 +107,10 @@ void LayoutTree(GameObject* go) {
   if (fitter) fitter->Apply();
   if (group) group->Arrange();
   // Index loop: nothing here adds children, but stay safe if a callback ever does.
-  for (int i = 0; i < go->childCount(); ++i) LayoutTree(go->child(i));
+  for (int i = 0; i < go->childCount(); ++i) layoutTree(go->child(i));
 }
 
-void LayoutGroup::Awake() { RectTransform::Ensure(gameObject()); }
+void LayoutGroup::Awake() { RectTransform::ensure(gameObject()); }
 
 void LayoutGroup::readFields(const FieldReader& f) {
   Vector4 p = f.vector4("padding", {padding.left, padding.right, padding.top, padding.bottom});
@@ -124,7 +124,7 @@ const std::vector<RectTransform*>& LayoutGroup::layoutChildren() const {
   for (const auto& c : gameObject()->children()) {
     if (c->isDestroyed() || !c->activeSelf()) continue;
     if (LayoutElement* e = elementOf(c.get()); e && e->ignoreLayout) continue;
-    if (RectTransform* rt = RectTransform::Of(c.get())) out.push_back(rt);
+    if (RectTransform* rt = RectTransform::of(c.get())) out.push_back(rt);
   }
   return out;
 }
@@ -168,7 +168,7 @@ void BoxLayoutGroup::Arrange() {
 }
 
 void BoxLayoutGroup::arrangeAxis(int axis) {
-  RectTransform* self = RectTransform::Of(gameObject());
+  RectTransform* self = RectTransform::of(gameObject());
   if (!self) return;
   const auto& children = layoutChildren();
   if (children.empty()) return;
@@ -238,7 +238,7 @@ void GridLayoutGroup::gridShape(int n, int& columns, int& rows) const {
   } else if (constraint == GridConstraint::FixedRowCount) {
     columns = n > 0 ? (n - 1) / count + 1 : 1;  // rounded up without overflow for a huge count
   } else {
-    RectTransform* self = RectTransform::Of(gameObject());
+    RectTransform* self = RectTransform::of(gameObject());
     float width = self ? self->rect().width - padding.left - padding.right : 0;
     float step = cellSize.x + spacing.x;
     // A cell wider than the group still gets a column of its own.
@@ -264,7 +264,7 @@ float GridLayoutGroup::preferredSize(int axis) {
 }
 
 void GridLayoutGroup::Arrange() {
-  RectTransform* self = RectTransform::Of(gameObject());
+  RectTransform* self = RectTransform::of(gameObject());
   if (!self) return;
   const auto& children = layoutChildren();
   int n = static_cast<int>(children.size());
@@ -311,7 +311,7 @@ void GridLayoutGroup::readFields(const FieldReader& f) {
 }
 
 void ContentSizeFitter::Apply() {
-  RectTransform* rt = RectTransform::Of(gameObject());
+  RectTransform* rt = RectTransform::of(gameObject());
   if (!rt) return;
   FitMode modes[2] = {horizontalFit, verticalFit};
   for (int axis = 0; axis < 2; ++axis) {

@@ -51,7 +51,7 @@ float MinSize(GameObject* go, int axis);
 float PreferredSize(GameObject* go, int axis);
 float FlexibleSize(GameObject* go, int axis);
 // Runs fitters and groups below (and at) root, parents first.
-void LayoutTree(GameObject* root);
+void layoutTree(GameObject* root);
 
 class LayoutGroup : public engine::Component {
  public:

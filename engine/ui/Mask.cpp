@@ -6,7 +6,7 @@
 namespace engine::ui {
 
 Rect Mask::clipRect() const {
-  RectTransform* rt = RectTransform::Of(gameObject());
+  RectTransform* rt = RectTransform::of(gameObject());
   return rt ? rt->rect() : Rect();
 }
 

@@ -27,7 +27,7 @@ void MeshGraphic::OnPopulateMesh(UiMesh& mesh) {
   }
   Color own = color() * tint();
   for (const MeshGraphicVertex& v : vertices_)
-    mesh.AddVertex({v.position, v.normal, v.uv, (v.color * own).toColor32()});
+    mesh.addVertex({v.position, v.normal, v.uv, (v.color * own).toColor32()});
   mesh.indices.assign(triangles_.begin(), triangles_.end());
 }
 

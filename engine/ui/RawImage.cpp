@@ -11,7 +11,7 @@ void RawImage::OnPopulateMesh(UiMesh& mesh) {
   Rect r = rectTransform()->rect();
   Rect u = uvRect_;
   Color32 c = vertexColor();
-  mesh.AddQuad({UiVertex{{r.xMin(), r.yMin(), 0}, {0, 0, -1}, {u.xMin(), u.yMin()}, c},
+  mesh.addQuad({UiVertex{{r.xMin(), r.yMin(), 0}, {0, 0, -1}, {u.xMin(), u.yMin()}, c},
                 UiVertex{{r.xMin(), r.yMax(), 0}, {0, 0, -1}, {u.xMin(), u.yMax()}, c},
                 UiVertex{{r.xMax(), r.yMax(), 0}, {0, 0, -1}, {u.xMax(), u.yMax()}, c},
                 UiVertex{{r.xMax(), r.yMin(), 0}, {0, 0, -1}, {u.xMax(), u.yMin()}, c}});

@@ -15,24 +15,24 @@ Vector2 xy(Vector3 v) { return {v.x, v.y}; }
 
 void syncSubtree(GameObject* go) {
   for (const auto& child : go->children()) {
-    if (auto* rt = RectTransform::Of(child.get())) rt->SyncLocalPosition();
+    if (auto* rt = RectTransform::of(child.get())) rt->syncLocalPosition();
     syncSubtree(child.get());
   }
 }
 
 }  // namespace
 
-RectTransform* RectTransform::Ensure(GameObject* go) {
+RectTransform* RectTransform::ensure(GameObject* go) {
   if (!go) return nullptr;
-  if (auto* rt = Of(go)) return rt;
+  if (auto* rt = of(go)) return rt;
   auto* rt = go->ReplaceTransform<RectTransform>();
   // Keep where the plain transform was.
   rt->anchoredPosition_ = xy(rt->localPosition) - rt->anchorReference(rt->parentRect());
-  rt->SyncLocalPosition();
+  rt->syncLocalPosition();
   return rt;
 }
 
-RectTransform* RectTransform::Of(const GameObject* go) {
+RectTransform* RectTransform::of(const GameObject* go) {
   // An exact type test: far cheaper than a cast, and RectTransform has no subclasses.
   Transform* t = go ? go->transform() : nullptr;
   return t && typeid(*t) == typeid(RectTransform) ? static_cast<RectTransform*>(t) : nullptr;
@@ -40,7 +40,7 @@ RectTransform* RectTransform::Of(const GameObject* go) {
 
 Rect RectTransform::parentRect() const {
   GameObject* p = gameObject() ? gameObject()->parent() : nullptr;
-  RectTransform* prt = Of(p);
+  RectTransform* prt = of(p);
   return prt ? prt->rect() : Rect();
 }
 
@@ -58,7 +58,7 @@ void RectTransform::adoptExternalMove() const {
   written_ = now;
 }
 
-void RectTransform::SyncLocalPosition() {
+void RectTransform::syncLocalPosition() {
   adoptExternalMove();
   Vector2 p = anchorReference(parentRect()) + anchoredPosition_;
   localPosition.x = p.x;
@@ -79,40 +79,40 @@ void RectTransform::setAnchors(Vector2 min, Vector2 max) {
   adoptExternalMove();
   // Layout groups set every child each frame; an unchanged value leaves the subtree alone.
   if (min == anchorMin_ && max == anchorMax_) {
-    SyncLocalPosition();
+    syncLocalPosition();
     return;
   }
   anchorMin_ = min;
   anchorMax_ = max;
-  SyncLocalPosition();
+  syncLocalPosition();
   if (gameObject()) syncSubtree(gameObject());
 }
 
 void RectTransform::setPivot(Vector2 v) {
   adoptExternalMove();
   if (v == pivot_) {
-    SyncLocalPosition();
+    syncLocalPosition();
     return;
   }
   pivot_ = v;
-  SyncLocalPosition();
+  syncLocalPosition();
   if (gameObject()) syncSubtree(gameObject());
 }
 
 void RectTransform::setAnchoredPosition(Vector2 v) {
   adoptExternalMove();
   anchoredPosition_ = v;
-  SyncLocalPosition();
+  syncLocalPosition();
 }
 
 void RectTransform::setSizeDelta(Vector2 v) {
   adoptExternalMove();
   if (v == sizeDelta_) {
-    SyncLocalPosition();
+    syncLocalPosition();
     return;
   }
   sizeDelta_ = v;
-  SyncLocalPosition();
+  syncLocalPosition();
   if (gameObject()) syncSubtree(gameObject());
 }
 
@@ -126,7 +126,7 @@ void RectTransform::setOffsetMin(Vector2 v) {
   Vector2 offset = v - offsetMin();
   sizeDelta_ -= offset;
   anchoredPosition_ += Vector2::Scale(offset, Vector2::one() - pivot_);
-  SyncLocalPosition();
+  syncLocalPosition();
   if (gameObject()) syncSubtree(gameObject());
 }
 
@@ -134,17 +134,17 @@ void RectTransform::setOffsetMax(Vector2 v) {
   Vector2 offset = v - offsetMax();
   sizeDelta_ += offset;
   anchoredPosition_ += Vector2::Scale(offset, pivot_);
-  SyncLocalPosition();
+  syncLocalPosition();
   if (gameObject()) syncSubtree(gameObject());
 }
 
-void RectTransform::StretchToParent() {
+void RectTransform::stretchToParent() {
   adoptExternalMove();
   anchorMin_ = Vector2::zero();
   anchorMax_ = Vector2::one();
   anchoredPosition_ = Vector2::zero();
   sizeDelta_ = Vector2::zero();
-  SyncLocalPosition();
+  syncLocalPosition();
   if (gameObject()) syncSubtree(gameObject());
 }
 
@@ -185,7 +185,7 @@ void RectTransform::readFields(const FieldReader& f) {
   anchoredPosition_ = f.vector2("anchoredPosition", Vector2::zero());
   sizeDelta_ = f.vector2("sizeDelta", sizeDelta_);
   hasWritten_ = false;
-  SyncLocalPosition();
+  syncLocalPosition();
   if (f.has("offsetMin")) setOffsetMin(f.vector2("offsetMin", {}));
   if (f.has("offsetMax")) setOffsetMax(f.vector2("offsetMax", {}));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A transform with a rectangle, placed relative to its parent's rectangle.
 //
-//   auto* rt = RectTransform::Ensure(go);          // replaces a plain transform once
+//   auto* rt = RectTransform::ensure(go);          // replaces a plain transform once
 //   rt->setAnchors({0, 0}, {1, 1});                 // stretch over the parent...
 //   rt->setOffsets({10, 10}, {-10, -10});           // ...with a 10-unit margin
 //   rt->setAnchoredPosition({0, -40});              // or: centred anchors and a size
@@ -31,9 +31,9 @@ class RectTransform final : public engine::Transform {
 
   // The object's rect transform, replacing its plain transform on first use. Templates
   // make one from a "RectTransform" entry, and live copies copy it whole.
-  static RectTransform* Ensure(GameObject* go);
+  static RectTransform* ensure(GameObject* go);
   // The object's rect transform, or nullptr when it has a plain one.
-  static RectTransform* Of(const GameObject* go);
+  static RectTransform* of(const GameObject* go);
 
   Vector2 anchorMin() const { return anchorMin_; }
   Vector2 anchorMax() const { return anchorMax_; }
@@ -57,7 +57,7 @@ class RectTransform final : public engine::Transform {
     setOffsetMax(max);
   }
   // Anchors (0, 0)-(1, 1) with zero offsets: exactly the parent's rectangle.
-  void StretchToParent();
+  void stretchToParent();
   // Sets the size along one axis (0 x, 1 y) whatever the anchors.
   void SetSizeWithCurrentAnchors(int axis, float size);
 
@@ -71,7 +71,7 @@ class RectTransform final : public engine::Transform {
 
   // Writes localPosition from the anchored position and the parent's current rectangle;
   // the layout pass calls it top-down so children follow a parent that changed size.
-  void SyncLocalPosition();
+  void syncLocalPosition();
 
   void readFields(const FieldReader& fields) override;
 

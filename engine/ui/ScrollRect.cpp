@@ -36,11 +36,11 @@ float smoothDamp(float current, float target, float& speed, float smoothTime, fl
 
 }  // namespace
 
-RectTransform* ScrollRect::contentRect() const { return RectTransform::Of(content.get()); }
+RectTransform* ScrollRect::contentRect() const { return RectTransform::of(content.get()); }
 
 RectTransform* ScrollRect::viewRect() const {
-  RectTransform* v = RectTransform::Of(viewport.get());
-  return v ? v : RectTransform::Of(gameObject());
+  RectTransform* v = RectTransform::of(viewport.get());
+  return v ? v : RectTransform::of(gameObject());
 }
 
 ScrollRect* ScrollRect::parentScroll() const {

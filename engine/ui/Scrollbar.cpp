@@ -34,7 +34,7 @@ void Scrollbar::setSize(float s) {
 }
 
 void Scrollbar::updateVisuals() {
-  RectTransform* handle = RectTransform::Of(handleRect.get());
+  RectTransform* handle = RectTransform::of(handleRect.get());
   if (!handle) return;
   float start = value_ * (1 - size_);
   if (reversed()) start = 1 - size_ - start;
@@ -45,7 +45,7 @@ void Scrollbar::updateVisuals() {
 }
 
 void Scrollbar::setFromPointer(const PointerEventData& e) {
-  RectTransform* rt = RectTransform::Of(gameObject());
+  RectTransform* rt = RectTransform::of(gameObject());
   Vector2 local;
   if (!rt || !ScreenPointToLocal(*rt, e.position, e.pressEventCamera.get(), local)) return;
   Rect r = rt->rect();

@@ -41,13 +41,13 @@ void Slider::updateVisuals() {
   float n = normalizedValue();
   bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
   int axis = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
-  if (RectTransform* fill = RectTransform::Of(fillRect.get())) {
+  if (RectTransform* fill = RectTransform::of(fillRect.get())) {
     Vector2 amin = fill->anchorMin(), amax = fill->anchorMax();
     amin[axis] = reversed ? 1 - n : 0;
     amax[axis] = reversed ? 1 : n;
     fill->setAnchors(amin, amax);
   }
-  if (RectTransform* handle = RectTransform::Of(handleRect.get())) {
+  if (RectTransform* handle = RectTransform::of(handleRect.get())) {
     Vector2 amin = handle->anchorMin(), amax = handle->anchorMax();
     amin[axis] = amax[axis] = reversed ? 1 - n : n;
     handle->setAnchors(amin, amax);
@@ -55,7 +55,7 @@ void Slider::updateVisuals() {
 }
 
 void Slider::setFromPointer(const PointerEventData& e) {
-  RectTransform* rt = RectTransform::Of(gameObject());
+  RectTransform* rt = RectTransform::of(gameObject());
   Vector2 local;
   if (!rt || !ScreenPointToLocal(*rt, e.position, e.pressEventCamera.get(), local)) return;
   Rect r = rt->rect();

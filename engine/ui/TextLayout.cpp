@@ -69,7 +69,7 @@ bool breaksAround(char32_t c) {
 
 }  // namespace
 
-std::vector<StyledChar> ParseRichText(std::string_view s, Color32 base, bool richText) {
+std::vector<StyledChar> parseRichText(std::string_view s, Color32 base, bool richText) {
   std::vector<StyledChar> out;
   std::vector<Color32> stack{base};
   size_t i = 0;
@@ -94,7 +94,7 @@ std::vector<StyledChar> ParseRichText(std::string_view s, Color32 base, bool ric
   return out;
 }
 
-std::string StripTags(std::string_view s) {
+std::string stripTags(std::string_view s) {
   std::string out;
   size_t i = 0;
   while (i < s.size()) {
@@ -172,7 +172,7 @@ std::vector<Line> breakLines(const std::vector<Placed>& g, bool wrap, float maxW
 
 }  // namespace
 
-TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view utf8, const TextSettings& s) {
+TextLayoutResult layoutText(FontLibrary& fonts, std::string_view utf8, const TextSettings& s) {
   TextLayoutResult result;
   if (utf8.empty()) return result;
   float scale = s.rasterScale > 0 && std::isfinite(s.rasterScale) ? s.rasterScale : 1.0f;
@@ -180,7 +180,7 @@ TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view utf8, const Tex
   // The size actually drawn may differ from fontSize * scale after rounding and clamping.
   float toLocal = s.fontSize > 0 ? s.fontSize / static_cast<float>(pixelSize) : 1.0f / scale;
 
-  std::vector<StyledChar> chars = ParseRichText(utf8, s.color.toColor32(), s.richText);
+  std::vector<StyledChar> chars = parseRichText(utf8, s.color.toColor32(), s.richText);
   std::vector<Placed> placed;
   placed.reserve(chars.size());
   for (const StyledChar& ch : chars) {

@@ -2,7 +2,7 @@
 // Lays out a label's text: UTF-8 decoding, <color> tags, line breaks, wrapping, alignment.
 //
 //   TextSettings s{.fontSize = 32, .rect = label->rect(), .wrap = true};
-//   TextLayoutResult r = LayoutText(fonts, "Hello <color=#FF0000>red</color>", s);
+//   TextLayoutResult r = layoutText(fonts, "Hello <color=#FF0000>red</color>", s);
 //   r.quads;                               // one per visible glyph, local units
 //   r.preferredHeight;                     // height of the wrapped lines
 //
@@ -72,10 +72,10 @@ struct StyledChar {
   char32_t codepoint;
   Color32 color;
 };
-std::vector<StyledChar> ParseRichText(std::string_view utf8, Color32 base, bool richText);
+std::vector<StyledChar> parseRichText(std::string_view utf8, Color32 base, bool richText);
 // The text without its tags.
-std::string StripTags(std::string_view utf8);
+std::string stripTags(std::string_view utf8);
 
-TextLayoutResult LayoutText(FontLibrary& fonts, std::string_view utf8, const TextSettings& settings);
+TextLayoutResult layoutText(FontLibrary& fonts, std::string_view utf8, const TextSettings& settings);
 
 }  // namespace engine::ui

@@ -23,7 +23,7 @@ bool overlaps(const auto& a, const auto& b) {
 
 }  // namespace
 
-void UiBatcher::Build(const std::vector<Canvas*>& canvases, const UiDrawList& list, UiMaterials& materials) {
+void UiBatcher::build(const std::vector<Canvas*>& canvases, const UiDrawList& list, UiMaterials& materials) {
   stats_ = {};
   // Group the entries by the canvas they join, keeping order; canvases left without
   // graphics still build (and so clear) their meshes.
@@ -42,7 +42,7 @@ void UiBatcher::Build(const std::vector<Canvas*>& canvases, const UiDrawList& li
   stats_.canvases = static_cast<int>(canvases_.size());
 }
 
-void UiBatcher::Upload(UiMaterials& materials) {
+void UiBatcher::upload(UiMaterials& materials) {
   for (Canvas* c : canvases_) upload(*c, materials);
 }
 
@@ -104,7 +104,7 @@ void UiBatcher::addIndices(const UiMesh& local, size_t begin, size_t end, uint32
   }
   for (size_t t = begin; t + 2 < end; t += 3) {
     uint32_t ia = base + local.indices[t], ib = base + local.indices[t + 1], ic = base + local.indices[t + 2];
-    ClipResult r = ClipTriangle(vertices[ia], vertices[ib], vertices[ic], regions, poly);
+    ClipResult r = clipTriangle(vertices[ia], vertices[ib], vertices[ic], regions, poly);
     if (r == ClipResult::Inside) {
       out.insert(out.end(), {ia, ib, ic});
     } else if (r == ClipResult::Clipped && poly.size() >= 3 &&

@@ -2,9 +2,9 @@
 // Batching: turns the draw list into each canvas's mesh, one submesh per run of graphics
 // that share a texture, material and stencil use, and hands it to the canvas's renderer.
 //
-//   batcher.Build(canvases, drawList);      // every canvas that draws its own batch
-//   fonts.atlas().Upload();                 // glyphs added while batching reach the GPU
-//   batcher.Upload(materials);              // only canvases whose batch changed
+//   batcher.build(canvases, drawList);      // every canvas that draws its own batch
+//   fonts.atlas().upload();                 // glyphs added while batching reach the GPU
+//   batcher.upload(materials);              // only canvases whose batch changed
 //
 // Graphics only keep their order where they overlap, so runs of one texture merge across
 // a screen. The working lists are kept from frame to frame: a steady screen allocates
@@ -40,9 +40,9 @@ class UiBatcher {
 
   // Batches the entries of `list` into the canvases among `canvases` that draw their own
   // batch; those left without graphics still build (and so clear) their meshes.
-  void Build(const std::vector<Canvas*>& canvases, const UiDrawList& list, UiMaterials& materials);
+  void build(const std::vector<Canvas*>& canvases, const UiDrawList& list, UiMaterials& materials);
   // Sends the batches of the last Build to their canvases' meshes and renderers.
-  void Upload(UiMaterials& materials);
+  void upload(UiMaterials& materials);
 
   const Stats& stats() const { return stats_; }
 

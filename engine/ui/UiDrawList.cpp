@@ -75,7 +75,7 @@ void UiDrawList::walk(GameObject* go, Canvas* batchCanvas, float scale, int sten
   }
 }
 
-void UiDrawList::Collect(const std::vector<Canvas*>& canvases) {
+void UiDrawList::collect(const std::vector<Canvas*>& canvases) {
   entries_.clear();
   clips_.clear();
   stack_.clear();

@@ -3,7 +3,7 @@
 // canvas whose batch it joins, the clip rectangles around it and its stencil use. Batching
 // and hit tests both read it.
 //
-//   list.Collect(registry.active());        // after the layout pass
+//   list.collect(registry.active());        // after the layout pass
 //   for (const UiDrawList::Entry& e : list.entries()) ...
 //
 // A mask by a graphic adds an entry after its subtree (StencilPass::Pop) that lowers the
@@ -41,7 +41,7 @@ class UiDrawList {
   };
 
   // Walks the root canvases among `canvases`.
-  void Collect(const std::vector<Canvas*>& canvases);
+  void collect(const std::vector<Canvas*>& canvases);
 
   const std::vector<Entry>& entries() const { return entries_; }
   const std::vector<Clip>& clips() const { return clips_; }

@@ -25,7 +25,7 @@
 
 namespace engine::ui {
 
-void RegisterUiComponents(ComponentRegistry& r) {
+void registerUiComponents(ComponentRegistry& r) {
   r.add<RectTransform>("RectTransform");
   r.add<Canvas>("Canvas");
   r.add<Image>("Image");
@@ -49,32 +49,32 @@ void RegisterUiComponents(ComponentRegistry& r) {
   r.add<LayoutElement>("LayoutElement");
 }
 
-void StripCloneSuffix(GameObject* go) {
+void stripCloneSuffix(GameObject* go) {
   constexpr std::string_view suffix = "(Clone)";
   const std::string& n = go->name();
   if (n.size() >= suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0)
     go->setName(n.substr(0, n.size() - suffix.size()));
 }
 
-GameObject* InstantiateLayout(const Template& layout, Scene& scene, GameObject* parent,
+GameObject* instantiateLayout(const Template& layout, Scene& scene, GameObject* parent,
                               LayoutPlacement placement) {
   GameObject* go = layout.Instantiate(scene, parent, InstantiateLocal::Reset);
   if (placement == LayoutPlacement::Stretch)
-    if (RectTransform* rt = RectTransform::Of(go)) rt->StretchToParent();
-  if (RectTransform* rt = RectTransform::Of(go)) rt->SyncLocalPosition();
-  StripCloneSuffix(go);
-  if (UiSystem* ui = UiSystem::of(scene)) LocalizeLabels(*ui, go);
+    if (RectTransform* rt = RectTransform::of(go)) rt->stretchToParent();
+  if (RectTransform* rt = RectTransform::of(go)) rt->syncLocalPosition();
+  stripCloneSuffix(go);
+  if (UiSystem* ui = UiSystem::of(scene)) localizeLabels(*ui, go);
   return go;
 }
 
-GameObject* LoadLayout(Resources& resources, Scene& scene, std::string_view path, GameObject* parent,
+GameObject* loadLayout(Resources& resources, Scene& scene, std::string_view path, GameObject* parent,
                        LayoutPlacement placement) {
   auto layout = resources.load<Template>(path);
   if (!layout) return nullptr;
-  return InstantiateLayout(*layout, scene, parent, placement);
+  return instantiateLayout(*layout, scene, parent, placement);
 }
 
-std::vector<Label*> ActiveLabels(GameObject* root) {
+std::vector<Label*> activeLabels(GameObject* root) {
   if (!root) return {};
   std::vector<Label*> out;
   for (Label* l : root->GetComponentsInChildren<Label>(false))
@@ -82,9 +82,9 @@ std::vector<Label*> ActiveLabels(GameObject* root) {
   return out;
 }
 
-void LocalizeLabels(UiSystem& ui, GameObject* root) {
+void localizeLabels(UiSystem& ui, GameObject* root) {
   if (!ui.localize) return;
-  for (Label* l : ActiveLabels(root)) l->setText(ui.localize(l->text()));
+  for (Label* l : activeLabels(root)) l->setText(ui.localize(l->text()));
 }
 
 }  // namespace engine::ui

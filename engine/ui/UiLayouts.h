@@ -2,10 +2,10 @@
 // UI layouts from files: the component names layouts use, loading an instance under a
 // parent, and the labels of a subtree.
 //
-//   RegisterUiComponents(scene.registry());         // once, before the first layout
-//   GameObject* popup = LoadLayout(resources, scene, "ui/prefab/lobbyitem/popup_reward", uiRoot,
+//   registerUiComponents(scene.registry());         // once, before the first layout
+//   GameObject* popup = loadLayout(resources, scene, "ui/prefab/lobbyitem/popup_reward", uiRoot,
 //                                  LayoutPlacement::Stretch);   // nullptr when missing
-//   for (Label* l : ActiveLabels(popup)) ...        // active labels, the root included
+//   for (Label* l : activeLabels(popup)) ...        // active labels, the root included
 //
 // A new instance has its local position, rotation and scale reset, "(Clone)" taken off its
 // name, is stretched over the parent when asked, and has every active label passed through
@@ -32,19 +32,19 @@ class UiSystem;
 
 enum class LayoutPlacement { KeepAnchors, Stretch };
 
-void RegisterUiComponents(ComponentRegistry& registry);
+void registerUiComponents(ComponentRegistry& registry);
 
 // Removes a trailing "(Clone)" from the object's name.
-void StripCloneSuffix(GameObject* go);
+void stripCloneSuffix(GameObject* go);
 
-GameObject* InstantiateLayout(const Template& layout, Scene& scene, GameObject* parent,
+GameObject* instantiateLayout(const Template& layout, Scene& scene, GameObject* parent,
                               LayoutPlacement placement);
-GameObject* LoadLayout(Resources& resources, Scene& scene, std::string_view path, GameObject* parent,
+GameObject* loadLayout(Resources& resources, Scene& scene, std::string_view path, GameObject* parent,
                        LayoutPlacement placement);
 
 // Active labels of root and its active descendants, depth first.
-std::vector<Label*> ActiveLabels(GameObject* root);
+std::vector<Label*> activeLabels(GameObject* root);
 // Replaces the text of every active label below root by `ui.localize` of it (when set).
-void LocalizeLabels(UiSystem& ui, GameObject* root);
+void localizeLabels(UiSystem& ui, GameObject* root);
 
 }  // namespace engine::ui

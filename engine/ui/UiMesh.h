@@ -2,9 +2,9 @@
 // Vertex data of UI graphics: what a graphic fills when it rebuilds, and what a canvas
 // batches into its mesh.
 //
-//   mesh.Clear();
-//   mesh.AddQuad({bl, tl, tr, br});        // triangles 0-1-2 and 2-3-0
-//   mesh.AddVertex(v); mesh.AddTriangle(a, b, c);
+//   mesh.clear();
+//   mesh.addQuad({bl, tl, tr, br});        // triangles 0-1-2 and 2-3-0
+//   mesh.addVertex(v); mesh.addTriangle(a, b, c);
 
 #include <array>
 #include <cstdint>
@@ -37,20 +37,20 @@ struct UiMesh {
   std::vector<uint32_t> indices;
   std::vector<UiMeshSection> sections;  // none: every index draws with the main texture
 
-  void Clear() {
+  void clear() {
     vertices.clear();
     indices.clear();
     sections.clear();
   }
   // Ends a section of the indices added so far.
-  void EndSection(int texture) { sections.push_back({static_cast<uint32_t>(indices.size()), texture}); }
-  uint32_t AddVertex(const UiVertex& v) {
+  void endSection(int texture) { sections.push_back({static_cast<uint32_t>(indices.size()), texture}); }
+  uint32_t addVertex(const UiVertex& v) {
     vertices.push_back(v);
     return static_cast<uint32_t>(vertices.size() - 1);
   }
-  void AddTriangle(uint32_t a, uint32_t b, uint32_t c) { indices.insert(indices.end(), {a, b, c}); }
+  void addTriangle(uint32_t a, uint32_t b, uint32_t c) { indices.insert(indices.end(), {a, b, c}); }
   // Corners bottom-left, top-left, top-right, bottom-right.
-  void AddQuad(const std::array<UiVertex, 4>& q) {
+  void addQuad(const std::array<UiVertex, 4>& q) {
     uint32_t base = static_cast<uint32_t>(vertices.size());
     vertices.insert(vertices.end(), q.begin(), q.end());
     indices.insert(indices.end(), {base, base + 1, base + 2, base + 2, base + 3, base});

@@ -35,23 +35,23 @@ UiSystem* UiSystem::of(const Component& component) {
 UiSystem::UiSystem(Scene& scene)
     : scene_(scene), sceneLife_(scene.lifetime()), events_(*this), materials_(loadShader(scene)) {
   scene_.services().set<UiSystem>(this);
-  hooks_.push_back(scene_.AddHook(FrameStage::Input, [this] {
+  hooks_.push_back(scene_.addHook(FrameStage::Input, [this] {
     if (!input_) return;
     routingInput_ = true;
-    events_.Process(*input_);
+    events_.process(*input_);
     routingInput_ = false;
   }));
-  hooks_.push_back(scene_.AddHook(FrameStage::BeforeRender, [this] { prepareFrame(); }));
+  hooks_.push_back(scene_.addHook(FrameStage::BeforeRender, [this] { prepareFrame(); }));
   // Canvases enabled before this system existed sign on now.
   for (const auto& root : scene_.roots())
     for (Canvas* c : root->GetComponentsInChildren<Canvas>())
-      if (c->isActiveAndEnabled()) RegisterCanvas(c);
+      if (c->isActiveAndEnabled()) registerCanvas(c);
 }
 
 UiSystem::~UiSystem() {
-  DetachRenderer();
+  detachRenderer();
   if (sceneLife_.gone()) return;
-  for (int id : hooks_) scene_.RemoveHook(id);
+  for (int id : hooks_) scene_.removeHook(id);
   if (scene_.services().get<UiSystem>() == this) scene_.services().set<UiSystem>(nullptr);
 }
 
@@ -62,13 +62,13 @@ void UiSystem::setScreenSize(int width, int height) {
   if (wasFull) safeArea_ = Rect(0, 0, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
 }
 
-void UiSystem::AttachRenderer(Renderer& renderer) {
+void UiSystem::attachRenderer(Renderer& renderer) {
   renderer_ = &renderer;
   rendererLife_ = renderer.lifetime();
   fonts_.atlas().setMaxPageSize(renderer.backend().maxTextureSize());
 }
 
-void UiSystem::DetachRenderer() {
+void UiSystem::detachRenderer() {
   renderer_ = nullptr;
   rendererLife_.reset();
 }
@@ -78,11 +78,11 @@ void UiSystem::prepareFrame() {
   if (renderer_ && rendererLife_.alive())
     Rebuild();
   else
-    UpdateLayout();
+    updateLayout();
 }
 
 void UiSystem::placeRootCanvas(Canvas& canvas) {
-  RectTransform* rt = RectTransform::Ensure(canvas.gameObject());
+  RectTransform* rt = RectTransform::ensure(canvas.gameObject());
   if (canvas.renderMode == RenderMode::WorldSpace) return;
   Camera* cam = canvas.worldCamera();
   float w = static_cast<float>(screenWidth_), h = static_cast<float>(screenHeight_);
@@ -119,38 +119,38 @@ void UiSystem::placeRootCanvas(Canvas& canvas) {
     rt->setRotation(Quaternion::identity());
     rt->localScale = {scale, scale, scale};
   }
-  rt->SyncLocalPosition();
+  rt->syncLocalPosition();
 }
 
-void UiSystem::UpdateLayout() {
+void UiSystem::updateLayout() {
   ++layoutPasses_;
   for (Canvas* c : canvases_.active())
     if (c->isRootCanvas()) {
       placeRootCanvas(*c);
-      LayoutTree(c->gameObject());
+      layoutTree(c->gameObject());
     }
 }
 
 void UiSystem::Rebuild() {
-  UpdateLayout();
-  drawList_.Collect(canvases_.active());
+  updateLayout();
+  drawList_.collect(canvases_.active());
   // A glyph met while batching may grow an atlas page, which gives the labels batched
   // before it a new texture and new UVs: batch again so this frame draws them right. That
   // happens a few times in a session, never on a steady screen.
   for (int pass = 0; pass < 3; ++pass) {
     uint64_t fonts = fonts_.generation();
-    batcher_.Build(canvases_.active(), drawList_, materials_);
+    batcher_.build(canvases_.active(), drawList_, materials_);
     if (fonts_.generation() == fonts) break;
   }
-  fonts_.atlas().Upload();  // glyphs added while batching reach the GPU
-  batcher_.Upload(materials_);
+  fonts_.atlas().upload();  // glyphs added while batching reach the GPU
+  batcher_.upload(materials_);
 }
 
 std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screenPoint) {
   // The frame's pointer hits the screen as the last frame laid it out, which is what the
   // player saw; other callers (and the first frame) lay it out first.
-  if (!routingInput_ || !frameLaidOut_) UpdateLayout();
-  drawList_.Collect(canvases_.active());
+  if (!routingInput_ || !frameLaidOut_) updateLayout();
+  drawList_.collect(canvases_.active());
   return UiRaycastAll(drawList_, screenPoint);
 }
 

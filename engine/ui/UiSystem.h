@@ -4,14 +4,14 @@
 //
 //   UiSystem ui(eng.scene);                  // adds its frame hooks; the scene's components find it
 //   ui.setScreenSize(1080, 1920);            // and ui.setSafeArea(...) from the platform
-//   ui.AttachRenderer(renderer);             // batches canvases each frame, before rendering
+//   ui.attachRenderer(renderer);             // batches canvases each frame, before rendering
 //   ui.setInput(&input);                     // routes the pointer each frame (frame step 1)
 //   ui.localize = [&](const std::string& key) { return i18n.Localize(key); };
 //   auto hits = ui.RaycastAll({540, 960});   // topmost first
 //
 // Hooks: Input (pointer events), BeforeRender (the frame's one layout pass, then batching
 // while a renderer is attached). The pointer hits the screen as the last frame laid it out.
-// UpdateLayout() and Rebuild() can also be called directly (tests, benchmarks). It registers
+// updateLayout() and Rebuild() can also be called directly (tests, benchmarks). It registers
 // on its scene's services, and the scene, the renderer and this system may be destroyed in
 // any order.
 // Its jobs sit in their own files: CanvasRegistry, UiDrawList, UiBatcher, UiMaterials
@@ -73,16 +73,16 @@ class UiSystem {
   Rect safeArea() const { return safeArea_; }
   void setSafeArea(Rect r) { safeArea_ = r; }
 
-  // Applied to every active label of a new layout instance (see LoadLayout).
+  // Applied to every active label of a new layout instance (see loadLayout).
   std::function<std::string(const std::string&)> localize;
 
   void setInput(const Input* input) { input_ = input; }
-  void AttachRenderer(Renderer& renderer);
-  void DetachRenderer();
+  void attachRenderer(Renderer& renderer);
+  void detachRenderer();
 
   // Sizes and places root canvases, then runs layout groups and fitters.
-  void UpdateLayout();
-  // UpdateLayout, then batches every canvas into its mesh.
+  void updateLayout();
+  // updateLayout, then batches every canvas into its mesh.
   void Rebuild();
   // Layout passes run so far, for tests.
   int64_t layoutPasses() const { return layoutPasses_; }
@@ -99,8 +99,8 @@ class UiSystem {
   const std::shared_ptr<Texture2D>& whiteTexture() const { return materials_.whiteTexture(); }
 
   // Enabled canvases in active objects; canvases sign on and off as they are enabled.
-  void RegisterCanvas(Canvas* canvas) { canvases_.Register(canvas); }
-  void UnregisterCanvas(Canvas* canvas) { canvases_.Unregister(canvas); }
+  void registerCanvas(Canvas* canvas) { canvases_.Register(canvas); }
+  void unregisterCanvas(Canvas* canvas) { canvases_.Unregister(canvas); }
   std::vector<Canvas*> activeCanvases() { return canvases_.active(); }
 
   // Counters of the last Rebuild, for tests and benchmarks.

@@ -2,10 +2,10 @@
 
 #include "app/Options.h"
 
-using app::ParseOptions;
+using app::parseOptions;
 
 TEST(Options, AcceptsTheDocumentedCommandLine) {
-  auto r = ParseOptions({"--headless", "--fast", "--frames", "120", "--seed", "7", "--api", "http://127.0.0.1:8080",
+  auto r = parseOptions({"--headless", "--fast", "--frames", "120", "--seed", "7", "--api", "http://127.0.0.1:8080",
                          "--game-port", "7001", "--settings", "s.json", "--screenshot", "out.png"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_TRUE(r.options->headless);
@@ -14,7 +14,7 @@ TEST(Options, AcceptsTheDocumentedCommandLine) {
   EXPECT_EQ(r.options->seed, 7u);
   EXPECT_EQ(r.options->gamePort, 7001);
   EXPECT_EQ(r.options->screenshot, "out.png");
-  EXPECT_EQ(ParseOptions({}).options->gamePort, 7777);
+  EXPECT_EQ(parseOptions({}).options->gamePort, 7777);
 }
 
 TEST(Options, RejectsBadValues) {
@@ -29,13 +29,13 @@ TEST(Options, RejectsBadValues) {
       {"--fast"},  // needs --headless
       {"--what"},
   };
-  for (const auto& args : bad) EXPECT_FALSE(ParseOptions(args).options) << args[0];
-  EXPECT_TRUE(ParseOptions({"--api", "https://api.example.com"}).options);
-  EXPECT_TRUE(ParseOptions({"--server-key", std::string(64, 'a')}).options);
+  for (const auto& args : bad) EXPECT_FALSE(parseOptions(args).options) << args[0];
+  EXPECT_TRUE(parseOptions({"--api", "https://api.example.com"}).options);
+  EXPECT_TRUE(parseOptions({"--server-key", std::string(64, 'a')}).options);
 }
 
 TEST(Options, LogLevelNamesTheLowestPrintedLevelAndDefaultsToInfo) {
-  EXPECT_EQ(ParseOptions({}).options->logLevel, engine::LogLevel::Info);
+  EXPECT_EQ(parseOptions({}).options->logLevel, engine::LogLevel::Info);
   const std::pair<const char*, engine::LogLevel> levels[] = {
       {"debug", engine::LogLevel::Debug},
       {"info", engine::LogLevel::Info},
@@ -44,13 +44,13 @@ TEST(Options, LogLevelNamesTheLowestPrintedLevelAndDefaultsToInfo) {
   };
   for (const auto& [name, level] : levels) {
     SCOPED_TRACE(name);
-    auto r = ParseOptions({"--log-level", name});
+    auto r = parseOptions({"--log-level", name});
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_EQ(r.options->logLevel, level);
   }
   for (const char* bad : {"verbose", "Debug", ""}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(ParseOptions({"--log-level", bad}).options);
+    EXPECT_FALSE(parseOptions({"--log-level", bad}).options);
   }
-  EXPECT_FALSE(ParseOptions({"--log-level"}).options);
+  EXPECT_FALSE(parseOptions({"--log-level"}).options);
 }

@@ -59,9 +59,9 @@ TEST(Program, StartsWithTheResourcesFolderAndRunsItsFrames) {
 TEST(Options, CheckFoldersNamesTheMissingResourcesFolder) {
   app::Options o;
   o.resources = "no/such/resources";
-  EXPECT_NE(app::CheckFolders(o).find("no/such/resources"), std::string::npos);
+  EXPECT_NE(app::checkFolders(o).find("no/such/resources"), std::string::npos);
   o.resources = "resources";
-  EXPECT_EQ(app::CheckFolders(o), "");
+  EXPECT_EQ(app::checkFolders(o), "");
 }
 
 }  // namespace

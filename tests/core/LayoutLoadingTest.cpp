@@ -45,13 +45,13 @@ void writeLayouts(const std::filesystem::path& root) {
 class LayoutLoadingTest : public fixture::PlayerStateTest {
  protected:
   LayoutLoadingTest() : PlayerStateTest(writeLayouts), ui_(eng_.scene), layouts_(manager().uiutil()) {
-    engine::ui::RegisterUiComponents(eng_.scene.registry());
+    engine::ui::registerUiComponents(eng_.scene.registry());
     ui_.setScreenSize(1080, 1920);
     GameObject* root = eng_.scene.CreateObject("uiroot");
     root->AddComponent<engine::ui::Canvas>();
     GameObject* panel = eng_.scene.CreateObject("panel", root);
-    RectTransform::Ensure(panel);
-    RectTransform::Ensure(eng_.scene.CreateObject("content", panel));
+    RectTransform::ensure(panel);
+    RectTransform::ensure(eng_.scene.CreateObject("content", panel));
     manager().uiroot = root;
     ui_.localize = [this](const std::string& key) {
       ++localized_;
@@ -72,7 +72,7 @@ TEST_F(LayoutLoadingTest, ALayoutGoesUnderTheUiRootStretchedWithItsActiveLabelsL
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->parent(), manager().uiroot.get());
   EXPECT_EQ(popup->name(), "Loading_Indigate");
-  auto* rt = RectTransform::Of(popup);
+  auto* rt = RectTransform::of(popup);
   EXPECT_EQ(rt->anchorMin(), engine::Vector2(0, 0));
   EXPECT_EQ(rt->anchorMax(), engine::Vector2(1, 1));
   EXPECT_EQ(rt->localPosition, engine::Vector3(0, 0, 0));
@@ -86,13 +86,13 @@ TEST_F(LayoutLoadingTest, TheParentFormsPlaceTheInstanceAndTellWhatIsMissing) {
   GameObject* under = layouts_.LoadPrefab("OutGameLoading/Loading_Indigate", "panel/content");
   ASSERT_NE(under, nullptr);
   EXPECT_EQ(under->parent(), content);
-  EXPECT_EQ(RectTransform::Of(under)->anchorMax(), engine::Vector2(1, 1));
+  EXPECT_EQ(RectTransform::of(under)->anchorMax(), engine::Vector2(1, 1));
 
   GameObject* holder = manager().uiroot->Find("panel");
   GameObject* direct = layouts_.LoadPrefab("OutGameLoading/Loading_Indigate", holder);
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(direct->parent(), holder);
-  EXPECT_EQ(RectTransform::Of(direct)->anchorMin(), engine::Vector2(0.5f, 0.5f));  // kept
+  EXPECT_EQ(RectTransform::of(direct)->anchorMin(), engine::Vector2(0.5f, 0.5f));  // kept
   EXPECT_EQ(direct->transform()->localPosition, engine::Vector3(0, 0, 0));
   EXPECT_EQ(text(direct, "btn"), "<Try Again>");
 

@@ -45,7 +45,7 @@ const char* const kTexts[] = {"OK",
 class NetworkPopupsTest : public fixture::PlayerStateTest {
  protected:
   NetworkPopupsTest() : PlayerStateTest(copyLayouts), ui_(eng_.scene) {
-    engine::ui::RegisterUiComponents(eng_.scene.registry());
+    engine::ui::registerUiComponents(eng_.scene.registry());
     ui_.setScreenSize(1080, 1920);
     GameObject* root = eng_.scene.CreateObject("uiroot");
     root->AddComponent<engine::ui::Canvas>();

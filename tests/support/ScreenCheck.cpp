@@ -18,17 +18,17 @@ namespace test_support {
   std::filesystem::path dir = SourceRoot() / folder;
   std::filesystem::path ref = dir / (name + ".png");
   std::filesystem::path out = std::filesystem::path(::testing::TempDir()) / (name + ".actual.png");
-  engine::WritePng(out.string(), screen.width(), screen.height(), actual);
+  engine::writePng(out.string(), screen.width(), screen.height(), actual);
 
   const char* update = std::getenv("UPDATE_REFERENCES");
   if ((update && std::string(update) == "1") || !std::filesystem::exists(ref)) {
     std::filesystem::create_directories(dir);
-    engine::WritePng(ref.string(), screen.width(), screen.height(), actual);
+    engine::writePng(ref.string(), screen.width(), screen.height(), actual);
     return ::testing::AssertionFailure() << "reference written to " << ref << "; look at it, then run again";
   }
   int w = 0, h = 0;
   std::vector<Color32> expected;
-  if (!engine::ReadPng(ref.string(), w, h, expected))
+  if (!engine::readPng(ref.string(), w, h, expected))
     return ::testing::AssertionFailure() << "cannot read " << ref;
   if (w != screen.width() || h != screen.height())
     return ::testing::AssertionFailure()

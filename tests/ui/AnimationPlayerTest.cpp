@@ -382,7 +382,7 @@ TEST_F(PlayerFixture, BadEffectTimesCountAsZeroAndAreLoggedOnce) {
 }
 
 TEST_F(PlayerFixture, EffectsSpawnScaledAndAreDestroyedOnTime) {
-  engine::RegisterParticleComponents(eng.scene.registry());
+  engine::registerParticleComponents(eng.scene.registry());
   auto layout = std::make_shared<engine::Template>(
       engine::Json::parse(R"({"name": "spark", "components": [{"type": "ParticleSystem", "startSize": 2}],
                               "children": [{"name": "inner", "components": [{"type": "ParticleSystem"}]}]})"),

@@ -44,7 +44,7 @@ bool SheetData::getZeroCompress(engine::Texture2D& texture, const std::filesyste
     }
   }
   texture.Apply();
-  if (!engine::WritePng((dataFolder / "Test.png").string(), imgW, imgH, pixels))
+  if (!engine::writePng((dataFolder / "Test.png").string(), imgW, imgH, pixels))
     engine::log::warning("packed sprite ", name, ": could not write ", (dataFolder / "Test.png").string());
   std::optional<std::vector<uint8_t>> runs = EncodeRuns(pixels, imgW, imgH);
   images = runs ? std::move(*runs) : std::vector<uint8_t>{};

@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 GraphicsDevice& Device() {
-  static std::unique_ptr<GraphicsDevice> device = GraphicsDevice::Create(
+  static std::unique_ptr<GraphicsDevice> device = GraphicsDevice::create(
       {.width = 1280, .height = 720, .title = "bench", .headless = true, .vsync = false});
   if (!device) std::abort();
   return *device;

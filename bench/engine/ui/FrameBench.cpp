@@ -91,8 +91,8 @@ struct SteadyGame {
         renderer(backend),
         particles(renderer, eng.scene) {
     ui.setScreenSize(1080, 1920);
-    ui.AttachRenderer(renderer);
-    eng.scene.AddHook(FrameStage::Render, [this] { renderer.renderFrame(eng.scene.roots()); });
+    ui.attachRenderer(renderer);
+    eng.scene.addHook(FrameStage::Render, [this] { renderer.renderFrame(eng.scene.roots()); });
     // A listener with more state than a function keeps in place, as a mirror's would have.
     renderer.AddBeginCameraListener(
         [this, frames = &camerasSeen, main = &backend](Camera&) { *frames += main->draws >= 0 ? 1 : 0; });
@@ -142,12 +142,12 @@ struct SteadyGame {
     for (int i = 0; i < 500; ++i) {
       float x = -500.0f + (i % 20) * 50, y = 900.0f - (i / 20) * 70;
       GameObject* cell = eng.scene.CreateObject("cell", root);
-      auto* rt = RectTransform::Ensure(cell);
+      auto* rt = RectTransform::ensure(cell);
       rt->setSizeDelta({48, 68});
       rt->setAnchoredPosition({x, y});
       cell->AddComponent<Image>()->setColor(Color(0.2f, 0.3f, 0.5f));
       GameObject* text = eng.scene.CreateObject("Label", cell);
-      RectTransform::Ensure(text)->StretchToParent();
+      RectTransform::ensure(text)->stretchToParent();
       auto* label = text->AddComponent<Label>();
       label->setFontSize(20);
       label->setText("Lv." + std::to_string(i));

@@ -35,12 +35,12 @@ struct Screen {
     for (int i = 0; i < 500; ++i) {
       float x = -500.0f + (i % 20) * 50, y = 900.0f - (i / 20) * 70;
       GameObject* cell = eng.scene.CreateObject("cell", root);
-      auto* rt = RectTransform::Ensure(cell);
+      auto* rt = RectTransform::ensure(cell);
       rt->setSizeDelta({48, 68});
       rt->setAnchoredPosition({x, y});
       cell->AddComponent<Image>()->setColor(Color(0.2f, 0.3f, 0.5f));
       GameObject* text = eng.scene.CreateObject("Label", cell);
-      RectTransform::Ensure(text)->StretchToParent();
+      RectTransform::ensure(text)->stretchToParent();
       labels.push_back(text->AddComponent<Label>());
       labels.back()->setFontSize(20);
       labels.back()->setText("Lv." + std::to_string(i));
@@ -49,7 +49,7 @@ struct Screen {
     ui.Rebuild();
     ui.Rebuild();
   }
-  ~Screen() { ui.DetachRenderer(); }  // the renderer goes first
+  ~Screen() { ui.detachRenderer(); }  // the renderer goes first
   Engine eng;
   UiSystem ui;
   NullBackend backend;
@@ -102,7 +102,7 @@ void BM_ListLayoutAndRebuild(benchmark::State& state) {
   GameObject* root = eng.scene.CreateObject("uiroot");
   root->AddComponent<Canvas>();
   GameObject* content = eng.scene.CreateObject("Content", root);
-  auto* crt = RectTransform::Ensure(content);
+  auto* crt = RectTransform::ensure(content);
   crt->setAnchors({0, 1}, {1, 1});
   crt->setPivot({0.5f, 1});
   auto* group = content->AddComponent<VerticalLayoutGroup>();
@@ -112,11 +112,11 @@ void BM_ListLayoutAndRebuild(benchmark::State& state) {
   content->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
   for (int i = 0; i < 500; ++i) {
     GameObject* row = eng.scene.CreateObject("row", content);
-    RectTransform::Ensure(row);
+    RectTransform::ensure(row);
     row->AddComponent<LayoutElement>()->preferredHeight = 90;
     row->AddComponent<Image>();
     GameObject* text = eng.scene.CreateObject("Label", row);
-    RectTransform::Ensure(text)->StretchToParent();
+    RectTransform::ensure(text)->stretchToParent();
     text->AddComponent<Label>()->setText("Item " + std::to_string(i));
   }
   ui.Rebuild();

@@ -45,7 +45,7 @@ TEST(WindowRun, TheProgramDrawsAFrameInARealXWindowAndWritesItsScreenshot) {
 
   int w = 0, h = 0;
   std::vector<engine::Color32> pixels;
-  ASSERT_TRUE(engine::ReadPng(shot, w, h, pixels));
+  ASSERT_TRUE(engine::readPng(shot, w, h, pixels));
   EXPECT_EQ(w, 720);
   EXPECT_EQ(h, 1280);
   engine::Color32 clear = engine::Camera().backgroundColor.toColor32();

@@ -205,8 +205,8 @@ TEST(TimerStops, CancellingInsideATimerReachesTimersDueThisFrame) {
 TEST(Hooks, AHookThatRemovesItselfSkipsNoOther) {
   Engine eng;
   int every = 0, id = 0;
-  id = eng.scene.AddHook(FrameStage::Input, [&] { eng.scene.RemoveHook(id); });
-  eng.scene.AddHook(FrameStage::Input, [&] { ++every; });
+  id = eng.scene.addHook(FrameStage::Input, [&] { eng.scene.removeHook(id); });
+  eng.scene.addHook(FrameStage::Input, [&] { ++every; });
   eng.runFrame(kStep);
   EXPECT_EQ(every, 1);
 }

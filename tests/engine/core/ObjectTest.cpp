@@ -38,9 +38,9 @@ TEST(Frame, StagesRunInOrderAndStartWaitsForTheNextFrame) {
   GameObject* go = eng.scene.CreateObject("a");
   go->AddComponent<Recorder>(&j);
   EXPECT_EQ(j, (std::vector<std::string>{"Awake", "OnEnable"}));  // at attach, no Start yet
-  eng.scene.AddHook(FrameStage::Render, [&] { j.push_back("Render"); });
+  eng.scene.addHook(FrameStage::Render, [&] { j.push_back("Render"); });
   // Stages run in their order, not in the order their hooks were added.
-  eng.scene.AddHook(FrameStage::BeforeRender, [&] { j.push_back("BeforeRender"); });
+  eng.scene.addHook(FrameStage::BeforeRender, [&] { j.push_back("BeforeRender"); });
   j.clear();
   eng.runFrame(kStep);
   EXPECT_EQ(j, (std::vector<std::string>{"Start", "Update", "LateUpdate", "BeforeRender", "Render"}));

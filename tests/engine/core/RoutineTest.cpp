@@ -39,7 +39,7 @@ TEST(Routine, WaitKindsAndChildren) {
   Engine eng;
   auto* owner = eng.scene.CreateObject("o")->AddComponent<Owner>();
   std::vector<std::string> j;
-  eng.scene.AddHook(FrameStage::Render, [&] { j.push_back("render"); });
+  eng.scene.addHook(FrameStage::Render, [&] { j.push_back("render"); });
   auto child = [&]() -> Routine {
     j.push_back("child");
     co_await NextFrame{};

@@ -245,7 +245,7 @@ TEST_F(ParticleFixture, HookQueuesOnceAFrameBeforeRenderingForEveryCamera) {
   Burst(4, 5)->gameObject()->AddComponent<ParticleSystemRenderer>()->sharedMaterial =
       std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
   std::vector<size_t> queuedAtRender;
-  eng.scene.AddHook(FrameStage::Render, [&] {
+  eng.scene.addHook(FrameStage::Render, [&] {
     queuedAtRender.push_back(renderer.instancedDraws().size());
     renderer.renderFrame(eng.scene.roots());
   });
@@ -288,7 +288,7 @@ TEST_F(ParticleFixture, FramesWithoutDrawingDoNotPileUpParticleDraws) {
 }
 
 TEST_F(ParticleFixture, TemplateFieldsConfigureAndPlayOnAwake) {
-  RegisterParticleComponents(eng.scene.registry());
+  registerParticleComponents(eng.scene.registry());
   Template t(Json::parse(R"({"name": "Spark", "components": [
       {"type": "ParticleSystem", "looping": false, "duration": 0.5, "rateOverTime": 0, "startLifetime": 0.75,
        "startSize": 0.25, "simulationSpace": "world", "shape": "sphere", "seed": 7,
@@ -311,7 +311,7 @@ TEST_F(ParticleFixture, TemplateFieldsConfigureAndPlayOnAwake) {
 }
 
 TEST_F(ParticleFixture, BadBurstFieldsAreLoggedAndSkippedNotThrown) {
-  RegisterParticleComponents(eng.scene.registry());
+  registerParticleComponents(eng.scene.registry());
   Template t(Json::parse(R"({"name": "Spark", "components": [{"type": "ParticleSystem", "looping": false,
       "rateOverTime": 0, "bursts": [{"time": 0, "count": "ten"}, {"time": "soon", "count": 2},
                                     {"time": 0, "count": 1e12}, {"time": 0, "count": 3}]}]})"),
@@ -329,7 +329,7 @@ TEST_F(ParticleFixture, BadBurstFieldsAreLoggedAndSkippedNotThrown) {
 // The system's lists and curves: each bad one is one line naming the file and the field, and
 // the system keeps what it had.
 TEST_F(ParticleFixture, BadListsAndCurvesAreOneLineNamingFileAndField) {
-  RegisterParticleComponents(eng.scene.registry());
+  registerParticleComponents(eng.scene.registry());
   struct Case {
     const char* what;
     const char* fields;

@@ -59,7 +59,7 @@ TEST_F(RenderLogic, QueuedDrawReachesEveryCameraWhoseMaskHasItsLayerAndNoOther) 
   MakeCamera("world", def, 0);
   MakeCamera("both", def | ui, 1);
   MakeCamera("ui only", ui, 2);
-  eng.scene.AddHook(FrameStage::Render, [&] { renderer.renderFrame(eng.scene.roots()); });
+  eng.scene.addHook(FrameStage::Render, [&] { renderer.renderFrame(eng.scene.roots()); });
   eng.scene.CreateObject("batcher")->AddComponent<Queuer>(
       renderer, InstancedDraw{.mesh = quad, .material = material, .layer = Layers::Default});
 

@@ -114,7 +114,7 @@ TEST(TextureData, PngRowZeroIsTheBottom) {
   std::string path = ::testing::TempDir() + "/origin.png";
   // Bottom row first: the first row written is the bottom of the picture.
   std::vector<Color32> pixels = {{255, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 0, 255, 255}};
-  ASSERT_TRUE(WritePng(path, 2, 2, pixels));
+  ASSERT_TRUE(writePng(path, 2, 2, pixels));
   auto tex = Texture2D::LoadPng(path);
   ASSERT_TRUE(tex);
   EXPECT_EQ(tex->GetPixel(0, 0).toColor32(), (Color32{255, 0, 0, 255}));
@@ -128,7 +128,7 @@ TEST(TextureData, PngRowZeroIsTheBottom) {
 TEST(TextureData, PngLargerThanATextureMayBeIsRefused) {
   std::string path = ::testing::TempDir() + "/too_wide.png";
   const int width = 16385;  // one more than the largest texture side
-  ASSERT_TRUE(WritePng(path, width, 1, std::vector<Color32>(width, Color32{1, 2, 3, 255})));
+  ASSERT_TRUE(writePng(path, width, 1, std::vector<Color32>(width, Color32{1, 2, 3, 255})));
   LogCapture log;
   EXPECT_FALSE(Texture2D::LoadPng(path));
   EXPECT_EQ(log.lines().size(), 1u);

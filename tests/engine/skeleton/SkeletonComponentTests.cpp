@@ -14,7 +14,7 @@ namespace {
 class SkeletonComponent : public ::testing::Test {
  protected:
   SkeletonComponent() : eng({.resourcesRoot = "resources"}) {
-    RegisterSkeletonComponents(eng.scene.registry());
+    registerSkeletonComponents(eng.scene.registry());
   }
 
   GameObject* FromTemplate() {

@@ -24,10 +24,10 @@ class Batching : public UiFixture {
     camera->orthographicSize = 960;
     canvas->setWorldCamera(camera);
     backend.ResizeScreen(1080, 1920);
-    ui.AttachRenderer(renderer);
-    eng.scene.AddHook(FrameStage::Render, [this] { renderer.renderFrame(eng.scene.roots()); });
+    ui.attachRenderer(renderer);
+    eng.scene.addHook(FrameStage::Render, [this] { renderer.renderFrame(eng.scene.roots()); });
   }
-  ~Batching() override { ui.DetachRenderer(); }  // the renderer goes first
+  ~Batching() override { ui.detachRenderer(); }  // the renderer goes first
   std::vector<std::string> DrawnMeshes() {
     std::vector<std::string> out;
     for (const RecordedDraw& d : backend.draws()) out.push_back(d.meshName);
@@ -42,9 +42,9 @@ class Batching : public UiFixture {
 TEST_F(UiFixture, SystemOutlivingItsRendererLeavesItAlone) {
   NullBackend backend;
   auto renderer = std::make_unique<Renderer>(backend);
-  ui.AttachRenderer(*renderer);
+  ui.attachRenderer(*renderer);
   renderer.reset();
-  ui.DetachRenderer();
+  ui.detachRenderer();
 }
 
 TEST_F(Batching, CanvasesDrawInSortingOrderThenHierarchyOrder) {
@@ -77,13 +77,13 @@ TEST_F(Batching, LayoutAndBatchingRunOnceAFrameBeforeRendering) {
   Input input;
   ui.setInput(&input);
   std::vector<Color> beforeRender;
-  eng.scene.AddHook(FrameStage::BeforeRender, [&] { beforeRender.push_back(canvas->mesh()->colors()[0]); });
+  eng.scene.addHook(FrameStage::BeforeRender, [&] { beforeRender.push_back(canvas->mesh()->colors()[0]); });
   eng.runFrames(1, 0.25f);  // the first frame starts Tint
   for (int frame = 0; frame < 4; ++frame) {
     SCOPED_TRACE(frame);
-    input.BeginFrame();
-    input.PointerPressed(Screen({0, 0}));
-    input.PointerReleased(Screen({0, 0}));
+    input.beginFrame();
+    input.pointerPressed(Screen({0, 0}));
+    input.pointerReleased(Screen({0, 0}));
     int64_t passes = ui.layoutPasses();
     backend.ClearRecords();
     eng.runFrames(1, 0.25f);

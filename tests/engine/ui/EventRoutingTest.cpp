@@ -64,8 +64,8 @@ class Clicks : public UiFixture {
     return b;
   }
   void Tap(Vector2 canvasPoint) {
-    ui.events().PointerDown(Screen(canvasPoint));
-    ui.events().PointerUp(Screen(canvasPoint));
+    ui.events().pointerDown(Screen(canvasPoint));
+    ui.events().pointerUp(Screen(canvasPoint));
   }
 };
 
@@ -89,8 +89,8 @@ TEST_F(Clicks, NeedPressAndReleaseOnTheSameButtonAndAnInteractableOne) {
   int a = 0, b = 0;
   Button* first = MakeButton("a", {-300, 0}, {200, 200}, a);
   MakeButton("b", {300, 0}, {200, 200}, b);
-  ui.events().PointerDown(Screen({-300, 0}));
-  ui.events().PointerUp(Screen({300, 0}));  // released elsewhere: no click for anyone
+  ui.events().pointerDown(Screen({-300, 0}));
+  ui.events().pointerUp(Screen({300, 0}));  // released elsewhere: no click for anyone
   EXPECT_EQ(a + b, 0);
   first->setInteractable(false);
   Tap({-300, 0});
@@ -126,12 +126,12 @@ TEST_F(UiFixture, ToggleGroupKeepsOneOn) {
     t.back()->setGroup(group);
   }
   t[0]->setIsOn(true);
-  ui.events().PointerDown(Screen({200, 0}));
-  ui.events().PointerUp(Screen({200, 0}));
+  ui.events().pointerDown(Screen({200, 0}));
+  ui.events().pointerUp(Screen({200, 0}));
   EXPECT_FALSE(t[0]->isOn());
   EXPECT_TRUE(t[2]->isOn());
-  ui.events().PointerDown(Screen({200, 0}));  // the one on stays on
-  ui.events().PointerUp(Screen({200, 0}));
+  ui.events().pointerDown(Screen({200, 0}));  // the one on stays on
+  ui.events().pointerUp(Screen({200, 0}));
   EXPECT_TRUE(t[2]->isOn());
 }
 
@@ -144,12 +144,12 @@ TEST_F(UiFixture, SliderFollowsThePointerAndClampsItsValue) {
   s->fillRect = fill;
   std::vector<float> seen;
   s->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
-  ui.events().PointerDown(Screen({-120, 0}));  // a fifth along
+  ui.events().pointerDown(Screen({-120, 0}));  // a fifth along
   EXPECT_FLOAT_EQ(s->value(), 2);
-  ui.events().PointerMove(Screen({500, 0}));  // dragged past the end
-  ui.events().PointerUp(Screen({500, 0}));
+  ui.events().pointerMove(Screen({500, 0}));  // dragged past the end
+  ui.events().pointerUp(Screen({500, 0}));
   EXPECT_FLOAT_EQ(s->value(), 10);
-  EXPECT_EQ(RectTransform::Of(fill)->anchorMax().x, 1);
+  EXPECT_EQ(RectTransform::of(fill)->anchorMax().x, 1);
   s->setValue(std::nanf(""));
   EXPECT_FLOAT_EQ(s->value(), 0);
   EXPECT_EQ(seen, (std::vector<float>{2, 10, 0}));
@@ -166,12 +166,12 @@ TEST_F(UiFixture, DropdownClampsItsValueAndPicksFromItsList) {
   d->setValue(7);
   EXPECT_EQ(d->value(), 2);
   EXPECT_EQ(caption->text(), "Part");
-  ui.events().PointerDown(Screen({0, 0}));
-  ui.events().PointerUp(Screen({0, 0}));
+  ui.events().pointerDown(Screen({0, 0}));
+  ui.events().pointerUp(Screen({0, 0}));
   ASSERT_TRUE(d->IsExpanded());
   // The list hangs below the box, one 60-unit row per option: the first row is "Grade".
-  ui.events().PointerDown(Screen({0, -60}));
-  ui.events().PointerUp(Screen({0, -60}));
+  ui.events().pointerDown(Screen({0, -60}));
+  ui.events().pointerUp(Screen({0, -60}));
   EXPECT_FALSE(d->IsExpanded());
   EXPECT_EQ(d->value(), 0);
   EXPECT_EQ(seen, (std::vector<int>{2, 0}));
@@ -184,16 +184,16 @@ TEST_F(UiFixture, InputFieldTakesTypedTextUpToItsLimit) {
   in->characterLimit = 4;
   std::string ended;
   in->onEndEdit.AddListener([&](const std::string& t) { ended = t; });
-  ui.events().SendText("ignored");  // nothing selected yet
-  ui.events().PointerDown(Screen({0, 0}));
-  ui.events().PointerUp(Screen({0, 0}));
+  ui.events().sendText("ignored");  // nothing selected yet
+  ui.events().pointerDown(Screen({0, 0}));
+  ui.events().pointerUp(Screen({0, 0}));
   ASSERT_TRUE(in->isFocused());
-  ui.events().SendText("가나다라마");  // five code points, limit four
+  ui.events().sendText("가나다라마");  // five code points, limit four
   EXPECT_EQ(in->text(), "가나다라");
-  ui.events().SendBackspace();
+  ui.events().sendBackspace();
   EXPECT_EQ(in->text(), "가나다");
   EXPECT_EQ(in->textComponent->text(), "가나다");
-  ui.events().PointerDown({5, 5});  // pressing elsewhere ends editing
+  ui.events().pointerDown({5, 5});  // pressing elsewhere ends editing
   EXPECT_FALSE(in->isFocused());
   EXPECT_EQ(ended, "가나다");
 }
@@ -210,7 +210,7 @@ TEST_F(UiFixture, TypingInTheFramesInputReachesTheFocusedField) {
   Input input;
   ui.setInput(&input);
   auto frame = [&](auto&& fill) {
-    input.BeginFrame();
+    input.beginFrame();
     fill();
     eng.runFrame(1.0f / 60);
   };
@@ -221,29 +221,29 @@ TEST_F(UiFixture, TypingInTheFramesInputReachesTheFocusedField) {
     bool focused;
   };
   const Step steps[] = {
-      {"typing before any field is focused goes nowhere", [&] { input.TypeText("lost"); }, "", false},
+      {"typing before any field is focused goes nowhere", [&] { input.typeText("lost"); }, "", false},
       {"a press focuses the field and the typing of that frame follows it",
        [&] {
-         input.PointerPressed(Screen({0, 0}));
-         input.PointerReleased(Screen({0, 0}));
-         input.TypeText("ab");
+         input.pointerPressed(Screen({0, 0}));
+         input.pointerReleased(Screen({0, 0}));
+         input.typeText("ab");
        },
        "ab", true},
       {"the frame's keys keep their order",
        [&] {
-         input.TypeText("c");
-         input.PressBackspace();
-         input.PressBackspace();
-         input.TypeText("한글");
+         input.typeText("c");
+         input.pressBackspace();
+         input.pressBackspace();
+         input.typeText("한글");
        },
        "a한글", true},
-      {"control characters are keys, not text", [&] { input.TypeText("\t\r\n"); }, "a한글", true},
-      {"backspace takes off a whole character", [&] { input.PressBackspace(); }, "a한", true},
+      {"control characters are keys, not text", [&] { input.typeText("\t\r\n"); }, "a한글", true},
+      {"backspace takes off a whole character", [&] { input.pressBackspace(); }, "a한", true},
       {"a frame without typing changes nothing", [] {}, "a한", true},
       {"submit ends editing; what is typed after it goes nowhere",
        [&] {
-         input.PressSubmit();
-         input.TypeText("x");
+         input.pressSubmit();
+         input.typeText("x");
        },
        "a한", false},
   };
@@ -265,7 +265,7 @@ TEST_F(UiFixture, HitsFollowA3dTurnedNodeUnderAPerspectiveCamera) {
   canvas->setWorldCamera(cam);
   Image* card = ImageNode("card", nullptr, {}, {400, 400});
   card->transform()->localRotation = Quaternion::Euler({0, 80, 0});  // nearly edge-on
-  ui.UpdateLayout();
+  ui.updateLayout();
   EXPECT_EQ(Names(ui.RaycastAll(Screen({0, 0}))), (std::vector<std::string>{"card"}));
   // Inside the flat rectangle, but the turned card no longer covers it.
   EXPECT_TRUE(ui.RaycastAll(Screen({150, 0})).empty());
@@ -284,13 +284,13 @@ TEST_F(UiFixture, DragOutlivesThePressCamera) {
   canvas->setWorldCamera(cam);
   Image* bar = ImageNode("slider", nullptr, {}, {400, 40});
   auto* s = bar->gameObject()->AddComponent<Slider>();
-  ui.UpdateLayout();
-  ui.events().PointerDown(Screen({0, 0}));
+  ui.updateLayout();
+  ui.events().pointerDown(Screen({0, 0}));
   EXPECT_NEAR(s->value(), 0.5f, 1e-3);
   eng.scene.Destroy(camGo);
   eng.runFrames(1, 1.0f / 60);  // the camera is freed at the end of the frame
-  ui.events().PointerMove(Screen({300, 0}));
-  ui.events().PointerUp(Screen({300, 0}));
+  ui.events().pointerMove(Screen({300, 0}));
+  ui.events().pointerUp(Screen({300, 0}));
   EXPECT_GE(s->value(), 0);  // the drag maps without the camera instead of reading a freed one
   EXPECT_LE(s->value(), 1);
 }

@@ -45,7 +45,7 @@ TEST(GlyphPages, AFullPageGrowsKeepingItsGlyphsThenAnotherPageOpens) {
   for (int i = 0; i < 200; ++i) {
     uint8_t mark = static_cast<uint8_t>(1 + i % 250);
     std::fill(pixels.begin(), pixels.end(), mark);
-    auto at = atlas.Add(10, 10, pixels.data(), 10);
+    auto at = atlas.add(10, 10, pixels.data(), 10);
     ASSERT_TRUE(at) << "glyph " << i;
     placed.push_back({*at, mark});
     if (atlas.generation() != generation) ++grew;
@@ -76,13 +76,13 @@ TEST(GlyphPages, OnlyWithEveryPageFullIsAGlyphRefused) {
   GlyphAtlas atlas(32, 32);
   std::vector<uint8_t> pixels(14 * 14, 9);
   int accepted = 0;
-  while (atlas.Add(14, 14, pixels.data(), 14)) ++accepted;
+  while (atlas.add(14, 14, pixels.data(), 14)) ++accepted;
   EXPECT_EQ(atlas.pageCount(), GlyphAtlas::kMaxPages);
   EXPECT_EQ(accepted, 4 * GlyphAtlas::kMaxPages);  // two by two of 14 + gap in 32
-  EXPECT_FALSE(atlas.Add(40, 4, pixels.data(), 40)) << "wider than any page";
-  atlas.Clear();
+  EXPECT_FALSE(atlas.add(40, 4, pixels.data(), 40)) << "wider than any page";
+  atlas.clear();
   EXPECT_EQ(atlas.pageCount(), 1);
-  EXPECT_TRUE(atlas.Add(14, 14, pixels.data(), 14));
+  EXPECT_TRUE(atlas.add(14, 14, pixels.data(), 14));
 }
 
 TEST(GlyphPages, TheCardsLimitCapsHowFarAPageGrows) {
@@ -117,7 +117,7 @@ class ManyGlyphs : public UiFixture {
 
 TEST_F(ManyGlyphs, AScreenOverOnePageIsLaidOutOnceAndTheAtlasStaysOnTheNextFrame) {
   if (!ui.fonts().glyph(U'가', 28) || !ui.fonts().glyph(U'中', 28)) GTEST_SKIP() << "no CJK faces";
-  ui.fonts().atlas().Resize(256, 512);
+  ui.fonts().atlas().resize(256, 512);
   const int rows = 20, perRow = 25;  // 500 glyphs of about 30 x 30: more than a 512 page holds
   std::vector<Label*> labels = MakeScreen(rows, perRow);
   LogCapture log;

@@ -11,7 +11,7 @@ class LayoutGroups : public UiFixture {
  protected:
   // The top-left corner of a child in its parent's rect space.
   static Vector2 TopLeft(GameObject* child) {
-    auto* rt = RectTransform::Of(child);
+    auto* rt = RectTransform::of(child);
     Rect r = rt->rect();
     return {rt->localPosition.x + r.xMin(), rt->localPosition.y + r.yMax()};
   }
@@ -30,7 +30,7 @@ TEST_F(LayoutGroups, GridPlacesAddedChildrenInRows) {
   const Vector2 expected[5] = {{-160, 190}, {-50, 190}, {60, 190}, {-160, 105}, {-50, 105}};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(TopLeft(cells[i]), expected[i]) << "cell " << i;
-    EXPECT_EQ(RectTransform::Of(cells[i])->rect().size(), Vector2(100, 80));
+    EXPECT_EQ(RectTransform::of(cells[i])->rect().size(), Vector2(100, 80));
   }
   // A sixth child fills the second row; a destroyed one frees its cell the same frame.
   cells.push_back(Node("cell5", inv, {}, {1, 1}));
@@ -75,7 +75,7 @@ TEST_F(LayoutGroups, GridWithExtremeCellSizesAndCountsFromData) {
     grid->constraintCount = c.constraintCount;
     std::vector<GameObject*> cells;
     for (int i = 0; i < 3; ++i) cells.push_back(Node("cell" + std::to_string(i), inv, {}, {1, 1}));
-    ui.UpdateLayout();
+    ui.updateLayout();
     for (int i = 1; i < 3; ++i) {
       if (c.oneRow)
         EXPECT_EQ(TopLeft(cells[i]).y, TopLeft(cells[0]).y) << "cell " << i;
@@ -89,7 +89,7 @@ TEST_F(LayoutGroups, GridWithExtremeCellSizesAndCountsFromData) {
 
 TEST_F(LayoutGroups, VerticalGroupWithFitterGrowsWithItsChildren) {
   GameObject* content = Node("content", nullptr, {}, {300, 10});
-  auto* rt = RectTransform::Of(content);
+  auto* rt = RectTransform::of(content);
   rt->setPivot({0.5f, 1});
   auto* group = content->AddComponent<VerticalLayoutGroup>();
   group->spacing = 10;
@@ -117,11 +117,11 @@ TEST_F(LayoutGroups, HorizontalGroupSharesExtraWidthWhenControllingChildren) {
   group->childControlHeight = true;
   for (int i = 0; i < 3; ++i)
     Node("tab" + std::to_string(i), bar)->AddComponent<LayoutElement>()->preferredWidth = 60;
-  ui.UpdateLayout();
+  ui.updateLayout();
   // 320 - 2 * 20 spacing = 280 over three: each 60 plus a third of the 100 left.
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(RectTransform::Of(bar->child(i))->rect().width, 60 + 100.0f / 3, 1e-3);
-    EXPECT_FLOAT_EQ(RectTransform::Of(bar->child(i))->rect().height, 60);
+    EXPECT_NEAR(RectTransform::of(bar->child(i))->rect().width, 60 + 100.0f / 3, 1e-3);
+    EXPECT_FLOAT_EQ(RectTransform::of(bar->child(i))->rect().height, 60);
   }
   EXPECT_NEAR(TopLeft(bar->child(2)).x, -160 + 2 * (60 + 100.0f / 3 + 20), 1e-3);
 }

@@ -103,7 +103,7 @@ TEST_F(LayoutInput, WrongTypedWidgetFieldsAreLoggedAndKeepTheirDefaults) {
   Label fresh;
   EXPECT_EQ(label->text(), fresh.text());
   EXPECT_EQ(label->fontSize(), fresh.fontSize());
-  EXPECT_EQ(RectTransform::Of(g)->sizeDelta(), Vector2(100, 100));
+  EXPECT_EQ(RectTransform::of(g)->sizeDelta(), Vector2(100, 100));
 }
 
 TEST_F(LayoutInput, DropdownOptionsThatAreNotTextAreLoggedAndLeftOut) {

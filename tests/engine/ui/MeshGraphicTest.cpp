@@ -33,18 +33,18 @@ TEST_F(UiFixture, PrimaryPointerFromInputClicksThroughTheFrame) {
   b->onClick.AddListener([&] { ++clicks; });
   Input input;
   ui.setInput(&input);
-  input.BeginFrame();
-  input.PointerPressed(Screen({10, 10}));
+  input.beginFrame();
+  input.pointerPressed(Screen({10, 10}));
   eng.runFrames(1, 0.25f);
   EXPECT_TRUE(ui.events().pointerHeld());
-  input.BeginFrame();
-  input.PointerReleased(Screen({12, 10}));
+  input.beginFrame();
+  input.pointerReleased(Screen({12, 10}));
   eng.runFrames(1, 0.25f);
   EXPECT_EQ(clicks, 1);
   // Pressed and released within one frame still counts.
-  input.BeginFrame();
-  input.PointerPressed(Screen({0, 0}));
-  input.PointerReleased(Screen({0, 0}));
+  input.beginFrame();
+  input.pointerPressed(Screen({0, 0}));
+  input.pointerReleased(Screen({0, 0}));
   eng.runFrames(1, 0.25f);
   EXPECT_EQ(clicks, 2);
   ui.setInput(nullptr);

@@ -20,7 +20,7 @@ TEST_P(RectTransformCases, RectAndPlacementFollowAnchors) {
   const AnchorCase& c = GetParam();
   GameObject* parent = Node("parent", nullptr, {}, {400, 200});
   GameObject* go = Node("child", parent);
-  auto* rt = RectTransform::Of(go);
+  auto* rt = RectTransform::of(go);
   rt->setAnchors(c.anchorMin, c.anchorMax);
   rt->setPivot(c.pivot);
   rt->setSizeDelta(c.sizeDelta);
@@ -88,16 +88,16 @@ INSTANTIATE_TEST_SUITE_P(Anchors, RectTransformCases,
 TEST_F(UiFixture, OffsetsStretchAndNestedChildFollowsParentResize) {
   GameObject* parent = Node("panel", nullptr, {}, {400, 200});
   GameObject* child = Node("inner", parent);
-  auto* crt = RectTransform::Of(child);
+  auto* crt = RectTransform::of(child);
   crt->setAnchors({0, 0}, {1, 1});
   crt->setOffsets({10, 10}, {-10, -10});
   EXPECT_EQ(crt->rect(), Rect(-190, -90, 380, 180));
   GameObject* corner = Node("corner", child, {}, {20, 20});
-  auto* cornerRt = RectTransform::Of(corner);
+  auto* cornerRt = RectTransform::of(corner);
   cornerRt->setAnchors({1, 1}, {1, 1});
   EXPECT_FLOAT_EQ(cornerRt->localPosition.x, 190);
   // The parent grows: every level below follows at once.
-  RectTransform::Of(parent)->setSizeDelta({600, 300});
+  RectTransform::of(parent)->setSizeDelta({600, 300});
   EXPECT_EQ(crt->rect(), Rect(-290, -140, 580, 280));
   EXPECT_FLOAT_EQ(cornerRt->localPosition.x, 290);
   EXPECT_FLOAT_EQ(cornerRt->localPosition.y, 140);
@@ -109,21 +109,21 @@ TEST_F(UiFixture, OffsetsStretchAndNestedChildFollowsParentResize) {
 
 TEST_F(UiFixture, DirectLocalPositionWriteBecomesTheAnchoredPosition) {
   GameObject* parent = Node("panel", nullptr, {}, {400, 200});
-  auto* rt = RectTransform::Of(Node("number", parent));
+  auto* rt = RectTransform::of(Node("number", parent));
   rt->setAnchors({1, 1}, {1, 1});
   rt->setPosition({540 + 50, 960 + 60, 0});  // a damage number placed in world space
   EXPECT_EQ(rt->anchoredPosition(), Vector2(-150, -40));
-  RectTransform::Of(parent)->setSizeDelta({600, 200});
+  RectTransform::of(parent)->setSizeDelta({600, 200});
   EXPECT_FLOAT_EQ(rt->localPosition.x, 150);  // still 150 left of the right edge
 }
 
 TEST_F(UiFixture, RootCanvasFitsTheScreenThroughTheReferenceResolution) {
   ui.setScreenSize(540, 1170);  // half the width of the reference, a taller shape
-  ui.UpdateLayout();
+  ui.updateLayout();
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 0.5f);
-  EXPECT_EQ(RectTransform::Of(root)->rect().size(), Vector2(1080, 2340));
+  EXPECT_EQ(RectTransform::of(root)->rect().size(), Vector2(1080, 2340));
   canvas->matchWidthOrHeight = 1;  // follow the height instead
-  ui.UpdateLayout();
+  ui.updateLayout();
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1170.0f / 1920.0f);
 }
 

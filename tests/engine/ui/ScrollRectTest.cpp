@@ -18,7 +18,7 @@ class ScrollViews : public UiFixture {
     Image* view = ImageNode(name, parent, {}, {400, 400});
     view->gameObject()->AddComponent<RectMask>();
     GameObject* content = Node("Content", view->gameObject());
-    auto* crt = RectTransform::Of(content);
+    auto* crt = RectTransform::of(content);
     crt->setAnchors({0, 1}, {0, 1});
     crt->setPivot({0, 1});
     crt->setSizeDelta({contentWidth, contentHeight});
@@ -28,12 +28,12 @@ class ScrollViews : public UiFixture {
     return sv;
   }
   void Drag(Vector2 from, Vector2 to) {
-    ui.events().PointerDown(Screen(from));
+    ui.events().pointerDown(Screen(from));
     Vector2 step = (to - from).normalized() * 20;  // past the drag threshold first
-    ui.events().PointerMove(Screen(from + step));
-    ui.events().PointerMove(Screen(to + step));
+    ui.events().pointerMove(Screen(from + step));
+    ui.events().pointerMove(Screen(to + step));
   }
-  void Release(Vector2 at) { ui.events().PointerUp(Screen(at)); }
+  void Release(Vector2 at) { ui.events().pointerUp(Screen(at)); }
 };
 
 TEST_F(ScrollViews, ClampedViewStopsAtTheEndAndNormalizedPositionRoundTrips) {
@@ -74,9 +74,9 @@ TEST_F(ScrollViews, ElasticViewSpringsBackAndReportsChanges) {
 TEST_F(ScrollViews, InertiaCoastsAfterAFlingAndSlowsDown) {
   ScrollRect* sv = MakeView("Scroll View", nullptr, 4000);
   sv->horizontal = false;
-  ui.events().PointerDown(Screen({0, -100}));
+  ui.events().pointerDown(Screen({0, -100}));
   for (int i = 1; i <= 4; ++i) {
-    ui.events().PointerMove(Screen({0, -100.0f + 40 * i}));
+    ui.events().pointerMove(Screen({0, -100.0f + 40 * i}));
     eng.runFrames(1, 0.125f);
   }
   Release({0, 60});
@@ -93,7 +93,7 @@ TEST_F(ScrollViews, DragAcrossItsAxisIsHandedToTheParent) {
   outer->vertical = false;
   outer->movementType = MovementType::Clamped;
   ScrollRect* inner = MakeView("List", outer->content.get(), 1200);
-  auto* listRt = RectTransform::Of(inner->gameObject());  // the pager's first page, filling the view
+  auto* listRt = RectTransform::of(inner->gameObject());  // the pager's first page, filling the view
   listRt->setAnchors({0, 1}, {0, 1});
   listRt->setPivot({0, 1});
   listRt->setAnchoredPosition({0, 0});
@@ -128,7 +128,7 @@ TEST_F(ScrollViews, ScrollbarFollowsTheContentAndMovesIt) {
   EXPECT_FLOAT_EQ(bar->value(), 0.5f);
   bar->setValue(0);  // the bar drives the content
   EXPECT_FLOAT_EQ(sv->contentRect()->anchoredPosition().y, 1200);
-  EXPECT_FLOAT_EQ(RectTransform::Of(bar->handleRect.get())->anchorMin().y, 0);
+  EXPECT_FLOAT_EQ(RectTransform::of(bar->handleRect.get())->anchorMin().y, 0);
 }
 
 TEST_F(UiFixture, CopiedButtonStartsWithoutTheOriginalsListeners) {

@@ -11,7 +11,7 @@ namespace {
 TEST(RichText, ColorTagsReadInAnyCaseAndBadTagsStayText) {
   Color32 white{255, 255, 255, 255};
   auto chars =
-      ParseRichText("a<COLOR=#ff0000>b<color=#00FF0080>c</Color>d</color>e<color=red>f", white, true);
+      parseRichText("a<COLOR=#ff0000>b<color=#00FF0080>c</Color>d</color>e<color=red>f", white, true);
   std::string text;
   for (const StyledChar& c : chars) text += static_cast<char>(c.codepoint);
   EXPECT_EQ(text, "abcde<color=red>f");
@@ -21,12 +21,12 @@ TEST(RichText, ColorTagsReadInAnyCaseAndBadTagsStayText) {
   EXPECT_EQ(chars[3].color, (Color32{255, 0, 0, 255}));  // back to the outer tag
   EXPECT_EQ(chars[4].color, white);
   // Off: tags are plain text.
-  EXPECT_EQ(ParseRichText("<color=#ff0000>x", white, false).size(), 16u);
-  EXPECT_EQ(StripTags("<color=#FFCC00>500</color> gold"), "500 gold");
+  EXPECT_EQ(parseRichText("<color=#ff0000>x", white, false).size(), 16u);
+  EXPECT_EQ(stripTags("<color=#FFCC00>500</color> gold"), "500 gold");
 }
 
 TEST(RichText, BrokenUtf8ReadsAsReplacementCharacters) {
-  auto chars = ParseRichText(
+  auto chars = parseRichText(
       "\xE3\x81"
       "a\xFF\xC3\xA9",
       {}, true);
@@ -35,7 +35,7 @@ TEST(RichText, BrokenUtf8ReadsAsReplacementCharacters) {
   EXPECT_EQ(chars[1].codepoint, U'a');
   EXPECT_EQ(chars[2].codepoint, 0xFFFDu);
   EXPECT_EQ(chars[3].codepoint, U'é');
-  auto cut = ParseRichText("\xEA\xB0", {}, true);  // a Hangul syllable cut short at the end
+  auto cut = parseRichText("\xEA\xB0", {}, true);  // a Hangul syllable cut short at the end
   ASSERT_EQ(cut.size(), 1u);
   EXPECT_EQ(cut[0].codepoint, 0xFFFDu);
 }
@@ -124,7 +124,7 @@ TEST_F(Labels, FullAtlasStartsOverAndLabelsLayOutAgain) {
   Label* l = MakeLabel("Atlas", 600);
   l->mesh();
   uint64_t before = ui.fonts().generation();
-  ui.fonts().atlas().Clear();
+  ui.fonts().atlas().clear();
   EXPECT_NE(ui.fonts().generation(), before);
   const UiMesh& mesh = l->mesh();  // rebuilt against the fresh atlas
   EXPECT_EQ(mesh.vertices.size(), 20u);
@@ -148,7 +148,7 @@ TEST(TextLayoutAtlas, TextThatOverflowsTheAtlasLaysOutEveryGlyph) {
   s.wrap = false;
   s.rect = {0, 0, 100000, 400};
   uint64_t before = fonts.atlas().generation();
-  TextLayoutResult r = LayoutText(fonts, text, s);
+  TextLayoutResult r = layoutText(fonts, text, s);
   EXPECT_NE(fonts.atlas().generation(), before);  // it did start over
   ASSERT_EQ(r.quads.size(), static_cast<size_t>(count));
   for (size_t i = 1; i < r.quads.size(); ++i) EXPECT_GT(r.quads[i].position.x, r.quads[i - 1].position.x);

@@ -18,17 +18,17 @@ namespace engine::ui::test {
 class UiFixture : public ::testing::Test {
  protected:
   UiFixture() : eng({.resourcesRoot = "resources"}), ui(eng.scene) {
-    RegisterUiComponents(eng.scene.registry());
+    registerUiComponents(eng.scene.registry());
     ui.setScreenSize(1080, 1920);
     root = eng.scene.CreateObject("uiroot");
     canvas = root->AddComponent<Canvas>();
-    ui.UpdateLayout();
+    ui.updateLayout();
   }
 
   // A node centred on its parent's centre at `pos` with `size`.
   GameObject* Node(const std::string& name, GameObject* parent, Vector2 pos = {}, Vector2 size = {100, 100}) {
     GameObject* go = eng.scene.CreateObject(name, parent ? parent : root);
-    auto* rt = RectTransform::Ensure(go);
+    auto* rt = RectTransform::ensure(go);
     rt->setSizeDelta(size);
     rt->setAnchoredPosition(pos);
     return go;

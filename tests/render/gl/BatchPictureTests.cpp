@@ -21,7 +21,7 @@ using namespace engine;
 
 GraphicsDevice& Device() {
   static std::unique_ptr<GraphicsDevice> device =
-      GraphicsDevice::Create({.width = 256, .height = 256, .title = "batch pictures", .headless = true});
+      GraphicsDevice::create({.width = 256, .height = 256, .title = "batch pictures", .headless = true});
   if (!device) std::abort();  // nothing else can run; the log says why
   return *device;
 }

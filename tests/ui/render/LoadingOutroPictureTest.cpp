@@ -27,7 +27,7 @@ constexpr float kStep = 0.05f;
 
 GraphicsDevice& Device() {
   static std::unique_ptr<GraphicsDevice> device =
-      GraphicsDevice::Create({.width = kWidth, .height = kHeight, .title = "ui clips", .headless = true});
+      GraphicsDevice::create({.width = kWidth, .height = kHeight, .title = "ui clips", .headless = true});
   if (!device) std::abort();  // nothing else can run; the log says why
   return *device;
 }
@@ -36,9 +36,9 @@ TEST(LoadingOutroPictures, TheSplashSlidesGrowsAndFadesThenIsGone) {
   Engine eng({.resourcesRoot = "resources"});
   UiSystem ui(eng.scene);
   Renderer renderer(Device().backend());
-  RegisterUiComponents(eng.scene.registry());
+  registerUiComponents(eng.scene.registry());
   ui.setScreenSize(kWidth, kHeight);
-  ui.AttachRenderer(renderer);
+  ui.attachRenderer(renderer);
   {
     auto* cam = eng.scene.CreateObject("UICamera")->AddComponent<Camera>();
     cam->orthographic = true;
@@ -47,7 +47,7 @@ TEST(LoadingOutroPictures, TheSplashSlidesGrowsAndFadesThenIsGone) {
     GameObject* root = eng.scene.CreateObject("uiroot");
     root->layer = Layers::UI;
     root->AddComponent<Canvas>()->setWorldCamera(cam);
-    GameObject* splash = LoadLayout(eng.resources, eng.scene, "ui/prefab/demo_Loding", root, LayoutPlacement::Stretch);
+    GameObject* splash = loadLayout(eng.resources, eng.scene, "ui/prefab/demo_Loding", root, LayoutPlacement::Stretch);
     ASSERT_NE(splash, nullptr);
     ASSERT_NE(splash->Find("bottom/lodingbar/gauge"), nullptr);
     ASSERT_NE(splash->Find("bottomright/Text (TMP)"), nullptr);
@@ -83,7 +83,7 @@ TEST(LoadingOutroPictures, TheSplashSlidesGrowsAndFadesThenIsGone) {
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(splashHandle.gone());
   }
-  ui.DetachRenderer();
+  ui.detachRenderer();
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ struct Game {
         renderer(backend),
         ui(std::make_unique<ui::UiSystem>(eng.scene)),
         audio(std::make_unique<AudioSystem>(eng, AudioSystem::Desc{.headless = true})) {
-    ui::RegisterUiComponents(eng.scene.registry());
+    ui::registerUiComponents(eng.scene.registry());
     eng.services.set(&renderer);
-    ui->AttachRenderer(renderer);
+    ui->attachRenderer(renderer);
     backend.ResizeScreen(1080, 1920);
     eng.scene.CreateObject("drain")->AddComponent<MainThreadDrain>();
     GameObject* camGo = eng.scene.CreateObject("camera " + name);
@@ -53,15 +53,15 @@ struct Game {
     canvas = root->AddComponent<ui::Canvas>();
     canvas->setWorldCamera(camera);
     GameObject* picture = eng.scene.CreateObject("picture", root);
-    ui::RectTransform::Ensure(picture)->setSizeDelta({100, 100});
+    ui::RectTransform::ensure(picture)->setSizeDelta({100, 100});
     picture->AddComponent<ui::Image>();
     GameObject* caption = eng.scene.CreateObject("caption", root);
-    ui::RectTransform::Ensure(caption)->setSizeDelta({400, 80});
+    ui::RectTransform::ensure(caption)->setSizeDelta({400, 80});
     label = caption->AddComponent<ui::Label>();
     label->setText("Hi " + name);
     source = eng.scene.CreateObject("sound")->AddComponent<AudioSource>();
     source->clip = beep();
-    eng.scene.AddHook(FrameStage::Render, [this] { renderer.renderFrame(eng.scene.roots()); });
+    eng.scene.addHook(FrameStage::Render, [this] { renderer.renderFrame(eng.scene.roots()); });
   }
   ~Game() {
     ui.reset();
@@ -137,7 +137,7 @@ TEST(TwoEngines, ALayoutIsLocalizedByTheUiOfTheSceneItJoins) {
                        {"type": "RectTransform"}, {"type": "Label", "text": "Play"}]})"),
                   &a.eng.resources);
   GameObject* copy =
-      ui::InstantiateLayout(layout, a.eng.scene, a.canvas->gameObject(), ui::LayoutPlacement::KeepAnchors);
+      ui::instantiateLayout(layout, a.eng.scene, a.canvas->gameObject(), ui::LayoutPlacement::KeepAnchors);
   ASSERT_NE(copy, nullptr);
   ASSERT_NE(copy->GetComponent<ui::Label>(), nullptr);
   EXPECT_EQ(copy->GetComponent<ui::Label>()->text(), "a:Play");
@@ -162,7 +162,7 @@ TEST(TwoEngines, SystemsEndBeforeOrAfterTheirEngine) {
     Game other("other");  // a second engine alive throughout, untouched by the first's shutdown
     auto ui = std::make_unique<ui::UiSystem>(eng->scene);
     auto audio = std::make_unique<AudioSystem>(*eng, AudioSystem::Desc{.headless = true});
-    ui->AttachRenderer(*renderer);
+    ui->attachRenderer(*renderer);
     GameObject* root = eng->scene.CreateObject("screen");
     root->AddComponent<ui::Canvas>();
     auto* label = eng->scene.CreateObject("caption", root)->AddComponent<ui::Label>();

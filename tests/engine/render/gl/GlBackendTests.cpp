@@ -489,14 +489,14 @@ TEST(GlWindow, WindowedDevicePresentsAndSharesResourcesWithAnotherDevice) {
   }
   {
     // Not headless: a real window wherever the video driver gives one (offscreen in tests).
-    auto windowed = GraphicsDevice::Create({.width = 64, .height = 48, .headless = false, .vsync = false});
+    auto windowed = GraphicsDevice::create({.width = 64, .height = 48, .headless = false, .vsync = false});
     ASSERT_TRUE(windowed);
     Renderer renderer(windowed->backend());
     renderer.renderFrame(eng.scene.roots());
     windowed->Present();
     EXPECT_EQ(centre(windowed->backend()).g, 255);
   }
-  test::Device().MakeCurrent();
+  test::Device().makeCurrent();
   Renderer again(test::Device().backend());
   tex->SetPixel(0, 0, Color(0, 1, 0));
   tex->Apply();
@@ -517,10 +517,10 @@ TEST(GlWindow, ScreenshotWritesWhatTheScreenHolds) {
   right->rect = Rect(0.5f, 0, 0.5f, 1);
   renderer.renderFrame(eng.scene.roots());
   std::string path = ::testing::TempDir() + "/screenshot.png";
-  ASSERT_TRUE(device.WritePng(path));
+  ASSERT_TRUE(device.writePng(path));
   int w = 0, h = 0;
   std::vector<Color32> px;
-  ASSERT_TRUE(ReadPng(path, w, h, px));
+  ASSERT_TRUE(readPng(path, w, h, px));
   EXPECT_EQ(w, 256);
   EXPECT_EQ(h, 256);
   EXPECT_EQ(px[0], (Color32{0, 0, 255, 255}));      // bottom left
@@ -564,7 +564,7 @@ TEST(GlWindow, EventsBecomeInput) {
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_LEFT;
   push(e);
-  EXPECT_TRUE(device.PollEvents(input));
+  EXPECT_TRUE(device.pollEvents(input));
   EXPECT_TRUE(input.pointerDown);
   EXPECT_TRUE(input.pointerHeld);
   EXPECT_EQ(input.pointerPosition, Vector2(10, 256 - 20));  // origin bottom left
@@ -581,7 +581,7 @@ TEST(GlWindow, EventsBecomeInput) {
   e.button.x = 15;
   e.button.y = 20;
   push(e);
-  EXPECT_TRUE(device.PollEvents(input));
+  EXPECT_TRUE(device.pollEvents(input));
   EXPECT_FALSE(input.pointerDown);  // edges last one frame
   EXPECT_TRUE(input.pointerUp);
   EXPECT_FALSE(input.pointerHeld);
@@ -600,12 +600,12 @@ TEST(GlWindow, EventsBecomeInput) {
   finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
   finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f);
   finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f);
-  EXPECT_TRUE(device.PollEvents(input));
+  EXPECT_TRUE(device.pollEvents(input));
   EXPECT_TRUE(input.pointerDown);
   EXPECT_EQ(input.pointerPosition, Vector2(128, 192));
   finger(SDL_FINGERUP, 8, 0.1f, 0.1f);
   finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
-  EXPECT_TRUE(device.PollEvents(input));
+  EXPECT_TRUE(device.pollEvents(input));
   EXPECT_TRUE(input.pointerUp);
   EXPECT_EQ(input.pointerPosition, Vector2(128, 128));
 
@@ -619,18 +619,18 @@ TEST(GlWindow, EventsBecomeInput) {
     push(r);
   };
   resize(320, 200);
-  EXPECT_TRUE(device.PollEvents(input));
+  EXPECT_TRUE(device.pollEvents(input));
   EXPECT_TRUE(input.resized);
   EXPECT_EQ(device.backend().screen()->width(), 320);
   EXPECT_EQ(device.backend().screen()->height(), 200);
   resize(256, 256);  // back, for the other tests
-  EXPECT_TRUE(device.PollEvents(input));
+  EXPECT_TRUE(device.pollEvents(input));
   EXPECT_EQ(device.backend().screen()->width(), 256);
 
   e = {};
   e.type = SDL_QUIT;
   push(e);
-  EXPECT_FALSE(device.PollEvents(input));
+  EXPECT_FALSE(device.pollEvents(input));
   EXPECT_TRUE(input.quitRequested);
 }
 

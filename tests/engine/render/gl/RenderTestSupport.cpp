@@ -9,7 +9,7 @@ namespace engine::test {
 
 GraphicsDevice& Device() {
   static std::unique_ptr<GraphicsDevice> device =
-      GraphicsDevice::Create({.width = 256, .height = 256, .title = "render tests", .headless = true});
+      GraphicsDevice::create({.width = 256, .height = 256, .title = "render tests", .headless = true});
   if (!device) std::abort();  // nothing else can run; the log says why
   return *device;
 }

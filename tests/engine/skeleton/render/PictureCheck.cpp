@@ -10,7 +10,7 @@ namespace engine::test {
 
 GraphicsDevice& PictureDevice() {
   static std::unique_ptr<GraphicsDevice> device =
-      GraphicsDevice::Create({.width = 256, .height = 256, .title = "pictures", .headless = true});
+      GraphicsDevice::create({.width = 256, .height = 256, .title = "pictures", .headless = true});
   if (!device) std::abort();  // nothing else can run; the log says why
   return *device;
 }

@@ -35,7 +35,7 @@ constexpr int kHeight = 960;
 
 GraphicsDevice& Device() {
   static std::unique_ptr<GraphicsDevice> device =
-      GraphicsDevice::Create({.width = kWidth, .height = kHeight, .title = "ui pictures", .headless = true});
+      GraphicsDevice::create({.width = kWidth, .height = kHeight, .title = "ui pictures", .headless = true});
   if (!device) std::abort();  // nothing else can run; the log says why
   return *device;
 }
@@ -47,12 +47,12 @@ GraphicsDevice& Device() {
 class UiPictures : public ::testing::Test {
  protected:
   UiPictures() : eng({.resourcesRoot = "resources"}), ui(eng.scene), renderer(Device().backend()) {
-    RegisterUiComponents(eng.scene.registry());
+    registerUiComponents(eng.scene.registry());
     ui.setScreenSize(kWidth, kHeight);
-    ui.AttachRenderer(renderer);
+    ui.attachRenderer(renderer);
   }
 
-  ~UiPictures() override { ui.DetachRenderer(); }  // the renderer goes first
+  ~UiPictures() override { ui.detachRenderer(); }  // the renderer goes first
 
   Camera* MakeCamera(bool orthographic) {
     GameObject* go = eng.scene.CreateObject("UICamera");
@@ -134,7 +134,7 @@ TEST_P(PopupPictures, PopupInEveryLanguage) {
   };
   GameObject* root = MakeRoot(MakeCamera(true));
   GameObject* popup =
-      LoadLayout(eng.resources, eng.scene, "ui/test/popup_notice", root, LayoutPlacement::Stretch);
+      loadLayout(eng.resources, eng.scene, "ui/test/popup_notice", root, LayoutPlacement::Stretch);
   ASSERT_NE(popup, nullptr);
   Draw();
   EXPECT_TRUE(MatchesReference("popup_" + std::string(lang.name)));
@@ -148,15 +148,15 @@ TEST_F(UiPictures, RotatedCardUnderAPerspectiveCamera) {
   auto place = [&](const char* name, GameObject* parent, Vector2 size) {
     GameObject* go = eng.scene.CreateObject(name, parent);
     go->layer = Layers::UI;
-    auto* rt = RectTransform::Ensure(go);
+    auto* rt = RectTransform::ensure(go);
     rt->setSizeDelta(size);
     return go;
   };
   GameObject* flat = place("flat", root, {500, 700});
-  RectTransform::Of(flat)->setAnchoredPosition({-260, 300});
+  RectTransform::of(flat)->setAnchoredPosition({-260, 300});
   flat->AddComponent<Image>()->setColor(Color(0.25f, 0.45f, 0.8f));
   GameObject* card = place("card", root, {500, 700});
-  RectTransform::Of(card)->setAnchoredPosition({200, -200});
+  RectTransform::of(card)->setAnchoredPosition({200, -200});
   card->transform()->localRotation = Quaternion::Euler({15, 40, 0});
   card->AddComponent<Image>()->setColor(Color(0.9f, 0.55f, 0.2f));
   GameObject* label = place("Label", card, {440, 200});
@@ -174,12 +174,12 @@ TEST_F(UiPictures, RotatedCardUnderAPerspectiveCamera) {
 // the second frame draws the same without laying anything out again.
 TEST_F(UiPictures, ListWithMoreDistinctGlyphsThanOneAtlasPage) {
   GameObject* root = MakeRoot(MakeCamera(true));
-  ui.fonts().atlas().Resize(128, 256);  // the glyphs here are about 14 pixels
+  ui.fonts().atlas().resize(128, 256);  // the glyphs here are about 14 pixels
   std::vector<Label*> rows;
   for (int r = 0; r < 24; ++r) {
     GameObject* go = eng.scene.CreateObject("row" + std::to_string(r), root);
     go->layer = Layers::UI;
-    auto* rt = RectTransform::Ensure(go);
+    auto* rt = RectTransform::ensure(go);
     rt->setSizeDelta({520, 36});
     rt->setAnchoredPosition({0, 440.0f - 38 * r});
     auto* text = go->AddComponent<Label>();
@@ -213,7 +213,7 @@ TEST_F(UiPictures, ClippedListAndFilledImages) {
   auto place = [&](const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
     GameObject* go = eng.scene.CreateObject(name, parent);
     go->layer = Layers::UI;
-    auto* rt = RectTransform::Ensure(go);
+    auto* rt = RectTransform::ensure(go);
     rt->setSizeDelta(size);
     rt->setAnchoredPosition(pos);
     return go;
@@ -223,7 +223,7 @@ TEST_F(UiPictures, ClippedListAndFilledImages) {
   view->AddComponent<Image>()->setColor(Color(0.18f, 0.2f, 0.26f));
   view->AddComponent<RectMask>();
   GameObject* content = place("Content", view, {0, 0}, {0, 100});
-  auto* crt = RectTransform::Of(content);
+  auto* crt = RectTransform::of(content);
   crt->setAnchors({0, 1}, {1, 1});
   crt->setPivot({0.5f, 1});
   auto* group = content->AddComponent<VerticalLayoutGroup>();
@@ -239,8 +239,8 @@ TEST_F(UiPictures, ClippedListAndFilledImages) {
     row->AddComponent<LayoutElement>()->preferredHeight = 110;
     row->AddComponent<Image>()->setColor(i % 2 ? Color(0.32f, 0.36f, 0.48f) : Color(0.4f, 0.3f, 0.45f));
     GameObject* text = place("Label", row, {}, {0, 0});
-    RectTransform::Of(text)->setAnchors({0, 0}, {1, 1});
-    RectTransform::Of(text)->setOffsets({30, 0}, {-30, 0});
+    RectTransform::of(text)->setAnchors({0, 0}, {1, 1});
+    RectTransform::of(text)->setOffsets({30, 0}, {-30, 0});
     auto* l = text->AddComponent<Label>();
     l->setFontSize(52);
     l->setAlignment(TextAnchor::MiddleLeft);
@@ -249,7 +249,7 @@ TEST_F(UiPictures, ClippedListAndFilledImages) {
   auto* sv = view->AddComponent<ScrollRect>();
   sv->content = content;
   sv->horizontal = false;
-  ui.UpdateLayout();
+  ui.updateLayout();
   sv->setVerticalNormalizedPosition(0.6f);
   // A sliced frame and two fills below it.
   auto frame = LoadSprite(eng.resources, "ui/test/test_atlas", "red");
@@ -300,7 +300,7 @@ TEST_F(UiPictures, RoundAndNestedMasksByTheirGraphics) {
   auto place = [&](const std::string& name, GameObject* parent, Vector2 pos, Vector2 size) {
     GameObject* go = eng.scene.CreateObject(name, parent);
     go->layer = Layers::UI;
-    auto* rt = RectTransform::Ensure(go);
+    auto* rt = RectTransform::ensure(go);
     rt->setSizeDelta(size);
     rt->setAnchoredPosition(pos);
     return go;

@@ -19,7 +19,7 @@ namespace {
 GraphicsDevice& Device() {
   // Context creation is the slow part on llvmpipe: one for the whole program.
   static std::unique_ptr<GraphicsDevice> device =
-      GraphicsDevice::Create({.width = 256, .height = 256, .title = "video tests", .headless = true});
+      GraphicsDevice::create({.width = 256, .height = 256, .title = "video tests", .headless = true});
   if (!device) std::abort();
   return *device;
 }
