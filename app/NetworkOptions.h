@@ -12,6 +12,7 @@
 
 namespace app {
 
-NetworkConfig MakeNetworkConfig(const Options& options, const nlohmann::json& settingsFile = nlohmann::json::object());
+NetworkConfig MakeNetworkConfig(const Options& options,
+                                const nlohmann::json& settingsFile = nlohmann::json::object());
 
 }  // namespace app

@@ -16,8 +16,8 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  bool fast = false;      // with --headless: no pacing, exactly 1/60 s a frame
-  int frames = -1;        // quit after this many frames; -1 runs until quit
+  bool fast = false;  // with --headless: no pacing, exactly 1/60 s a frame
+  int frames = -1;    // quit after this many frames; -1 runs until quit
   std::string screenshot;
   uint64_t seed = 1;
   std::string api;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/IGameRequests.h"
@@ -45,31 +45,29 @@ void onManager(PacketHooks& hooks, const engine::Handle<gamemanager>& handle, co
 }
 
 void installInitialData(PacketHooks& hooks, const engine::Handle<gamemanager>& gm) {
-  onManager<S_InitializeDatas>(hooks, gm, "S_InitializeDatas",
-                               [](gamemanager& g, const std::shared_ptr<S_InitializeDatas>& m) {
-                                 g.InitializeData(*m);
-                               });
-  onManager<S_InitializeDatas2>(hooks, gm, "S_InitializeDatas2",
-                                [](gamemanager& g, const std::shared_ptr<S_InitializeDatas2>& m) {
-                                  g.InitializeData2(*m);
-                                });
+  onManager<S_InitializeDatas>(
+      hooks, gm, "S_InitializeDatas",
+      [](gamemanager& g, const std::shared_ptr<S_InitializeDatas>& m) { g.InitializeData(*m); });
+  onManager<S_InitializeDatas2>(
+      hooks, gm, "S_InitializeDatas2",
+      [](gamemanager& g, const std::shared_ptr<S_InitializeDatas2>& m) { g.InitializeData2(*m); });
 }
 
 void installAccount(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, IGameRequests& requests) {
-  hooks.TraceWith<S_EditNickname>([](const S_EditNickname& m) {
-    return "변경 여부 " + text(m.isEdit) + " : 변경된 이름 " + m.nickname;
-  });
-  onManager<S_EditNickname>(hooks, gm, "S_EditNickname", [](gamemanager& g, const std::shared_ptr<S_EditNickname>& m) {
-    PlayerInfo& p = *g.playerinfo;
-    p.Name = m->nickname;
-    p.bIsNameEdited = m->freeEditnickname;
-    p.Gem = m->CurrencyGem;
-    if (g.OnEditNickname.HasListeners()) g.OnEditNickname.Fire();
-  });
+  hooks.TraceWith<S_EditNickname>(
+      [](const S_EditNickname& m) { return "변경 여부 " + text(m.isEdit) + " : 변경된 이름 " + m.nickname; });
+  onManager<S_EditNickname>(hooks, gm, "S_EditNickname",
+                            [](gamemanager& g, const std::shared_ptr<S_EditNickname>& m) {
+                              PlayerInfo& p = *g.playerinfo;
+                              p.Name = m->nickname;
+                              p.bIsNameEdited = m->freeEditnickname;
+                              p.Gem = m->CurrencyGem;
+                              if (g.OnEditNickname.HasListeners()) g.OnEditNickname.Fire();
+                            });
 
   hooks.TraceWith<S_CurrentEnergy>([](const S_CurrentEnergy& m) {
-    return "남은에너지: " + text(int64_t{m.energyAmount}) + ", 최대까지 회복 총시간 " + text(m.RemainFullTime) +
-           "초, 하나 회복 시간 " + text(m.RemainOneTime) + "초";
+    return "남은에너지: " + text(int64_t{m.energyAmount}) + ", 최대까지 회복 총시간 " +
+           text(m.RemainFullTime) + "초, 하나 회복 시간 " + text(m.RemainOneTime) + "초";
   });
   onManager<S_CurrentEnergy>(hooks, gm, "S_CurrentEnergy",
                              [](gamemanager& g, const std::shared_ptr<S_CurrentEnergy>& m) {
@@ -83,7 +81,9 @@ void installAccount(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, I
            "회, 재화 회복 " + text(int64_t{m.buycount}) + "회";
   });
   hooks.OnSocketThread<S_BuyEnergy>(
-      [&requests](DummyClient::ServerSession*, const std::shared_ptr<S_BuyEnergy>&) { requests.GetCurrency(); });
+      [&requests](DummyClient::ServerSession*, const std::shared_ptr<S_BuyEnergy>&) {
+        requests.GetCurrency();
+      });
   onManager<S_BuyEnergy>(hooks, gm, "S_BuyEnergy", [](gamemanager& g, const std::shared_ptr<S_BuyEnergy>& m) {
     EnergyInfo& energy = g.playerinfo->Energy;
     energy.Amount = m->energyAmount;
@@ -140,8 +140,8 @@ void wearForStage(gamemanager& g, const std::vector<S_PlayStage::EquipTakeOn>& p
       continue;
     }
     if (!ItemGradeFrom(e.grade))
-      g.playerinfo->warnOnce("worn item " + std::to_string(e.itemcode) + " has grade " + std::to_string(e.grade) +
-                             ", not a grade of 0..11; its stats count as 0");
+      g.playerinfo->warnOnce("worn item " + std::to_string(e.itemcode) + " has grade " +
+                             std::to_string(e.grade) + ", not a grade of 0..11; its stats count as 0");
     g.playerinfo->Parts[PartIndex(*slot)] =
         std::make_shared<ItemInfo>(e.itemcode, static_cast<ItemGrade>(e.grade), e.level, -1, 1);
   }
@@ -173,29 +173,32 @@ void installStage(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, gam
   // The reward states and the unlock check run where the answer is read; the posted steps
   // keep their order, so an OnClearStage posted here runs before the clear's own step.
   gamemanager* side = &socketSide;
-  hooks.OnSocketThread<S_ClearStage>([side](DummyClient::ServerSession*, const std::shared_ptr<S_ClearStage>& m) {
-    side->setStageRewardInfos(m->stageRewardInfos);
-    if (!side->playerinfo) {
-      engine::log::warning("S_ClearStage: no player; the unlock check is skipped");
-      return;
-    }
-    int32_t cleared = side->playerinfo->Stage.ClearStageLevel();
-    if (cleared < m->stageValue)
-      side->OnUnlockNewStage(*m);
-    else if (cleared == m->stageValue)
-      side->PostClearStage(m->stageValue);
-  });
-  onManager<S_ClearStage>(hooks, gm, "S_ClearStage", [](gamemanager& g, const std::shared_ptr<S_ClearStage>& m) {
-    if (std::shared_ptr<IStageScreens> screens = g.stageScreens.lock())
-      screens->OnStageClearRewardOneParam(*m);
-    else
-      engine::log::info("S_ClearStage: the stage is gone; its result screen is skipped");
-    recordSurvival(g, *m);
-  });
+  hooks.OnSocketThread<S_ClearStage>(
+      [side](DummyClient::ServerSession*, const std::shared_ptr<S_ClearStage>& m) {
+        side->setStageRewardInfos(m->stageRewardInfos);
+        if (!side->playerinfo) {
+          engine::log::warning("S_ClearStage: no player; the unlock check is skipped");
+          return;
+        }
+        int32_t cleared = side->playerinfo->Stage.ClearStageLevel();
+        if (cleared < m->stageValue)
+          side->OnUnlockNewStage(*m);
+        else if (cleared == m->stageValue)
+          side->PostClearStage(m->stageValue);
+      });
+  onManager<S_ClearStage>(
+      hooks, gm, "S_ClearStage", [](gamemanager& g, const std::shared_ptr<S_ClearStage>& m) {
+        if (std::shared_ptr<IStageScreens> screens = g.stageScreens.lock())
+          screens->OnStageClearRewardOneParam(*m);
+        else
+          engine::log::info("S_ClearStage: the stage is gone; its result screen is skipped");
+        recordSurvival(g, *m);
+      });
 
-  hooks.OnSocketThread<S_FailStage>([side](DummyClient::ServerSession*, const std::shared_ptr<S_FailStage>& m) {
-    side->setStageRewardInfos(m->stageRewardInfos);
-  });
+  hooks.OnSocketThread<S_FailStage>(
+      [side](DummyClient::ServerSession*, const std::shared_ptr<S_FailStage>& m) {
+        side->setStageRewardInfos(m->stageRewardInfos);
+      });
   onManager<S_FailStage>(hooks, gm, "S_FailStage", [](gamemanager& g, const std::shared_ptr<S_FailStage>& m) {
     if (std::shared_ptr<IStageScreens> screens = g.stageScreens.lock())
       screens->OnStageFailRewardOneParam(*m);
@@ -214,12 +217,13 @@ void installStage(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, gam
                                   g.OnStageRewardOneParam.Fire(*m);
                               });
 
-  onManager<S_UnlockStage>(hooks, gm, "S_UnlockStage", [](gamemanager& g, const std::shared_ptr<S_UnlockStage>& m) {
-    g.OnClearStage(static_cast<int32_t>(std::max<int64_t>(int64_t{m->stageValue} - 1, INT32_MIN)));
-    StageInfo& stage = g.playerinfo->Stage;
-    stage.setCurrentStageLevel(g.storedSettings()->CurrentStage());
-    g.SetCurrentStage(stage.CurrentStageLevel());
-  });
+  onManager<S_UnlockStage>(
+      hooks, gm, "S_UnlockStage", [](gamemanager& g, const std::shared_ptr<S_UnlockStage>& m) {
+        g.OnClearStage(static_cast<int32_t>(std::max<int64_t>(int64_t{m->stageValue} - 1, INT32_MIN)));
+        StageInfo& stage = g.playerinfo->Stage;
+        stage.setCurrentStageLevel(g.storedSettings()->CurrentStage());
+        g.SetCurrentStage(stage.CurrentStageLevel());
+      });
 
   hooks.OnSocketThread<S_UnlockShowStage>(
       [side](DummyClient::ServerSession*, const std::shared_ptr<S_UnlockShowStage>& m) {
@@ -260,20 +264,21 @@ void markStreak(DailyRewardsInfo& daily, int32_t startday) {
 
 void installAttendance(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, IGameRequests& requests) {
   hooks.TraceWith<S_CounterCheck>([](const S_CounterCheck& m) {
-    return "갱신 여부(출석 팝업 변경) " + text(m.dailycheck) + ", 연속 출석 성공여부 " + text(m.continueSuccess) +
-           ", " + text(int64_t{m.nday}) + "일자 출석보상 획득, " + text(int64_t{m.startday}) + " 연속출석 보상 시작 ~ " +
-           text(int64_t{m.endday}) + " 끝 ";
+    return "갱신 여부(출석 팝업 변경) " + text(m.dailycheck) + ", 연속 출석 성공여부 " +
+           text(m.continueSuccess) + ", " + text(int64_t{m.nday}) + "일자 출석보상 획득, " +
+           text(int64_t{m.startday}) + " 연속출석 보상 시작 ~ " + text(int64_t{m.endday}) + " 끝 ";
   });
-  onManager<S_CounterCheck>(hooks, gm, "S_CounterCheck", [](gamemanager& g, const std::shared_ptr<S_CounterCheck>& m) {
-    g.bCanGetDailyRewards = false;  // the day due is settled
-    DailyRewardsInfo& daily = g.playerinfo->DailyRewards;
-    markCalendar(daily, m->nday);
-    daily.LoginCount = m->endday;
-    daily.bIsContinuousLogin = m->continueSuccess;
-    if (m->continueSuccess) markStreak(daily, m->startday);
-    if (g.OnDailyRewardsChanged.HasListeners()) g.OnDailyRewardsChanged.Fire();
-    g.OnDailyRewardsAcquired(*m);
-  });
+  onManager<S_CounterCheck>(hooks, gm, "S_CounterCheck",
+                            [](gamemanager& g, const std::shared_ptr<S_CounterCheck>& m) {
+                              g.bCanGetDailyRewards = false;  // the day due is settled
+                              DailyRewardsInfo& daily = g.playerinfo->DailyRewards;
+                              markCalendar(daily, m->nday);
+                              daily.LoginCount = m->endday;
+                              daily.bIsContinuousLogin = m->continueSuccess;
+                              if (m->continueSuccess) markStreak(daily, m->startday);
+                              if (g.OnDailyRewardsChanged.HasListeners()) g.OnDailyRewardsChanged.Fire();
+                              g.OnDailyRewardsAcquired(*m);
+                            });
 
   hooks.TraceWith<S_ContinueRestart>([](const S_ContinueRestart& m) {
     return "연속 출석 " + text(m.continueSuccess) + " , " + text(int64_t{m.startday}) + "  ~ " +
@@ -290,12 +295,13 @@ void installAttendance(PacketHooks& hooks, const engine::Handle<gamemanager>& gm
   hooks.TraceWith<S_ResetContinue>([](const S_ResetContinue& m) {
     return "연속 출석 초기화 : " + text(int64_t{m.startday}) + " ~ " + text(int64_t{m.endday});
   });
-  onManager<S_ResetContinue>(hooks, gm, "S_ResetContinue", [](gamemanager& g, const std::shared_ptr<S_ResetContinue>& m) {
-    DailyRewardsInfo& daily = g.playerinfo->DailyRewards;
-    daily.ResetContinuousStatus();
-    daily.LoginCount = m->endday;
-    daily.bIsContinuousLogin = false;
-  });
+  onManager<S_ResetContinue>(hooks, gm, "S_ResetContinue",
+                             [](gamemanager& g, const std::shared_ptr<S_ResetContinue>& m) {
+                               DailyRewardsInfo& daily = g.playerinfo->DailyRewards;
+                               daily.ResetContinuousStatus();
+                               daily.LoginCount = m->endday;
+                               daily.bIsContinuousLogin = false;
+                             });
 }
 
 }  // namespace

@@ -362,12 +362,13 @@ void gamemanager::InitializeData(S_InitializeDatas& packet) {
   }
   using Type = SOTable::ItemInfo::eType;
   for (const InitialPartCounts& p : kInitialPartCounts)
-    player.Inventory.push_back(std::make_shared<ItemInfo>(data_->getItemId(Type::Design, RowPartOfSlot(p.part)),
-                                                          ItemGrade::Common, 1, -1, packet.*p.scroll));
+    player.Inventory.push_back(std::make_shared<ItemInfo>(
+        data_->getItemId(Type::Design, RowPartOfSlot(p.part)), ItemGrade::Common, 1, -1, packet.*p.scroll));
   for (const InitialPartCounts& p : kInitialPartCounts) {
     int32_t id = data_->getItemId(Type::Material, RowPartOfSlot(p.part));
-    const std::pair<ItemGrade, int32_t> grades[] = {
-        {ItemGrade::Epic, packet.*p.epic}, {ItemGrade::Legend, packet.*p.legend}, {ItemGrade::Mythic, packet.*p.mythic}};
+    const std::pair<ItemGrade, int32_t> grades[] = {{ItemGrade::Epic, packet.*p.epic},
+                                                    {ItemGrade::Legend, packet.*p.legend},
+                                                    {ItemGrade::Mythic, packet.*p.mythic}};
     for (const auto& [grade, count] : grades)
       if (count > 0) player.Inventory.push_back(std::make_shared<ItemInfo>(id, grade, 1, -1, count));
   }

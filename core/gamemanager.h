@@ -126,7 +126,9 @@ class gamemanager : public engine::Component, public GameEvents {
   std::vector<S_InitializeDatas2::WeeklyQuestreward> WeeklyQuestrewards;
   // The stage missions' claim states; any thread (the stage answers replace them on a socket
   // thread). Never null.
-  std::shared_ptr<const std::vector<StageRewardInfo>> StageRewardInfos() const { return stageRewardInfos_.load(); }
+  std::shared_ptr<const std::vector<StageRewardInfo>> StageRewardInfos() const {
+    return stageRewardInfos_.load();
+  }
   void setStageRewardInfos(std::vector<StageRewardInfo> infos) {
     stageRewardInfos_.store(std::make_shared<const std::vector<StageRewardInfo>>(std::move(infos)));
   }

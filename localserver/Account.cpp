@@ -21,7 +21,10 @@ struct nlohmann::adl_serializer<StageRewardInfo> {
 namespace localserver {
 
 void to_json(nlohmann::json& out, const OwnedEquip& equip) {
-  out = {{"index", equip.index}, {"itemcode", equip.itemcode}, {"grade", equip.grade}, {"level", equip.level},
+  out = {{"index", equip.index},
+         {"itemcode", equip.itemcode},
+         {"grade", equip.grade},
+         {"level", equip.level},
          {"part", equip.part}};
 }
 
@@ -33,11 +36,13 @@ void from_json(const nlohmann::json& in, OwnedEquip& equip) {
   in.at("part").get_to(equip.part);
 }
 
-#define ACCOUNT_FIELDS(X)                                                                                      \
-  X(userid) X(nickname) X(freeEditnickname) X(isNewUser) X(level) X(exp) X(energyMax) X(energy)                \
-  X(energyCountedAt) X(purchaseDay) X(energyAdsUsed) X(energyBuysUsed) X(gold) X(gem) X(commonkey)              \
-  X(premiumkey) X(platinumkey) X(gene) X(revivalcoin) X(unlockStage) X(unlockShowStage) X(recordstage)          \
-  X(recordtime) X(stageMaxTimes) X(stageRewardInfos) X(equips) X(worn) X(scrolls) X(playingStage) X(revivalsUsed) X(revivalAdUsed)
+#define ACCOUNT_FIELDS(X)                                                                                \
+  X(userid)                                                                                              \
+  X(nickname) X(freeEditnickname) X(isNewUser) X(level) X(exp) X(energyMax) X(energy) X(energyCountedAt) \
+      X(purchaseDay) X(energyAdsUsed) X(energyBuysUsed) X(gold) X(gem) X(commonkey) X(premiumkey)        \
+          X(platinumkey) X(gene) X(revivalcoin) X(unlockStage) X(unlockShowStage) X(recordstage)         \
+              X(recordtime) X(stageMaxTimes) X(stageRewardInfos) X(equips) X(worn) X(scrolls)            \
+                  X(playingStage) X(revivalsUsed) X(revivalAdUsed)
 
 void to_json(nlohmann::json& out, const Account& account) {
   out = nlohmann::json::object();

@@ -16,9 +16,9 @@ struct Knobs {
   bool versionMismatch = false;  // S_Establish2 refuses with -2
   bool noPong = false;           // C_PING gets no answer
   bool closeAfterEstablish = false;
-  bool noContinue = false;       // a continued session is accepted as a new one (code 0)
-  int delayMs = 0;               // before every answer
-  int dropId = -1;               // answers of this id are not sent
+  bool noContinue = false;  // a continued session is accepted as a new one (code 0)
+  int delayMs = 0;          // before every answer
+  int dropId = -1;          // answers of this id are not sent
 };
 
 class Accounts {

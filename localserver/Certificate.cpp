@@ -30,11 +30,12 @@ Certificate::Certificate() {
   if (!key_ || !cert_) return;
   X509_NAME* name = X509_get_subject_name(cert_);
   bool ok = X509_set_version(cert_, 2) == 1 && ASN1_INTEGER_set(X509_get_serialNumber(cert_), 1) == 1 &&
-            X509_gmtime_adj(X509_getm_notBefore(cert_), -3600) && X509_gmtime_adj(X509_getm_notAfter(cert_), 86400L * 7) &&
-            X509_set_pubkey(cert_, key_) == 1 &&
-            X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
-                                       -1, -1, 0) == 1 &&
-            X509_set_issuer_name(cert_, name) == 1 && addExtension(cert_, NID_subject_alt_name, "IP:127.0.0.1") &&
+            X509_gmtime_adj(X509_getm_notBefore(cert_), -3600) &&
+            X509_gmtime_adj(X509_getm_notAfter(cert_), 86400L * 7) && X509_set_pubkey(cert_, key_) == 1 &&
+            X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                       reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0) == 1 &&
+            X509_set_issuer_name(cert_, name) == 1 &&
+            addExtension(cert_, NID_subject_alt_name, "IP:127.0.0.1") &&
             addExtension(cert_, NID_basic_constraints, "critical,CA:TRUE") &&
             addExtension(cert_, NID_key_usage, "critical,digitalSignature,keyCertSign") &&
             X509_sign(cert_, key_, EVP_sha256()) > 0;

@@ -1,11 +1,11 @@
 #include "localserver/GameServer.h"
 
+#include <sys/socket.h>
 #include <asio/read.hpp>
 #include <asio/write.hpp>
 #include <chrono>
 #include <iostream>
 #include <optional>
-#include <sys/socket.h>
 
 #include "localserver/JsonFields.h"
 #include "net/Base64.h"
@@ -20,7 +20,8 @@ using asio::ip::tcp;
 
 class GameServer::Connection {
  public:
-  Connection(GameServer& server, std::shared_ptr<tcp::socket> socket) : server_(server), socket_(std::move(socket)) {}
+  Connection(GameServer& server, std::shared_ptr<tcp::socket> socket)
+      : server_(server), socket_(std::move(socket)) {}
 
   void Run() {
     try {
@@ -67,7 +68,8 @@ class GameServer::Connection {
     const Knobs& knobs = server_.knobs_;
     if (knobs.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(knobs.delayMs));
     bool dropped = knobs.dropId == T::ProtocolId;
-    nlohmann::json line = {{"dir", "out"}, {"id", T::ProtocolId}, {"name", ProtocolName(T::ProtocolId)}, {"fields", fields}};
+    nlohmann::json line = {
+        {"dir", "out"}, {"id", T::ProtocolId}, {"name", ProtocolName(T::ProtocolId)}, {"fields", fields}};
     if (dropped) line["dropped"] = true;
     server_.log_.Write(line);
     if (dropped) return;
@@ -77,7 +79,8 @@ class GameServer::Connection {
   }
 
   void logIn(uint16_t id, nlohmann::json fields) {
-    server_.log_.Write({{"dir", "in"}, {"id", id}, {"name", ProtocolName(id)}, {"fields", std::move(fields)}});
+    server_.log_.Write(
+        {{"dir", "in"}, {"id", id}, {"name", ProtocolName(id)}, {"fields", std::move(fields)}});
   }
 
   bool handshake() {
@@ -101,7 +104,9 @@ class GameServer::Connection {
     send(S_Establish{}, {{"isa", false}});
     C_Establish request;
     if (!readFrame(id, body) || !read(id, body, request)) return false;
-    logIn(id, {{"isa", request.isa}, {"token", Redacted(request.token)}, {"version", request.version},
+    logIn(id, {{"isa", request.isa},
+               {"token", Redacted(request.token)},
+               {"version", request.version},
                {"plaform", request.plaform}});
 
     S_Establish2 answer;
@@ -162,13 +167,21 @@ class GameServer::Connection {
   }
 
   template <class T>
-  static bool answered(const std::optional<T>& answer) { return answer.has_value(); }
+  static bool answered(const std::optional<T>& answer) {
+    return answer.has_value();
+  }
   template <class T>
-  static bool answered(const T&) { return true; }
+  static bool answered(const T&) {
+    return true;
+  }
   template <class T>
-  void sendAnswer(const std::optional<T>& answer) { sendAnswer(*answer); }
+  void sendAnswer(const std::optional<T>& answer) {
+    sendAnswer(*answer);
+  }
   template <class T>
-  void sendAnswer(const T& answer) { send(answer, FieldsToJson(answer)); }
+  void sendAnswer(const T& answer) {
+    send(answer, FieldsToJson(answer));
+  }
 
   // False when the frame was refused and the connection should close.
   bool answer(uint16_t id, const std::vector<uint8_t>& body) {
@@ -197,13 +210,15 @@ class GameServer::Connection {
       case C_UnlockStage::ProtocolId:
         return apply<C_UnlockStage>(id, body, [](Rules& rules, auto&) { return rules.UnlockStage(); });
       case C_UnlockShowStage::ProtocolId:
-        return apply<C_UnlockShowStage>(id, body, [](Rules& rules, auto& r) { return rules.UnlockShowStage(r); });
+        return apply<C_UnlockShowStage>(id, body,
+                                        [](Rules& rules, auto& r) { return rules.UnlockShowStage(r); });
       case C_DoRevival::ProtocolId:
         return apply<C_DoRevival>(id, body, [](Rules& rules, auto& r) { return rules.DoRevival(r); });
       case C_EditNickname::ProtocolId:
         return apply<C_EditNickname>(id, body, [](Rules& rules, auto& r) { return rules.EditNickname(r); });
       case C_ResettingCurrency::ProtocolId:
-        return apply<C_ResettingCurrency>(id, body, [](Rules& rules, auto&) { return rules.ResettingCurrency(); });
+        return apply<C_ResettingCurrency>(id, body,
+                                          [](Rules& rules, auto&) { return rules.ResettingCurrency(); });
       case C_EquipList::ProtocolId:
         return apply<C_EquipList>(id, body, [](Rules& rules, auto&) { return rules.EquipList(); });
       case C_WearEquip::ProtocolId:
@@ -213,14 +228,13 @@ class GameServer::Connection {
       case C_LevelUpEquip::ProtocolId:
         return apply<C_LevelUpEquip>(id, body, [](Rules& rules, auto& r) { return rules.LevelUpEquip(r); });
       case C_LevelUpAllEquip::ProtocolId:
-        return apply<C_LevelUpAllEquip>(id, body, [](Rules& rules, auto& r) { return rules.LevelUpAllEquip(r); });
+        return apply<C_LevelUpAllEquip>(id, body,
+                                        [](Rules& rules, auto& r) { return rules.LevelUpAllEquip(r); });
       case C_ResetExpected::ProtocolId:
         return apply<C_ResetExpected>(id, body, [](Rules& rules, auto& r) { return rules.ResetExpected(r); });
       case C_ResetEquip::ProtocolId:
         return apply<C_ResetEquip>(id, body, [](Rules& rules, auto& r) { return rules.ResetEquip(r); });
-      default:
-        logIn(id, {{"bytes", body.size()}, {"answered", false}});
-        return true;
+      default: logIn(id, {{"bytes", body.size()}, {"answered", false}}); return true;
     }
   }
 
@@ -233,7 +247,11 @@ class GameServer::Connection {
 
 GameServer::GameServer(Accounts& accounts, const ServerKey& key, const Knobs& knobs, FrameLog& log,
                        AccountFile& account, std::function<int64_t()> now)
-    : accounts_(accounts), key_(key), knobs_(knobs), log_(log), account_(account),
+    : accounts_(accounts),
+      key_(key),
+      knobs_(knobs),
+      log_(log),
+      account_(account),
       rules_(account.account, std::move(now)) {}
 
 GameServer::~GameServer() { Stop(); }

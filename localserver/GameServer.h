@@ -26,8 +26,8 @@ namespace localserver {
 class GameServer {
  public:
   // `now` gives unix seconds; the file must outlive the server.
-  GameServer(Accounts& accounts, const ServerKey& key, const Knobs& knobs, FrameLog& log, AccountFile& account,
-             std::function<int64_t()> now);
+  GameServer(Accounts& accounts, const ServerKey& key, const Knobs& knobs, FrameLog& log,
+             AccountFile& account, std::function<int64_t()> now);
   ~GameServer();
   int Start(int port);  // the port in use, or -1
   void Stop();

@@ -185,7 +185,8 @@ S_PlayStage Rules::PlayStage(const C_PlayStage& request) {
 
 // Gold collected in a stage is taken on the client's word up to the stage's budgets.
 int32_t Rules::stageGold(int32_t skillboxGold, int32_t dropGold) const {
-  return std::min(nonNegative(skillboxGold), N::SkillboxMaxGold) + std::min(nonNegative(dropGold), N::DropGoldMax);
+  return std::min(nonNegative(skillboxGold), N::SkillboxMaxGold) +
+         std::min(nonNegative(dropGold), N::DropGoldMax);
 }
 
 // The longest survival per stage, and the account's record: the furthest stage, then the
@@ -229,7 +230,8 @@ std::optional<S_ClearStage> Rules::ClearStage(const C_ClearStage& request) {
   grantExp(N::StageClearExp);
   recordSurvival(stage, request.recordtime);
   auto& infos = account_.stageRewardInfos;
-  bool known = std::any_of(infos.begin(), infos.end(), [&](auto& i) { return i.stage == stage && i.level == 1; });
+  bool known =
+      std::any_of(infos.begin(), infos.end(), [&](auto& i) { return i.stage == stage && i.level == 1; });
   if (!known) infos.push_back({stage, 1, 1});
   if (stage == account_.unlockStage && stage < N::StageCount) ++account_.unlockStage;
 
@@ -358,7 +360,8 @@ S_InitializeDatas Rules::InitialData() {
   data.gene = account_.gene;
   data.revivalcoin = account_.revivalcoin;
   copyScrolls(data);
-  for (const OwnedEquip& piece : account_.equips) data.equips.push_back({piece.index, piece.itemcode, piece.grade, piece.level});
+  for (const OwnedEquip& piece : account_.equips)
+    data.equips.push_back({piece.index, piece.itemcode, piece.grade, piece.level});
   S_WearEquip worn = WearEquip();
   data.weapon = worn.weapon;
   data.necklace = worn.necklace;
@@ -465,10 +468,12 @@ std::optional<S_LevelUpAllEquip> Rules::LevelUpAllEquip(const C_LevelUpAllEquip&
 std::optional<std::vector<Reward>> Rules::resetReturn(const C_ResetEquip& request) {
   if (request.type != 0) return refuse("a reset of type " + std::to_string(request.type) + ", not offered");
   OwnedEquip* piece = equip(request.index);
-  if (!piece) return refuse("a reset of a piece " + std::to_string(request.index) + " the account does not own");
+  if (!piece)
+    return refuse("a reset of a piece " + std::to_string(request.index) + " the account does not own");
   if (!validPart(piece->part)) return refuse("a reset of a piece that names no slot");
   int64_t gold = 0;
-  for (int32_t level = 1; level < std::min(piece->level, N::MaxEquipLevel); ++level) gold += N::EquipGoldPerLevel * level;
+  for (int32_t level = 1; level < std::min(piece->level, N::MaxEquipLevel); ++level)
+    gold += N::EquipGoldPerLevel * level;
   std::vector<Reward> rewards;
   if (gold > 0) rewards.push_back(reward(RewardType::GOLD, static_cast<int32_t>(gold)));
   return rewards;
@@ -499,7 +504,6 @@ std::optional<S_ResetEquip> Rules::ResetEquip(const C_ResetEquip& request) {
   answer.rewards = std::move(*rewards);
   return answer;
 }
-
 
 // Nickname: 1 to MaxNicknameLength characters and different from the current one; the
 // first change is free, later ones cost NicknameGemPrice. Otherwise `isEdit` is false and

@@ -29,7 +29,8 @@ std::string ServerKey::Xml() const {
 }
 
 std::string ServerKey::Fingerprint() const {
-  auto key = ServerCore::RsaPublicKey::FromComponents(component(OSSL_PKEY_PARAM_RSA_N), component(OSSL_PKEY_PARAM_RSA_E));
+  auto key = ServerCore::RsaPublicKey::FromComponents(component(OSSL_PKEY_PARAM_RSA_N),
+                                                      component(OSSL_PKEY_PARAM_RSA_E));
   return key ? key->Fingerprint() : std::string();
 }
 
@@ -37,7 +38,8 @@ std::optional<std::vector<uint8_t>> ServerKey::Decrypt(std::span<const uint8_t> 
   EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, key_, nullptr);
   size_t length = 0;
   std::vector<uint8_t> out;
-  bool ok = ctx && EVP_PKEY_decrypt_init(ctx) == 1 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
+  bool ok = ctx && EVP_PKEY_decrypt_init(ctx) == 1 &&
+            EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
             EVP_PKEY_decrypt(ctx, nullptr, &length, sealed.data(), sealed.size()) == 1;
   if (ok) {
     out.resize(length);

@@ -24,10 +24,11 @@ int WebApi::Start(int port) {
     response.set_content(ProbeText, "text/plain");
   });
   server_->Post("/api/v0/auth/guest",
-               [this](const httplib::Request& q, httplib::Response& r) { signIn(q, r, false); });
+                [this](const httplib::Request& q, httplib::Response& r) { signIn(q, r, false); });
   server_->Post("/api/v0/auth/google",
-               [this](const httplib::Request& q, httplib::Response& r) { signIn(q, r, true); });
-  int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+                [this](const httplib::Request& q, httplib::Response& r) { signIn(q, r, true); });
+  int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1")
+                        : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) return -1;
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -42,7 +43,8 @@ void WebApi::Stop() {
 void WebApi::signIn(const httplib::Request& request, httplib::Response& response, bool platform) {
   auto body = nlohmann::json::parse(request.body, nullptr, false);
   auto text = [&](const char* key) {
-    return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : "";
+    return body.is_object() && body.contains(key) && body[key].is_string() ? body[key].get<std::string>()
+                                                                           : "";
   };
   if (text("guestId").size() != 36 || (platform && text("googleToken").empty())) {
     response.status = 400;

@@ -7,7 +7,8 @@
 // written to FILE in PEM form, for the clients' CA-file setting.
 //
 // --account FILE is the account, a JSON object by field name, created when missing and
-// rewritten after every applied request. Port 0 (the default) picks a free port. The first three stdout lines are
+// rewritten after every applied request. Port 0 (the default) picks a free port. The first three stdout lines
+// are
 //   api http://127.0.0.1:<port>
 //   game-port <port>
 //   server-key <lowercase hex SHA-256 of the key's DER public key>
@@ -41,14 +42,22 @@ bool setKnob(localserver::Knobs& knobs, const std::string& text) {
   std::string name = text.substr(0, text.find('='));
   std::string value = text.find('=') == std::string::npos ? "" : text.substr(text.find('=') + 1);
   try {
-    if (name == "refuse") knobs.refuse = true;
-    else if (name == "version-mismatch") knobs.versionMismatch = true;
-    else if (name == "no-pong") knobs.noPong = true;
-    else if (name == "close-after-establish") knobs.closeAfterEstablish = true;
-    else if (name == "no-continue") knobs.noContinue = true;
-    else if (name == "delay-ms") knobs.delayMs = std::stoi(value);
-    else if (name == "drop") knobs.dropId = std::stoi(value);
-    else return false;
+    if (name == "refuse")
+      knobs.refuse = true;
+    else if (name == "version-mismatch")
+      knobs.versionMismatch = true;
+    else if (name == "no-pong")
+      knobs.noPong = true;
+    else if (name == "close-after-establish")
+      knobs.closeAfterEstablish = true;
+    else if (name == "no-continue")
+      knobs.noContinue = true;
+    else if (name == "delay-ms")
+      knobs.delayMs = std::stoi(value);
+    else if (name == "drop")
+      knobs.dropId = std::stoi(value);
+    else
+      return false;
   } catch (const std::exception&) {
     return false;
   }
@@ -57,7 +66,8 @@ bool setKnob(localserver::Knobs& knobs, const std::string& text) {
 
 int usage(const std::string& why) {
   std::cerr << "localserver: " << why
-            << "\nusage: localserver [--http-port P] [--game-port P] [--https --cert FILE] [--account FILE] [--log FILE]"
+            << "\nusage: localserver [--http-port P] [--game-port P] [--https --cert FILE] [--account FILE] "
+               "[--log FILE]"
                " [--knob NAME[=VALUE]]...\n";
   return 2;
 }
@@ -73,15 +83,22 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
     try {
-      if (arg == "--http-port") httpPort = std::stoi(value());
-      else if (arg == "--game-port") gamePort = std::stoi(value());
-      else if (arg == "--account") accountPath = value();
-      else if (arg == "--log") logPath = value();
-      else if (arg == "--https") https = true;
-      else if (arg == "--cert") certPath = value();
+      if (arg == "--http-port")
+        httpPort = std::stoi(value());
+      else if (arg == "--game-port")
+        gamePort = std::stoi(value());
+      else if (arg == "--account")
+        accountPath = value();
+      else if (arg == "--log")
+        logPath = value();
+      else if (arg == "--https")
+        https = true;
+      else if (arg == "--cert")
+        certPath = value();
       else if (arg == "--knob") {
         if (!setKnob(knobs, value())) return usage("unknown knob");
-      } else return usage("unknown option " + arg);
+      } else
+        return usage("unknown option " + arg);
     } catch (const std::exception&) {
       return usage("bad value for " + arg);
     }
@@ -107,9 +124,12 @@ int main(int argc, char** argv) {
   if (https && (!certificate.ok() || certPath.empty() || !certificate.WritePem(certPath))) {
     return usage("--https needs --cert FILE, where the generated certificate is written");
   }
-  localserver::WebApi web(accounts, https ? certificate.cert() : nullptr, https ? certificate.key() : nullptr);
+  localserver::WebApi web(accounts, https ? certificate.cert() : nullptr,
+                          https ? certificate.key() : nullptr);
   localserver::GameServer game(accounts, key, knobs, log, account, [] {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
   });
   int webPort = web.Start(httpPort);
   int boundGamePort = game.Start(gamePort);

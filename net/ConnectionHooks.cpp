@@ -97,7 +97,8 @@ void InstallConnectionHooks(PacketHooks& hooks, ConnectionLink& link) {
       link.ShowUpdate();
     }
   });
-  hooks.OnMainThread<S_ServerCheck>([&link](const std::shared_ptr<S_ServerCheck>& m) { link.ServerCheckAnswered(m->build); });
+  hooks.OnMainThread<S_ServerCheck>(
+      [&link](const std::shared_ptr<S_ServerCheck>& m) { link.ServerCheckAnswered(m->build); });
 }
 
 void UninstallConnectionHooks(PacketHooks& hooks) {

@@ -26,9 +26,9 @@ class ConnectionLink {
   virtual std::string SessionToken() const = 0;
   virtual void ReplaceSessionToken(const std::string& token) = 0;
   virtual int16_t Platform() const = 0;
-  virtual void ReconnectAccepted() = 0;     // sets the reconnect signal
-  virtual void PongReceived() = 0;          // the keep-alive answer
-  virtual void PostNetworkError() = 0;      // posts the network-error popup
+  virtual void ReconnectAccepted() = 0;  // sets the reconnect signal
+  virtual void PongReceived() = 0;       // the keep-alive answer
+  virtual void PostNetworkError() = 0;   // posts the network-error popup
   // Main thread.
   virtual void GetInitializeData() = 0;
   virtual void ShowUpdate() = 0;

@@ -19,8 +19,8 @@ class Connector {
  public:
   using SessionFactory = std::function<std::shared_ptr<Session>()>;
 
-  static void Connect(asio::io_context& context, const asio::ip::tcp::endpoint& endPoint, SessionFactory sessionFactory,
-                      int count = 1, std::function<void()> onFail = {});
+  static void Connect(asio::io_context& context, const asio::ip::tcp::endpoint& endPoint,
+                      SessionFactory sessionFactory, int count = 1, std::function<void()> onFail = {});
 };
 
 }  // namespace ServerCore

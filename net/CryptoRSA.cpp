@@ -42,7 +42,7 @@ std::optional<RsaPublicKey> RsaPublicKey::FromXml(std::string_view xml) {
 }
 
 std::optional<RsaPublicKey> RsaPublicKey::FromComponents(std::span<const uint8_t> modulus,
-                                                          std::span<const uint8_t> exponent) {
+                                                         std::span<const uint8_t> exponent) {
   Bn n(BN_bin2bn(modulus.data(), static_cast<int>(modulus.size()), nullptr));
   Bn e(BN_bin2bn(exponent.data(), static_cast<int>(exponent.size()), nullptr));
   if (!n || !e || BN_is_zero(n.get()) || BN_is_zero(e.get())) return std::nullopt;
@@ -80,7 +80,8 @@ std::optional<std::vector<uint8_t>> RsaPublicKey::Encrypt(std::span<const uint8_
   EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, key_.get(), nullptr);
   size_t length = 0;
   std::vector<uint8_t> out;
-  bool ok = ctx && EVP_PKEY_encrypt_init(ctx) == 1 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
+  bool ok = ctx && EVP_PKEY_encrypt_init(ctx) == 1 &&
+            EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
             EVP_PKEY_encrypt(ctx, nullptr, &length, plain.data(), plain.size()) == 1;
   if (ok) {
     out.resize(length);
@@ -89,14 +90,15 @@ std::optional<std::vector<uint8_t>> RsaPublicKey::Encrypt(std::span<const uint8_
   }
   EVP_PKEY_CTX_free(ctx);
   if (!ok) {
-    engine::log::error("CryptoRSA: ", plain.size(), " bytes could not be sealed under a key of ", ModulusBytes(),
-                       " bytes");
+    engine::log::error("CryptoRSA: ", plain.size(), " bytes could not be sealed under a key of ",
+                       ModulusBytes(), " bytes");
     return std::nullopt;
   }
   return out;
 }
 
-std::optional<std::vector<uint8_t>> CryptoRSA::RSAEncrypt(std::span<const uint8_t> buf, std::string_view publicKey) {
+std::optional<std::vector<uint8_t>> CryptoRSA::RSAEncrypt(std::span<const uint8_t> buf,
+                                                          std::string_view publicKey) {
   auto key = RsaPublicKey::FromXml(publicKey);
   if (!key) return std::nullopt;
   return key->Encrypt(buf);

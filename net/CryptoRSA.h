@@ -29,7 +29,7 @@ class RsaPublicKey {
   static std::optional<RsaPublicKey> FromXml(std::string_view xml);
   // Big-endian modulus and exponent bytes.
   static std::optional<RsaPublicKey> FromComponents(std::span<const uint8_t> modulus,
-                                                     std::span<const uint8_t> exponent);
+                                                    std::span<const uint8_t> exponent);
 
   std::string Fingerprint() const;
   size_t ModulusBytes() const;
@@ -46,7 +46,8 @@ class RsaPublicKey {
 class CryptoRSA {
  public:
   // nullopt when the key text is unusable or the bytes do not fit the key.
-  static std::optional<std::vector<uint8_t>> RSAEncrypt(std::span<const uint8_t> buf, std::string_view publicKey);
+  static std::optional<std::vector<uint8_t>> RSAEncrypt(std::span<const uint8_t> buf,
+                                                        std::string_view publicKey);
   // A new frame in this thread's send chunk: the plain frame's id, its body (to the end of
   // the segment) sealed under the key. Empty on failure.
   static SendSegment EncryptPacket(std::span<const uint8_t> plainFrame, const RsaPublicKey& key);

@@ -10,11 +10,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 struct NetworkConfig {
-  std::string URL;          // web API base address
+  std::string URL;  // web API base address
   int gamePort = 7777;
-  std::string serverKey;    // pinned fingerprint of the game server's key; empty: refuse every key
-  std::string apiKey;       // sent as API_KEY, even when empty
-  std::string caFile;       // extra trusted certificates for the web API (tests: localserver's)
+  std::string serverKey;  // pinned fingerprint of the game server's key; empty: refuse every key
+  std::string apiKey;     // sent as API_KEY, even when empty
+  std::string caFile;     // extra trusted certificates for the web API (tests: localserver's)
   std::string probeUrl = "http://www.msftconnecttest.com/connecttest.txt";
   std::string probeText = "Microsoft Connect Test";
   std::string probeHost = "dns.msftncsi.com";
@@ -22,8 +22,8 @@ struct NetworkConfig {
   std::string storePage = "https://play.google.com/store/apps";
   long webTimeoutMs = 10000;
   long webConnectTimeoutMs = 5000;
-  int reconnectWaitMs = 5000;   // how long a reconnect waits for the server's acceptance
-  int pingLimitSeconds = 5;     // the keep-alive answer must come within this many whole seconds
+  int reconnectWaitMs = 5000;  // how long a reconnect waits for the server's acceptance
+  int pingLimitSeconds = 5;    // the keep-alive answer must come within this many whole seconds
   double serverCheckSeconds = 60;
 };
 

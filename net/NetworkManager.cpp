@@ -20,7 +20,8 @@ namespace {
 bool equalsIgnoringCase(const std::string& a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i]; ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return i == a.size() && !b[i];
 }
@@ -75,7 +76,8 @@ NetworkManager::~NetworkManager() {
 bool NetworkManager::LoinServerCheck() {
   HttpReply reply = web_.PostJson(config_.URL, "{}");
   if (!reply.transportOk || reply.status < 200 || reply.status >= 300) {
-    engine::log::warning("LoinServerCheck: no open answer (", reply.transportOk ? std::to_string(reply.status) : reply.error, ")");
+    engine::log::warning("LoinServerCheck: no open answer (",
+                         reply.transportOk ? std::to_string(reply.status) : reply.error, ")");
     return false;
   }
   auto json = nlohmann::json::parse(reply.body, nullptr, false);
@@ -122,14 +124,16 @@ NetworkManager::SignInResult NetworkManager::GuestLoinToken(const std::string& u
   return signIn("/api/v0/auth/guest", body.dump());
 }
 
-NetworkManager::SignInResult NetworkManager::GuestToGoogleLoinToken(const std::string& token, const std::string& uuid) {
+NetworkManager::SignInResult NetworkManager::GuestToGoogleLoinToken(const std::string& token,
+                                                                    const std::string& uuid) {
   nlohmann::ordered_json body;
   body["googleToken"] = token;
   body["guestId"] = uuid;
   return signIn("/api/v0/auth/google", body.dump());
 }
 
-NetworkManager::SignInResult NetworkManager::GuestToAppleLoinToken(const AppleSignIn& proof, const std::string& uuid) {
+NetworkManager::SignInResult NetworkManager::GuestToAppleLoinToken(const AppleSignIn& proof,
+                                                                   const std::string& uuid) {
   nlohmann::ordered_json body;
   body["publicKeyUrl"] = proof.publicKeyUrl;
   body["playerId"] = proof.playerId;
@@ -215,11 +219,12 @@ void NetworkManager::DoConnected(const std::string& server) {
     asio::ip::tcp::endpoint endPoint = answers.begin()->endpoint();
     auto session = std::make_shared<DummyClient::ServerSession>(pool_.context(), manager_);
     replaceSession(session);
-    ServerCore::Connector::Connect(pool_.context(), endPoint, [session] { return session; }, 1,
-                                   [this] {
-                                     // A reconnect reports this as its missing acceptance.
-                                     if (!reconnecting_) OutOfService2();
-                                   });
+    ServerCore::Connector::Connect(
+        pool_.context(), endPoint, [session] { return session; }, 1,
+        [this] {
+          // A reconnect reports this as its missing acceptance.
+          if (!reconnecting_) OutOfService2();
+        });
   } catch (const std::exception& e) {
     engine::log::error("DoConnected 오류 :  ", e.what());
   }
@@ -377,19 +382,21 @@ int32_t NetworkManager::PlayStage(int32_t stageValue) {
   return 1;
 }
 
-int32_t NetworkManager::ClearStage(int32_t stageValue, int32_t skillBoxGold, int32_t dropgold, int32_t dropequip,
-                                   int32_t dropscroll, int32_t killMonster, int32_t killBoss, float survivalTime) {
+int32_t NetworkManager::ClearStage(int32_t stageValue, int32_t skillBoxGold, int32_t dropgold,
+                                   int32_t dropequip, int32_t dropscroll, int32_t killMonster,
+                                   int32_t killBoss, float survivalTime) {
   engine::log::info("스테이지 클리어 ", stageValue);
-  Send(MakeStageResult<C_ClearStage>(stageValue, skillBoxGold, dropgold, dropequip, dropscroll, killMonster, killBoss,
-                                 survivalTime));
+  Send(MakeStageResult<C_ClearStage>(stageValue, skillBoxGold, dropgold, dropequip, dropscroll, killMonster,
+                                     killBoss, survivalTime));
   return 1;
 }
 
-int32_t NetworkManager::FailStage(int32_t stageValue, int32_t skillBoxGold, int32_t dropgold, int32_t dropequip,
-                                  int32_t dropscroll, int32_t killMonster, int32_t killBoss, float survivalTime) {
+int32_t NetworkManager::FailStage(int32_t stageValue, int32_t skillBoxGold, int32_t dropgold,
+                                  int32_t dropequip, int32_t dropscroll, int32_t killMonster,
+                                  int32_t killBoss, float survivalTime) {
   engine::log::info("스테이지 실패 ", stageValue);
-  Send(MakeStageResult<C_FailStage>(stageValue, skillBoxGold, dropgold, dropequip, dropscroll, killMonster, killBoss,
-                                survivalTime));
+  Send(MakeStageResult<C_FailStage>(stageValue, skillBoxGold, dropgold, dropequip, dropscroll, killMonster,
+                                    killBoss, survivalTime));
   return 1;
 }
 

@@ -35,7 +35,8 @@ bool ServerSession::OnRecvPacket(std::span<const uint8_t> frame) {
   if (CryptoRead()) {
     auto opened = Crypto() ? Crypto()->Decrypt(body) : std::nullopt;
     if (!opened) {
-      engine::log::error("OnRecvPacket: the body of id ", id, " (", body.size(), " bytes) did not decrypt; closing");
+      engine::log::error("OnRecvPacket: the body of id ", id, " (", body.size(),
+                         " bytes) did not decrypt; closing");
       return false;
     }
     plain = std::move(*opened);

@@ -20,7 +20,9 @@ class ServerSession : public ServerCore::PacketSession {
   ServerSession(asio::io_context& context, const PacketManager& manager);
 
   // Told once, on the thread that closed the session.
-  void SetOnDisconnected(std::function<void()> onDisconnected) { onDisconnected_ = std::move(onDisconnected); }
+  void SetOnDisconnected(std::function<void()> onDisconnected) {
+    onDisconnected_ = std::move(onDisconnected);
+  }
 
   void OnConnected(const asio::ip::tcp::endpoint& endPoint) override;
 

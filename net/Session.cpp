@@ -23,18 +23,19 @@ void Session::Start(asio::ip::tcp::socket socket) {
   }
   // On the strand, like every socket operation; a session closed before its connect
   // completed closes the new socket at once instead of keeping it open unattended.
-  asio::dispatch(strand_, [self = shared_from_this(), s = std::make_shared<asio::ip::tcp::socket>(std::move(socket))] {
-    self->_socket = std::move(*s);
-    if (self->State() == EState::Closed) {
-      std::error_code e;
-      self->_socket.close(e);
-      return;
-    }
-    self->started_.store(true);
-    self->RegisterRecv();
-    std::lock_guard hold(self->_lock);
-    if (!self->_pendingList) self->RegisterSend();
-  });
+  asio::dispatch(strand_,
+                 [self = shared_from_this(), s = std::make_shared<asio::ip::tcp::socket>(std::move(socket))] {
+                   self->_socket = std::move(*s);
+                   if (self->State() == EState::Closed) {
+                     std::error_code e;
+                     self->_socket.close(e);
+                     return;
+                   }
+                   self->started_.store(true);
+                   self->RegisterRecv();
+                   std::lock_guard hold(self->_lock);
+                   if (!self->_pendingList) self->RegisterSend();
+                 });
 }
 
 asio::ip::tcp::endpoint Session::RemoteEndPoint() const {
@@ -69,10 +70,11 @@ void Session::RegisterRecv() {
     Disconnect();  // cannot happen with whole frames of at most the buffer's size
     return;
   }
-  _socket.async_read_some(asio::buffer(room.data(), room.size()),
-                          asio::bind_executor(strand_, [self = shared_from_this()](const std::error_code& e, size_t n) {
-                            self->OnRecvCompleted(e, n);
-                          }));
+  _socket.async_read_some(
+      asio::buffer(room.data(), room.size()),
+      asio::bind_executor(strand_, [self = shared_from_this()](const std::error_code& e, size_t n) {
+        self->OnRecvCompleted(e, n);
+      }));
 }
 
 void Session::OnRecvCompleted(const std::error_code& error, size_t bytes) {
@@ -133,7 +135,8 @@ void Session::queue(SendSegment frame) {
 void Session::RegisterSend() {
   if (State() == EState::Closed || _sendQueue.empty() || !started_.load()) return;
   auto batch = std::make_shared<Batch>();
-  batch->frames.assign(std::make_move_iterator(_sendQueue.begin()), std::make_move_iterator(_sendQueue.end()));
+  batch->frames.assign(std::make_move_iterator(_sendQueue.begin()),
+                       std::make_move_iterator(_sendQueue.end()));
   _sendQueue.clear();
   for (const auto& frame : batch->frames) batch->buffers.emplace_back(frame.data(), frame.count);
   _pendingList = batch;

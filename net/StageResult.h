@@ -1,7 +1,8 @@
 #pragma once
 // The clear and fail requests' body from what the stage counted:
 //
-//   network.Send(MakeStageResult<C_ClearStage>(stage, boxGold, dropGold, equips, scrolls, mobs, bosses, 59.7f));
+//   network.Send(MakeStageResult<C_ClearStage>(stage, boxGold, dropGold, equips, scrolls, mobs,
+//   bosses, 59.7f));
 //
 // The monster count comes before the boss count here, the other way round on the wire; the
 // survival time goes as whole seconds, truncated toward zero (a time that no int64 holds,
@@ -19,8 +20,9 @@ Result MakeStageResult(int32_t stageValue, int32_t skillBoxGold, int32_t dropgol
   r.dropGold = dropgold;
   r.dropEquip = dropequip;
   r.dropScroll = dropscroll;
-  r.recordtime =
-      std::isfinite(survivalTime) && std::fabs(survivalTime) < 9.0e18f ? static_cast<int64_t>(survivalTime) : 0;
+  r.recordtime = std::isfinite(survivalTime) && std::fabs(survivalTime) < 9.0e18f
+                     ? static_cast<int64_t>(survivalTime)
+                     : 0;
   r.killboss = killBoss;
   r.killmob = killMonster;
   return r;

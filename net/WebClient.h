@@ -16,7 +16,7 @@ struct HttpReply {
   bool transportOk = false;  // a reply arrived
   long status = 0;
   std::string body;
-  std::string error;         // why no reply arrived
+  std::string error;  // why no reply arrived
 };
 
 class WebClient {

@@ -8,13 +8,13 @@
 //   uint16_t n = r.u16();
 //   if (!r.ok() || !r.fits(n, 20)) return refuse("vertex count beyond the file");
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 class ByteReader {
  public:

@@ -15,7 +15,8 @@ std::string itemName(const ItemInfo& row) { return "item " + std::to_string(row.
 const ItemInfo* wornRow(IngamePlayerInfo& info, const WornItem& worn) {
   const ItemInfo* row = info.tables().items.GetItemInfo(worn.id);
   if (!row) {
-    info.onceLog().warn("item: no row for worn item " + std::to_string(worn.id) + "; its options are left out");
+    info.onceLog().warn("item: no row for worn item " + std::to_string(worn.id) +
+                        "; its options are left out");
     return nullptr;
   }
   if (worn.grade < 0 || worn.grade > kHighestItemGrade) {
@@ -30,8 +31,8 @@ const ItemInfo* wornRow(IngamePlayerInfo& info, const WornItem& worn) {
 std::optional<OptionValues> valuesAt(IngamePlayerInfo& info, const ItemInfo& row, size_t j) {
   if (j >= row.options.size() || j >= row.optionvalue.size() || j >= row.optionvalue1.size() ||
       j >= row.optionvalue2.size()) {
-    info.onceLog().warn(itemName(row) + ": options or optionvalue arrays have no position " + std::to_string(j) +
-                        "; option left out");
+    info.onceLog().warn(itemName(row) + ": options or optionvalue arrays have no position " +
+                        std::to_string(j) + "; option left out");
     return std::nullopt;
   }
   return OptionValues{row.optionvalue[j], row.optionvalue1[j], row.optionvalue2[j]};

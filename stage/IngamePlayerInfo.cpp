@@ -20,8 +20,8 @@ int64_t withShare(int32_t amount, float rate) {
 }
 
 int32_t clampedSum(int64_t a, int64_t b) {
-  return static_cast<int32_t>(std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 bool contains(const std::vector<int32_t>& list, int32_t id) {
@@ -260,7 +260,8 @@ void IngamePlayerInfo::ReleasePlayerEquipSkills() {
 
 float IngamePlayerInfo::getPassiveSkillMultiply(int32_t id) const {
   const auto& first = equipSkills[kActiveSlots];
-  if (auto v = options.getOptionValue(ItemOption::FirstPassiveBonus); v && first && first->id == id) return (*v)[0];
+  if (auto v = options.getOptionValue(ItemOption::FirstPassiveBonus); v && first && first->id == id)
+    return (*v)[0];
   if (auto v = options.getOptionValue(ItemOption::LastPassiveBonus)) {
     for (int i = kSlots - 1; i >= kActiveSlots; --i) {
       const auto& slot = equipSkills[static_cast<size_t>(i)];
@@ -343,11 +344,13 @@ bool IngamePlayerInfo::isVisibleSkill(const std::array<int32_t, 3>& offers, int3
     if (!partner) return false;
     const int32_t b = getEquipmentSkill(row->Combine[1]);
     if (partner->skillType == SkillInfo::eType::Passive) return a >= kHighestSkillLevel && b > 0;
-    return a >= kHighestSkillLevel && b >= kHighestSkillLevel && partner->skillType == SkillInfo::eType::Active;
+    return a >= kHighestSkillLevel && b >= kHighestSkillLevel &&
+           partner->skillType == SkillInfo::eType::Active;
   }
   if (have > 0) return true;  // below the highest level, tested above
   if (row->skillType == SkillInfo::eType::Active) return filledSlots(0, kActiveSlots) < kActiveSlots;
-  if (row->skillType == SkillInfo::eType::Passive) return filledSlots(kActiveSlots, kSlots) < kSlots - kActiveSlots;
+  if (row->skillType == SkillInfo::eType::Passive)
+    return filledSlots(kActiveSlots, kSlots) < kSlots - kActiveSlots;
   return true;
 }
 

@@ -88,7 +88,8 @@ std::optional<MapPieceFile> ReadMapPieceFile(std::span<const uint8_t> plain, std
   if (!r.ok()) return refuse(name, "ends inside its decoration count");
   f.decorations.emplace();
   if (d > 0) {
-    if (!r.fits(static_cast<uint64_t>(d), kMinDecoration)) return refuse(name, "has more decorations than bytes");
+    if (!r.fits(static_cast<uint64_t>(d), kMinDecoration))
+      return refuse(name, "has more decorations than bytes");
     f.decorations->reserve(static_cast<std::size_t>(d));
     for (int32_t i = 0; i < d; ++i) {
       MapDecoration dec;

@@ -19,7 +19,9 @@ float groundSqr(Vector3 a, Vector3 b) {
   return dx * dx + dz * dz;
 }
 
-bool dealsContactDamage(const Actor& a) { return !a.isAction(Actor::baseActions[2]) && !a.isAction("appear"); }
+bool dealsContactDamage(const Actor& a) {
+  return !a.isAction(Actor::baseActions[2]) && !a.isAction("appear");
+}
 
 void contactDamage(Actor& to, const Actor& from) {
   to.OnDamage(from.getAttk(), std::nullopt, engine::Color{1.0f, 1.0f, 1.0f, 1.0f}, 0, false);

@@ -121,7 +121,7 @@ class UnitList {
  private:
   // Entries that keep their own index (actors, for the spatial index) have it kept here.
   void setIndex(size_t i) {
-    if constexpr (requires(T& t) { t.registrySlot.index; }) {
+    if constexpr (requires(T & t) { t.registrySlot.index; }) {
       items_[i]->registrySlot.index = static_cast<uint32_t>(i);
     }
   }

@@ -89,7 +89,9 @@ class UnitManager {
   // when null) gets its release and leaves the list at once.
   void releaseAllPrjectile(const std::type_info* cls = nullptr);
   template <class P>
-  void releaseAllPrjectile() { releaseAllPrjectile(&typeid(P)); }
+  void releaseAllPrjectile() {
+    releaseAllPrjectile(&typeid(P));
+  }
   // Every actor off the player's side that is not a barricade starts its death (no effect).
   void AllEnemyDead();
   // Every barricade starts its death and leaves the list at once.
@@ -125,18 +127,20 @@ class UnitManager {
   Actor* findNearTargetActor(engine::Vector3 position);
   Actor* findViewNearActor(const Actor& actor, float angle);
   Actor* FindRandomTarget(const Actor* actor);
-  void collisioncheckall(const Actor* actor, engine::Vector3 position, float radius, const OnDamage& callback);
+  void collisioncheckall(const Actor* actor, engine::Vector3 position, float radius,
+                         const OnDamage& callback);
   void collisioncheckall(const Actor* actor, engine::Vector3 position, float w, float h,
                          const OnDamage& callback);
   void collisioncheckall(const Actor& actor, const projectile& p, float radius, const OnDamage& callback);
   void collisioncheckall(const Actor& actor, const projectile& p, float radius, const OnProjectile& callback);
-  void collisioncheckarcall(const Actor* actor, engine::Vector3 position, engine::Vector3 forward, float radius,
-                            float angle, const OnDamage& callback);
+  void collisioncheckarcall(const Actor* actor, engine::Vector3 position, engine::Vector3 forward,
+                            float radius, float angle, const OnDamage& callback);
   // The shared result lists: every call empties and refills them.
   const std::vector<UnitHandle<Actor>>& getRangeInActors(const Actor& actor, engine::Vector3 position,
                                                          engine::Vector3 forward, float range, float angle);
-  const std::vector<UnitHandle<ingameobject>>& getRangeInObject(engine::Vector3 position, engine::Vector3 forward,
-                                                                float range, float angle);
+  const std::vector<UnitHandle<ingameobject>>& getRangeInObject(engine::Vector3 position,
+                                                                engine::Vector3 forward, float range,
+                                                                float angle);
   const std::vector<UnitHandle<Actor>>& returnActors() const { return returnActors_; }
   const std::vector<UnitHandle<ingameobject>>& returnIngameObjects() const { return returnIngameObjects_; }
   static bool checkBarricade(const barricade& b, engine::Vector3 position, float radius);

@@ -70,8 +70,8 @@ Actor* UnitManager::nearestActor(Vector3 from, Keep keep) {
     }
   };
   const int32_t cx = ActorGrid::cellOf(from.x), cz = ActorGrid::cellOf(from.z);
-  const int64_t rings = std::max({int64_t(cx) - grid_.minX(), int64_t(grid_.maxX()) - cx, int64_t(cz) - grid_.minZ(),
-                                  int64_t(grid_.maxZ()) - cz, int64_t(0)});
+  const int64_t rings = std::max({int64_t(cx) - grid_.minX(), int64_t(grid_.maxX()) - cx,
+                                  int64_t(cz) - grid_.minZ(), int64_t(grid_.maxZ()) - cz, int64_t(0)});
   // A cell costs about what a few list entries cost: far targets are found by the walk.
   const size_t budget = actors_.size() / 2 + 16;
   size_t cells = 0;
@@ -168,7 +168,8 @@ Actor* UnitManager::FindRandomTarget(const Actor* actor) {
   return nullptr;
 }
 
-void UnitManager::collisioncheckall(const Actor* actor, Vector3 position, float radius, const OnDamage& callback) {
+void UnitManager::collisioncheckall(const Actor* actor, Vector3 position, float radius,
+                                    const OnDamage& callback) {
   if (!actor || !callback) return;
   float reach = std::fabs(radius) + grid_.maxRadius();
   sweepActors(
@@ -202,7 +203,8 @@ void UnitManager::collisioncheckall(const Actor* actor, Vector3 position, float 
       });
 }
 
-void UnitManager::collisioncheckall(const Actor& actor, const projectile& p, float radius, const OnDamage& callback) {
+void UnitManager::collisioncheckall(const Actor& actor, const projectile& p, float radius,
+                                    const OnDamage& callback) {
   if (!callback) return;
   // A barricade is touched only within a cell's half sizes (0.605, 0.587) plus the radius.
   float reach = std::fabs(radius) + std::max(grid_.maxRadius(), 0.61f);
@@ -263,7 +265,8 @@ void UnitManager::collisioncheckarcall(const Actor* actor, Vector3 position, Vec
 }
 
 const std::vector<UnitHandle<Actor>>& UnitManager::getRangeInActors(const Actor& actor, Vector3 position,
-                                                                    Vector3 forward, float range, float angle) {
+                                                                    Vector3 forward, float range,
+                                                                    float angle) {
   returnActors_.clear();
   float reach = std::fabs(range) + grid_.maxRadius();
   sweepActors(
@@ -284,7 +287,8 @@ const std::vector<UnitHandle<ingameobject>>& UnitManager::getRangeInObject(Vecto
   returnIngameObjects_.clear();
   for (size_t i = 0; i < ingameobjects_.size(); ++i) {
     ingameobject& o = ingameobjects_[i];
-    if (inSector(position, forward, range, angle, o.position, 0.5f)) returnIngameObjects_.push_back(o.handle());
+    if (inSector(position, forward, range, angle, o.position, 0.5f))
+      returnIngameObjects_.push_back(o.handle());
   }
   return returnIngameObjects_;
 }
@@ -296,8 +300,8 @@ bool UnitManager::checkBarricade(const barricade& b, Vector3 position, float rad
   Vector3 ext = Vector3(0.605f, 0.0f, 0.587f) * 0.5f;
   Vector3 lo = c - ext;
   Vector3 hi = c + ext;
-  if (position.x >= lo.x && position.x <= hi.x && position.y >= lo.y && position.y <= hi.y && position.z >= lo.z &&
-      position.z <= hi.z)
+  if (position.x >= lo.x && position.x <= hi.x && position.y >= lo.y && position.y <= hi.y &&
+      position.z >= lo.z && position.z <= hi.z)
     return true;
   // The cell's four sides, half sizes 0.605 and 0.587; all four whatever the mask.
   const float hx = 0.605f;

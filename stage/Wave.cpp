@@ -12,12 +12,18 @@ struct TypeSpelling {
 };
 
 constexpr TypeSpelling kTypes[] = {
-    {Wave::Type::NORMAL, "NORMAL"},         {Wave::Type::MONSTER_WAVE, "MONSTER_WAVE"},
-    {Wave::Type::FIRSTBOSS, "FIRSTBOSS"},   {Wave::Type::SECONDBOSS, "SECONDBOSS"},
-    {Wave::Type::THIRDBOSS, "THIRDBOSS"},   {Wave::Type::ADDONMAP, "ADDONMAP"},
-    {Wave::Type::USEBOMB, "USEBOMB"},       {Wave::Type::USEMAGNET, "USEMAGNET"},
-    {Wave::Type::MOVETO, "MOVETO"},         {Wave::Type::WARPMAP, "WARPMAP"},
-    {Wave::Type::PLAYANYMATION, "PLAYANYMATION"}, {Wave::Type::DDIYONG, "DDIYONG"},
+    {Wave::Type::NORMAL, "NORMAL"},
+    {Wave::Type::MONSTER_WAVE, "MONSTER_WAVE"},
+    {Wave::Type::FIRSTBOSS, "FIRSTBOSS"},
+    {Wave::Type::SECONDBOSS, "SECONDBOSS"},
+    {Wave::Type::THIRDBOSS, "THIRDBOSS"},
+    {Wave::Type::ADDONMAP, "ADDONMAP"},
+    {Wave::Type::USEBOMB, "USEBOMB"},
+    {Wave::Type::USEMAGNET, "USEMAGNET"},
+    {Wave::Type::MOVETO, "MOVETO"},
+    {Wave::Type::WARPMAP, "WARPMAP"},
+    {Wave::Type::PLAYANYMATION, "PLAYANYMATION"},
+    {Wave::Type::DDIYONG, "DDIYONG"},
 };
 
 constexpr std::string_view kAnimationMark = "PlayAnimation";
@@ -67,8 +73,8 @@ bool readSpawnDefinition(Wave& w, Tokens& t, std::size_t i, engine::IRandom& ran
   if (n < 0) return t.fail("monster count " + std::to_string(n) + " is negative");
   // Counted before anything is kept, so a huge count costs nothing.
   if (static_cast<std::size_t>(n) > t.size() - i - 1)
-    return t.fail("names " + std::to_string(n) + " monsters but has only " + std::to_string(t.size() - i - 1) +
-                  " tokens after the count");
+    return t.fail("names " + std::to_string(n) + " monsters but has only " +
+                  std::to_string(t.size() - i - 1) + " tokens after the count");
   std::size_t ids = i + 1;
   w.enemyIds.resize(static_cast<std::size_t>(n));
   for (std::size_t k = 0; k < w.enemyIds.size(); ++k)
@@ -99,7 +105,8 @@ bool readSpawnDefinition(Wave& w, Tokens& t, std::size_t i, engine::IRandom& ran
       int32_t size = 0;
       if (!t.readInt(next, "arena size", size)) return false;
       if (size < 1 || size > Wave::kMaxArenaSize)
-        return t.fail("arena size " + std::to_string(size) + " is outside 1.." + std::to_string(Wave::kMaxArenaSize));
+        return t.fail("arena size " + std::to_string(size) + " is outside 1.." +
+                      std::to_string(Wave::kMaxArenaSize));
       w.width = w.height = size;
       ++next;
     }
@@ -110,7 +117,8 @@ bool readSpawnDefinition(Wave& w, Tokens& t, std::size_t i, engine::IRandom& ran
   }
   if (t.has(next)) {
     w.isPositionUse = true;
-    if (!t.readFloat(next, "spawn point x", w.position.x) || !t.readFloat(next + 1, "spawn point z", w.position.y) ||
+    if (!t.readFloat(next, "spawn point x", w.position.x) ||
+        !t.readFloat(next + 1, "spawn point z", w.position.y) ||
         !t.readFloat(next + 2, "spawn spread", w.position.z))
       return false;
   }
@@ -166,8 +174,7 @@ std::optional<Wave> Wave::FromTokens(std::span<const std::string> tokens, engine
     case Type::MONSTER_WAVE:
     case Type::USEBOMB:
     case Type::USEMAGNET:
-    case Type::DDIYONG:
-      return w;
+    case Type::DDIYONG: return w;
     case Type::ADDONMAP:
     case Type::WARPMAP:
       if (!t.readText(2, "ground file name", w.mapfilename)) return std::nullopt;
@@ -178,8 +185,7 @@ std::optional<Wave> Wave::FromTokens(std::span<const std::string> tokens, engine
         return std::nullopt;
       if (t.has(4) && !t.readFloat(4, "walk speed factor", w.rate)) return std::nullopt;
       return w;
-    default:
-      break;
+    default: break;
   }
 
   if (t.has(2) && t.text(2) == kAnimationMark) {

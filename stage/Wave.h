@@ -64,7 +64,9 @@ class Wave {
   // first; with every slot taken the id is dropped. A slot outside the table starts at 0.
   void insertEnemyRate(int slot, int32_t id);
 
-  bool isBoss() const { return type == Type::FIRSTBOSS || type == Type::SECONDBOSS || type == Type::THIRDBOSS; }
+  bool isBoss() const {
+    return type == Type::FIRSTBOSS || type == Type::SECONDBOSS || type == Type::THIRDBOSS;
+  }
   // A line with a spawn definition (spawn lines and boss lines).
   bool spawns() const { return type == Type::NORMAL || isBoss(); }
 
@@ -75,7 +77,7 @@ class Wave {
   int32_t waveCount = 1;  // monsters per spawn step
   std::vector<int32_t> enemyIds;
   std::array<int32_t, kRateSlots> enemyRate = emptyRate();  // a character id per slot, or -1
-  int32_t width = 10;   // boss arena, in cells
+  int32_t width = 10;                                       // boss arena, in cells
   int32_t height = 20;
   std::string mapfilename;
   // A spawn line's fixed point as (x, z, spread) in x, y and z; a walk's target as (x, 0, z).

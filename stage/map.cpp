@@ -97,7 +97,8 @@ void map::build(const MapPieceFile& f, std::string_view name) {
   mesh->SetVertices(f.positions);
   mesh->SetUVs(0, f.uvs);
   mesh->SetSubMeshCount(static_cast<int>(f.submeshes.size()));
-  for (std::size_t s = 0; s < f.submeshes.size(); ++s) mesh->SetTriangles(f.submeshes[s], static_cast<int>(s));
+  for (std::size_t s = 0; s < f.submeshes.size(); ++s)
+    mesh->SetTriangles(f.submeshes[s], static_cast<int>(s));
 
   if (f.decorations && !f.decorations->empty()) placeDecorations(*f.decorations);
   if (f.light) applyLight(*f.light);
@@ -113,7 +114,8 @@ void map::placeDecorations(const std::vector<MapDecoration>& decorations) {
   engine::GameObject* base = scene.CreateObject("base");
   for (const MapDecoration& d : decorations) {
     engine::GameObject* o = nullptr;
-    if (auto t = engine_.resources.load<engine::Template>("map/prefabs/" + d.name)) o = t->Instantiate(scene, base);
+    if (auto t = engine_.resources.load<engine::Template>("map/prefabs/" + d.name))
+      o = t->Instantiate(scene, base);
     if (!o) o = scene.CreateObject(d.name + "Not Found", base);
     o->setName(withoutClone(o->name()));
     o->transform()->setPosition(d.position);
@@ -127,7 +129,8 @@ void map::placeDecorations(const std::vector<MapDecoration>& decorations) {
 void map::applyLight(const MapLightBlock& b) {
   engine::GameObject* holder = engine_.scene.FindByName("Main Light");
   if (!holder) {
-    engine::log::error(name_, ": the piece has a light but the scene has no \"Main Light\"; its light is left out");
+    engine::log::error(name_,
+                       ": the piece has a light but the scene has no \"Main Light\"; its light is left out");
     return;
   }
   auto* light = holder->GetComponent<engine::Light>();
@@ -159,7 +162,8 @@ void map::applyLight(const MapLightBlock& b) {
 bool map::Put(engine::Vector3 position, engine::Vector3 scale, engine::Quaternion rotation) {
   if (count >= kMatrices) {
     if (!overflowLogged_) {
-      engine::log::warning(name_, ": the view needs more than ", kMatrices, " ground copies; the rest are left out");
+      engine::log::warning(name_, ": the view needs more than ", kMatrices,
+                           " ground copies; the rest are left out");
       overflowLogged_ = true;
     }
     return false;
@@ -172,7 +176,8 @@ void map::layCell(float x, float z, int row, int& k, bool& capUsed) {
   const engine::Vector3 one{1, 1, 1};
   if (topslotmap && row > sloty) {
     const float h = topslotmap->height;
-    topslotmap->Put({x, 0, height * (sloty - 1) + h + h * (row - sloty)}, one, engine::Quaternion::identity());
+    topslotmap->Put({x, 0, height * (sloty - 1) + h + h * (row - sloty)}, one,
+                    engine::Quaternion::identity());
     capUsed = true;
     return;
   }
@@ -230,7 +235,8 @@ void map::draw() {
   if (!meshdata.mesh || !meshdata.materials || count == 0) return;
   engine::Renderer* renderer = engine_.services.get<engine::Renderer>();
   if (!renderer) return;
-  const int submeshes = std::min<int>(meshdata.mesh->subMeshCount(), static_cast<int>(meshdata.materials->size()));
+  const int submeshes =
+      std::min<int>(meshdata.mesh->subMeshCount(), static_cast<int>(meshdata.materials->size()));
   for (int s = 0; s < submeshes; ++s) {
     const auto& material = (*meshdata.materials)[s];
     if (!material) continue;
@@ -277,8 +283,8 @@ void map::release() {
   if (topslotmap) topslotmap->release();
 }
 
-MapAnimationPlayer::MapAnimationPlayer(engine::GameObject* object, std::shared_ptr<const engine::TransformClip> c,
-                                       float d)
+MapAnimationPlayer::MapAnimationPlayer(engine::GameObject* object,
+                                       std::shared_ptr<const engine::TransformClip> c, float d)
     : o(object), clip(std::move(c)), duration(d) {}
 
 bool MapAnimationPlayer::process(float delta) {

@@ -94,7 +94,8 @@ class MapAnimationPlayer {
  public:
   static constexpr std::string_view kFolder = "map/Animations/";
 
-  MapAnimationPlayer(engine::GameObject* o, std::shared_ptr<const engine::TransformClip> clip, float duration);
+  MapAnimationPlayer(engine::GameObject* o, std::shared_ptr<const engine::TransformClip> clip,
+                     float duration);
   // Whether the clip is still playing; samples before advancing.
   bool process(float delta);
 

@@ -103,7 +103,8 @@ bool saveMeshModel(const std::filesystem::path& path, engine::Transform* root, e
   for (auto& [material, list] : g.lists) {
     // A loaded material is named by its resource path; the file keeps the last part.
     std::string n = material ? material->name : std::string();
-    file.materials.push_back(n.substr(n.find_last_of('/') == std::string::npos ? 0 : n.find_last_of('/') + 1));
+    file.materials.push_back(
+        n.substr(n.find_last_of('/') == std::string::npos ? 0 : n.find_last_of('/') + 1));
     file.submeshes.emplace_back(list.begin(), list.end());
   }
   for (engine::Vector3 p : g.positions) file.positions.push_back(p - pivot);

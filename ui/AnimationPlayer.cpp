@@ -72,12 +72,15 @@ float& axis(Vector3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 
 int axisOf(lerptype t) {
   switch (t) {
-    case lerptype::positionx: case lerptype::rotationx: case lerptype::scalex: case lerptype::anchoredPositionX:
-      return 0;
-    case lerptype::positiony: case lerptype::rotationy: case lerptype::scaley: case lerptype::anchoredPositionY:
-      return 1;
-    default:
-      return 2;
+    case lerptype::positionx:
+    case lerptype::rotationx:
+    case lerptype::scalex:
+    case lerptype::anchoredPositionX: return 0;
+    case lerptype::positiony:
+    case lerptype::rotationy:
+    case lerptype::scaley:
+    case lerptype::anchoredPositionY: return 1;
+    default: return 2;
   }
 }
 
@@ -196,8 +199,8 @@ const AnimationSoContainer* AnimationPlayer::current() const {
 template <class T>
 const T* AnimationPlayer::item(const std::vector<T>& list, int id, const char* handler) const {
   if (id >= 0 && static_cast<size_t>(id) < list.size()) return &list[id];
-  engine::log::error("clip \"", currentclip, "\": ", handler, " event id ", id, " is outside its ", list.size(),
-                     " items; skipped");
+  engine::log::error("clip \"", currentclip, "\": ", handler, " event id ", id, " is outside its ",
+                     list.size(), " items; skipped");
   return nullptr;
 }
 
@@ -274,9 +277,15 @@ void AnimationPlayer::processseqEvent() {
 
 bool AnimationPlayer::apply(lerpbase& lerp, float p, bool atEnd) {
   switch (lerp.type) {
-    case lerptype::positionx: case lerptype::positiony: case lerptype::positionz:
-    case lerptype::rotationx: case lerptype::rotationy: case lerptype::rotationz:
-    case lerptype::scalex: case lerptype::scaley: case lerptype::scalez: {
+    case lerptype::positionx:
+    case lerptype::positiony:
+    case lerptype::positionz:
+    case lerptype::rotationx:
+    case lerptype::rotationy:
+    case lerptype::rotationz:
+    case lerptype::scalex:
+    case lerptype::scaley:
+    case lerptype::scalez: {
       auto& t = static_cast<transformlerp&>(lerp);
       engine::Transform* tr = t.target.get();
       if (!tr) return true;
@@ -301,7 +310,8 @@ bool AnimationPlayer::apply(lerpbase& lerp, float p, bool atEnd) {
       }
       return true;
     }
-    case lerptype::anchoredPositionX: case lerptype::anchoredPositionY: {
+    case lerptype::anchoredPositionX:
+    case lerptype::anchoredPositionY: {
       auto& t = static_cast<UITransformLerp&>(lerp);
       engine::ui::RectTransform* rt = t.rect.get();
       if (!rt) return true;
@@ -345,8 +355,7 @@ bool AnimationPlayer::apply(lerpbase& lerp, float p, bool atEnd) {
       if (t.time <= time && !src->isPlaying()) src->Play();
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -382,7 +391,7 @@ void AnimationPlayer::startTransformTrack(lerptype type, int id) {
   lerp->from = seq->from;
   if (seq->isfromorigin) {
     engine::Transform* tr = target->transform();
-    Vector3 now = type <= lerptype::positionz ? (seq->isLocal ? tr->localPosition : tr->position())
+    Vector3 now = type <= lerptype::positionz   ? (seq->isLocal ? tr->localPosition : tr->position())
                   : type <= lerptype::rotationz ? (seq->isLocal ? tr->localEulerAngles() : tr->eulerAngles())
                                                 : tr->localScale;
     lerp->from = axis(now, axisOf(type));
@@ -445,7 +454,8 @@ void AnimationPlayer::OnMaterialControl(int id) {
   const MaterialControlSequence* seq = item(clip->MaterialControlSequences, id, "OnMaterialControl");
   if (!seq) return;
   if (seq->properties.size() < seq->lerps.size())
-    engine::log::error("clip \"", currentclip, "\": material item ", id, " has fewer property names than lerps");
+    engine::log::error("clip \"", currentclip, "\": material item ", id,
+                       " has fewer property names than lerps");
   size_t count = std::min(seq->properties.size(), seq->lerps.size());
   for (const std::string& path : seq->objectpath) {
     GameObject* target = findTarget(path, seq->isHierarchy);
@@ -462,7 +472,8 @@ void AnimationPlayer::OnMaterialControl(int id) {
           return;  // an empty name ends the item
         }
         engine::Engine* eng = engine::Engine::of(scene());
-        if (material && eng) material->SetTexture(name, engine::LoadTexture(eng->resources, "Textures/" + data.texturename));
+        if (material && eng)
+          material->SetTexture(name, engine::LoadTexture(eng->resources, "Textures/" + data.texturename));
         continue;
       }
       if (data.type == lerpdata::lerptype::Float) {
@@ -505,7 +516,8 @@ void AnimationPlayer::OnEffect(int id) {
   spawned->transform()->setLocalEulerAngles(seq->localrotation);
   spawned->transform()->localPosition = seq->localposition;
   spawned->AddComponent<effect>(effectSeconds(seq->fadetime), effectSeconds(seq->byetime));
-  for (auto* ps : spawned->GetComponentsInChildren<engine::ParticleSystem>(false)) ps->startSizeMultiplier *= seq->scale;
+  for (auto* ps : spawned->GetComponentsInChildren<engine::ParticleSystem>(false))
+    ps->startSizeMultiplier *= seq->scale;
   scene().Destroy(spawned, effectSeconds(seq->destroytime));
 }
 
@@ -532,7 +544,8 @@ void AnimationPlayer::OnSoundEffect(int id) {
     holder = scene().CreateObject(name);
     holder->transform()->setPosition(Vector3());
     auto* src = holder->AddComponent<engine::AudioSource>();
-    if (engine::AudioSystem* audio = engine::AudioSystem::of(*this)) src->clip = audio->loadClip(seq->clipname);
+    if (engine::AudioSystem* audio = engine::AudioSystem::of(*this))
+      src->clip = audio->loadClip(seq->clipname);
     seq->holder = holder;
     lerp->audio = src;
   }

@@ -11,7 +11,8 @@ namespace {
 void mendEffectTimes(std::vector<EffectSequence>& effects, std::string_view where) {
   for (size_t i = 0; i < effects.size(); ++i) {
     for (auto [name, value] : {std::pair{"destroytime", &effects[i].destroytime},
-                               {"fadetime", &effects[i].fadetime}, {"byetime", &effects[i].byetime}}) {
+                               {"fadetime", &effects[i].fadetime},
+                               {"byetime", &effects[i].byetime}}) {
       if (!std::isnan(*value) && *value >= 0) continue;
       engine::log::warning(where, ": effect item ", i, " has ", name, " ", *value, "; counted as 0");
       *value = 0;
@@ -47,7 +48,8 @@ std::shared_ptr<const AnimationSoContainer> AnimationSoContainer::Load(engine::R
   return resources.load<AnimationSoContainer>(path);
 }
 
-std::shared_ptr<AnimationSoContainer> AnimationSoContainer::AnimationContainerFrom(const animationcontainer& doc) {
+std::shared_ptr<AnimationSoContainer> AnimationSoContainer::AnimationContainerFrom(
+    const animationcontainer& doc) {
   auto clip = std::make_shared<AnimationSoContainer>();
   clip->isLoop = doc.isLoop;
   clip->duration = doc.Duration;

@@ -25,9 +25,11 @@
 struct AnimationSoContainer {
   static constexpr std::string_view kKind = "uiclip";
   static std::vector<std::string_view> extensions() { return {".json"}; }
-  static std::shared_ptr<AnimationSoContainer> load(const engine::ResourceFile& file, engine::Resources& resources);
+  static std::shared_ptr<AnimationSoContainer> load(const engine::ResourceFile& file,
+                                                    engine::Resources& resources);
 
-  static std::shared_ptr<const AnimationSoContainer> Load(engine::Resources& resources, std::string_view path);
+  static std::shared_ptr<const AnimationSoContainer> Load(engine::Resources& resources,
+                                                          std::string_view path);
   // A clip with the loop flag, the duration and every list of the document.
   static std::shared_ptr<AnimationSoContainer> AnimationContainerFrom(const animationcontainer& doc);
 

@@ -94,13 +94,13 @@ std::optional<Doc> loadResource(engine::Resources& resources, std::string path) 
 
 }  // namespace
 
-#define CLIP_DOCUMENT_IO(Doc)                                                                   \
-  bool Doc::Save(const std::string& path) { return saveDocument(*this, path); }                \
-  std::optional<Doc> Doc::Load(const std::string& path, engine::Resources* resources) {        \
-    return loadFile<Doc>(path, resources);                                                      \
-  }                                                                                             \
-  std::optional<Doc> Doc::LoadFromResource(engine::Resources& resources, std::string path) {   \
-    return loadResource<Doc>(resources, std::move(path));                                       \
+#define CLIP_DOCUMENT_IO(Doc)                                                                \
+  bool Doc::Save(const std::string& path) { return saveDocument(*this, path); }              \
+  std::optional<Doc> Doc::Load(const std::string& path, engine::Resources* resources) {      \
+    return loadFile<Doc>(path, resources);                                                   \
+  }                                                                                          \
+  std::optional<Doc> Doc::LoadFromResource(engine::Resources& resources, std::string path) { \
+    return loadResource<Doc>(resources, std::move(path));                                    \
   }
 
 CLIP_DOCUMENT_IO(animationcontainer)

@@ -62,7 +62,8 @@ struct animationcontainer {
   }
 
   bool Save(const std::string& path);
-  static std::optional<animationcontainer> Load(const std::string& path, engine::Resources* resources = nullptr);
+  static std::optional<animationcontainer> Load(const std::string& path,
+                                                engine::Resources* resources = nullptr);
   static std::optional<animationcontainer> LoadFromResource(engine::Resources& resources, std::string path);
 };
 
@@ -116,7 +117,8 @@ struct charactercontainer {
   }
 
   bool Save(const std::string& path);
-  static std::optional<charactercontainer> Load(const std::string& path, engine::Resources* resources = nullptr);
+  static std::optional<charactercontainer> Load(const std::string& path,
+                                                engine::Resources* resources = nullptr);
   static std::optional<charactercontainer> LoadFromResource(engine::Resources& resources, std::string path);
 };
 
@@ -182,6 +184,7 @@ struct sequencecontainer {
   }
 
   bool Save(const std::string& path);
-  static std::optional<sequencecontainer> Load(const std::string& path, engine::Resources* resources = nullptr);
+  static std::optional<sequencecontainer> Load(const std::string& path,
+                                               engine::Resources* resources = nullptr);
   static std::optional<sequencecontainer> LoadFromResource(engine::Resources& resources, std::string path);
 };

@@ -24,13 +24,28 @@ class RectTransform;
 
 struct lerpbase {
   enum class lerptype {
-    positionx, positiony, positionz, anchoredPositionX, anchoredPositionY, rotationx, rotationy, rotationz,
-    scalex, scaley, scalez, uicolor, materialfloat, materialcolor, uipanelalpha, soundeffect, spritechange
+    positionx,
+    positiony,
+    positionz,
+    anchoredPositionX,
+    anchoredPositionY,
+    rotationx,
+    rotationy,
+    rotationz,
+    scalex,
+    scaley,
+    scalez,
+    uicolor,
+    materialfloat,
+    materialcolor,
+    uipanelalpha,
+    soundeffect,
+    spritechange
   };
   virtual ~lerpbase() = default;
 
   lerptype type = lerptype::positionx;
-  float time = 0;      // start, clip seconds
+  float time = 0;  // start, clip seconds
   float duration = 0;
   engine::AnimationCurve curve;
   engine::Handle<engine::Transform> target;

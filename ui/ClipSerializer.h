@@ -219,7 +219,8 @@ class XmlReader {
       for (pugi::xml_node k : node.child("keys").children("Keyframe")) {
         engine::Keyframe key;
         XmlReader r(k, resources_, error_);
-        r("time", key.time), r("value", key.value), r("inTangent", key.inTangent), r("outTangent", key.outTangent);
+        r("time", key.time), r("value", key.value), r("inTangent", key.inTangent),
+            r("outTangent", key.outTangent);
         keys.push_back(key);
       }
       value = engine::AnimationCurve(std::move(keys));
@@ -228,7 +229,8 @@ class XmlReader {
     } else if constexpr (IsVector<T>::value) {
       using E = typename T::value_type;
       value.clear();
-      for (pugi::xml_node entry : node.children(itemName<E>())) read(entry, itemName<E>(), value.emplace_back());
+      for (pugi::xml_node entry : node.children(itemName<E>()))
+        read(entry, itemName<E>(), value.emplace_back());
     } else {
       XmlReader r(node, resources_, error_);
       value.fields(r);
@@ -358,7 +360,8 @@ class JsonReader {
       else
         fail(where, "a text");
     } else if constexpr (std::is_enum_v<T>) {
-      if (!j.is_string() || !enumFromName(j.get_ref<const std::string&>(), value)) fail(where, "a value name");
+      if (!j.is_string() || !enumFromName(j.get_ref<const std::string&>(), value))
+        fail(where, "a value name");
     } else if constexpr (std::is_same_v<T, engine::Vector3>) {
       float* parts[] = {&value.x, &value.y, &value.z};
       readArray(j, where, parts, "three numbers");
@@ -374,7 +377,8 @@ class JsonReader {
     } else if constexpr (IsVector<T>::value) {
       if (!j.is_array()) return fail(where, "a list");
       value.clear();
-      for (size_t i = 0; i < j.size(); ++i) read(j[i], where + "[" + std::to_string(i) + "]", value.emplace_back());
+      for (size_t i = 0; i < j.size(); ++i)
+        read(j[i], where + "[" + std::to_string(i) + "]", value.emplace_back());
     } else {
       if (!j.is_object()) return fail(where, "an object");
       JsonReader r(j, resources_, error_, where + ".");

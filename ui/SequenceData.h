@@ -39,7 +39,18 @@ struct EnumNames;
 
 struct SequenceEvent {
   static constexpr const char* kItemName = "SequenceEvent";
-  enum Direction : int { None = 0, D = 1, RD = 2, R = 4, UR = 8, U = 16, LU = 32, L = 64, LD = 128, All = -1 };
+  enum Direction : int {
+    None = 0,
+    D = 1,
+    RD = 2,
+    R = 4,
+    UR = 8,
+    U = 16,
+    LU = 32,
+    L = 64,
+    LD = 128,
+    All = -1
+  };
 
   float time = 0;
   std::string function;
@@ -57,25 +68,109 @@ struct SequenceEvent {
 };
 
 enum class SequenceType {
-  Effect, Projectile, CameraShake, AttackInit, AttackMoving, Attack, AttackDirectionMix, TimeScale,
-  CreateGlow, VisibleNextInput, PlayNextAnimation, BackgroundColor, Avartar, ScreenEffect, ComboIn,
-  ActiveObject, CameraIn, CameraOut, BossAppear, BossAppearImg, HitStop, MaterialControl, LookTarget,
-  LookBackTarget, LookOtherTarget, LookBackOtherTarget, StopAllEnemy, RayCheckEffect, JumpStop, MoveUp,
-  MovingAdd, PositionX, PositionY, PositionZ, AnchoredPositionX, AnchoredPositionY, RotationX, RotationY,
-  RotationZ, ScaleX, ScaleY, ScaleZ, UIColor, TextColor, FontSize, SoundEffect, CrashBox, OnCallBack,
-  UIPanelAlphaSequence, SpriteChangeSequence
+  Effect,
+  Projectile,
+  CameraShake,
+  AttackInit,
+  AttackMoving,
+  Attack,
+  AttackDirectionMix,
+  TimeScale,
+  CreateGlow,
+  VisibleNextInput,
+  PlayNextAnimation,
+  BackgroundColor,
+  Avartar,
+  ScreenEffect,
+  ComboIn,
+  ActiveObject,
+  CameraIn,
+  CameraOut,
+  BossAppear,
+  BossAppearImg,
+  HitStop,
+  MaterialControl,
+  LookTarget,
+  LookBackTarget,
+  LookOtherTarget,
+  LookBackOtherTarget,
+  StopAllEnemy,
+  RayCheckEffect,
+  JumpStop,
+  MoveUp,
+  MovingAdd,
+  PositionX,
+  PositionY,
+  PositionZ,
+  AnchoredPositionX,
+  AnchoredPositionY,
+  RotationX,
+  RotationY,
+  RotationZ,
+  ScaleX,
+  ScaleY,
+  ScaleZ,
+  UIColor,
+  TextColor,
+  FontSize,
+  SoundEffect,
+  CrashBox,
+  OnCallBack,
+  UIPanelAlphaSequence,
+  SpriteChangeSequence
 };
 template <>
 struct EnumNames<SequenceType> {
-  static constexpr std::array<const char*, 50> values = {
-      "Effect", "Projectile", "CameraShake", "AttackInit", "AttackMoving", "Attack", "AttackDirectionMix",
-      "TimeScale", "CreateGlow", "VisibleNextInput", "PlayNextAnimation", "BackgroundColor", "Avartar",
-      "ScreenEffect", "ComboIn", "ActiveObject", "CameraIn", "CameraOut", "BossAppear", "BossAppearImg",
-      "HitStop", "MaterialControl", "LookTarget", "LookBackTarget", "LookOtherTarget", "LookBackOtherTarget",
-      "StopAllEnemy", "RayCheckEffect", "JumpStop", "MoveUp", "MovingAdd", "PositionX", "PositionY",
-      "PositionZ", "AnchoredPositionX", "AnchoredPositionY", "RotationX", "RotationY", "RotationZ", "ScaleX",
-      "ScaleY", "ScaleZ", "UIColor", "TextColor", "FontSize", "SoundEffect", "CrashBox", "OnCallBack",
-      "UIPanelAlphaSequence", "SpriteChangeSequence"};
+  static constexpr std::array<const char*, 50> values = {"Effect",
+                                                         "Projectile",
+                                                         "CameraShake",
+                                                         "AttackInit",
+                                                         "AttackMoving",
+                                                         "Attack",
+                                                         "AttackDirectionMix",
+                                                         "TimeScale",
+                                                         "CreateGlow",
+                                                         "VisibleNextInput",
+                                                         "PlayNextAnimation",
+                                                         "BackgroundColor",
+                                                         "Avartar",
+                                                         "ScreenEffect",
+                                                         "ComboIn",
+                                                         "ActiveObject",
+                                                         "CameraIn",
+                                                         "CameraOut",
+                                                         "BossAppear",
+                                                         "BossAppearImg",
+                                                         "HitStop",
+                                                         "MaterialControl",
+                                                         "LookTarget",
+                                                         "LookBackTarget",
+                                                         "LookOtherTarget",
+                                                         "LookBackOtherTarget",
+                                                         "StopAllEnemy",
+                                                         "RayCheckEffect",
+                                                         "JumpStop",
+                                                         "MoveUp",
+                                                         "MovingAdd",
+                                                         "PositionX",
+                                                         "PositionY",
+                                                         "PositionZ",
+                                                         "AnchoredPositionX",
+                                                         "AnchoredPositionY",
+                                                         "RotationX",
+                                                         "RotationY",
+                                                         "RotationZ",
+                                                         "ScaleX",
+                                                         "ScaleY",
+                                                         "ScaleZ",
+                                                         "UIColor",
+                                                         "TextColor",
+                                                         "FontSize",
+                                                         "SoundEffect",
+                                                         "CrashBox",
+                                                         "OnCallBack",
+                                                         "UIPanelAlphaSequence",
+                                                         "SpriteChangeSequence"};
 };
 
 // The base of every item.
@@ -102,7 +197,9 @@ struct Sequence {
   }
   // A shallow member-wise copy.
   template <class T>
-  static T Copy(const T& item) { return item; }
+  static T Copy(const T& item) {
+    return item;
+  }
 };
 
 struct TransformSequence : Sequence {

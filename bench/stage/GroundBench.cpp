@@ -30,7 +30,8 @@ void BM_GroundFrame(benchmark::State& state) {
   auto frame = [&] {
     z += 0.3f;
     if (z > 400) z = 0;
-    ground.ProcessScroll({.c0 = {-18, 0, z + 60}, .c1 = {18, 0, z + 60}, .c2 = {12, 0, z}, .c3 = {-12, 0, z}});
+    ground.ProcessScroll(
+        {.c0 = {-18, 0, z + 60}, .c1 = {18, 0, z + 60}, .c2 = {12, 0, z}, .c3 = {-12, 0, z}});
     ground.Render();
     renderer.instancedDraws().Reset();
   };

@@ -223,7 +223,8 @@ void BM_BombFrame(benchmark::State& state) {
   }
   state.counters["median_ms"] = median(frames);
   state.counters["gems_left"] = static_cast<double>(gems);
-  state.counters["allocs_per_bomb_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_bomb_frame"] =
+      static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BombFrame)->Iterations(30)->Unit(benchmark::kMillisecond);
 

@@ -31,8 +31,8 @@ void BM_ColdSplashWithOutro(benchmark::State& state) {
     ui.setScreenSize(1080, 1920);
     engine::GameObject* root = eng.scene.CreateObject("uiroot");
     root->AddComponent<engine::ui::Canvas>();
-    engine::GameObject* splash = engine::ui::loadLayout(eng.resources, eng.scene, "ui/prefab/demo_Loding", root,
-                                                        engine::ui::LayoutPlacement::Stretch);
+    engine::GameObject* splash = engine::ui::loadLayout(eng.resources, eng.scene, "ui/prefab/demo_Loding",
+                                                        root, engine::ui::LayoutPlacement::Stretch);
     auto* player = splash->AddComponent<AnimationPlayer>();
     player->Load("ui/Animations/cioutro");
     player->Play("cioutro");

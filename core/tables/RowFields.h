@@ -62,8 +62,7 @@ ReadResult readValue(const engine::Json& j, bool& out);
 ReadResult readValue(const engine::Json& j, std::string& out);
 
 template <class E>
-requires std::is_enum_v<E>
-ReadResult readValue(const engine::Json& j, E& out) {
+requires std::is_enum_v<E> ReadResult readValue(const engine::Json& j, E& out) {
   return j.is_string() && enumFromName(j.get_ref<const std::string&>(), out) ? ReadResult::Ok
                                                                              : ReadResult::WrongType;
 }

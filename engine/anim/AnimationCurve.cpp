@@ -152,10 +152,12 @@ std::optional<AnimationCurve> AnimationCurve::fromJson(const Json& json, std::st
     keys.push_back(key);
   }
   AnimationCurve curve(std::move(keys));
-  for (auto [name, mode] : {std::pair{"preWrapMode", &curve.preWrapMode}, {"postWrapMode", &curve.postWrapMode}}) {
+  for (auto [name, mode] :
+       {std::pair{"preWrapMode", &curve.preWrapMode}, {"postWrapMode", &curve.postWrapMode}}) {
     auto it = json.find(name);
     if (it == json.end()) continue;
-    std::optional<CurveWrap> m = it->is_string() ? curveWrapFromName(it->get_ref<const std::string&>()) : std::nullopt;
+    std::optional<CurveWrap> m =
+        it->is_string() ? curveWrapFromName(it->get_ref<const std::string&>()) : std::nullopt;
     if (!m) {
       setError(error, std::string(name) + " must be \"Clamp\", \"Loop\" or \"PingPong\"");
       return std::nullopt;

@@ -88,8 +88,9 @@ std::filesystem::path SettingsStore::defaultPath(std::string_view appFolder, con
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
   if (file_.empty())
-    log::warning("settings: no config folder (neither XDG_CONFIG_HOME nor HOME is set); settings are kept "
-                 "for this run only and never saved");
+    log::warning(
+        "settings: no config folder (neither XDG_CONFIG_HOME nor HOME is set); settings are kept "
+        "for this run only and never saved");
   load();
 }
 

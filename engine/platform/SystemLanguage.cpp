@@ -75,11 +75,10 @@ SystemLanguage detectSystemLanguage(const std::function<const char*(const char*)
 
 std::string decimalSeparatorFromLocale(std::string_view locale) {
   // Languages whose numbers are written with a decimal comma (ISO 639-1 codes).
-  static const char* const kComma[] = {"af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es",
-                                       "et", "eu", "fi", "fo", "fr", "gl", "hr", "hu", "hy", "id", "is",
-                                       "it", "ka", "kk", "ky", "lt", "lv", "mk", "mn", "nb", "nl", "nn",
-                                       "no", "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr",
-                                       "uk", "uz", "vi"};
+  static const char* const kComma[] = {"af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et",
+                                       "eu", "fi", "fo", "fr", "gl", "hr", "hu", "hy", "id", "is", "it", "ka",
+                                       "kk", "ky", "lt", "lv", "mk", "mn", "nb", "nl", "nn", "no", "pl", "pt",
+                                       "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr", "uk", "uz", "vi"};
   std::vector<std::string> parts = subtags(locale);
   if (parts.empty()) return ".";
   for (const char* language : kComma)

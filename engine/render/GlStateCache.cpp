@@ -185,7 +185,8 @@ void GlStateCache::ActiveTexture(int unit) {
 
 void GlStateCache::BindTexture(int unit, GLenum target, GLuint texture) {
   GLuint* known = nullptr;
-  if (unit >= 0 && unit < kTextureUnits) known = target == GL_TEXTURE_3D ? &texture3D_[unit] : &texture2D_[unit];
+  if (unit >= 0 && unit < kTextureUnits)
+    known = target == GL_TEXTURE_3D ? &texture3D_[unit] : &texture2D_[unit];
   if (known && Skip(*known == texture)) return;
   ActiveTexture(unit);
   glBindTexture(target, texture);

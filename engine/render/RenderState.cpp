@@ -98,7 +98,8 @@ RenderState ResolveDrawState(const Material& material, const ShaderProperties* b
     s.blend = BlendMode::Opaque;
     s.colorMask = ColorWrite::None;
   }
-  if (invertCulling && s.cull != CullMode::Off) s.cull = s.cull == CullMode::Front ? CullMode::Back : CullMode::Front;
+  if (invertCulling && s.cull != CullMode::Off)
+    s.cull = s.cull == CullMode::Front ? CullMode::Back : CullMode::Front;
   return s;
 }
 

@@ -25,7 +25,8 @@ TEST(NetworkOptions, CommandLineOverSettingsOverDefaults) {
       {"defaults", {}, nlohmann::json::object(), "", 7777, "", ""},
       {"settings file", {}, file, "https://file.example.org", 8000, "ff", "ca.pem"},
       {"command line wins", flags, file, "http://127.0.0.1:9", 7000, "ab", "ca.pem"},
-      {"no network object", flags, nlohmann::json::parse(R"({"other":1})"), "http://127.0.0.1:9", 7000, "ab", ""},
+      {"no network object", flags, nlohmann::json::parse(R"({"other":1})"), "http://127.0.0.1:9", 7000, "ab",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,8 +5,9 @@
 using app::parseOptions;
 
 TEST(Options, AcceptsTheDocumentedCommandLine) {
-  auto r = parseOptions({"--headless", "--fast", "--frames", "120", "--seed", "7", "--api", "http://127.0.0.1:8080",
-                         "--game-port", "7001", "--settings", "s.json", "--screenshot", "out.png"});
+  auto r = parseOptions({"--headless", "--fast", "--frames", "120", "--seed", "7", "--api",
+                         "http://127.0.0.1:8080", "--game-port", "7001", "--settings", "s.json",
+                         "--screenshot", "out.png"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_TRUE(r.options->headless);
   EXPECT_TRUE(r.options->fast);

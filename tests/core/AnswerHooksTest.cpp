@@ -90,7 +90,8 @@ TEST_F(AnswerHooksTest, InitialDataInventoryIsEquipmentThenSixScrollsThenPositiv
   const std::vector<Entry> emptyScrolls = {scroll(0, 0), scroll(1, 0), scroll(2, 0),
                                            scroll(3, 0), scroll(4, 0), scroll(5, 0)};
   std::vector<Case> cases = {
-      {"all lists empty: the six scroll stacks alone, zero counts kept", [](S_InitializeDatas&) {}, emptyScrolls},
+      {"all lists empty: the six scroll stacks alone, zero counts kept", [](S_InitializeDatas&) {},
+       emptyScrolls},
       {"equipment in list order, then scrolls with their counts",
        [](S_InitializeDatas& m) {
          m.equips = {equip(7, fixture::kArmor, 6, 3), equip(3, fixture::kWeapon, 0, 1)};
@@ -422,7 +423,8 @@ TEST_F(AnswerHooksTest, TracesCarryTheAnswersFields) {
   counter.startday = 7;
   counter.endday = 9;
   EXPECT_EQ(hooks_.Trace(counter),
-            "갱신 여부(출석 팝업 변경) True, 연속 출석 성공여부 False, 3일자 출석보상 획득, 7 연속출석 보상 시작 ~ 9 끝 ");
+            "갱신 여부(출석 팝업 변경) True, 연속 출석 성공여부 False, 3일자 출석보상 획득, 7 연속출석 보상 "
+            "시작 ~ 9 끝 ");
 }
 
 TEST_F(AnswerHooksTest, AnswersAfterTheManagerIsGoneAreDropped) {

@@ -197,7 +197,7 @@ TEST(Util, GetZRotateUsesTheGamesDegreeFactor) {
   EXPECT_NE(0.017453289f, static_cast<float>(M_PI / 180));
   struct Case {
     float angle;
-    float x, y;  // (1, 0) turned, as the game's factor gives it
+    float x, y;    // (1, 0) turned, as the game's factor gives it
     float exactX;  // what pi / 180 would give
   };
   const Case cases[] = {

@@ -28,7 +28,8 @@ Bytes noise(std::size_t n, uint32_t seed) {
 // Half repeated, half noise: a stream with both matches and literals.
 Bytes mixed() {
   Bytes out;
-  for (int i = 0; i < 2000; ++i) out.insert(out.end(), {'g', 'r', 'o', 'u', 'n', 'd', static_cast<uint8_t>(i)});
+  for (int i = 0; i < 2000; ++i)
+    out.insert(out.end(), {'g', 'r', 'o', 'u', 'n', 'd', static_cast<uint8_t>(i)});
   Bytes n = noise(20000, 7);
   out.insert(out.end(), n.begin(), n.end());
   return out;

@@ -193,10 +193,11 @@ TEST_F(EndToEnd, SignInExchangeKeysReplaceTokenAndReceiveInitialData) {
   EXPECT_EQ(ui.shown, std::vector<std::string>{"guest warning"});
 
   std::vector<std::string> order;
-  for (const auto& line : readLog(logPath)) order.push_back(line.value("dir", "") + " " + line.value("name", ""));
-  const std::vector<std::string> expected = {"out S_CryptoRSA",   "in C_CryptoAES",       "out S_Establish",
-                                             "in C_Establish",    "out S_Establish2",     "in C_InitializeDatas",
-                                             "out S_InitializeDatas", "out S_InitializeDatas2"};
+  for (const auto& line : readLog(logPath))
+    order.push_back(line.value("dir", "") + " " + line.value("name", ""));
+  const std::vector<std::string> expected = {
+      "out S_CryptoRSA",  "in C_CryptoAES",       "out S_Establish",       "in C_Establish",
+      "out S_Establish2", "in C_InitializeDatas", "out S_InitializeDatas", "out S_InitializeDatas2"};
   EXPECT_EQ(order, expected);
   // The log holds secrets only as length and hash.
   std::ifstream raw(logPath);
@@ -263,7 +264,8 @@ TEST_F(EndToEnd, FailedReconnectsDropTheRequest) {
     initialParts = 0;
     {
       LocalServer server(logPath, {"--knob", c.knob});
-      NetworkManager network(configFor(server, true), manager, handler, MainThreadExecutor(queue), ui, guests);
+      NetworkManager network(configFor(server, true), manager, handler, MainThreadExecutor(queue), ui,
+                             guests);
       signInThenLose(network);
       EXPECT_FALSE(network.Send(C_ServerCheck{}));
       queue.Drain();
@@ -380,7 +382,8 @@ TEST_F(EndToEnd, StageClearIsSavedToTheAccountFile) {
     EXPECT_TRUE(network.Send(clear));
     ASSERT_TRUE(runUntil([&] { return count(names("out"), "S_ClearStage") == 1; }));
     for (const auto& line : readLog(logPath)) {
-      if (line.value("name", "") == "C_ClearStage") EXPECT_EQ(line["fields"], nlohmann::json({1, 0, 40, 0, 0, 75, 0, 0}));
+      if (line.value("name", "") == "C_ClearStage")
+        EXPECT_EQ(line["fields"], nlohmann::json({1, 0, 40, 0, 0, 75, 0, 0}));
     }
   }
   std::ifstream in(accountPath);

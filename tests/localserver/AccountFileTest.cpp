@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 class AccountFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("account_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("account_file_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     path_ = (dir_ / "account.json").string();
   }
@@ -69,9 +70,9 @@ TEST_F(AccountFileTest, SeededFileKeepsDefaultsForFieldsItLeavesOut) {
 // A file that is not an account is never written over: the server plays a fresh account
 // in memory and the file keeps what it had.
 TEST_F(AccountFileTest, UnreadableFileIsLeftAsItIs) {
-  const char* cases[] = {"not json at all", R"([1, 2, 3])", R"({"gold": "lots"})",
-                         R"({"stageRewardInfos": [{"stage": 1}]})", R"({"worn": [1, 2]})",
-                         R"({"equips": [{"index": 1, "itemcode": 5}]})"};
+  const char* cases[] = {"not json at all",     R"([1, 2, 3])",
+                         R"({"gold": "lots"})", R"({"stageRewardInfos": [{"stage": 1}]})",
+                         R"({"worn": [1, 2]})", R"({"equips": [{"index": 1, "itemcode": 5}]})"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     write(text);

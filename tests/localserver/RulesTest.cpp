@@ -35,12 +35,9 @@ TEST_F(RulesTest, EnergyRechargesOnePointPerIntervalUpToTheMaximum) {
     int32_t energyAfter;
     int64_t one, full;
   } cases[] = {
-      {"full stays full", 30, 5000, 30, 0, 0},
-      {"part of an interval", 27, 100, 27, 200, 800},
-      {"one interval", 27, 300, 28, 300, 600},
-      {"an interval and a bit", 27, 350, 28, 250, 550},
-      {"long enough to fill", 27, 1000, 30, 0, 0},
-      {"above the maximum after a purchase", 45, 1000, 45, 0, 0},
+      {"full stays full", 30, 5000, 30, 0, 0},     {"part of an interval", 27, 100, 27, 200, 800},
+      {"one interval", 27, 300, 28, 300, 600},     {"an interval and a bit", 27, 350, 28, 250, 550},
+      {"long enough to fill", 27, 1000, 30, 0, 0}, {"above the maximum after a purchase", 45, 1000, 45, 0, 0},
       {"clock went back", 27, -500, 27, 300, 900},
   };
   for (const Case& c : cases) {
@@ -333,8 +330,11 @@ TEST_F(RulesTest, ReviveThatCannotApplyIsIgnored) {
     const char* name;
     int32_t type;
     bool inPlay;
-  } cases[] = {{"no stage in play", 2, false}, {"type 0", 0, true},       {"type 9", 9, true},
-               {"challenge ad", 3, true},      {"challenge currency", 4, true}};
+  } cases[] = {{"no stage in play", 2, false},
+               {"type 0", 0, true},
+               {"type 9", 9, true},
+               {"challenge ad", 3, true},
+               {"challenge currency", 4, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     account = localserver::Account{};
@@ -458,7 +458,8 @@ TEST_F(RulesTest, LevelUpSpendsGoldAndAScrollOfTheSlot) {
       {"no scroll", 1, 500, 0, false, 1, 500, 0},
       {"all it can pay for", 1, 1000, 10, true, 5, 0, 6},
       {"all stops at the scrolls", 1, 1000, 2, true, 3, 700, 0},
-      {"at the top level", RuleNumbers::MaxEquipLevel, 100000, 5, true, RuleNumbers::MaxEquipLevel, 100000, 5},
+      {"at the top level", RuleNumbers::MaxEquipLevel, 100000, 5, true, RuleNumbers::MaxEquipLevel, 100000,
+       5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -549,7 +550,12 @@ TEST_F(RulesTest, NicknameChangeIsFreeOnceThenCostsGems) {
       {"empty", "", false, 500, false, 500},
       {"fifteen characters", std::string(15, 'a'), false, 0, true, 0},
       {"sixteen characters", std::string(16, 'a'), false, 0, false, 0},
-      {"fifteen two-byte characters", [] { std::string s; for (int i = 0; i < 15; ++i) s += "\xC3\xA9"; return s; }(),
+      {"fifteen two-byte characters",
+       [] {
+         std::string s;
+         for (int i = 0; i < 15; ++i) s += "\xC3\xA9";
+         return s;
+       }(),
        false, 0, true, 0},
   };
   for (const Case& c : cases) {

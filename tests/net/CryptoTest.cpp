@@ -182,7 +182,8 @@ TEST(CryptoRSA, RefusesUnusableKeyTexts) {
   TestRsaKey server(1024);
   std::string good = server.Xml();
   for (const std::string& bad :
-       {std::string(""), std::string("<RSAKeyValue>"), std::string("<RSAKeyValue><Modulus>AQAB</Modulus></RSAKeyValue>"),
+       {std::string(""), std::string("<RSAKeyValue>"),
+        std::string("<RSAKeyValue><Modulus>AQAB</Modulus></RSAKeyValue>"),
         std::string("<RSAKeyValue><Modulus>***</Modulus><Exponent>AQAB</Exponent></RSAKeyValue>"),
         std::string("<Other><Modulus>AQAB</Modulus><Exponent>AQAB</Exponent></Other>")}) {
     SCOPED_TRACE(bad);

@@ -305,9 +305,10 @@ class ServerSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Log::setEnabled(false);
-    handler.hooks().OnSocketThread<S_PONG>([this](DummyClient::ServerSession*, const std::shared_ptr<S_PONG>& m) {
-      pongs.push_back(m->heartbit);
-    });
+    handler.hooks().OnSocketThread<S_PONG>(
+        [this](DummyClient::ServerSession*, const std::shared_ptr<S_PONG>& m) {
+          pongs.push_back(m->heartbit);
+        });
   }
   void TearDown() override {
     session->Disconnect();
@@ -319,7 +320,8 @@ class ServerSessionTest : public ::testing::Test {
     peer.Accept();
   }
   bool waitClosed() {
-    for (int i = 0; i < 500 && session->State() != Session::EState::Closed; ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 500 && session->State() != Session::EState::Closed; ++i)
+      std::this_thread::sleep_for(10ms);
     return session->State() == Session::EState::Closed;
   }
 

@@ -13,9 +13,9 @@ TEST(TimerLib, EpochOfDatesWithOffsets) {
   };
   const Case cases[] = {
       {{1970, 1, 1, 0, 0, 0, 0}, 0},
-      {{2000, 3, 1, 0, 0, 0, 0}, 951868800},         // the day after a leap day of a leap century
+      {{2000, 3, 1, 0, 0, 0, 0}, 951868800},  // the day after a leap day of a leap century
       {{2024, 2, 29, 12, 30, 15, 0}, 1709209815},
-      {{2024, 3, 1, 9, 0, 0, 9 * 60}, 1709251200},   // 09:00 at UTC+9 is midnight UTC
+      {{2024, 3, 1, 9, 0, 0, 9 * 60}, 1709251200},  // 09:00 at UTC+9 is midnight UTC
       {{2023, 12, 31, 20, 0, 0, -5 * 60}, 1704070800},
   };
   for (const Case& c : cases) {

@@ -54,8 +54,12 @@ class WebSignInTest : public ::testing::Test {
     engine::Log::setEnabled(false);
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard hold(lock);
-      Seen s{req.path, req.body, req.get_header_value("API_KEY"), req.get_header_value("Content-Type"),
-             req.get_header_value("Content-Length"), req.has_header("API_KEY")};
+      Seen s{req.path,
+             req.body,
+             req.get_header_value("API_KEY"),
+             req.get_header_value("Content-Type"),
+             req.get_header_value("Content-Length"),
+             req.has_header("API_KEY")};
       seen.push_back(s);
       auto& queue = answers[req.path];
       Answer a = queue.empty() ? Answer{500, ""} : queue.front();
@@ -84,7 +88,9 @@ class WebSignInTest : public ::testing::Test {
     return gone.EndPoint().port();
   }
   NetworkManager& net() {
-    if (!network) network = std::make_unique<NetworkManager>(config, manager, handler, MainThreadExecutor(queue), ui, guests);
+    if (!network)
+      network =
+          std::make_unique<NetworkManager>(config, manager, handler, MainThreadExecutor(queue), ui, guests);
     return *network;
   }
   std::string tokenReply(const std::string& token) {
@@ -143,8 +149,9 @@ TEST_F(WebSignInTest, ExactBodiesAndHeaders) {
   EXPECT_EQ(net().MainToken().token, "t2");
   serve.join();
   ASSERT_EQ(got.size(), 3u);
-  const std::string bodies[] = {"{}", R"({"guestId":"0f8fad5b-d9cb-469f-a165-70867728950e"})",
-                                R"({"googleToken":"code-123","guestId":"0f8fad5b-d9cb-469f-a165-70867728950e"})"};
+  const std::string bodies[] = {
+      "{}", R"({"guestId":"0f8fad5b-d9cb-469f-a165-70867728950e"})",
+      R"({"googleToken":"code-123","guestId":"0f8fad5b-d9cb-469f-a165-70867728950e"})"};
   const char* paths[] = {"/", "/api/v0/auth/guest", "/api/v0/auth/google"};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(paths[i]);
@@ -169,10 +176,10 @@ TEST_F(WebSignInTest, OpenCheckAnswers) {
     bool open;
   };
   const Case cases[] = {
-      {{200, R"({"status":"ok"})"}, true},      {{200, R"({"status":"OK"})"}, true},
+      {{200, R"({"status":"ok"})"}, true},       {{200, R"({"status":"OK"})"}, true},
       {{200, R"({"status":"oK","x":2})"}, true}, {{200, R"({"status":"okay"})"}, false},
-      {{200, R"({"status":"closed"})"}, false}, {{200, R"({"other":"ok"})"}, false},
-      {{200, R"({"status":1})"}, false},        {{200, "not json"}, false},
+      {{200, R"({"status":"closed"})"}, false},  {{200, R"({"other":"ok"})"}, false},
+      {{200, R"({"status":1})"}, false},         {{200, "not json"}, false},
       {{503, R"({"status":"ok"})"}, false},
   };
   for (const Case& c : cases) {
@@ -192,7 +199,8 @@ TEST_F(WebSignInTest, GuestFlowOutcomes) {
     std::string shown;
     std::string finalId;
   };
-  const std::string first = "0f8fad5b-d9cb-469f-a165-70867728950e", second = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+  const std::string first = "0f8fad5b-d9cb-469f-a165-70867728950e",
+                    second = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
   const Case cases[] = {
       {"accepted", {{200, tokenReply("a")}}, true, 0, "guest warning", first},
       {"refused, then accepted", {{404, ""}, {200, tokenReply("b")}}, true, 1, "guest warning", second},
@@ -261,8 +269,9 @@ TEST(WebClientTest, PlainHttpOnlyForLoopback) {
     bool allowed;
   };
   for (Case c : {Case{"https://api.example.org", true}, Case{"http://127.0.0.1:8080", true},
-                 Case{"http://localhost/x", true}, Case{"http://[::1]:9/", true}, Case{"http://api.example.org", false},
-                 Case{"http://127.0.0.1.example.org/", false}, Case{"ftp://127.0.0.1", false}, Case{"https://", false}}) {
+                 Case{"http://localhost/x", true}, Case{"http://[::1]:9/", true},
+                 Case{"http://api.example.org", false}, Case{"http://127.0.0.1.example.org/", false},
+                 Case{"ftp://127.0.0.1", false}, Case{"https://", false}}) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(WebClient::AllowedForApi(c.url), c.allowed);
   }
@@ -301,8 +310,10 @@ TEST_F(WebSignInTest, CheckStatusLeavesForSignInOnlyForADeadSession) {
 TEST(NetworkConfigTest, SettingsOverrideDefaultsAndSkipWrongTypes) {
   engine::Log::setEnabled(false);
   NetworkConfig config;
-  ApplyNetworkSettings(config, nlohmann::json::parse(
-                                   R"({"URL":"https://api.example.org","gamePort":9000,"apiKey":7,"caFile":"ca.pem","other":1})"));
+  ApplyNetworkSettings(
+      config,
+      nlohmann::json::parse(
+          R"({"URL":"https://api.example.org","gamePort":9000,"apiKey":7,"caFile":"ca.pem","other":1})"));
   EXPECT_EQ(config.URL, "https://api.example.org");
   EXPECT_EQ(config.gamePort, 9000);
   EXPECT_EQ(config.apiKey, "");  // a number is not a key: the default stays

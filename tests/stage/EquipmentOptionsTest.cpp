@@ -11,7 +11,8 @@ namespace {
 using Owner = SOTable::SkillInfo::eOwnerType;
 
 // An item of a part with options at positions; every array twelve long.
-SOTable::ItemInfo itemRow(int32_t id, std::vector<std::pair<int32_t, OptionValues>> positions, int32_t baseSkill = 0) {
+SOTable::ItemInfo itemRow(int32_t id, std::vector<std::pair<int32_t, OptionValues>> positions,
+                          int32_t baseSkill = 0) {
   SOTable::ItemInfo r;
   r.id = id;
   r.baseSkill = baseSkill;
@@ -101,10 +102,10 @@ TEST_F(EquipmentOptionsTest, BadServerGradesAndShortRowsAreLoggedOnceAndSkipped)
   shortRow.optionvalue2.resize(1);  // position 1 has no third number
   items.setItems({itemRow(20001, {{27, {0.1f, 0, 0}}}), shortRow, itemRow(40001, {{66, {0.3f, 0, 0}}})});
   make();
-  wear(1, 20001, 12);   // beyond Mythic1
-  wear(2, 30001, 3);    // positions 2 and 3 exist; 1 is short
-  wear(3, 40001, -1);   // below Common
-  wear(4, 99999, 0);    // no such row
+  wear(1, 20001, 12);  // beyond Mythic1
+  wear(2, 30001, 3);   // positions 2 and 3 exist; 1 is short
+  wear(3, 40001, -1);  // below Common
+  wear(4, 99999, 0);   // no such row
   engine::LogCapture log;
   EquipMentRefresh(true, *info, player);
   EquipMentRefresh(false, *info, player);
@@ -169,7 +170,8 @@ TEST_F(WeaponBindingTest, AScriptOptionSelectsABlockOfFiveLevelScripts) {
     SCOPED_TRACE(c.name);
     items.setItems({itemRow(10001, {{0, {}}, {ItemOption::ScriptVariant, {c.value, 0, 0}}}, kBase)});
     make();
-    const WeaponSkillSetting s = bindWeaponSkill(*info, *items.GetItemInfo(10001), 1, *skills.GetSkillInfo(kBase), c.level);
+    const WeaponSkillSetting s =
+        bindWeaponSkill(*info, *items.GetItemInfo(10001), 1, *skills.GetSkillInfo(kBase), c.level);
     EXPECT_EQ(s.level, c.level);
     EXPECT_EQ(s.scriptIndex, c.index);
     EXPECT_EQ(s.script, "revolver" + std::to_string(c.index));
@@ -177,8 +179,10 @@ TEST_F(WeaponBindingTest, AScriptOptionSelectsABlockOfFiveLevelScripts) {
 }
 
 TEST_F(WeaponBindingTest, TheLastScriptOptionWithinTheGradeWins) {
-  items.setItems({itemRow(10001, {{ItemOption::ScriptVariant, {1, 0, 0}}, {ItemOption::TurnOnHit, {2, 0, 0}},
-                                  {ItemOption::LightningBalls, {0, 0, 0}}},
+  items.setItems({itemRow(10001,
+                          {{ItemOption::ScriptVariant, {1, 0, 0}},
+                           {ItemOption::TurnOnHit, {2, 0, 0}},
+                           {ItemOption::LightningBalls, {0, 0, 0}}},
                           kBase)});
   make();
   const auto& weapon = *items.GetItemInfo(10001);
@@ -189,8 +193,8 @@ TEST_F(WeaponBindingTest, TheLastScriptOptionWithinTheGradeWins) {
 }
 
 TEST_F(WeaponBindingTest, OptionNineRaisesTheLevelRecordsItAndScriptsFollow) {
-  items.setItems({itemRow(10001, {{ItemOption::WeaponSkillLevel, {3.7f, 0, 0}}, {ItemOption::ScriptVariant, {1, 0, 0}}},
-                          kBase)});
+  items.setItems({itemRow(
+      10001, {{ItemOption::WeaponSkillLevel, {3.7f, 0, 0}}, {ItemOption::ScriptVariant, {1, 0, 0}}}, kBase)});
   make();
   state.worn[kWeaponPart] = WornItem{10001, 1};
   actors.skillCalls.clear();
@@ -204,8 +208,9 @@ TEST_F(WeaponBindingTest, OptionNineRaisesTheLevelRecordsItAndScriptsFollow) {
 }
 
 TEST_F(WeaponBindingTest, ScriptsBeyondTheRowAreLoggedOnceAndLeftAlone) {
-  items.setItems({itemRow(10001, {{ItemOption::WeaponSkillLevel, {20.0f, 0, 0}}, {ItemOption::ScriptVariant, {5, 0, 0}}},
-                          kBase)});
+  items.setItems(
+      {itemRow(10001, {{ItemOption::WeaponSkillLevel, {20.0f, 0, 0}}, {ItemOption::ScriptVariant, {5, 0, 0}}},
+               kBase)});
   make();
   info->options.add(ItemOption::WeaponSkillLevel, {20.0f, 0, 0});  // as the refresh lists it
   const auto& weapon = *items.GetItemInfo(10001);

@@ -63,8 +63,8 @@ TEST_F(ProgressionTest, BonusSharesAddTheTruncatedShare) {
     int32_t amount;
     int32_t added;
   };
-  for (const Case& c : {Case{"10 at 0.15", 0.15f, 10, 11}, Case{"3 at 0.5", 0.5f, 3, 4}, Case{"9 at 0.1", 0.1f, 9, 9},
-                        Case{"no share", 0.0f, 7, 7}}) {
+  for (const Case& c : {Case{"10 at 0.15", 0.15f, 10, 11}, Case{"3 at 0.5", 0.5f, 3, 4},
+                        Case{"9 at 0.1", 0.1f, 9, 9}, Case{"no share", 0.0f, 7, 7}}) {
     SCOPED_TRACE(c.name);
     info->addExpRate = c.rate;
     info->addMoneyRate = c.rate;

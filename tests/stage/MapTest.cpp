@@ -5,9 +5,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 
 #include "core/LzmaAlone.h"
@@ -122,7 +122,8 @@ TEST(MapPieceFile, ReadsEveryBlockPresentOrAbsent) {
   bare.values[3] = -19.0f;
   Piece withDecorations = bare;
   withDecorations.decorationCount = 2;
-  withDecorations.decorations = {{"rock", {1, 2, 3}, {0, 90, 0}, {2, 1, 0.5f}}, {"", {4, 5, 6}, {10, 20, 30}, {1, 1, 1}}};
+  withDecorations.decorations = {{"rock", {1, 2, 3}, {0, 90, 0}, {2, 1, 0.5f}},
+                                 {"", {4, 5, 6}, {10, 20, 30}, {1, 1, 1}}};
   Piece noDecorationsThenLight = bare;
   noDecorationsThenLight.decorationCount = 0;
   noDecorationsThenLight.tail = lightBlock(1, 2);
@@ -190,10 +191,10 @@ class Ground : public ::testing::Test {
   Ground() : root_(fs::temp_directory_path() / ("map-test-" + std::to_string(std::random_device{}()))) {
     fs::create_directories(root_);
     for (const char* folder : {"shaders", "materials", "map"})
-      fs::copy(test_support::SourceRoot() / "resources" / folder, root_ / folder, fs::copy_options::recursive);
+      fs::copy(test_support::SourceRoot() / "resources" / folder, root_ / folder,
+               fs::copy_options::recursive);
     fs::create_directories(root_ / "map/prefabs");
-    std::ofstream(root_ / "map/prefabs/rock.json")
-        << R"({"name": "rock", "children": [{"name": "stone"}]})";
+    std::ofstream(root_ / "map/prefabs/rock.json") << R"({"name": "rock", "children": [{"name": "stone"}]})";
   }
   ~Ground() override {
     if (eng_) eng_->services.set<engine::Renderer>(nullptr);
@@ -214,7 +215,9 @@ class Ground : public ::testing::Test {
     }
     return *eng_;
   }
-  std::span<const engine::InstancedDrawQueue::Entry> queued() { return renderer_->instancedDraws().entries(); }
+  std::span<const engine::InstancedDrawQueue::Entry> queued() {
+    return renderer_->instancedDraws().entries();
+  }
 
   fs::path root_;
   engine::NullBackend backend_;
@@ -265,7 +268,8 @@ TEST_F(Ground, CopiesLaidForAView) {
       {"no limits", centred, view(-25, 25, -30, 30),
        XZ{{-20, -40}, {-20, 0}, {-20, 40}, {0, -40}, {0, 0}, {0, 40}, {20, -40}, {20, 0}, {20, 40}}},
       // 25 / 10 = 2.5 rounds to 2: the last column and row are 3, not 4.
-      {"halfway corners round to even", offset, view(0, 25, 0, 25), XZ{{20, 20}, {20, 30}, {30, 20}, {30, 30}}},
+      {"halfway corners round to even", offset, view(0, 25, 0, 25),
+       XZ{{20, 20}, {20, 30}, {30, 20}, {30, 30}}},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) put("case" + std::to_string(i), cases[i].piece);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -330,7 +334,8 @@ TEST_F(Ground, ATopCapCoversTheRowsAboveItsSlot) {
 
   // A cap that does not load is not attached: the rows above the slot stay this piece's.
   map open(eng(), "base", &limits);
-  open.SetSlot(std::make_unique<map>(eng(), "nosuchcap", &limits), map::Position::Top, view(-10, 10, -10, 50));
+  open.SetSlot(std::make_unique<map>(eng(), "nosuchcap", &limits), map::Position::Top,
+               view(-10, 10, -10, 50));
   EXPECT_FALSE(open.topslotmap);
   EXPECT_FALSE(limits.isTopLimit);
   open.ProcessScroll(view(-10, 10, -10, 100));
@@ -557,7 +562,8 @@ TEST_F(Ground, ShippedPiecesLoad) {
     EXPECT_FALSE(log.contains("Material : "));
     EXPECT_FALSE(log.contains("Not Found"));
     if (engine::GameObject* base = ground.baseObject.get())
-      for (const auto& child : base->children()) EXPECT_EQ(child->name().find("Not Found"), std::string::npos);
+      for (const auto& child : base->children())
+        EXPECT_EQ(child->name().find("Not Found"), std::string::npos);
   }
 }
 

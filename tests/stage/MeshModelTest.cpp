@@ -45,7 +45,9 @@ MeshModelFile triangles(std::vector<std::string> names) {
   return f;
 }
 
-std::vector<uint8_t> packed(const MeshModelFile& f) { return LzmaAlone::Compress(*WriteMeshModelFile(f, "test")); }
+std::vector<uint8_t> packed(const MeshModelFile& f) {
+  return LzmaAlone::Compress(*WriteMeshModelFile(f, "test"));
+}
 
 // A resources root of its own: the shipped shaders, materials and meshes, plus the test's
 // files, which are put before the engine (whose resources index the folder once) is made.
@@ -54,8 +56,10 @@ class MeshModels : public ::testing::Test {
   MeshModels()
       : root_(fs::temp_directory_path() / ("meshmodel-test-" + std::to_string(std::random_device{}()))) {
     fs::create_directories(root_);
-    fs::copy(test_support::SourceRoot() / "resources/shaders", root_ / "shaders", fs::copy_options::recursive);
-    fs::copy(test_support::SourceRoot() / "resources/materials", root_ / "materials", fs::copy_options::recursive);
+    fs::copy(test_support::SourceRoot() / "resources/shaders", root_ / "shaders",
+             fs::copy_options::recursive);
+    fs::copy(test_support::SourceRoot() / "resources/materials", root_ / "materials",
+             fs::copy_options::recursive);
     fs::copy(test_support::SourceRoot() / "resources/meshes", root_ / "meshes", fs::copy_options::recursive);
   }
   ~MeshModels() override {
@@ -203,7 +207,8 @@ TEST_F(MeshModels, BrokenFilesAreRefusedByNameAndNothingIsCached) {
     for (int i : {0, 1, 2, 0}) w.i32(i);
     cases.push_back({"not whole triangles", w.bytes});
   }
-  for (std::size_t i = 0; i < cases.size(); ++i) put("meshes/bad" + std::to_string(i), LzmaAlone::Compress(cases[i].plain));
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    put("meshes/bad" + std::to_string(i), LzmaAlone::Compress(cases[i].plain));
   std::vector<uint8_t> notLzma = packed(triangles({"tile"}));
   notLzma.resize(notLzma.size() - 1);
   put("meshes/notlzma", notLzma);

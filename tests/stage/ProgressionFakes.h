@@ -97,7 +97,9 @@ class FakeActors final : public IStageActors {
   void setHp(int actor, float hp) override {
     if (actor == kPlayerActor) playerHp = hp;
   }
-  void EquipmentSkill(int actor, int32_t id, int32_t level) override { skillCalls.push_back({actor, id, level}); }
+  void EquipmentSkill(int actor, int32_t id, int32_t level) override {
+    skillCalls.push_back({actor, id, level});
+  }
   void ReleaseAllSkill(int actor) override { released.push_back(actor); }
 };
 
@@ -154,10 +156,13 @@ class FakeEquipmentPlayer final : public IEquipmentPlayer {
   void setWeaponSkill(int32_t id, int32_t level, const std::string& script) override {
     weapon.push_back({id, level, script});
   }
-  void createField(OptionField field, float value0, float value1) override { fields.push_back({field, value0, value1}); }
+  void createField(OptionField field, float value0, float value1) override {
+    fields.push_back({field, value0, value1});
+  }
 };
 
-inline SOTable::SkillInfo skillRow(int32_t id, SOTable::SkillInfo::eType type, SOTable::SkillInfo::eOwnerType owner) {
+inline SOTable::SkillInfo skillRow(int32_t id, SOTable::SkillInfo::eType type,
+                                   SOTable::SkillInfo::eOwnerType owner) {
   SOTable::SkillInfo r;
   r.id = id;
   r.skillType = type;
@@ -168,7 +173,8 @@ inline SOTable::SkillInfo skillRow(int32_t id, SOTable::SkillInfo::eType type, S
   r.passivevalue = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f};
   return r;
 }
-inline SOTable::SkillInfo active(int32_t id, SOTable::SkillInfo::eOwnerType owner = SOTable::SkillInfo::eOwnerType::Player) {
+inline SOTable::SkillInfo active(
+    int32_t id, SOTable::SkillInfo::eOwnerType owner = SOTable::SkillInfo::eOwnerType::Player) {
   return skillRow(id, SOTable::SkillInfo::eType::Active, owner);
 }
 inline SOTable::SkillInfo passive(int32_t id) {
@@ -199,7 +205,9 @@ struct ProgressionFixture : ::testing::Test {
     return *info;
   }
   // Puts skills into slots directly, as a stage in progress would hold them.
-  void hold(int slot, int32_t id, int32_t level) { info->equipSkills[static_cast<size_t>(slot)] = equipmentskill{id, level}; }
+  void hold(int slot, int32_t id, int32_t level) {
+    info->equipSkills[static_cast<size_t>(slot)] = equipmentskill{id, level};
+  }
   std::vector<int32_t> slotIds() const {
     std::vector<int32_t> ids;
     for (const auto& s : info->equipSkills) ids.push_back(s ? s->id : 0);

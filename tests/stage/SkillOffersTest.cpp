@@ -40,7 +40,8 @@ TEST_F(SkillOffersTest, ASkillAtLevelFiveOrReplacedIsNoLongerOffered) {
 
 TEST_F(SkillOffersTest, NothingLeftGivesEmptyOffers) {
   make();
-  for (int32_t id : {102, 103, 104, 308}) info->equipSkills[static_cast<size_t>(id == 308 ? 6 : id - 102)] = equipmentskill{id, 5};
+  for (int32_t id : {102, 103, 104, 308})
+    info->equipSkills[static_cast<size_t>(id == 308 ? 6 : id - 102)] = equipmentskill{id, 5};
   info->equipSkills[3] = equipmentskill{201, 5};
   info->equipSkills[4] = equipmentskill{202, 5};
   random.repeatInt = 0;
@@ -61,8 +62,9 @@ TEST_F(SkillOffersTest, EvolutionRulesByPartnerKind) {
     SCOPED_TRACE(c.name);
     make();
     hold(0, c.base, c.baseLevel);
-    if (c.partnerLevel > 0) hold(skills.GetSkillInfo(c.partner)->skillType == SOTable::SkillInfo::eType::Passive ? 6 : 1,
-                                 c.partner, c.partnerLevel);
+    if (c.partnerLevel > 0)
+      hold(skills.GetSkillInfo(c.partner)->skillType == SOTable::SkillInfo::eType::Passive ? 6 : 1, c.partner,
+           c.partnerLevel);
     EXPECT_EQ(info->isVisibleSkill({0, 0, 0}, c.evolution), c.offered);
   }
 }

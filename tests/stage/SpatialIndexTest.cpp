@@ -145,10 +145,15 @@ struct Scene {
         break;
       }
       case 5: units.collisioncheckall(&self, self.position, rng.Range(0.5f, 3.0f), cb); break;
-      case 6: units.collisioncheckall(&self, self.position, rng.Range(0.5f, 3.0f), rng.Range(0.5f, 2.0f), cb); break;
-      case 7: units.collisioncheckarcall(&self, self.position, facing, 2.5f, rng.Range(30.0f, 200.0f), cb); break;
+      case 6:
+        units.collisioncheckall(&self, self.position, rng.Range(0.5f, 3.0f), rng.Range(0.5f, 2.0f), cb);
+        break;
+      case 7:
+        units.collisioncheckarcall(&self, self.position, facing, 2.5f, rng.Range(30.0f, 200.0f), cb);
+        break;
       case 8:
-        for (auto& h : units.getRangeInActors(self, self.position, facing, 0.7f, 190.0f)) log.push_back(idOf(h.get()));
+        for (auto& h : units.getRangeInActors(self, self.position, facing, 0.7f, 190.0f))
+          log.push_back(idOf(h.get()));
         break;
       case 9: {
         TestProjectile shot;

@@ -22,7 +22,8 @@ TEST(UnitContact, PushMovesTheOtherByItsShareOfTheWeight) {
   const Case cases[] = {
       {"equal weights: half", 1.0f, 1.0f, 0.5f, 0.1f, 1.0f * 0.5f * 0.1f * 2.0f * 3.0f},
       {"ten times lighter: below the 0.1 share, no push", 1.0f, 10.0f, 0.5f, 0.1f, 0.0f},
-      {"ten times heavier: a share above 0.9", 10.0f, 1.0f, 0.5f, 0.1f, 1.0f * (10.0f / 11.0f) * 0.1f * 2.0f * 3.0f},
+      {"ten times heavier: a share above 0.9", 10.0f, 1.0f, 0.5f, 0.1f,
+       1.0f * (10.0f / 11.0f) * 0.1f * 2.0f * 3.0f},
       {"both weightless: no share, no NaN", 0.0f, 0.0f, 0.5f, 0.1f, 0.0f},
       {"standing on each other: no direction", 1.0f, 1.0f, 0.0f, 0.1f, 0.0f},
       {"paused: no push", 1.0f, 1.0f, 0.5f, 0.0f, 0.0f},
@@ -199,10 +200,8 @@ TEST(UnitContact, CollisionCheckReachesAQuarterRadiusFurther) {
   };
   // radii 0.4 (asking) and 0.5: reach 0.5 + 1.25 * 0.4 = 1.0.
   const Case cases[] = {
-      {"at plain overlap", 0.9f, 1, false, true},
-      {"at the extended reach", 1.0f, 1, false, true},
-      {"beyond", 1.01f, 1, false, false},
-      {"dead", 0.5f, 0, false, false},
+      {"at plain overlap", 0.9f, 1, false, true}, {"at the extended reach", 1.0f, 1, false, true},
+      {"beyond", 1.01f, 1, false, false},         {"dead", 0.5f, 0, false, false},
       {"barricade", 0.5f, 1, true, false},
   };
   for (const Case& c : cases) {

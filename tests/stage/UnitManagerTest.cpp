@@ -305,7 +305,9 @@ TEST(UnitManagerWalk, RemovingEveryActorFromInsideTheWalkEndsIt) {
   UnitManager units;
   std::vector<int> order;
   for (int i = 0; i < 5; ++i) addActor(units, Team::TEAM_B, apart(i)).order = &order;
-  static_cast<TestActor&>(units.actors()[3]).onProcess = [&](TestActor&, float) { units.removeActorsAbove(0); };
+  static_cast<TestActor&>(units.actors()[3]).onProcess = [&](TestActor&, float) {
+    units.removeActorsAbove(0);
+  };
   units.ProcessActor(0.1f);
   EXPECT_EQ(order, (std::vector<int>{4, 3}));
   EXPECT_TRUE(units.actors().empty());

@@ -63,10 +63,17 @@ TEST(UnitQueries, EachQueryHasExactlyItsFilters) {
       {"living enemy", enemy([](TestActor&) {}), {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
       {"same side", enemy([](TestActor& c) { c.team = Team::TEAM_A; }), {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
       {"dead (hp 0)", enemy([](TestActor& c) { c.hp = 0.0f; }), {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}},
-      {"overkilled (hp below 0)", enemy([](TestActor& c) { c.hp = -1.0f; }), {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}},
+      {"overkilled (hp below 0)",
+       enemy([](TestActor& c) { c.hp = -1.0f; }),
+       {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}},
       {"released", enemy([](TestActor& c) { c.beRelease = true; }), {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1}},
-      {"in hit cool-down", enemy([](TestActor& c) { c.damageTime = 0.0f; }), {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1}},
-      {"barricade", [](UnitManager& u) -> Actor& { return addBarricade(u, {0.0f, 0.0f, 1.0f}); },
+      {"in hit cool-down",
+       enemy([](TestActor& c) { c.damageTime = 0.0f; }),
+       {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1}},
+      {"barricade",
+       [](UnitManager& u) -> Actor& {
+         return addBarricade(u, {0.0f, 0.0f, 1.0f});
+       },
        {0, 1, 1, 1, 0, 0, 0, 0, 1, 0, 1}},
   };
   for (const Case& c : cases) {
@@ -364,7 +371,8 @@ TEST(UnitQueries, ProjectileAgainstProjectiles) {
   TestProjectile& tooFar = addProjectile(units, {0.6f, 0, 0}, 0.4f);  // range + radius = 0.5
   tooFar.owner = enemy.handle();
   std::vector<projectile*> hits;
-  units.collisioncheckall(player, mine, 0.1f, UnitManager::OnProjectile([&](projectile& p) { hits.push_back(&p); }));
+  units.collisioncheckall(player, mine, 0.1f,
+                          UnitManager::OnProjectile([&](projectile& p) { hits.push_back(&p); }));
   EXPECT_EQ(hits, (std::vector<projectile*>{&enemyShot, &ownerless, &releasedShot}));
   (void)ownSide;
 }

@@ -50,7 +50,8 @@ TEST(WaveScript, CommentsAndEmptyLinesAreSkippedAndLinesKeepTheirNumbers) {
 
 TEST(WaveScript, CarriageReturnLineEndsReadLikeLineFeeds) {
   engine::Random a(1), b(1);
-  const std::string lf = "0,30,2,1,2001,100\n45,USEMAGNET\n50,WARPMAP,map_two\n55,10,PlayAnimation,gate,open\n";
+  const std::string lf =
+      "0,30,2,1,2001,100\n45,USEMAGNET\n50,WARPMAP,map_two\n55,10,PlayAnimation,gate,open\n";
   std::string crlf;
   for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   WaveScript unix = WaveScript::Parse(lf, "waves/lf", a);

@@ -63,31 +63,85 @@ struct Shape {
 
 TEST(WaveLine, EveryShapeReadsAsTheFormatSays) {
   const std::vector<Shape> shapes = {
-      {.line = "10,40,2,2,2001,2002,70,30", .start = 10, .end = 40, .interval = 2, .ids = {2001, 2002},
+      {.line = "10,40,2,2,2001,2002,70,30",
+       .start = 10,
+       .end = 40,
+       .interval = 2,
+       .ids = {2001, 2002},
        .slots = {{2001, 70}, {2002, 30}}},
       // One id fills the table whatever its weight says; the token after it is the count.
-      {.line = "10,40,2,1,2001,0,5", .start = 10, .end = 40, .interval = 2, .count = 5, .ids = {2001},
+      {.line = "10,40,2,1,2001,0,5",
+       .start = 10,
+       .end = 40,
+       .interval = 2,
+       .count = 5,
+       .ids = {2001},
        .slots = {{2001, 100}}},
-      {.line = "10,40,2,2,2001,2002,50,30,3,0,5,4", .start = 10, .end = 40, .interval = 2, .count = 3,
-       .ids = {2001, 2002}, .slots = {{2001, 50}, {2002, 30}, {-1, 20}}, .position = {0, 5, 4}, .fixedPoint = true},
-      {.line = "120,FIRSTBOSS,1,3001,100", .type = Type::FIRSTBOSS, .start = 120, .end = 120, .ids = {3001},
+      {.line = "10,40,2,2,2001,2002,50,30,3,0,5,4",
+       .start = 10,
+       .end = 40,
+       .interval = 2,
+       .count = 3,
+       .ids = {2001, 2002},
+       .slots = {{2001, 50}, {2002, 30}, {-1, 20}},
+       .position = {0, 5, 4},
+       .fixedPoint = true},
+      {.line = "120,FIRSTBOSS,1,3001,100",
+       .type = Type::FIRSTBOSS,
+       .start = 120,
+       .end = 120,
+       .ids = {3001},
        .slots = {{3001, 100}}},
-      {.line = "120,FIRSTBOSS,1,3001,100,14", .type = Type::FIRSTBOSS, .start = 120, .end = 120, .ids = {3001},
-       .slots = {{3001, 100}}, .width = 14, .height = 14},
+      {.line = "120,FIRSTBOSS,1,3001,100,14",
+       .type = Type::FIRSTBOSS,
+       .start = 120,
+       .end = 120,
+       .ids = {3001},
+       .slots = {{3001, 100}},
+       .width = 14,
+       .height = 14},
       // A boss line's optional parts in order: size, count, fixed point.
-      {.line = "90,THIRDBOSS,2,3001,3002,60,40,12,2,1.5,-3,6", .type = Type::THIRDBOSS, .start = 90, .end = 90,
-       .count = 2, .ids = {3001, 3002}, .slots = {{3001, 60}, {3002, 40}}, .width = 12, .height = 12,
-       .position = {1.5f, -3, 6}, .fixedPoint = true},
-      {.line = "80,SECONDBOSS,1,3002,100", .type = Type::SECONDBOSS, .start = 80, .end = 80, .ids = {3002},
+      {.line = "90,THIRDBOSS,2,3001,3002,60,40,12,2,1.5,-3,6",
+       .type = Type::THIRDBOSS,
+       .start = 90,
+       .end = 90,
+       .count = 2,
+       .ids = {3001, 3002},
+       .slots = {{3001, 60}, {3002, 40}},
+       .width = 12,
+       .height = 12,
+       .position = {1.5f, -3, 6},
+       .fixedPoint = true},
+      {.line = "80,SECONDBOSS,1,3002,100",
+       .type = Type::SECONDBOSS,
+       .start = 80,
+       .end = 80,
+       .ids = {3002},
        .slots = {{3002, 100}}},
-      {.line = "60,70,PlayAnimation,gate,open", .type = Type::PLAYANYMATION, .start = 60, .end = 70,
-       .prefab = "gate", .clip = "open"},
-      {.line = "60,PLAYANYMATION,PlayAnimation,gate,open", .type = Type::PLAYANYMATION, .start = 60, .end = 60,
-       .prefab = "gate", .clip = "open"},
+      {.line = "60,70,PlayAnimation,gate,open",
+       .type = Type::PLAYANYMATION,
+       .start = 60,
+       .end = 70,
+       .prefab = "gate",
+       .clip = "open"},
+      {.line = "60,PLAYANYMATION,PlayAnimation,gate,open",
+       .type = Type::PLAYANYMATION,
+       .start = 60,
+       .end = 60,
+       .prefab = "gate",
+       .clip = "open"},
       {.line = "30,MOVETO,0,40", .type = Type::MOVETO, .start = 30, .end = 30, .position = {0, 0, 40}},
-      {.line = "30,MOVETO,0,40,2", .type = Type::MOVETO, .start = 30, .end = 30, .position = {0, 0, 40},
+      {.line = "30,MOVETO,0,40,2",
+       .type = Type::MOVETO,
+       .start = 30,
+       .end = 30,
+       .position = {0, 0, 40},
        .rate = 2},
-      {.line = "5,NORMAL,1,1,2001,100", .start = 5, .end = 5, .interval = 1, .ids = {2001},
+      {.line = "5,NORMAL,1,1,2001,100",
+       .start = 5,
+       .end = 5,
+       .interval = 1,
+       .ids = {2001},
        .slots = {{2001, 100}}},
       {.line = "0,USEBOMB;clear", .type = Type::USEBOMB},
       {.line = "45,USEMAGNET", .type = Type::USEMAGNET, .start = 45, .end = 45},
@@ -97,7 +151,11 @@ TEST(WaveLine, EveryShapeReadsAsTheFormatSays) {
       {.line = "25,WARPMAP,map_two", .type = Type::WARPMAP, .start = 25, .end = 25, .map = "map_two"},
       // Brackets cut like commas; blanks around numbers are read, "1,250"-style groups never
       // arise because commas cut first.
-      {.line = "10, 40 ,2,(2,2001,2002),(70,30)", .start = 10, .end = 40, .interval = 2, .ids = {2001, 2002},
+      {.line = "10, 40 ,2,(2,2001,2002),(70,30)",
+       .start = 10,
+       .end = 40,
+       .interval = 2,
+       .ids = {2001, 2002},
        .slots = {{2001, 70}, {2002, 30}}},
       // Text after a leading ";" is read as the line.
       {.line = ";45,USEMAGNET", .type = Type::USEMAGNET, .start = 45, .end = 45},
@@ -138,12 +196,12 @@ TEST(WaveLine, WeightsAreSlotsOutOfAHundredAndLaterCopiesFallOffAFullTable) {
     std::map<int32_t, int> slots;
   };
   const std::vector<Case> cases = {
-      {"0,10,1,2,2001,2002,50,30", {{2001, 50}, {2002, 30}, {-1, 20}}},   // below: the rest spawns nothing
-      {"0,10,1,2,2001,2002,70,30", {{2001, 70}, {2002, 30}}},             // at
-      {"0,10,1,2,2001,2002,80,50", {{2001, 80}, {2002, 20}}},             // above: the later id loses
-      {"0,10,1,3,2001,2002,2003,0,100,5", {{2002, 100}}},                 // a zero weight puts nothing
-      {"0,10,1,2,2001,2002,-5,10", {{2002, 10}, {-1, 90}}},               // nor does a negative one
-      {"0,10,1,2,2001,2002,2000000000,9", {{2001, 100}}},                 // a huge weight costs nothing
+      {"0,10,1,2,2001,2002,50,30", {{2001, 50}, {2002, 30}, {-1, 20}}},  // below: the rest spawns nothing
+      {"0,10,1,2,2001,2002,70,30", {{2001, 70}, {2002, 30}}},            // at
+      {"0,10,1,2,2001,2002,80,50", {{2001, 80}, {2002, 20}}},            // above: the later id loses
+      {"0,10,1,3,2001,2002,2003,0,100,5", {{2002, 100}}},                // a zero weight puts nothing
+      {"0,10,1,2,2001,2002,-5,10", {{2002, 10}, {-1, 90}}},              // nor does a negative one
+      {"0,10,1,2,2001,2002,2000000000,9", {{2001, 100}}},                // a huge weight costs nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -192,7 +250,7 @@ TEST(WaveLine, InsertProbesForwardWrapsAndDropsOnAFullTable) {
   EXPECT_EQ(w.enemyRate[0], 2);
   EXPECT_EQ(w.enemyRate[1], 3);
   EXPECT_EQ(w.enemyRate[50], 4);
-  w.insertEnemyRate(-3, 5);   // a slot outside the table starts at 0, never out of range
+  w.insertEnemyRate(-3, 5);  // a slot outside the table starts at 0, never out of range
   w.insertEnemyRate(250, 6);
   EXPECT_EQ(w.enemyRate[2], 5);
   EXPECT_EQ(w.enemyRate[3], 6);

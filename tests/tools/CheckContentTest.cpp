@@ -109,11 +109,13 @@ TEST(CheckContentProgram, ABadScriptLineANonFiniteNumberAndAMissingSoundAreThree
 TEST(CheckContentProgram, WaveScriptsBreakingTheWarningRuleFailTheCheck) {
   ContentFolder pack;
   pack.copyFrom(shippedResources());
-  pack.write("waves/stage_01.txt", "0,MONSTER_WAVE\n0,30,2,1,2000,100\n60,FIRSTBOSS,1,2505,100\n61,MONSTER_WAVE\n");
+  pack.write("waves/stage_01.txt",
+             "0,MONSTER_WAVE\n0,30,2,1,2000,100\n60,FIRSTBOSS,1,2505,100\n61,MONSTER_WAVE\n");
   ProgramRun run = checkContent(pack.root());
   EXPECT_EQ(run.exitCode, 1) << joined(run);
   const std::string all = joined(run);
-  EXPECT_NE(all.find("/waves/stage_01.txt line 1: MONSTER_WAVE is the script's first line"), std::string::npos)
+  EXPECT_NE(all.find("/waves/stage_01.txt line 1: MONSTER_WAVE is the script's first line"),
+            std::string::npos)
       << all;
   EXPECT_NE(all.find("/waves/stage_01.txt line 4: MONSTER_WAVE right after the boss line"), std::string::npos)
       << all;

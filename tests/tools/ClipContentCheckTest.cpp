@@ -9,7 +9,8 @@ namespace {
 
 // A layout with "panel/title" and one clip per case; every case breaks one thing.
 TEST(ClipContentCheck, EveryNameAClipHoldsMustResolve) {
-  const std::string layout = R"({"name": "popup", "children": [{"name": "panel", "children": [{"name": "title"}]}]})";
+  const std::string layout =
+      R"({"name": "popup", "children": [{"name": "panel", "children": [{"name": "title"}]}]})";
   struct Case {
     const char* name;
     std::string clip;
@@ -21,19 +22,24 @@ TEST(ClipContentCheck, EveryNameAClipHoldsMustResolve) {
            "TransformSequences": [{"objectpath": "panel/title"}]})",
        ""},
       {"owner and scene-wide paths need no layout",
-       R"({"duration": 1, "TransformSequences": [{"objectpath": ""}, {"objectpath": "hud/x", "isHierarchy": true}]})", ""},
+       R"({"duration": 1, "TransformSequences": [{"objectpath": ""}, {"objectpath": "hud/x", "isHierarchy": true}]})",
+       ""},
       {"path not in the layout",
        R"({"layout": "ui/prefab/popup", "ActiveObjectSequences": [{"objectpath": "panel/body"}]})",
        "ActiveObjectSequences[0]: path \"panel/body\" is not in its layout"},
       {"no layout for a path", R"({"UIColorSequences": [{"objectpath": "panel"}]})", "names no layout"},
       {"missing layout", R"({"layout": "ui/prefab/gone"})", "names layout ui/prefab/gone"},
-      {"material path", R"({"layout": "ui/prefab/popup", "MaterialControlSequences": [{"objectpath": ["panel", "nope"]}]})",
+      {"material path",
+       R"({"layout": "ui/prefab/popup", "MaterialControlSequences": [{"objectpath": ["panel", "nope"]}]})",
        "path \"nope\""},
       {"unknown handler", R"({"duration": 1, "Events": [{"function": "OnWiggle"}]})", "no handler"},
-      {"id outside", R"({"duration": 1, "Events": [{"function": "OnEffect", "id": 1}], "EffectSequences": [{}]})",
+      {"id outside",
+       R"({"duration": 1, "Events": [{"function": "OnEffect", "id": 1}], "EffectSequences": [{}]})",
        "id 1 is outside the 1 items"},
-      {"late event", R"({"duration": 1, "Events": [{"time": 2, "function": "OnOnCallBack"}]})", "after the clip's end"},
-      {"missing sound", R"({"SoundEffectSequences": [{"clipname": "Sounds/UI/none"}]})", "names sound Sounds/UI/none"},
+      {"late event", R"({"duration": 1, "Events": [{"time": 2, "function": "OnOnCallBack"}]})",
+       "after the clip's end"},
+      {"missing sound", R"({"SoundEffectSequences": [{"clipname": "Sounds/UI/none"}]})",
+       "names sound Sounds/UI/none"},
       {"missing effect", R"({"EffectSequences": [{"effectreference": "prefab/Effect/none"}]})",
        "names effect layout prefab/Effect/none"},
       {"effect parent", R"({"layout": "ui/prefab/popup", "EffectSequences": [{"parentname": "panel/icon"}]})",

@@ -220,8 +220,8 @@ TEST_F(BrokenPackTest, WaveLineShortOfItsWeightsIsMalformed) {
 TEST(ContentCheckerWaveTest, EveryWaveRuleIsEnforcedWithItsLine) {
   struct Case {
     const char* script;
-    const char* line;     // where the problem is reported
-    const char* message;  // a fragment of it
+    const char* line;               // where the problem is reported
+    const char* message;            // a fragment of it
     const char* removed = nullptr;  // a file the case takes out of the pack first
   };
   const Case cases[] = {
@@ -235,8 +235,10 @@ TEST(ContentCheckerWaveTest, EveryWaveRuleIsEnforcedWithItsLine) {
       {"0,30,2,1,2000,100\n5,ADDONMAP,no_such_piece\n", "line 2", "missing map file map/no_such_piece"},
       {"0,30,2,1,2000,100\n5,WARPMAP,no_such_ground\n", "line 2", "missing map file map/no_such_ground"},
       {"5,10,PlayAnimation,gate,no_clip\n", "line 1", "ground clip map/Animations/no_clip"},
-      {"0,30,2,1,2000,100\n5,USEBOMB\n", "line 2", "Sounds/sfx/bombacq, which is missing", "Sounds/sfx/bombacq.wav"},
-      {"0,30,2,1,2000,100\n5,DDIYONG\n", "line 2", "fx/ExclamationMark, which is missing", "fx/ExclamationMark.json"},
+      {"0,30,2,1,2000,100\n5,USEBOMB\n", "line 2", "Sounds/sfx/bombacq, which is missing",
+       "Sounds/sfx/bombacq.wav"},
+      {"0,30,2,1,2000,100\n5,DDIYONG\n", "line 2", "fx/ExclamationMark, which is missing",
+       "fx/ExclamationMark.json"},
       {"7,MOVETO,0\n", "line 1", "malformed, skipped: missing walk target z"},
       {"0,30,2,2,2000,2001,70,30\n60,THIRDBOSS,2,3001,4242,50,50\n", "line 2", "character 4242"},
       {";\n\n", "", "the wave file has no line"},
@@ -298,10 +300,10 @@ TEST_F(BrokenPackTest, NumberOutOfRangeIsNamedWithFileRowAndField) {
 TEST_F(BrokenPackTest, EveryScriptLineTheCompilerDropsIsNamedWithItsLine) {
   folder.write("skills/chainsaw.txt",
                "0,StartSkill\n"
-               "0,Action\n"                                                   // no clip name
-               "0.1,CreateProjectile,chainsaw,Sideways,0.8,0,0.5,0\n"       // no direction of that name
+               "0,Action\n"                                            // no clip name
+               "0.1,CreateProjectile,chainsaw,Sideways,0.8,0,0.5,0\n"  // no direction of that name
                "// a comment line\n"
-               "0.1,Moving,quickly\n"                                         // no number
+               "0.1,Moving,quickly\n"  // no number
                "0.7,EndSkill\n");
   problems = check(folder.root());
   for (const char* line : {"line 2", "line 3", "line 5"}) {
@@ -374,9 +376,12 @@ std::string shippedBytes(const std::string& relative) {
 
 // A small piece: bounds, no limits, the named materials each with an empty index list, and
 // the named decorations.
-std::vector<uint8_t> piece(const std::vector<std::string>& materials, const std::vector<std::string>& decorations) {
+std::vector<uint8_t> piece(const std::vector<std::string>& materials,
+                           const std::vector<std::string>& decorations) {
   std::vector<uint8_t> b;
-  auto put = [&](const void* p, std::size_t n) { b.insert(b.end(), (const uint8_t*)p, (const uint8_t*)p + n); };
+  auto put = [&](const void* p, std::size_t n) {
+    b.insert(b.end(), (const uint8_t*)p, (const uint8_t*)p + n);
+  };
   for (float v : {-10.0f, 10.0f, 20.0f, -20.0f}) put(&v, 4);
   b.insert(b.end(), {0, 0, 0, 0, static_cast<uint8_t>(materials.size())});
   for (const std::string& m : materials) {
@@ -415,12 +420,15 @@ TEST(ContentCheckerFaultsTest, GroundAndMeshModelFaultsAreFound) {
       {"a truncated piece", "map/map_02.bytes", cut, "map/map_02", "map piece is refused"},
       {"a missing ground material", "map/map_03.bytes", bytesOf(piece({"ground_01", "ground_99"}, {})),
        "map/map_03", "materials/ground_99"},
-      {"an empty material name", "map/map_03.bytes", bytesOf(piece({""}, {})), "map/map_03", "names no material"},
-      {"a missing decoration", "map/map_04.bytes", bytesOf(piece({"ground_04"}, {"rock", "statue"})), "map/map_04",
-       "map/prefabs/statue"},
+      {"an empty material name", "map/map_03.bytes", bytesOf(piece({""}, {})), "map/map_03",
+       "names no material"},
+      {"a missing decoration", "map/map_04.bytes", bytesOf(piece({"ground_04"}, {"rock", "statue"})),
+       "map/map_04", "map/prefabs/statue"},
       {"a broken top cap", "map/map_top.bytes", "not lzma at all", "map/map_top", "map piece is refused"},
-      {"a missing ground clip", "map/Animations/gate_open.json", "", "waves/stage_01.txt", "map/Animations/gate_open"},
-      {"a broken mesh model", "meshes/barricade.bytes", barricade, "meshes/barricade", "mesh model is refused"},
+      {"a missing ground clip", "map/Animations/gate_open.json", "", "waves/stage_01.txt",
+       "map/Animations/gate_open"},
+      {"a broken mesh model", "meshes/barricade.bytes", barricade, "meshes/barricade",
+       "mesh model is refused"},
       {"a missing mesh model", "meshes/itembox.bytes", "", "meshes/itembox", "mesh model is missing"},
       {"a missing table material", "materials/item.json", "", "meshes/itembox", "materials/item"},
   };

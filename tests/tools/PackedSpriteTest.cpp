@@ -24,7 +24,8 @@ using Bytes = std::vector<uint8_t>;
 
 class TempFolder {
  public:
-  TempFolder() : root_(fs::temp_directory_path() / ("sprites-test-" + std::to_string(std::random_device{}()))) {
+  TempFolder()
+      : root_(fs::temp_directory_path() / ("sprites-test-" + std::to_string(std::random_device{}()))) {
     fs::create_directories(root_);
   }
   ~TempFolder() { fs::remove_all(root_); }
@@ -60,11 +61,18 @@ TEST(PackedSpriteRuns, PicturesCodeAsRunsRowByRow) {
   };
   const Bytes colour{51, 102, 153, 255};
   const Case cases[] = {
-      {"opaque, opaque, transparent", 3, 1, {o, o, t}, with(u16s({2, 0x4002}), {colour, colour, u16s({0x8001})})},
+      {"opaque, opaque, transparent",
+       3,
+       1,
+       {o, o, t},
+       with(u16s({2, 0x4002}), {colour, colour, u16s({0x8001})})},
       {"transparent, opaque", 2, 1, {t, o}, with(u16s({2, 0x0001, 0xC001}), {colour})},
       {"all transparent", 4, 2, {t, t, t, t, t, t, t, t}, u16s({2, 0x8004, 0x8004})},
       // 0.001 x 255 rounds to 0: transparent; 0.003 x 255 rounds to 1: opaque with its colour.
-      {"faint alphas", 2, 1, {engine::Color(1, 1, 1, 0.001f), engine::Color(1, 0, 0, 0.003f)},
+      {"faint alphas",
+       2,
+       1,
+       {engine::Color(1, 1, 1, 0.001f), engine::Color(1, 0, 0, 0.003f)},
        with(u16s({2, 0x0001, 0xC001}), {Bytes{255, 0, 0, 1}})},
   };
   TempFolder data;
@@ -201,9 +209,9 @@ TEST_F(PackedAtlas, BadEntriesAreSkippedAndTheRestStay) {
   struct Case {
     const char* name;
     Bytes resource;
-    std::size_t loaded;    // entries in the sprite map
-    bool firstDecodes;     // entry 1 (always good) decodes
-    bool secondDecodes;    // entry 2 decodes
+    std::size_t loaded;  // entries in the sprite map
+    bool firstDecodes;   // entry 1 (always good) decodes
+    bool secondDecodes;  // entry 2 decodes
     const char* logged;
   };
   const Bytes good = record(0, 0, 2, 2, 3, redRuns());
@@ -213,8 +221,8 @@ TEST_F(PackedAtlas, BadEntriesAreSkippedAndTheRestStay) {
       {"a length past the resource", cut, 1, true, false, "runs past the resource"},
       {"more entries claimed than held", atlas(8, {{1, good}}, 5), 1, true, false, "runs past the resource"},
       {"a hash met twice", atlas(8, {{1, good}, {1, good}, {2, good}}), 1, true, false, "twice"},
-      {"a run beyond the atlas's right edge", atlas(8, {{1, good}, {2, record(7, 0, 2, 2, 3, redRuns())}}), 2, true,
-       false, "outside its atlas"},
+      {"a run beyond the atlas's right edge", atlas(8, {{1, good}, {2, record(7, 0, 2, 2, 3, redRuns())}}), 2,
+       true, false, "outside its atlas"},
       {"a row beyond the top", atlas(8, {{1, good}, {2, record(0, 7, 2, 2, 3, redRuns())}}), 2, true, false,
        "outside its atlas"},
       {"a negative place", atlas(8, {{1, good}, {2, record(-1, 0, 2, 2, 3, redRuns())}}), 2, true, false,
@@ -223,8 +231,9 @@ TEST_F(PackedAtlas, BadEntriesAreSkippedAndTheRestStay) {
        "ends inside its runs"},
       {"an empty run", atlas(8, {{1, good}, {2, record(0, 0, 2, 2, 1, u16s({0x8000}))}}), 2, true, false,
        "empty run"},
-      {"an index outside the vertices", atlas(8, {{1, good}, {2, record(0, 0, 2, 2, 3, redRuns(), {0, 1, 4})}}), 2,
-       true, false, "outside its vertices"},
+      {"an index outside the vertices",
+       atlas(8, {{1, good}, {2, record(0, 0, 2, 2, 3, redRuns(), {0, 1, 4})}}), 2, true, false,
+       "outside its vertices"},
       {"a container that does not decode", atlas(8, {{1, good}, {2, Bytes(40, 7)}}), 2, true, false,
        "SpritePool/9 sprite 2"},
   };

@@ -83,7 +83,7 @@ TEST(ClipProgress, IsCappedAtOneWithNoLowerBoundAndNeverDividesByZero) {
     float start, duration, clipTime, expected;
   };
   const Case cases[] = {
-      {0, 1, 0.25f, 0.25f}, {0, 1, 3, 1},     {1, 2, 0, -0.5f}, {0.5f, 0, 0.25f, 0},
+      {0, 1, 0.25f, 0.25f}, {0, 1, 3, 1},    {1, 2, 0, -0.5f}, {0.5f, 0, 0.25f, 0},
       {0.5f, 0, 0.5f, 1},   {0.5f, 0, 9, 1}, {0, -1, 0.1f, 1},
   };
   for (const Case& c : cases) {
@@ -102,7 +102,8 @@ TEST_F(PlayerFixture, MovesTurnsAndScalesThroughItsKeys) {
   GameObject* node = eng.scene.CreateObject("node", eng.scene.CreateObject("panel", owner));
   AnimationSoContainer clip;
   clip.duration = 1;
-  clip.TransformSequences = {track("panel/node", 0, 100), track("panel/node", 0, 80), track("panel/node", 1, 3)};
+  clip.TransformSequences = {track("panel/node", 0, 100), track("panel/node", 0, 80),
+                             track("panel/node", 1, 3)};
   clip.Events = {{0, "OnPositionX", 0}, {0, "OnRotationZ", 1}, {0, "OnScaleY", 2}};
   give("move", clip);
   player->Play("move");
@@ -278,7 +279,8 @@ TEST_F(PlayerFixture, OnlyAlphaNeverTouchesRedGreenOrBlue) {
     engine::ui::Graphic* g;
     Color rgb;
   };
-  const Check checks[] = {{image, {0.2f, 0.4f, 0.6f}}, {childImage, {0.9f, 0.1f, 0.3f}}, {grandText, {0.5f, 0.5f, 0.1f}}};
+  const Check checks[] = {
+      {image, {0.2f, 0.4f, 0.6f}}, {childImage, {0.9f, 0.1f, 0.3f}}, {grandText, {0.5f, 0.5f, 0.1f}}};
   for (int frame = 3; frame <= 5; ++frame) {
     frames(frame == 3 ? 3 : 1);  // frame 5 ends the clip with a last application
     float alpha = frame == 5 ? 1.0f : (frame - 2) * kStep;
@@ -366,8 +368,9 @@ TEST_F(PlayerFixture, AMissingOrBadClipIsNotRegisteredAndTheFirstOfAKeyWins) {
 }
 
 TEST_F(PlayerFixture, BadEffectTimesCountAsZeroAndAreLoggedOnce) {
-  dir.write("ui/Animations/fx.json",
-            R"({"duration": 1, "EffectSequences": [{"destroytime": "NaN", "fadetime": -2, "byetime": 0.5}]})");
+  dir.write(
+      "ui/Animations/fx.json",
+      R"({"duration": 1, "EffectSequences": [{"destroytime": "NaN", "fadetime": -2, "byetime": 0.5}]})");
   eng.resources.clearCache();
   engine::LogCapture log;
   player->Load("ui/Animations/fx");

@@ -22,7 +22,8 @@ engine::Json asJson(T& record) {
 }
 
 engine::AnimationCurve bouncy() {
-  engine::AnimationCurve c({{0, 0, 0, 2.5f}, {0.5f, 1.3f, 0, 0}, {1, 1, -std::numeric_limits<float>::infinity(), 0}});
+  engine::AnimationCurve c(
+      {{0, 0, 0, 2.5f}, {0.5f, 1.3f, 0, 0}, {1, 1, -std::numeric_limits<float>::infinity(), 0}});
   c.preWrapMode = engine::CurveWrap::PingPong;
   c.postWrapMode = engine::CurveWrap::Loop;
   return c;
@@ -32,10 +33,12 @@ animationcontainer sampleAnimation() {
   animationcontainer doc;
   doc.isLoop = true;
   doc.Duration = 1.5f;
-  doc.Events = {{0.1f, "OnPositionX", 0, SequenceEvent::All}, {0.75f, "OnUIColor", 0, SequenceEvent::R | SequenceEvent::U}};
+  doc.Events = {{0.1f, "OnPositionX", 0, SequenceEvent::All},
+                {0.75f, "OnUIColor", 0, SequenceEvent::R | SequenceEvent::U}};
   TransformSequence t;
   t.type = SequenceType::PositionX;
-  t.time = 0.1f, t.duration = 0.4f, t.from = -300, t.to = 12.5f, t.isLocal = true, t.objectpath = "panel/title";
+  t.time = 0.1f, t.duration = 0.4f, t.from = -300, t.to = 12.5f, t.isLocal = true,
+  t.objectpath = "panel/title";
   t.curve = bouncy();
   t.fromParam = "a<b&c";
   doc.TransformSequences = {t};
@@ -55,7 +58,8 @@ animationcontainer sampleAnimation() {
   m.lerps = {f, tex};
   doc.MaterialControlSequences = {m};
   EffectSequence e;
-  e.localposition = {1, 2, 3}, e.localrotation = {0, 90, 0}, e.destroytime = 2, e.scale = 0.5f, e.parentname = "fx";
+  e.localposition = {1, 2, 3}, e.localrotation = {0, 90, 0}, e.destroytime = 2, e.scale = 0.5f,
+  e.parentname = "fx";
   doc.EffectSequences = {e};
   ActiveObjectSequence a;
   a.active = true, a.objectpath = "bottom";
@@ -172,7 +176,8 @@ TEST(ClipDocuments, EachContainerSavesItsShapeAndLoadsBackEqual) {
   }
   {
     SCOPED_TRACE("effectcontainer");
-    expectRoundTrip(sampleEffect(), {"EffectSequence", {"Character", "Clip", "CameraAnimationDuration"}, utf16});
+    expectRoundTrip(sampleEffect(),
+                    {"EffectSequence", {"Character", "Clip", "CameraAnimationDuration"}, utf16});
   }
   {
     SCOPED_TRACE("sequencecontainer");
@@ -194,7 +199,8 @@ TEST(ClipDocuments, AnimationDocumentUsesTheStoredNames) {
   EXPECT_STREQ(t.child("isLocal").text().get(), "true");
   EXPECT_STREQ(t.child("curve").child("postWrapMode").text().get(), "Loop");
   EXPECT_EQ(std::distance(t.child("curve").child("keys").children("Keyframe").begin(),
-                          t.child("curve").child("keys").children("Keyframe").end()), 3);
+                          t.child("curve").child("keys").children("Keyframe").end()),
+            3);
   pugi::xml_node c = root.child("UIColorSequence").child("UIColorSequence");
   EXPECT_STREQ(c.child("from").child("g").text().get(), "0.5");
   pugi::xml_node m = root.child("MaterialControlSequence").child("MaterialControlSequence");
@@ -212,7 +218,8 @@ TEST(ClipDocuments, AnimationDocumentUsesTheStoredNames) {
   pugi::xml_node cameras = chr.document_element().child("Camera_x0020_Animations");
   ASSERT_TRUE(cameras);
   EXPECT_EQ(std::distance(cameras.children("Camera_x0020_Animation").begin(),
-                          cameras.children("Camera_x0020_Animation").end()), 2);
+                          cameras.children("Camera_x0020_Animation").end()),
+            2);
   EXPECT_TRUE(chr.document_element().child("ClipInfo").child("ClipInfos"));
   EXPECT_TRUE(chr.document_element().child("EventSequences").child("SequenceEvent"));
 }
@@ -229,8 +236,9 @@ TEST(ClipDocuments, EffectFileNameLoadsNothingWithoutALayout) {
 
   // A named layout that does not exist leaves the reference empty too.
   engine::Resources res(dir.path());
-  std::string text = "<AnimationSequence><EffectSequence><EffectSequence><effectfilename>Assets/fx/nothing.prefab"
-                     "</effectfilename></EffectSequence></EffectSequence></AnimationSequence>";
+  std::string text =
+      "<AnimationSequence><EffectSequence><EffectSequence><effectfilename>Assets/fx/nothing.prefab"
+      "</effectfilename></EffectSequence></EffectSequence></AnimationSequence>";
   dir.write("named.xml", text);
   back = animationcontainer::Load(dir.file("named.xml"), &res);
   ASSERT_TRUE(back);
@@ -249,8 +257,10 @@ TEST(ClipDocuments, BadFilesLoadNothing) {
       {"cut short", cliptest::utf16le("<AnimationSequence Duration=\"1\"><Events>"), true},
       {"not xml", "just some words", true},
       {"bad number", "<AnimationSequence Duration=\"fast\"/>", true},
-      {"bad enum", "<AnimationSequence><TransformSequence><TransformSequence><type>Sideways</type>"
-                   "</TransformSequence></TransformSequence></AnimationSequence>", true},
+      {"bad enum",
+       "<AnimationSequence><TransformSequence><TransformSequence><type>Sideways</type>"
+       "</TransformSequence></TransformSequence></AnimationSequence>",
+       true},
       {"bad bool", "<AnimationSequence AnimationLoop=\"yes\"/>", true},
       {"other root", "<EventSequenceContainer CameraAnimationDuration=\"1\"/>", false},
   };

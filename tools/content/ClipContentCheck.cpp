@@ -18,7 +18,8 @@ constexpr const char* kClipFolder = "ui/Animations";
 std::optional<size_t> listSizeFor(const AnimationSoContainer& clip, std::string_view handler) {
   auto starts = [&](std::string_view prefix) { return handler.substr(0, prefix.size()) == prefix; };
   if (starts("OnAnchoredPosition")) return clip.UITransformSequences.size();
-  if (starts("OnPosition") || starts("OnRotation") || starts("OnScale")) return clip.TransformSequences.size();
+  if (starts("OnPosition") || starts("OnRotation") || starts("OnScale"))
+    return clip.TransformSequences.size();
   if (handler == "OnUIColor") return clip.UIColorSequences.size();
   if (handler == "OnMaterialControl") return clip.MaterialControlSequences.size();
   if (handler == "OnEffect") return clip.EffectSequences.size();
@@ -63,21 +64,18 @@ class ClipCheck {
         problem("", "names layout " + clip.layout + ", which is missing or does not read");
     }
     checkEvents(clip);
-    each(clip.TransformSequences, "TransformSequences", [&](const auto& s, const std::string& row) {
-      needPath(row, s.objectpath, s.isHierarchy);
-    });
-    each(clip.UITransformSequences, "UITransformSequences", [&](const auto& s, const std::string& row) {
-      needPath(row, s.objectpath, s.isHierarchy);
-    });
-    each(clip.UIColorSequences, "UIColorSequences", [&](const auto& s, const std::string& row) {
-      needPath(row, s.objectpath, s.isHierarchy);
-    });
-    each(clip.ActiveObjectSequences, "ActiveObjectSequences", [&](const auto& s, const std::string& row) {
-      needPath(row, s.objectpath, s.isHierarchy);
-    });
-    each(clip.MaterialControlSequences, "MaterialControlSequences", [&](const auto& s, const std::string& row) {
-      for (const std::string& path : s.objectpath) needPath(row, path, s.isHierarchy);
-    });
+    each(clip.TransformSequences, "TransformSequences",
+         [&](const auto& s, const std::string& row) { needPath(row, s.objectpath, s.isHierarchy); });
+    each(clip.UITransformSequences, "UITransformSequences",
+         [&](const auto& s, const std::string& row) { needPath(row, s.objectpath, s.isHierarchy); });
+    each(clip.UIColorSequences, "UIColorSequences",
+         [&](const auto& s, const std::string& row) { needPath(row, s.objectpath, s.isHierarchy); });
+    each(clip.ActiveObjectSequences, "ActiveObjectSequences",
+         [&](const auto& s, const std::string& row) { needPath(row, s.objectpath, s.isHierarchy); });
+    each(clip.MaterialControlSequences, "MaterialControlSequences",
+         [&](const auto& s, const std::string& row) {
+           for (const std::string& path : s.objectpath) needPath(row, path, s.isHierarchy);
+         });
     each(clip.EffectSequences, "EffectSequences", [&](const auto& s, const std::string& row) {
       if (!s.effectpath.empty() && !s.effectreference)
         problem(row, "names effect layout " + s.effectpath + ", which is missing or does not read");

@@ -183,9 +183,11 @@ void ContentChecker::checkSkillRow(const std::string& f, const std::string& r,
   }
   // A level-up card or a skill box fills the slot of such a skill but gives it to no actor.
   if (row.visible && row.skillType == SOTable::SkillInfo::eType::Active &&
-      (row.owner == SOTable::SkillInfo::eOwnerType::Both || row.owner == SOTable::SkillInfo::eOwnerType::Default))
-    problem(f, r, "an offered active skill needs _Owner Player or Pet, not " +
-                      std::string(row.owner == SOTable::SkillInfo::eOwnerType::Both ? "Both" : "Default"));
+      (row.owner == SOTable::SkillInfo::eOwnerType::Both ||
+       row.owner == SOTable::SkillInfo::eOwnerType::Default))
+    problem(f, r,
+            "an offered active skill needs _Owner Player or Pet, not " +
+                std::string(row.owner == SOTable::SkillInfo::eOwnerType::Both ? "Both" : "Default"));
   if (row.OwnerWeapon >= 0) {
     const SOTable::ItemInfo* weapon = data_.items.GetItemInfo(row.OwnerWeapon);
     if (!weapon || weapon->parts != SOTable::ItemInfo::eParts::Weapon)
@@ -236,7 +238,8 @@ void ContentChecker::needSound(const std::string& file, const std::string& row, 
   if (!resources_.find(path, engine::AudioClip::extensions()))
     return problem(file, row, "names sound " + path + ", which is missing");
   if (!checkedClips_.insert(path).second) return;
-  if (!resources_.load<engine::AudioClip>(path)) problem(file, row, "names sound " + path + ", which does not decode");
+  if (!resources_.load<engine::AudioClip>(path))
+    problem(file, row, "names sound " + path + ", which does not decode");
 }
 
 void ContentChecker::needEffect(const std::string& file, const std::string& row, const std::string& name) {
@@ -333,7 +336,8 @@ void ContentChecker::checkWaveScript(const std::string& name, const std::string&
   engine::Random random(1);
   WaveScript script = WaveScript::Parse(*text, file, random);
   auto at = [](int line) { return "line " + std::to_string(line); };
-  for (const WaveFault& fault : script.faults) problem(file, at(fault.line), "malformed, skipped: " + fault.what);
+  for (const WaveFault& fault : script.faults)
+    problem(file, at(fault.line), "malformed, skipped: " + fault.what);
   if (script.waves.empty() && script.faults.empty()) problem(file, "", "the wave file has no line");
   const Wave* previous = nullptr;
   for (const Wave& w : script.waves) {
@@ -353,17 +357,10 @@ void ContentChecker::checkWaveScript(const std::string& name, const std::string&
         else
           checkMapPiece(file, where, w.mapfilename);
         break;
-      case Wave::Type::PLAYANYMATION:
-        needMapClip(file, where, w.clipName);
-        break;
-      case Wave::Type::USEBOMB:
-        needSound(file, where, kSoundEffectFolder, kBombSound);
-        break;
-      case Wave::Type::DDIYONG:
-        needEffect(file, where, kAlertEffect);
-        break;
-      default:
-        break;
+      case Wave::Type::PLAYANYMATION: needMapClip(file, where, w.clipName); break;
+      case Wave::Type::USEBOMB: needSound(file, where, kSoundEffectFolder, kBombSound); break;
+      case Wave::Type::DDIYONG: needEffect(file, where, kAlertEffect); break;
+      default: break;
     }
     if (!w.spawns()) continue;
     for (int32_t id : w.enemyIds)
@@ -505,7 +502,8 @@ void ContentChecker::checkAssets() {
   needLength(std::string(datamanager::kGradeColorsPath) + ".json", "", "colors",
              data_.gradeColorData.colors.size(), kItemGrades);
 
-  for (const char* sheetPath : {datamanager::kWeaponSheet, datamanager::kIconSheet, datamanager::kStageIconSheet})
+  for (const char* sheetPath :
+       {datamanager::kWeaponSheet, datamanager::kIconSheet, datamanager::kStageIconSheet})
     checkSheetImage(sheetPath);
 }
 
@@ -558,7 +556,8 @@ void ContentChecker::checkMapPiece(const std::string& file, const std::string& r
   if (piece->decorations)
     for (const MapDecoration& d : *piece->decorations)
       if (!resources_.load<engine::Template>("map/prefabs/" + d.name))
-        problem(path, "", "names decoration template map/prefabs/" + d.name + ", which is missing or does not read");
+        problem(path, "",
+                "names decoration template map/prefabs/" + d.name + ", which is missing or does not read");
 }
 
 void ContentChecker::needMapClip(const std::string& file, const std::string& row, const std::string& name) {
@@ -568,7 +567,8 @@ void ContentChecker::needMapClip(const std::string& file, const std::string& row
 
 void ContentChecker::checkMeshModels() {
   // The stage session's models and the materials its cache table holds.
-  static const std::set<std::string> kTable = {"tile", "tileshdow", "tileanimation", "environmentObject", "item"};
+  static const std::set<std::string> kTable = {"tile", "tileshdow", "tileanimation", "environmentObject",
+                                               "item"};
   for (const char* path : {"meshes/barricade", "meshes/itembox"}) {
     std::optional<std::vector<uint8_t>> bytes = resources_.loadBytes(path);
     if (!bytes) {

@@ -56,7 +56,8 @@ std::optional<PackedSpriteRecord> ReadPackedSprite(std::span<const uint8_t> plai
   return rec;
 }
 
-std::optional<std::vector<uint8_t>> EncodeRuns(const std::vector<engine::Color32>& pixels, int width, int height) {
+std::optional<std::vector<uint8_t>> EncodeRuns(const std::vector<engine::Color32>& pixels, int width,
+                                               int height) {
   ByteWriter w;
   w.u16(0);  // the count, written when known
   uint32_t runs = 0;
@@ -68,7 +69,8 @@ std::optional<std::vector<uint8_t>> EncodeRuns(const std::vector<engine::Color32
       int end = x;
       // A run holds at most 16,383 pixels; a longer stretch goes on in a run of its kind.
       while (end < width && (row[end].a != 0) == opaque && end - x < kLengthMask) ++end;
-      uint16_t header = static_cast<uint16_t>(end - x) | (opaque ? kOpaque : 0) | (end == width ? kRowEnd : 0);
+      uint16_t header =
+          static_cast<uint16_t>(end - x) | (opaque ? kOpaque : 0) | (end == width ? kRowEnd : 0);
       w.u16(header);
       if (opaque)
         for (int i = x; i < end; ++i) w.bytes.insert(w.bytes.end(), {row[i].r, row[i].g, row[i].b, row[i].a});
@@ -77,7 +79,8 @@ std::optional<std::vector<uint8_t>> EncodeRuns(const std::vector<engine::Color32
     }
   }
   if (runs > 0xFFFF) {
-    engine::log::error("packed sprite of ", width, " x ", height, " needs ", runs, " runs; a record holds 65,535");
+    engine::log::error("packed sprite of ", width, " x ", height, " needs ", runs,
+                       " runs; a record holds 65,535");
     return std::nullopt;
   }
   const uint16_t count = static_cast<uint16_t>(runs);
@@ -90,7 +93,8 @@ bool BlitRuns(const PackedSpriteRecord& rec, std::vector<uint8_t>& raw, int size
     engine::log::item(engine::LogItem::ResourceBadFormat, name, ": packed sprite ", why);
     return false;
   };
-  if (size <= 0 || raw.size() != static_cast<std::size_t>(size) * size * 4) return bad("has no atlas to go into");
+  if (size <= 0 || raw.size() != static_cast<std::size_t>(size) * size * 4)
+    return bad("has no atlas to go into");
   if (!(rec.x >= 0 && rec.y >= 0 && rec.x < size && rec.y < size)) return bad("lies outside its atlas");
   const int x0 = static_cast<int>(rec.x);
   // Two passes: every run is checked before one byte of the atlas changes.
@@ -130,15 +134,16 @@ std::optional<AtlasIndex> ReadAtlasIndex(std::span<const uint8_t> bytes, std::st
   index.size = r.i16();
   const int16_t n = r.i16();
   if (!r.ok() || index.size <= 0 || index.size > kMaxAtlasSize) {
-    engine::log::item(engine::LogItem::ResourceBadFormat, name, ": atlas side ", index.size, " is not usable");
+    engine::log::item(engine::LogItem::ResourceBadFormat, name, ": atlas side ", index.size,
+                      " is not usable");
     return std::nullopt;
   }
   for (int i = 0; i < n; ++i) {
     const int32_t hash = r.i32();
     const int32_t length = r.i32();
     if (!r.ok() || length < 0 || static_cast<std::size_t>(length) > r.left()) {
-      engine::log::item(engine::LogItem::ResourceBadFormat, name, ": entry ", i, " runs past the resource; ", i,
-                        " of ", n, " entries loaded");
+      engine::log::item(engine::LogItem::ResourceBadFormat, name, ": entry ", i, " runs past the resource; ",
+                        i, " of ", n, " entries loaded");
       break;
     }
     index.entries.push_back({hash, bytes.size() - r.left(), static_cast<std::size_t>(length)});

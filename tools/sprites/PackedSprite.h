@@ -36,7 +36,8 @@ std::optional<PackedSpriteRecord> ReadPackedSprite(std::span<const uint8_t> plai
 
 // The run count and runs of a picture given bottom row first; nothing (logged) when it needs
 // more than 65,535 runs.
-std::optional<std::vector<uint8_t>> EncodeRuns(const std::vector<engine::Color32>& pixels, int width, int height);
+std::optional<std::vector<uint8_t>> EncodeRuns(const std::vector<engine::Color32>& pixels, int width,
+                                               int height);
 
 // Copies the opaque runs into `raw` from column trunc(x), row trunc(y). False (logged, raw
 // untouched) when a run is malformed or would fall outside the size x size atlas.

@@ -27,7 +27,9 @@ SheetData::SheetData(std::string spriteName, std::string fileName, std::string p
   name = std::move(spriteName);
 }
 
-std::vector<uint8_t> SheetData::Compress(std::span<const uint8_t> bytes) { return LzmaAlone::Compress(bytes); }
+std::vector<uint8_t> SheetData::Compress(std::span<const uint8_t> bytes) {
+  return LzmaAlone::Compress(bytes);
+}
 
 void SheetData::ResetSlice() { slicedtriangle = {triangle}; }
 
@@ -38,7 +40,8 @@ bool SheetData::getZeroCompress(engine::Texture2D& texture, const std::filesyste
   for (int y = 0; y < imgH; ++y) {
     for (int x = 0; x < imgW; ++x) {
       engine::Color c = texture.GetPixel(x, y);
-      engine::Color32 q{QuantiseChannel(c.r), QuantiseChannel(c.g), QuantiseChannel(c.b), QuantiseChannel(c.a)};
+      engine::Color32 q{QuantiseChannel(c.r), QuantiseChannel(c.g), QuantiseChannel(c.b),
+                        QuantiseChannel(c.a)};
       pixels[static_cast<std::size_t>(y) * imgW + x] = q;
       texture.SetPixel(x, y, engine::Color(q.r / 255.0f, q.g / 255.0f, q.b / 255.0f, q.a / 255.0f));
     }

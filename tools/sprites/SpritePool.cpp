@@ -72,7 +72,8 @@ void SpriteSheet::GenerateSprite(SpriteTextureAtlas& atlas) {
   s->texture = atlas.texture;
   // The record's own polygon, around the pivot in world units, with its atlas coordinates.
   for (engine::Vector2 v : rec->vertices) {
-    s->outline.vertices.push_back({(v.x - s->pivot.x) / s->pixelsPerUnit, (v.y - s->pivot.y) / s->pixelsPerUnit});
+    s->outline.vertices.push_back(
+        {(v.x - s->pivot.x) / s->pixelsPerUnit, (v.y - s->pivot.y) / s->pixelsPerUnit});
     s->outline.uvs.push_back({(rec->x + v.x) / atlas.size, (rec->y + v.y) / atlas.size});
   }
   s->outline.triangles = rec->triangles;

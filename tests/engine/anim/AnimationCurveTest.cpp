@@ -125,7 +125,6 @@ TEST(AnimationCurveJson, RejectsBadDocumentsWithAReason) {
   }
 }
 
-
 // A linear ramp 0..1 over [1, 3]: the wrap modes decide what it reads outside the keys.
 TEST(AnimationCurveWrap, EachSideWrapsByItsMode) {
   struct Case {
@@ -133,14 +132,20 @@ TEST(AnimationCurveWrap, EachSideWrapsByItsMode) {
     float time, expected;
   };
   const Case cases[] = {
-      {CurveWrap::Clamp, CurveWrap::Clamp, -0.5f, 0.0f},   {CurveWrap::Clamp, CurveWrap::Clamp, 4.0f, 1.0f},
-      {CurveWrap::Loop, CurveWrap::Clamp, 0.0f, 0.5f},     {CurveWrap::Clamp, CurveWrap::Loop, 3.5f, 0.25f},
-      {CurveWrap::Clamp, CurveWrap::Loop, 5.5f, 0.25f},    {CurveWrap::PingPong, CurveWrap::Clamp, 0.5f, 0.25f},
-      {CurveWrap::Clamp, CurveWrap::PingPong, 3.5f, 0.75f}, {CurveWrap::Clamp, CurveWrap::PingPong, 5.5f, 0.25f},
-      {CurveWrap::Loop, CurveWrap::Clamp, 4.0f, 1.0f},     {CurveWrap::Clamp, CurveWrap::Loop, -1.0f, 0.0f},
+      {CurveWrap::Clamp, CurveWrap::Clamp, -0.5f, 0.0f},
+      {CurveWrap::Clamp, CurveWrap::Clamp, 4.0f, 1.0f},
+      {CurveWrap::Loop, CurveWrap::Clamp, 0.0f, 0.5f},
+      {CurveWrap::Clamp, CurveWrap::Loop, 3.5f, 0.25f},
+      {CurveWrap::Clamp, CurveWrap::Loop, 5.5f, 0.25f},
+      {CurveWrap::PingPong, CurveWrap::Clamp, 0.5f, 0.25f},
+      {CurveWrap::Clamp, CurveWrap::PingPong, 3.5f, 0.75f},
+      {CurveWrap::Clamp, CurveWrap::PingPong, 5.5f, 0.25f},
+      {CurveWrap::Loop, CurveWrap::Clamp, 4.0f, 1.0f},
+      {CurveWrap::Clamp, CurveWrap::Loop, -1.0f, 0.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(curveWrapName(c.pre)) + "/" + curveWrapName(c.post) + " at " + std::to_string(c.time));
+    SCOPED_TRACE(std::string(curveWrapName(c.pre)) + "/" + curveWrapName(c.post) + " at " +
+                 std::to_string(c.time));
     AnimationCurve curve = AnimationCurve::Linear(1, 0, 3, 1);
     curve.preWrapMode = c.pre;
     curve.postWrapMode = c.post;

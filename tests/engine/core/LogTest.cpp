@@ -33,7 +33,7 @@ class LogThresholdTest : public ::testing::Test {
 TEST_F(LogThresholdTest, OnlyLinesAtOrAboveTheMinimumArePrinted) {
   struct Case {
     LogLevel minimum;
-    const char* shown;   // one letter per printed line, in order
+    const char* shown;  // one letter per printed line, in order
   };
   const Case cases[] = {
       {LogLevel::Debug, "diwex"},

@@ -178,7 +178,7 @@ TEST_F(SettingsStoreTest, ADamagedFileIsKeptBesideItselfBeforeAnythingIsWritten)
     const char* text;
   };
   const Case cases[] = {
-      {"{\"uuid\": \"0f4c2a9e-1b7d-4e3a-9c51-7a2d8e6b3f10\", \"Lang"},   // cut short by a crash
+      {"{\"uuid\": \"0f4c2a9e-1b7d-4e3a-9c51-7a2d8e6b3f10\", \"Lang"},       // cut short by a crash
       {"{\"uuid\": \"0f4c2a9e-1b7d-4e3a-9c51-7a2d8e6b3f10\", \"n\": 1.5}"},  // a value we cannot hold
   };
   for (const Case& c : cases) {
@@ -210,7 +210,8 @@ TEST_F(SettingsStoreTest, AnEarlierKeptCopyIsNeverOverwritten) {
 TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeKeptIsNotSavedOver) {
   writeFile("{not json");
   std::filesystem::create_directory(file().string() + ".bad");  // in the way of the copy
-  for (int n = 1; n < 100; ++n) std::filesystem::create_directory(file().string() + ".bad." + std::to_string(n));
+  for (int n = 1; n < 100; ++n)
+    std::filesystem::create_directory(file().string() + ".bad." + std::to_string(n));
   engine::LogCapture log;
   {
     SettingsStore store(file());
@@ -260,7 +261,8 @@ TEST_F(SettingsStoreTest, TheFileIsSyncedBeforeTheRenameAndTheFolderAfter) {
     return false;
   });
   ASSERT_TRUE(store.Save());
-  EXPECT_EQ(order, (std::vector<Step>{Step::Create, Step::Write, Step::Sync, Step::Rename, Step::SyncFolder}));
+  EXPECT_EQ(order,
+            (std::vector<Step>{Step::Create, Step::Write, Step::Sync, Step::Rename, Step::SyncFolder}));
 
   // The rename has happened: a folder that cannot be synced is logged, the save stands.
   engine::LogCapture log;

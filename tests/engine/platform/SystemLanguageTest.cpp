@@ -65,9 +65,10 @@ TEST(DecimalSeparator, FollowsTheLanguageOfTheLocale) {
     const char* expected;
   };
   const Case cases[] = {
-      {"vi_VN.UTF-8", ","}, {"vi", ","},           {"de_DE@euro", ","}, {"fr-FR", ","}, {"pt_BR.UTF-8", ","},
-      {"en_US.UTF-8", "."}, {"ko_KR", "."},        {"zh_TW", "."},      {"C", "."},     {"POSIX", "."},
-      {"", "."},            {"C.UTF-8", "."},      {"ja_JP", "."},      {"VI_vn", ","},
+      {"vi_VN.UTF-8", ","}, {"vi", ","},          {"de_DE@euro", ","}, {"fr-FR", ","},
+      {"pt_BR.UTF-8", ","}, {"en_US.UTF-8", "."}, {"ko_KR", "."},      {"zh_TW", "."},
+      {"C", "."},           {"POSIX", "."},       {"", "."},           {"C.UTF-8", "."},
+      {"ja_JP", "."},       {"VI_vn", ","},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);

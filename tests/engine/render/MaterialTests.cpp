@@ -170,7 +170,8 @@ TEST(MaterialFiles, WrongTypedFieldsAreLoggedAndLeftAtTheirDefault) {
     std::function<void(const Material&)> check;
   };
   const Case cases[] = {
-      {R"("keywords": "_ALPHATEST_ON")", "\"keywords\"", [](const Material& m) { EXPECT_FALSE(m.alphaTest()); }},
+      {R"("keywords": "_ALPHATEST_ON")", "\"keywords\"",
+       [](const Material& m) { EXPECT_FALSE(m.alphaTest()); }},
       {R"("keywords": ["_ALPHATEST_ON", 3])", "\"keywords\"",
        [](const Material& m) { EXPECT_TRUE(m.alphaTest()); }},
       {R"("renderQueue": "Overlay")", "\"renderQueue\"",
@@ -180,7 +181,8 @@ TEST(MaterialFiles, WrongTypedFieldsAreLoggedAndLeftAtTheirDefault) {
       {R"("blend": 1)", "\"blend\"", [](const Material& m) { EXPECT_EQ(m.blend, BlendMode::Opaque); }},
       {R"("blend": "Screen")", "unknown blend 'Screen'",
        [](const Material& m) { EXPECT_EQ(m.blend, BlendMode::Opaque); }},
-      {R"("instancing": "yes")", "\"instancing\"", [](const Material& m) { EXPECT_FALSE(m.enableInstancing); }},
+      {R"("instancing": "yes")", "\"instancing\"",
+       [](const Material& m) { EXPECT_FALSE(m.enableInstancing); }},
       {R"("floats": [0.5])", "\"floats\"", [](const Material& m) { EXPECT_FALSE(m.HasProperty("_Cull")); }},
       {R"("floats": {"_Cull": "Off", "_ZWrite": 0})", "\"floats._Cull\"",
        [](const Material& m) {

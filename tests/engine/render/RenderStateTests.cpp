@@ -52,9 +52,13 @@ TEST(RenderStateResolve, MaterialBlockAndPassGiveTheDrawState) {
          s.depthWrite = false;
          s.colorMask = ColorWrite::Green | ColorWrite::Blue;
        })},
-      {"a vector reads its first component", [](Material& m) { m.SetVector("_Cull", {1, 0, 0, 0}); }, none,
-       false, false, With([](RenderState& s) { s.cull = CullMode::Front; })},
-      {"out-of-range numbers", [](Material& m) {
+      {"a vector reads its first component",
+       [](Material& m) {
+         m.SetVector("_Cull", {1, 0, 0, 0});
+       },
+       none, false, false, With([](RenderState& s) { s.cull = CullMode::Front; })},
+      {"out-of-range numbers",
+       [](Material& m) {
          m.SetFloat("_Cull", 7);
          m.SetFloat("_ZTest", 42);
          m.SetFloat("_StencilComp", -3);
@@ -65,8 +69,8 @@ TEST(RenderStateResolve, MaterialBlockAndPassGiveTheDrawState) {
          s.depthTest = CompareFunction::Always;
          s.stencil.writeMask = 0;  // the stencil has eight bits
        })},
-      {"stencil", [](Material& m) { m.SetStencil({.compare = CompareFunction::Equal, .reference = 3}); }, none,
-       false, false, With([](RenderState& s) {
+      {"stencil", [](Material& m) { m.SetStencil({.compare = CompareFunction::Equal, .reference = 3}); },
+       none, false, false, With([](RenderState& s) {
          s.stencil.compare = CompareFunction::Equal;
          s.stencil.reference = 3;
        })},

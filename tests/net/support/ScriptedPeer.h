@@ -24,7 +24,9 @@ class ScriptedPeer {
   void Accept() { acceptor_.accept(socket_); }
   // A small receive buffer, so that a sender fills it quickly.
   void ShrinkReceiveBuffer() { socket_.set_option(asio::socket_base::receive_buffer_size(4096)); }
-  void Write(std::span<const uint8_t> bytes) { asio::write(socket_, asio::buffer(bytes.data(), bytes.size())); }
+  void Write(std::span<const uint8_t> bytes) {
+    asio::write(socket_, asio::buffer(bytes.data(), bytes.size()));
+  }
   std::vector<uint8_t> Read(size_t n) {
     std::vector<uint8_t> out(n);
     asio::read(socket_, asio::buffer(out));

@@ -43,7 +43,8 @@ class TestRsaKey {
     EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, key_, nullptr);
     size_t length = 0;
     std::vector<uint8_t> out;
-    bool ok = ctx && EVP_PKEY_decrypt_init(ctx) == 1 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
+    bool ok = ctx && EVP_PKEY_decrypt_init(ctx) == 1 &&
+              EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_PADDING) == 1 &&
               EVP_PKEY_decrypt(ctx, nullptr, &length, sealed.data(), sealed.size()) == 1;
     if (ok) {
       out.resize(length);

@@ -47,7 +47,8 @@ TEST(LoadingOutroPictures, TheSplashSlidesGrowsAndFadesThenIsGone) {
     GameObject* root = eng.scene.CreateObject("uiroot");
     root->layer = Layers::UI;
     root->AddComponent<Canvas>()->setWorldCamera(cam);
-    GameObject* splash = loadLayout(eng.resources, eng.scene, "ui/prefab/demo_Loding", root, LayoutPlacement::Stretch);
+    GameObject* splash =
+        loadLayout(eng.resources, eng.scene, "ui/prefab/demo_Loding", root, LayoutPlacement::Stretch);
     ASSERT_NE(splash, nullptr);
     ASSERT_NE(splash->Find("bottom/lodingbar/gauge"), nullptr);
     ASSERT_NE(splash->Find("bottomright/Text (TMP)"), nullptr);
