@@ -231,8 +231,9 @@ namespace {
 
 // The request path on a lost session: reconnect, the server takes the connection as the
 // session's continuation (1004), the ping is answered, the request goes out on the new session.
+// The server holds back its answer, which would otherwise set the reply flag again at once.
 TEST_F(EndToEnd, RequestOnALostSessionReconnectsAndGoesOut) {
-  LocalServer server(logPath);
+  LocalServer server(logPath, {"--knob", "drop=" + std::to_string(S_ServerCheck::ProtocolId)});
   NetworkManager network(configFor(server), manager, handler, MainThreadExecutor(queue), ui, guests);
   signInThenLose(network);
   auto lost = network.CurrentSession();
