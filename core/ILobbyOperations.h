@@ -32,4 +32,7 @@ class ILobbyOperations {
   // The player's level changed: the lobby's tutorial script, when it has one, sets its
   // global value "level" to it.
   virtual void SetTutorialLevel(int32_t level) = 0;
+  // The network-error popup's "Try Again" lifts the lobby's lock against a second purchase
+  // while one is pending (`disableBuy`).
+  virtual void ClearDisableBuy() {}
 };

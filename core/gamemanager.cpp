@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
-gamemanager::gamemanager() = default;
+gamemanager::gamemanager() : setmode([this](GameMode mode) { SwitchMode(mode); }) {}
 gamemanager::~gamemanager() = default;
 
 void gamemanager::Awake() {

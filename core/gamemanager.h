@@ -12,6 +12,20 @@
 //
 // Routers post through the main-thread queue of the engine of its scene and read the mode
 // there: outside the lobby most answers are dropped. Everything else is main thread only.
+//
+// Start-up and the frame (the program's side; see IStartupPlatform.h):
+//
+//   go->SetActive(false);                 // the first scene's object, filled before enabling
+//   auto* gm = go->AddComponent<gamemanager>();
+//   gm->Bind(data, stored);
+//   gm->platform = &program;
+//   gm->SetModeFactory(GameMode::LobbyMode, [] { return std::make_unique<lobbymode>(); });
+//   go->SetActive(true);                  // start-up: only the first instance ever runs it
+//   // each frame, Update: batches cleared, the mode's loading step or update, drawing,
+//   // the idle sound sources, the reply watchdog (not on the loading screen)
+//
+// A released mode is kept until the next frame's driver, so code still running on it after
+// it switched the mode touches live memory.
 
 #include <atomic>
 #include <cstdint>
@@ -24,9 +38,11 @@
 #include <vector>
 
 #include "core/GameEvents.h"
+#include "core/IEffectPool.h"
 #include "core/IGameRequests.h"
 #include "core/ILobbyOperations.h"
 #include "core/IStageScreens.h"
+#include "core/IStartupPlatform.h"
 #include "core/PlayerInfo.h"
 #include "core/Settings.h"
 #include "core/gameprocess.h"
@@ -37,6 +53,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Vector3.h"
 #include "net/MainThreadExecutor.h"
+#include "net/PacketHandler.h"
 #include "net/messages/AllMessages.h"
 
 class datamanager;
@@ -47,10 +64,58 @@ class gamemanager : public engine::Component, public GameEvents {
  public:
   enum class GameMode : int32_t { None = 0, CIMode = 1, LobbyMode = 2, GameMode = 3, Opening = 4, Total = 5 };
 
+  using ModeFactory = std::function<std::unique_ptr<gameprocess>()>;
+
+  static constexpr float ACTIVE_LOADING_TIME = 3.0f;
+  static constexpr float ACTIVE_ERROR_TIME = 10.0f;
+  static constexpr const char* LoadingUIPrefabPath = "OutGameLoading/Loading_Indigate";
+
   gamemanager();
   ~gamemanager() override;
 
+  // The one instance: the first that started up, while it lives.
+  static gamemanager* Instance();
+
   void Awake() override;
+  void OnEnable() override;  // start-up, once per run, when a platform is set
+  void Update() override;    // the frame driver
+  void OnDestroy() override;
+
+  // Start-up, in order; only the first instance runs it, once.
+  void Startup();
+  bool startedUp() const { return startedUp_; }
+  // What start-up asks of the program; not owned. nullptr: those steps are skipped.
+  IStartupPlatform* platform = nullptr;
+
+  // The mode object each value makes; a value without one switches to no mode.
+  void SetModeFactory(GameMode mode, ModeFactory factory);
+  // The mode switch: releases the current mode, then makes and inits the new one.
+  void SwitchMode(GameMode mode);
+  // The current mode while it is the stage, else nullptr.
+  gameprocess* getGameMode() const;
+
+  // Draws the frame's batches: the mesh batches, then the sprite batches.
+  void Render();
+  // The network-error popup's three texts, localised.
+  void SetNetworErrorUI();
+  // The popup's "Try Again": the flag set, the popup hidden, the lobby's purchase lock
+  // lifted, the connection checked.
+  void RetryAfterNetworkError();
+  // The game-services client, then the sign-in start.
+  void LoginProcess();
+  void LoginGooglePlayGames();
+  // Hands `effect` back to the effect pool of `filename` after `waittime` scaled seconds
+  // (negative or NaN: at the next frame); the wait outlives the caller.
+  void DestroyGameObject(const std::string& filename, engine::GameObject* effect, float waittime);
+  IEffectPool* effectPool = nullptr;  // not owned; nullptr: spent effects are destroyed
+
+  // The reply flag, shared with the packet handler and the request path (make the
+  // handler with packetState).
+  std::shared_ptr<PacketHandlerState> packetState = std::make_shared<PacketHandlerState>();
+  std::atomic<bool>& bIsPacketReceived() { return packetState->bIsPacketReceived; }
+  float LastPacketTime = 0;  // unscaled seconds since the unanswered request
+  engine::Handle<engine::GameObject> LoadingUI;
+  engine::Handle<engine::GameObject> NetworkErrorUI;
 
   // The tables and stored settings; both must outlive this component.
   void Bind(datamanager& data, StoredSettings& stored);
@@ -69,7 +134,9 @@ class gamemanager : public engine::Component, public GameEvents {
   IGameRequests* requests = nullptr;  // not owned; nullptr: requests are logged and dropped
   Rewarded* RewardedADs = nullptr;
   engine::Handle<engine::GameObject> uiroot;
+  engine::Handle<engine::GameObject> cameraParent;
   engine::Handle<engine::GameObject> mainCamera;
+  engine::Vector3 cameraPosition{};
   // Layout loading under uiroot, made on first use.
   uiUtil& uiutil();
 
@@ -111,7 +178,7 @@ class gamemanager : public engine::Component, public GameEvents {
   void InitializeData2(S_InitializeDatas2& packet);
   bool isEndInitialize = false;
   bool isEndInitialize2 = false;
-  int32_t playerStep = 0;            // the new-user step the loading mode routes by
+  int32_t playerStep = -2;           // the new-user step the loading mode routes by; -2: none yet
   bool bCanGetDailyRewards = false;  // an attendance day is due
   std::vector<S_InitializeDatas::StageReward> stageRewards;
   std::vector<S_InitializeDatas::Platinum_chestInfo> PlatinumChestInfos;
@@ -137,7 +204,8 @@ class gamemanager : public engine::Component, public GameEvents {
   // the stage while it runs; empty until the first.
   std::shared_ptr<const S_PlayStage> gameInitialzePacket;
   std::weak_ptr<IStageScreens> stageScreens;  // the running stage's, gone once it is released
-  // The application's mode switch; empty: a switch is logged and dropped.
+  // The application's mode switch: SwitchMode unless a test replaces it; empty: a switch
+  // is logged and dropped.
   std::function<void(GameMode)> setmode;
   // Any thread: OnClearStage on the main thread.
   void PostClearStage(int32_t stageLevel) const;
@@ -183,6 +251,13 @@ class gamemanager : public engine::Component, public GameEvents {
   void playOnPool(const std::shared_ptr<const engine::AudioClip>& clip, engine::Vector3 position,
                   float pitch);
 
+  engine::Routine ReturnEffect(std::string filename, engine::Handle<engine::GameObject> effect, float waittime);
+  void runWatchdog();
+  void loadWatchdogLayouts();
+
+  ModeFactory modeFactories_[static_cast<int>(GameMode::Total)];
+  std::vector<std::unique_ptr<gameprocess>> releasedModes_;  // freed by the next frame's driver
+  bool startedUp_ = false;
   datamanager* data_ = nullptr;
   StoredSettings* stored_ = nullptr;
   std::unique_ptr<uiUtil> uiutil_;
