@@ -1,0 +1,92 @@
+#pragma once
+// Effect objects pooled by template name: hit effects, blasts and the visuals of
+// projectiles. A pool per name is made on the first request and kept for the run.
+//
+//   auto* pool = appObject->AddComponent<EffectPool>();     // one per scene; found by of()
+//   GameObject* hit = EffectPool::of(scene)->GetPrefab("hit", 1.0f);   // back after 1 s
+//   if (hit) hit->transform()->setPosition(at);                         // none: no visual
+//   GameObject* shot = pool->GetPrefab("bullet", 0);          // stays out until given back
+//   pool->Return("bullet", shot);
+//
+// Objects are made from the template "fx/" + name, handed out active and kept inactive.
+// A missing template is logged at every request and gives none. Each hand-out is a loan:
+// giving back an object that is not out (twice, or never taken) is logged and ignored, and a
+// timed return whose object was given back in the meantime does nothing, so an object that
+// went out again to someone else is never taken from them. The timed return waits on the
+// scaled clock (it stands still while the time scale is 0) as a timer of this component, so
+// it goes on whatever happens to the caller. Objects destroyed while out or waiting are
+// dropped.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/ObjectPool.h"
+
+namespace engine {
+class Resources;
+}
+
+class EffectPool : public engine::Component {
+ public:
+  static constexpr size_t kMaxIdle = 10000;  // a give-back beyond this many waiting destroys
+  static constexpr std::string_view kFolder = "fx/";
+
+  EffectPool() = default;
+  // Templates come from these resources instead of the scene's engine (a scene made alone).
+  explicit EffectPool(engine::Resources& resources) : resources_(&resources) {}
+  ~EffectPool() override;
+
+  // The pool of the scene's services, nullptr when none is enabled.
+  static EffectPool* of(const engine::Scene& scene);
+
+  // An active object of the template; none (logged) when it is missing. destorytime > 0
+  // starts a timed return after that many scaled seconds.
+  engine::GameObject* GetPrefab(std::string_view filename, float destorytime);
+  // Gives an object back now; false (logged) when it is not out from that pool.
+  bool Return(std::string_view filename, engine::GameObject* object);
+  // Gives an object back after `waittime` scaled seconds.
+  void DestroyPrefab(std::string_view filename, engine::GameObject* object, float waittime);
+
+  bool hasPool(std::string_view filename) const { return pools_.find(filename) != pools_.end(); }
+  // Waiting objects of a name (0 for no pool).
+  size_t idleCount(std::string_view filename);
+  // Objects of a name that are out.
+  size_t outCount(std::string_view filename) const;
+  size_t poolCount() const { return pools_.size(); }
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ protected:
+  bool wantsFrameCalls() const override { return false; }
+
+ private:
+  using Item = engine::Handle<engine::GameObject>;
+  using Pool = engine::ObjectPool<Item>;
+  struct Loan {
+    std::string name;
+    uint64_t serial = 0;
+    Item object;  // a loan whose object is gone is stale: its address may be reused
+  };
+
+  Pool& poolFor(std::string_view filename);
+  Item make(const std::string& filename);
+  engine::Resources* resources();
+  // The loan of a live object that is out, nullptr otherwise.
+  const Loan* loanOf(const engine::GameObject* object) const;
+
+  engine::Resources* resources_ = nullptr;
+  std::map<std::string, std::unique_ptr<Pool>, std::less<>> pools_;
+  std::unordered_map<const engine::GameObject*, Loan> loans_;
+  uint64_t nextSerial_ = 1;
+  bool registered_ = false;
+  bool destroyIdle_ = true;  // off while this component itself is torn down
+};
