@@ -131,6 +131,12 @@ void EffectPool::DestroyPrefab(std::string_view filename, engine::GameObject* ob
       waittime);
 }
 
+void EffectPool::DestroyPrefab(const std::string& filename, engine::GameObject* effect) {
+  std::string_view name = filename;
+  if (name.starts_with(kFolder) && !hasPool(name)) name.remove_prefix(kFolder.size());
+  Return(name, effect);
+}
+
 size_t EffectPool::idleCount(std::string_view filename) {
   auto it = pools_.find(filename);
   return it == pools_.end() ? 0 : it->second->idleCount();

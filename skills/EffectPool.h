@@ -15,7 +15,8 @@
 // went out again to someone else is never taken from them. The timed return waits on the
 // scaled clock (it stands still while the time scale is 0) as a timer of this component, so
 // it goes on whatever happens to the caller. Objects destroyed while out or waiting are
-// dropped.
+// dropped. `gamemanager::DestroyGameObject` (the application object's timed return) gives
+// back through the IEffectPool side.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/IEffectPool.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -34,7 +36,7 @@ namespace engine {
 class Resources;
 }
 
-class EffectPool : public engine::Component {
+class EffectPool : public engine::Component, public IEffectPool {
  public:
   static constexpr size_t kMaxIdle = 10000;  // a give-back beyond this many waiting destroys
   static constexpr std::string_view kFolder = "fx/";
@@ -54,6 +56,9 @@ class EffectPool : public engine::Component {
   bool Return(std::string_view filename, engine::GameObject* object);
   // Gives an object back after `waittime` scaled seconds.
   void DestroyPrefab(std::string_view filename, engine::GameObject* object, float waittime);
+  // The application object's timed return ends here, after its own wait: gives back now.
+  // The name may carry the folder ("fx/hit").
+  void DestroyPrefab(const std::string& filename, engine::GameObject* effect) override;
 
   bool hasPool(std::string_view filename) const { return pools_.find(filename) != pools_.end(); }
   // Waiting objects of a name (0 for no pool).

@@ -127,4 +127,15 @@ TEST_F(EffectPoolTest, AnObjectDestroyedWhileWaitingIsNotHandedOut) {
   EXPECT_EQ(pool_->idleCount("spark"), 0u);
 }
 
+TEST_F(EffectPoolTest, TheApplicationObjectsReturnGivesBackByNameWithOrWithoutTheFolder) {
+  engine::GameObject* a = pool_->GetPrefab("spark", 0.0f);
+  engine::GameObject* b = pool_->GetPrefab("spark", 0.0f);
+  IEffectPool& sink = *pool_;
+  sink.DestroyPrefab("spark", a);
+  sink.DestroyPrefab("fx/spark", b);
+  EXPECT_FALSE(a->activeSelf());
+  EXPECT_FALSE(b->activeSelf());
+  EXPECT_EQ(pool_->idleCount("spark"), 2u);
+}
+
 }  // namespace
