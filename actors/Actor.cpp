@@ -85,6 +85,7 @@ float Actor::GetMaxHp() const { return info_ ? static_cast<float>(info_->Hp) : m
 
 void Actor::process(float delta) {
   if (delta > 0.0f) {
+    processAbnormals(delta);
     if (_moveTo) {
       processMoveTo(delta);
     } else if (weight < kUnmovableWeight && knockbackTime >= 0.0f) {
@@ -92,11 +93,87 @@ void Actor::process(float delta) {
     }
     if (_schedule) _schedule->update(delta);
     ActorProcess(delta);
+    processColor(delta);
+    for (childEffect& e : effects) e.Process(delta);
   }
   if (info_) speed = computeSpeed();
   if (speed > 0.0f) clampToWorld();
   if (_Anim) drawFrame(delta);
   damageTime -= delta;
+}
+
+void Actor::processAbnormals(float delta) {
+  // By index: a bleeding tick's hit may add to the list (or, in a subclass, empty it).
+  for (size_t i = abnormals.size(); i-- > 0;) {
+    if (i >= abnormals.size()) continue;
+    if (!abnormals[i].process(*this, delta) && i < abnormals.size()) {
+      abnormals.erase(abnormals.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
+void Actor::processColor(float delta) {
+  const engine::AnimationCurve* curve = stage_ ? stage_->tweenCurve() : nullptr;
+  if (!curve && !overlaycolors.empty() && !tweenCurveLogged_) {
+    engine::log::warning("actor ", _id, ": the tween curve is missing; colour overlays run linear");
+    tweenCurveLogged_ = true;
+  }
+  engine::Color sum{0.0f, 0.0f, 0.0f, 0.0f};
+  for (size_t i = overlaycolors.size(); i-- > 0;) {
+    engine::Color c;
+    if (!overlaycolors[i].process(delta, c, curve)) {
+      overlaycolors.erase(overlaycolors.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    sum = engine::Color{sum.r + c.r, sum.g + c.g, sum.b + c.b, sum.a + c.a};
+  }
+  colors[4] = sum.r;
+  colors[5] = sum.g;
+  colors[6] = sum.b;
+  colors[7] = sum.a;
+}
+
+void Actor::insertBuff(int32_t type, float term, float duration, float value) {
+  if (type > 0xFFFF) {
+    for (Buff& b : buffList) {
+      if (!b.isBrave()) continue;
+      b.type |= type;
+      const int i = Buff::getTypeIndex(type);
+      b.values[static_cast<size_t>(i)] = value;
+      if (i == 3) b.termduration = term;
+      if (stage_ && stage_->optionValue(ItemOption::BraveCooldown)) {
+        b.type |= BuffType::CoolTimeDown;
+        b.values[2] = value;
+      }
+      return;
+    }
+  }
+  buffList.emplace_back(type, term, duration, value);
+}
+
+void Actor::FindBuff(int32_t type, const std::function<void(Buff&)>& action) {
+  for (Buff& b : buffList) {
+    if ((b.type & 0xFF) == type) action(b);
+  }
+}
+
+void Actor::RemoveBrave() {
+  for (auto it = buffList.begin(); it != buffList.end(); ++it) {
+    if (it->isBrave()) {
+      buffList.erase(it);
+      return;
+    }
+  }
+}
+
+void Actor::processBuffs(float delta) {
+  for (size_t i = 0; i < buffList.size();) {
+    if (buffList[i].process(*this, delta) || i >= buffList.size()) {
+      ++i;
+    } else {
+      buffList.erase(buffList.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
 }
 
 void Actor::processMoveTo(float delta) {
@@ -200,12 +277,76 @@ void Actor::Release() {
 }
 
 void Actor::Ondead(bool hasEffect) {
+  if (stage_) applyKillOptions();
   if (hasEffect && stage_) {
     const Vector3 c = position + Vector3(0.0f, pelvispos, 0.0f);
     const Vector3 d = (stage_->cameraPosition() - c).normalized();
     stage_->playEffect("mon_dead", c + d * radius, 1.0f);  // on the camera's side of the body
   }
   if (!isAction(baseActions[2])) setAction(baseActions[2]);
+  if (stage_) {
+    if (auto v = stage_->optionValue(ItemOption::KillCooldown); v && everyKills(ItemOption::KillCooldown, (*v)[0])) {
+      if (PlayerOptionClocks* clocks = stage_->playerClocks()) {
+        clocks->coolTimeOptionValue += (*v)[1];
+        if (clocks->coolTimeOptionValue > (*v)[2]) clocks->coolTimeOptionValue = (*v)[2];
+      }
+    }
+  }
+}
+
+bool Actor::everyKills(int32_t option, float every) {
+  if (!(every >= 1.0f && every < 2147483648.0f)) {
+    stage_->warnOnce("item option " + std::to_string(option) + ": a kill interval of " + std::to_string(every) +
+                     " is not a whole number of kills; the option never fires");
+    return false;
+  }
+  return stage_->killCount() % static_cast<int32_t>(every) == 0;
+}
+
+// Options 65 and 33 fire on deaths of foes only; 30 and 70 on every death that reaches here
+// (the player's own death does not). The player may be gone (a stage ending).
+void Actor::applyKillOptions() {
+  Actor* hero = stage_->player();
+  PlayerOptionClocks* clocks = stage_->playerClocks();
+  if (kind_ != Kind::Player && kind_ != Kind::Pet && hero) {
+    if (auto v = stage_->optionValue(ItemOption::KillFrenzy); v && clocks && clocks->optionsTerm[1] <= 0.0f) {
+      hero->insertBuff(BuffType::AttackUp, -1.0f, (*v)[0], (*v)[1]);
+      clocks->optionsTerm[1] = (*v)[2];
+    }
+    if (auto v = stage_->optionValue(ItemOption::DeathRadiation); v && clocks && clocks->optionGenerationTerm <= 0.0f) {
+      stage_->createField({"RadiationFields", position, (*v)[0], (*v)[1], 1.0f, 1, 0.0f});
+      clocks->optionGenerationTerm = 20.0f;
+    }
+  }
+  if (!hero) return;
+  if (auto v = stage_->optionValue(ItemOption::DeathExplosion)) {
+    stage_->createField({"MonsterExplosion", position, (*v)[0], (*v)[1], 1.0f, 1, 0.0f});
+  }
+  if (auto v = stage_->optionValue(ItemOption::KillSpeed); v && everyKills(ItemOption::KillSpeed, (*v)[0])) {
+    hero->insertBuff(BuffType::SpeedUp, -1.0f, (*v)[1], (*v)[2]);
+  }
+}
+
+void Actor::EliteBossBossDeadCheck() {
+  if (!stage_) return;
+  Actor* hero = stage_->player();
+  if (!hero) return;
+  if (auto v = stage_->optionValue(ItemOption::BraveAttack)) {
+    hero->insertBuff(BuffType::Brave | BuffType::AttackUp, 0.0f, -1.0f, (*v)[0]);
+  }
+  if (auto v = stage_->optionValue(ItemOption::BraveHeal)) {
+    hero->insertBuff(BuffType::Brave | BuffType::Heal, (*v)[0], -1.0f, (*v)[1]);
+  }
+  if (auto v = stage_->optionValue(ItemOption::BraveSpeed)) {
+    hero->insertBuff(BuffType::Brave | BuffType::SpeedUp, -1.0f, -1.0f, (*v)[0]);
+  }
+  if (auto v = stage_->optionValue(ItemOption::BossDeathWave)) {
+    stage_->createField({"CircularWaves", position, (*v)[0], (*v)[1], 1.0f, 1, (*v)[2]});
+    if (auto r = stage_->optionValue(ItemOption::BossDeathRush)) {
+      hero->insertBuff(BuffType::SpeedUp, -1.0f, (*r)[0], (*r)[1]);
+      hero->insertBuff(BuffType::CoolTimeDown, -1.0f, (*r)[0], (*r)[2]);
+    }
+  }
 }
 
 void Actor::setHp(float value) {
@@ -241,7 +382,7 @@ float Actor::raiseDamage(float damage, EDamageFxType& kind) {
   return damage;
 }
 
-void Actor::OnDamage(float damage, std::optional<std::string_view> effect, engine::Color /*color*/,
+void Actor::OnDamage(float damage, std::optional<std::string_view> effect, engine::Color color,
                      int32_t skillId, bool IgnoreAction) {
   if (hp <= 0.0f || isAction(baseActions[3]) || isAction(baseActions[2])) return;
   const bool player = kind_ == Kind::Player;
@@ -251,7 +392,7 @@ void Actor::OnDamage(float damage, std::optional<std::string_view> effect, engin
     stage_->playEffect(*effect, position + Vector3(0.0f, pelvispos, 0.0f), 0.5f);
   }
   SetDamageFx(kind, damage);
-  // The hit flash in the colour joins the overlay colours with the buffs.
+  overlaycolors.emplace_back(engine::Color{0.0f, 0.0f, 0.0f, 0.0f}, color, 0.5f);  // the hit flash
   if (!player && stage_) stage_->CalculateDamage(skillId, damage);
   setHp(hp - damage);
   damageAnimationTime = 0.0f;

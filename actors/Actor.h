@@ -9,21 +9,28 @@
 //   Actor& m = units.insertActor(std::move(monster));   // the registry owns it from here
 //   UnitHandle<Actor> h = m.handle();                    // what others keep
 //
-// The frame (`process`): with a frame time above 0 the scripted move or knockback, the
-// schedule and the class's own `ActorProcess`; always, also while paused, the world-limit
-// clamp, the renderer and the hit cool-down.
+// The frame (`process`): with a frame time above 0 the status effects, the scripted move or
+// knockback, the schedule, the class's own `ActorProcess`, the colour overlays and the
+// carried effects; always, also while paused, the world-limit clamp, the renderer and the
+// hit cool-down. Buffs are ticked by the player's own step (`processBuffs`).
 //
 // Barricades and pets are told apart by kind (set by their constructors), so the hot
 // loops test a byte instead of casting.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "actors/Buff.h"
 #include "actors/DamageNumber.h"
+#include "actors/OverlayColors.h"
+#include "actors/abnormal.h"
+#include "actors/childEffect.h"
 #include "actors/MoveTo.h"
 #include "actors/Schedule.h"
 #include "actors/UnitHandle.h"
@@ -59,6 +66,7 @@ class Actor {
   std::optional<Schedule> _schedule;
   std::optional<MoveTo> _moveTo;  // while set it replaces knockback
   bool AttackChecker = true;
+  std::vector<Buff> buffList;
   float damageAnimationTime = -1.0f;
   float damageTime = -1.0f;  // counts down every frame; 0 or more means "just hit"
   bool beRelease = false;
@@ -83,6 +91,9 @@ class Actor {
   float height = 0.0f;
   Point tileposition;
   ActorColors colors = {0.1844f, 0.1844f, 0.1844f, 1.0f, 0.0f, 0.0f, 0.0f, 0.5f};
+  std::vector<OverlayColors> overlaycolors;  // summed into colors[4..7] every frame
+  std::vector<childEffect> effects;
+  std::vector<abnormal> abnormals;
   float speedupOptionValue = 0.0f;
   float speedMultiply = 1.0f;
   float moving = 0.0f;
@@ -127,6 +138,9 @@ class Actor {
   void setHp(float value);
   // A floating number for the damage at the body centre.
   void SetDamageFx(EDamageFxType kind, float damage);
+  // The on-kill options of the player's equipment that an elite's, boss's or sequence
+  // boss's death fires: brave buffs (20, 40, 62) and the circular waves (50, with 51).
+  void EliteBossBossDeadCheck();
   // Bosses call it on every hit: with a next phase in the row the arena is locked at once,
   // and at or below the row's share of hit points the next phase appears. True when it did.
   bool checkPhase(float hpRate);
@@ -142,6 +156,19 @@ class Actor {
   // Seconds to reach the point at `rate` times the current speed.
   float caculateTime(engine::Vector3 point, float rate) const;
   void SetSchedule(Schedule schedule) { _schedule = std::move(schedule); }
+
+  // A new buff, except that a brave type (above 65535) merges into the first brave buff
+  // there is: its type gains the bits, the value goes to the new kind's index (with the
+  // heal's interval), and with option 63 it also gains CoolTimeDown at the same value.
+  void insertBuff(int32_t type, float term, float duration, float value);
+  // Every buff whose low 8 type bits equal `type`, in list order.
+  void FindBuff(int32_t type, const std::function<void(Buff&)>& action);
+  // Takes off the first brave buff.
+  void RemoveBrave();
+  // One frame of every buff; those that ran out leave.
+  void processBuffs(float delta);
+  // The overlay colour: the sum of the live tweens, newest first; spent ones leave.
+  void processColor(float delta);
 
   // The renderer's clip when there is one; actors that draw themselves keep the name here.
   bool isAction(std::string_view name) const;
@@ -178,12 +205,18 @@ class Actor {
   void clampToWorld();
   void drawFrame(float delta);
   float raiseDamage(float damage, EDamageFxType& kind);
+  void processAbnormals(float delta);
+  void applyKillOptions();
+  // Whether the kill count is a multiple of the option's whole value 0; a value below 1
+  // (or beyond an int) is bad table data: logged once, never fires.
+  bool everyKills(int32_t option, float every);
 
   Kind kind_ = Kind::Unit;
   std::string action_ = "idle";
   IActorStage* stage_ = nullptr;
   const SOTable::CharacterInfo* info_ = nullptr;
   bool phaseProblemLogged_ = false;
+  bool tweenCurveLogged_ = false;
   engine::Lifetime life_;
 };
 

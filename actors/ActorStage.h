@@ -2,16 +2,20 @@
 // What an actor reads of the running stage: its character rows, the knockback curve, the
 // ground's limits, the difficulty's speed rates, the player's options, passives and DNA,
 // the renderer for a row; and what its hits and deaths ask of it: effects, damage numbers,
-// the HUD's damage totals, the arena lock and the next boss phase. The stage session passes the real one;
-// tests pass a small fake.
+// the HUD's damage totals, the arena lock, the next boss phase, and for the on-kill
+// options the player, its option clocks, the kill count and fields. The stage session
+// passes the real one; tests pass a small fake.
 //
 //   class MyStage : public IActorStage { ... };
 //   monster->attach(stage);
 //   if (!monster->init(2001, "idle", Direction::L)) return;   // no such row: logged, not created
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "actors/DamageNumber.h"
@@ -28,6 +32,24 @@ struct CharacterInfo;
 namespace engine {
 class AnimationCurve;
 }
+
+// The player's option cool-downs that deaths read and set (the player counts them down).
+struct PlayerOptionClocks {
+  std::array<float, 2> optionsTerm{};  // [0] option 64, [1] option 65
+  float optionGenerationTerm = 0.0f;   // option 33's field
+  float coolTimeOptionValue = 0.0f;    // gathered by option 23, taken off cool-downs
+};
+
+// A damaging field an option leaves where an actor died, owned by the player.
+struct FieldRequest {
+  std::string_view kind;  // "RadiationFields", "MonsterExplosion", "CircularWaves"
+  engine::Vector3 at;
+  float range = 0.0f;
+  float damageMultiply = 0.0f;
+  float duration = 1.0f;
+  int32_t type = 1;
+  float knockback = 0.0f;
+};
 
 // The stage ground's limits; a side holds only while its flag is set.
 struct WorldLimits {
@@ -76,4 +98,23 @@ class IActorStage {
   virtual std::unique_ptr<Actor> createActor(std::string_view className) = 0;
   // Hands a new actor to the registry.
   virtual Actor& insertActor(std::unique_ptr<Actor> actor) = 0;
+
+  // What the on-kill options and colour tweens read; the stage supplies them as its player
+  // and HUD come. Until then: no player (options that act on it do nothing), no fields,
+  // no kills counted, linear tweens.
+  // The player (actor 0), nullptr when there is none or it has left.
+  virtual Actor* player() { return nullptr; }
+  virtual PlayerOptionClocks* playerClocks() { return nullptr; }
+  // Monsters killed in this stage.
+  virtual int32_t killCount() const { return 0; }
+  // A field at a dead actor's place; it adds itself to the projectiles.
+  virtual void createField(const FieldRequest& /*request*/) {}
+  // The tween curve of colour overlays (on 0..1); nullptr: linear.
+  virtual const engine::AnimationCurve* tweenCurve() const { return nullptr; }
+
+  // A warning about bad table data, written once per text for the life of this stage.
+  void warnOnce(const std::string& text);
+
+ private:
+  std::set<std::string> warned_;
 };

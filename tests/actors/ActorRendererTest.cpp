@@ -98,8 +98,10 @@ TEST_F(ActorDrawing, ScaleShowsFromTheFrameAfterItIsHandedOver) {
   EXPECT_EQ(r->drawnScaleX, (std::vector<float>{1.0f, 1.0f, 2.0f, 3.0f}));
 }
 
+// The overlay half comes from the live tweens, rebuilt before the draw.
 TEST_F(ActorDrawing, ColourBlockIsHandedOverWhole) {
-  actor.colors[7] = 0.25f;
+  actor.colors[7] = 0.9f;  // overwritten by the tweens' sum
+  actor.overlaycolors.emplace_back(engine::Color{0, 0, 0, 0.25f}, engine::Color{0, 0, 0, 0.25f}, 1.0f);
   actor.process(0.1f);
   ASSERT_EQ(r->drawnColors.size(), 1u);
   EXPECT_EQ(r->drawnColors[0], (ActorColors{0.5f, 0.25f, 0.125f, 1.0f, 0.0f, 0.0f, 0.0f, 0.25f}));

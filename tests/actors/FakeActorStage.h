@@ -53,6 +53,18 @@ class FakeActorStage : public IActorStage {
   int locks = 0;
   std::vector<std::string> knownClasses = {"Boss"};
   std::vector<std::unique_ptr<Actor>> inserted;
+  UnitHandle<Actor> hero;  // the player, by handle as the stage keeps it
+  PlayerOptionClocks clocks;
+  int32_t kills = 0;
+  std::optional<engine::AnimationCurve> tween;
+  struct Field {
+    std::string kind;
+    engine::Vector3 at;
+    float range, damageMultiply, duration;
+    int32_t type;
+    float knockback;
+  };
+  std::vector<Field> fields;
 
   // A row with the fields the actor reads; the rest stay default.
   SOTable::CharacterInfo& addRow(int32_t id, float speed = 2.0f, float weight = 1.0f) {
@@ -121,6 +133,13 @@ class FakeActorStage : public IActorStage {
     inserted.push_back(std::move(actor));
     return *inserted.back();
   }
+  Actor* player() override { return hero.get(); }
+  PlayerOptionClocks* playerClocks() override { return hero.get() ? &clocks : nullptr; }
+  int32_t killCount() const override { return kills; }
+  void createField(const FieldRequest& r) override {
+    fields.push_back({std::string(r.kind), r.at, r.range, r.damageMultiply, r.duration, r.type, r.knockback});
+  }
+  const engine::AnimationCurve* tweenCurve() const override { return tween ? &*tween : nullptr; }
 };
 
 }  // namespace actortest
