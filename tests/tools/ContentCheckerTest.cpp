@@ -346,6 +346,25 @@ TEST_F(BrokenPackTest, ContentThatRowsAndScriptsNameMustExistAndRead) {
       {"a sheet's picture",
        [](const ContentFolder& f) { f.write("weapon/weapons.png", "\x89PNG but nothing after"); },
        "weapon/weapons.png", "", "is not a PNG the game can read"},
+      {"an actor's death effect",
+       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "fx/mon_dead.json"); }, "actor effects",
+       "mon_dead", "effect template fx/mon_dead, which is missing"},
+      {"the damage-number layout",
+       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "ui/prefab/Ingame_Effect.json"); },
+       "ui/prefab/Ingame_Effect", "", "is missing or does not read"},
+      {"a damage number's label",
+       [](const ContentFolder& f) {
+         f.write("ui/prefab/Ingame_Effect.json",
+                 R"({"name": "Ingame_Effect", "children": [{"name": "00", "children": [{"name": "Label",
+                     "components": [{"type": "Label"}]}]}, {"name": "01"}, {"name": "02", "children": [{"name":
+                     "Label"}]}, {"name": "03"}]})");
+       },
+       "ui/prefab/Ingame_Effect", "01/Label", "needs a Label at 01/Label"},
+      {"a damage number's death mark",
+       [](const ContentFolder& f) {
+         f.write("ui/prefab/Ingame_Effect.json", R"({"name": "Ingame_Effect", "children": [{"name": "00"}]})");
+       },
+       "ui/prefab/Ingame_Effect", "03", "needs a child 03"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 #include "core/Common.h"
 #include "core/ESfxType.h"
 #include "core/LzmaAlone.h"
+#include "actors/DamageHud.h"
 #include "core/tables/datamanager.h"
 #include "engine/anim/TransformClip.h"
 #include "engine/audio/AudioClip.h"
@@ -86,6 +87,7 @@ void ContentChecker::needLength(const std::string& file, const std::string& row,
 std::vector<ContentProblem> ContentChecker::run() {
   problems_ = data_.loadProblems();
   checkCharacters();
+  checkActorAssets();
   checkSkills();
   checkTextTables();
   checkStages();
@@ -132,6 +134,51 @@ void ContentChecker::checkCharacters() {
     if (!row.appearprefab.empty() && row.appearprefab != "none") needEffect(f, r, row.appearprefab);
     if (row.FileName.empty()) problem(f, r, "_FileName is empty");
   });
+}
+
+namespace {
+// The node at a "/"-path below a template document's root, or nullptr.
+const engine::Json* layoutNode(const engine::Json& root, std::string_view path) {
+  const engine::Json* node = &root;
+  while (!path.empty()) {
+    const size_t cut = path.find('/');
+    const std::string_view name = path.substr(0, cut);
+    path = cut == std::string_view::npos ? std::string_view() : path.substr(cut + 1);
+    const engine::Json* next = nullptr;
+    if (auto it = node->find("children"); it != node->end() && it->is_array()) {
+      for (const engine::Json& child : *it) {
+        if (child.is_object() && child.value("name", std::string()) == name) {
+          next = &child;
+          break;
+        }
+      }
+    }
+    if (!next) return nullptr;
+    node = next;
+  }
+  return node;
+}
+}  // namespace
+
+// What every actor plays or shows whatever its row: the hit and death effects, and the
+// damage-number layout with the children and labels the number switches between.
+void ContentChecker::checkActorAssets() {
+  for (const char* effect : {"hit", "mon_dead"}) needEffect("actor effects", effect, effect);
+  const std::string layout(DamageHudPool::kLayout);
+  auto doc = resources_.load<engine::Template>(layout);
+  if (!doc) return problem(layout, "", "the damage-number layout is missing or does not read");
+  for (const char* node : {"00", "01", "02", "03"}) {
+    if (!layoutNode(doc->document(), node)) problem(layout, node, "the damage-number layout needs a child " + std::string(node));
+  }
+  for (const char* node : {"00/Label", "01/Label", "02/Label"}) {
+    const engine::Json* n = layoutNode(doc->document(), node);
+    bool label = false;
+    if (n) {
+      if (auto it = n->find("components"); it != n->end() && it->is_array())
+        for (const engine::Json& c : *it) label = label || (c.is_object() && c.value("type", std::string()) == "Label");
+    }
+    if (!label) problem(layout, node, "the damage-number layout needs a Label at " + std::string(node));
+  }
 }
 
 void ContentChecker::checkSkills() {
