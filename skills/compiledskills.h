@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "actors/SkillRunner.h"
 #include "skills/CompiledCommand.h"
 
 // A line that was dropped, for tests and the content checker.
@@ -24,9 +25,13 @@ struct ScriptFault {
   std::string what;
 };
 
-class compiledskills {
+class compiledskills : public ISkillScript {
  public:
   using Command = SkillCommand;
+
+  // What a skill slot steps through.
+  size_t commandCount() const override { return commands.size(); }
+  float commandTime(size_t i) const override { return commands[i]->time; }
 
   // Parses the whole text and sets `commands`; returns the lines that were dropped.
   std::vector<ScriptFault> compile(std::string_view script, const std::string& fileName = "");

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "actors/equipmentskill.h"
 #include "core/tables/battleexp.h"
 #include "core/tables/item.h"
 #include "core/tables/skills.h"
@@ -35,11 +36,6 @@ struct ProgressionTables {
   SOTable::battleexp& battleexp;
   SOTable::skills& skills;
   SOTable::item& items;
-};
-
-struct equipmentskill {
-  int32_t id = 0;
-  int32_t level = 0;
 };
 
 class IngamePlayerInfo {

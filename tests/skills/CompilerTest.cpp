@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "skills/CoolDown.h"
+#include "actors/CoolDown.h"
 #include "skills/SkillScriptCompiler.h"
 #include "skills/compiledskills.h"
 

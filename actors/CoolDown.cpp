@@ -1,4 +1,4 @@
-#include "skills/CoolDown.h"
+#include "actors/CoolDown.h"
 
 #include "engine/core/Log.h"
 
