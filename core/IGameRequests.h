@@ -27,4 +27,6 @@ class IGameRequests {
   virtual void GetCurrency() = 0;
   // A fresh attendance check, after a restored streak.
   virtual void CheckCounter() = 0;
+  // The DNA totals, as the loading screen leaves for the lobby or the first stage.
+  virtual void CheckDNA() = 0;
 };

@@ -41,7 +41,7 @@ inline SOTable::ItemInfo itemRow(int32_t id, SOTable::ItemInfo::eType type, SOTa
 
 // Every item code and server index of the records below differs from the table's keys.
 struct RecordingRequests : IGameRequests {
-  int energy = 0, patrol = 0, challenge = 0, equipList = 0, currency = 0, counter = 0;
+  int energy = 0, patrol = 0, challenge = 0, equipList = 0, currency = 0, counter = 0, dna = 0;
   std::vector<std::pair<int32_t, EParts>> takeOn;
   void GetEnergy() override { ++energy; }
   void ExpectPatrol(EPatrolExpectType type) override {
@@ -53,6 +53,7 @@ struct RecordingRequests : IGameRequests {
   void GetEquipList() override { ++equipList; }
   void GetCurrency() override { ++currency; }
   void CheckCounter() override { ++counter; }
+  void CheckDNA() override { ++dna; }
 };
 
 class PlayerStateTest : public ::testing::Test {
