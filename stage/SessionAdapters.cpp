@@ -1,0 +1,123 @@
+#include "stage/SessionAdapters.h"
+
+#include "actors/Actor.h"
+#include "core/tables/datamanager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "stage/ingamemanager.h"
+
+// ---- SessionActors ----
+
+Actor* SessionActors::at(int actor) const {
+  UnitManager* units = session_.unitmanager.get();
+  if (!units || actor < 0 || static_cast<size_t>(actor) >= units->actors().size()) return nullptr;
+  return &units->actors()[static_cast<size_t>(actor)];
+}
+
+bool SessionActors::hasActor(int actor) const { return at(actor) != nullptr; }
+
+float SessionActors::hp(int actor) const {
+  const Actor* a = at(actor);
+  return a ? a->hp : 0.0f;
+}
+
+float SessionActors::maxhp(int actor) const {
+  const Actor* a = at(actor);
+  return a ? a->maxhp : 0.0f;
+}
+
+void SessionActors::setHp(int actor, float hp) {
+  if (Actor* a = at(actor)) a->hp = hp;
+}
+
+// Actors gain their skills with the skill work; until then a skill given to them is traced.
+void SessionActors::EquipmentSkill(int actor, int32_t skillId, int32_t level) {
+  if (at(actor)) engine::log::debug("stage: actor ", actor, " skill ", skillId, " at level ", level);
+}
+
+void SessionActors::ReleaseAllSkill(int actor) {
+  if (at(actor)) engine::log::debug("stage: actor ", actor, " drops its skills");
+}
+
+// ---- SessionActorStage ----
+
+const SOTable::CharacterInfo* SessionActorStage::characterRow(int32_t id) const {
+  return session_.stageWorld().data.characters.GetCharacterInfo(id);
+}
+
+const engine::AnimationCurve* SessionActorStage::knockbackCurve() const {
+  const engine::AnimationCurve& curve = session_.stageWorld().data.knockbackData.curve;
+  return curve.empty() ? nullptr : &curve;
+}
+
+WorldLimits SessionActorStage::limits() const {
+  WorldLimits w;
+  if (const map* g = session_.world.get()) {
+    w.leftlimit = g->leftlimit;
+    w.rightlimit = g->rightlimit;
+    w.toplimit = g->toplimit;
+    w.bottomlimit = g->bottomlimit;
+    w.isLeftlimit = g->isLeftlimit;
+    w.isRightlimit = g->isRightlimit;
+    w.isToplimit = g->isToplimit;
+    w.isBottomlimit = g->isBottomlimit;
+  }
+  return w;
+}
+
+float SessionActorStage::enemySpeedUpRate() const { return session_.enemySpeedUpRate; }
+float SessionActorStage::playerSpeedDownRate() const { return session_.playerSpeedDownRate; }
+float SessionActorStage::moveSpeed() const { return session_.start().moveSpeed; }
+
+std::optional<OptionValues> SessionActorStage::optionValue(int32_t id) const {
+  if (!session_.playerInfo) return std::nullopt;
+  return session_.playerInfo->getOptionValue(id);
+}
+
+float SessionActorStage::passiveValue(int32_t id) const {
+  return session_.playerInfo ? session_.playerInfo->getPassiveValue(id) : 0.0f;
+}
+
+// The layered sprite and skeletal renderers come with the renderer work; until then every
+// actor gets the neutral one, which draws nothing and keeps the clip name.
+std::unique_ptr<ActorRenderer> SessionActorStage::makeRenderer(const SOTable::CharacterInfo&,
+                                                               std::string_view, Direction) {
+  return std::make_unique<ActorRenderer>();
+}
+
+float SessionActorStage::random01() { return session_.stageWorld().engine.random.Value(); }
+float SessionActorStage::dnaCritical() const { return session_.start().critical; }
+
+float SessionActorStage::playerAttack() const {
+  UnitManager* units = session_.unitmanager.get();
+  if (!units || units->actors().empty()) return 0.0f;
+  return units->actors()[0].getAttk();
+}
+
+engine::Vector3 SessionActorStage::cameraPosition() const { return session_.cameraPosition; }
+
+// Effects, damage numbers and the damage totals arrive with the effect pool and the HUD's
+// damage layouts; until then they show nothing.
+void SessionActorStage::playEffect(std::string_view, engine::Vector3, float) {}
+void SessionActorStage::showDamageNumber(engine::Vector3, EDamageFxType, std::string_view, engine::Color) {}
+void SessionActorStage::CalculateDamage(int32_t, float) {}
+
+void SessionActorStage::lockArena() {
+  if (session_.waveGenerator) session_.waveGenerator->lockArena();
+}
+
+std::unique_ptr<Actor> SessionActorStage::createActor(std::string_view className) {
+  const auto& classes = session_.parts().actorClasses;
+  auto it = classes.find(className);
+  if (it == classes.end() || !it->second) {
+    engine::log::warning("stage: no actor class \"", className, "\"; nothing is spawned");
+    return nullptr;
+  }
+  std::unique_ptr<Actor> actor = it->second();
+  if (actor) actor->attach(*this);
+  return actor;
+}
+
+Actor& SessionActorStage::insertActor(std::unique_ptr<Actor> actor) {
+  return session_.unitmanager->insertActor(std::move(actor));
+}

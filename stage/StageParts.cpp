@@ -1,0 +1,71 @@
+#include "stage/StageParts.h"
+
+#include "actors/Actor.h"
+#include "actors/Pet.h"
+
+namespace {
+
+class QuietInput final : public IStageInput {
+ public:
+  void init() override {}
+  void preprocess() override {}
+  void postprocess() override {}
+  void release() override {}
+};
+
+class QuietHud final : public IStageScreen {
+ public:
+  void setLevelupCount(int) override {}
+  void OnSkillSelect(IngamePlayerInfo&) override {}
+  void SetIcons() override {}
+  void Display(const IngamePlayerInfo&) override {}
+  void SetTime(float) override {}
+  void playIntro() override {}
+  void setCoverColor(engine::Color) override {}
+  void OnSkillGet(IngamePlayerInfo&) override {}
+  bool skillGetAnimationShowing() const override { return false; }
+  std::string skillGetAnimationState() const override { return {}; }
+  double skillGetAnimationTime() const override { return 0.0; }
+  int skillGetCount() const override { return 0; }
+  void endSkillGetAnimation() override {}
+  void SetReward(const S_ClearStage&) override {}
+  void SetReward(const S_FailStage&) override {}
+  void release() override {}
+};
+
+// Keeps the stage clock and the spawn sides; spawns nothing.
+class QuietWaves final : public IStageWaves {
+ public:
+  void process(float delta) override { elapsed_ += delta; }
+  float ElapsedTime() const override { return elapsed_; }
+  std::array<int32_t, 4>& waveDirection() override { return sides_; }
+  void lockArena() override {}
+
+ private:
+  float elapsed_ = 0.0f;
+  std::array<int32_t, 4> sides_{0, 1, 2, 3};
+};
+
+class QuietScript final : public IStageScript {
+ public:
+  void process() override {}
+};
+
+// The player until the player's own class exists: an actor of the player's kind.
+class StandInPlayer final : public Actor {
+ public:
+  StandInPlayer() : Actor(Kind::Player) { team = Team::TEAM_A; }
+};
+
+}  // namespace
+
+StageParts StageParts::withStandIns() const {
+  StageParts p = *this;
+  if (!p.makeInput) p.makeInput = [] { return std::make_unique<QuietInput>(); };
+  if (!p.makeHud) p.makeHud = [] { return std::make_unique<QuietHud>(); };
+  if (!p.makeWaves) p.makeWaves = [](const std::string&) { return std::make_unique<QuietWaves>(); };
+  if (!p.makeScript) p.makeScript = [](const std::string&) { return std::make_unique<QuietScript>(); };
+  if (!p.makePlayer) p.makePlayer = [] { return std::make_unique<StandInPlayer>(); };
+  if (!p.makePet) p.makePet = [] { return std::make_unique<Pet>(); };
+  return p;
+}

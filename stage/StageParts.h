@@ -1,0 +1,166 @@
+#pragma once
+// What the stage mode and its session call of the parts built around them: the input
+// control, the camera rig, the stage HUD, the wave generator, the tutorial script and the
+// application (layouts, sound, requests, texts, the pointer). The program passes the real
+// ones (or stand-ins while a part is not there yet); tests pass recording fakes.
+//
+//   StageParts parts;
+//   parts.makeHud = [] { return std::make_unique<MyHud>(); };
+//   parts.makeWaves = [&](const std::string& file) { return std::make_unique<MyWaves>(file); };
+//   gamemode mode(StageWorld{engine, data, shell, camera, playerState}, std::move(parts), start);
+//
+// Every factory may be left empty: that part is then a silent stand-in (see StageParts.cpp),
+// so a stage always loads.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Vector3.h"
+#include "stage/ScrollLimits.h"
+#include "stage/StageLinks.h"
+
+class Actor;
+class IStageScreens;
+class IngamePlayerInfo;
+struct S_ClearStage;
+struct S_FailStage;
+struct S_PlayStage;
+struct S_PlayChallenge;
+
+// The joystick and keys.
+class IStageInput {
+ public:
+  virtual ~IStageInput() = default;
+  virtual void init() = 0;
+  virtual void preprocess() = 0;   // before the game logic: keys and pad into the axis
+  virtual void postprocess() = 0;  // after it: key states advance
+  virtual void release() = 0;
+};
+
+// The camera rig (one per program): its position, the view's ground corners and the limits
+// the ground writes.
+class IStageCamera {
+ public:
+  virtual ~IStageCamera() = default;
+  virtual engine::Vector3 position() const = 0;
+  virtual void setPosition(engine::Vector3 p) = 0;
+  // Recomputes the four ground corners of the view for the rig where it stands now.
+  virtual GroundCorners RefreshWorldCorners() = 0;
+  // The corners as last refreshed.
+  virtual GroundCorners worldCorners() const = 0;
+  virtual ScrollLimits& limits() = 0;
+};
+
+// The stage HUD, as the mode and the session drive it. The level-up count and the skill
+// choice come from IStageHud, which the progression calls.
+class IStageScreen : public IStageHud {
+ public:
+  // Filled by the stage mode while it loads; the HUD invokes them.
+  std::function<void()> Pause;
+  std::function<void()> Resume;
+
+  virtual void SetIcons() = 0;
+  virtual void Display(const IngamePlayerInfo& info) = 0;
+  virtual void SetTime(float seconds) = 0;
+  // The HUD intro clip ("mainuiintro") from time 0.
+  virtual void playIntro() = 0;
+  // The full-screen cover image of the bomb flash.
+  virtual void setCoverColor(engine::Color c) = 0;
+  // Opens one skill box (pauses through Pause).
+  virtual void OnSkillGet(IngamePlayerInfo& info) = 0;
+  // The open box's presentation: whether its animation is set and its object active, the
+  // animation's current state name, when it opened (real time) and its draw 0, 1 or 2.
+  virtual bool skillGetAnimationShowing() const = 0;
+  virtual std::string skillGetAnimationState() const = 0;
+  virtual double skillGetAnimationTime() const = 0;
+  virtual int skillGetCount() const = 0;
+  // Hides the animation's object, forgets it and shows the box's window.
+  virtual void endSkillGetAnimation() = 0;
+  // The result screens.
+  virtual void SetReward(const S_ClearStage& packet) = 0;
+  virtual void SetReward(const S_FailStage& packet) = 0;
+  virtual void release() = 0;
+};
+
+// The wave generator.
+class IStageWaves {
+ public:
+  virtual ~IStageWaves() = default;
+  virtual void process(float delta) = 0;
+  // The stage clock: stands still while paused, in a boss fight and in a scripted walk.
+  virtual float ElapsedTime() const = 0;
+  // Spawn sides: four slots of 0 left, 1 right, 2 top, 3 bottom, or -1.
+  virtual std::array<int32_t, 4>& waveDirection() = 0;
+  // Keeps the boss arena closed (a phased boss).
+  virtual void lockArena() = 0;
+  // The generator's actions; the mode adds its handlers to what they hold.
+  std::vector<std::function<void()>> OnWarning;
+  std::vector<std::function<void()>> OnBoss;
+  std::vector<std::function<void()>> OnStageClear;
+};
+
+// The tutorial script interpreter, one frame per call.
+class IStageScript {
+ public:
+  virtual ~IStageScript() = default;
+  virtual void process() = 0;
+};
+
+// The application as a stage sees it.
+class IStageShell {
+ public:
+  virtual ~IStageShell() = default;
+  // The UI root's child "LoadingBack".
+  virtual void showLoadingBack(bool shown) = 0;
+  // A layout under the UI root, or under its child `parent` when given; empty (logged by
+  // the loader) when it is missing.
+  virtual engine::Handle<engine::GameObject> loadLayout(const std::string& path,
+                                                         const std::string& parent = {}) = 0;
+  virtual void destroyAfter(engine::Handle<engine::GameObject> object, float seconds) = 0;
+  virtual void playOneShot(const std::string& name, engine::Vector3 at, bool stop, float pitch) = 0;
+  virtual void playBgm(const std::string& name) = 0;
+  virtual engine::Vector3 mainCameraPosition() const = 0;
+  // Asks the server for the DNA values; the stage does not wait for the answer.
+  virtual void requestDna() = 0;
+  virtual std::string localize(const std::string& key) const = 0;
+  // The primary pointer button is down.
+  virtual bool pointerHeld() const = 0;
+  // Where the stage answers find the result screens; the stage mode hands in a weak
+  // pointer that expires when it is released.
+  virtual void setStageScreens(std::weak_ptr<IStageScreens> screens) = 0;
+};
+
+// The server's stage start and the player state a session reads when it is made.
+struct StageStart {
+  int32_t stageLevel = 0;
+  int32_t difficulty = 0;   // EDifficulty: 0 normal, 3 or more the disaster waves and fog
+  int32_t playerStep = -1;  // the new-user step: 1 is the first tutorial stage
+  std::shared_ptr<const S_PlayStage> stagePacket;          // normal stages
+  std::shared_ptr<const S_PlayChallenge> challengePacket;  // challenges
+  float skillPlus = 0.0f;    // DNA: a free skill pick at the start when above 0
+  float moveSpeed = 0.0f;    // DNA
+  float critical = 0.0f;     // DNA
+};
+
+// Factories of the parts a session makes. Empty ones make silent stand-ins.
+struct StageParts {
+  std::function<std::unique_ptr<IStageInput>()> makeInput;
+  std::function<std::unique_ptr<IStageScreen>()> makeHud;
+  std::function<std::unique_ptr<IStageWaves>(const std::string& waveFile)> makeWaves;
+  std::function<std::unique_ptr<IStageScript>(const std::string& name)> makeScript;
+  std::function<std::unique_ptr<Actor>()> makePlayer;
+  std::function<std::unique_ptr<Actor>()> makePet;
+  // Actor classes by the name a character row's Pattern gives.
+  std::map<std::string, std::function<std::unique_ptr<Actor>()>, std::less<>> actorClasses;
+
+  // The same factories with every empty one filled by its stand-in.
+  StageParts withStandIns() const;
+};

@@ -1,0 +1,242 @@
+#include "stage/gamemode.h"
+
+#include "actors/Actor.h"
+#include "core/tables/datamanager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "net/messages/StageMessages.h"
+
+// The result screens as the stage answers reach them, while the stage runs.
+class gamemode::Screens final : public IStageScreens {
+ public:
+  explicit Screens(gamemode& mode) : mode_(mode) {}
+  void OnStageClearRewardOneParam(const S_ClearStage& packet) override {
+    if (IStageScreen* hud = mode_.hud()) hud->SetReward(packet);
+  }
+  void OnStageFailRewardOneParam(const S_FailStage& packet) override {
+    if (IStageScreen* hud = mode_.hud()) hud->SetReward(packet);
+  }
+
+ private:
+  gamemode& mode_;
+};
+
+engine::Vector3 clampRigToLimits(engine::Vector3 rig, const GroundCorners& corners, const ScrollLimits& limits) {
+  const engine::Vector3 farLeft = corners.c0, farRight = corners.c1, nearRight = corners.c2;
+  if (limits.isTopLimit && farLeft.z > limits.topLimit) rig.z -= farLeft.z - limits.topLimit;
+  if (limits.isBottomlimit && nearRight.z < limits.bottomLimit) rig.z -= nearRight.z - limits.bottomLimit;
+  if (limits.isLeftLimit && farLeft.x < limits.leftLimit) rig.x -= farLeft.x - limits.leftLimit;
+  if (limits.isRightLimit && farRight.x > limits.rightLimit) rig.x -= farRight.x - limits.rightLimit;
+  return rig;
+}
+
+gamemode::gamemode(StageWorld world, StageParts parts, StageStart start)
+    : world_(world), parts_(parts.withStandIns()), start_(std::move(start)) {}
+
+gamemode::~gamemode() {
+  if (!released_) release();
+}
+
+IStageScreen* gamemode::hud() const {
+  ingamemanager* s = session();
+  return s ? s->ingameUI.get() : nullptr;
+}
+
+void gamemode::init() {
+  world_.shell.showLoadingBack(true);
+  loadingObject = world_.shell.loadLayout("OutGameLoading/Loading_Indigate");
+  _isLoading = true;
+  world_.shell.requestDna();  // not awaited: step 3 reads whatever the player state holds then
+  loadingIndex_ = 0;
+}
+
+void gamemode::loadingupdate() {
+  if (released_ || !_isLoading) return;
+  switch (loadingIndex_) {
+    case 0:
+      loadSession();
+      break;
+    case 1:
+      loadActors();
+      break;
+    case 2:
+      if (const SOTable::StageInfo* row = world_.data.stages.GetStageInfo(start_.stageLevel))
+        world_.shell.playBgm(row->bgm);
+      else
+        engine::log::error("stage: no stage row ", start_.stageLevel, "; no music");
+      break;
+    case 3:
+      if (start_.skillPlus > 0.0f) hud()->OnSkillSelect(*inGameManager->playerInfo);
+      break;
+    case 4:
+      if (start_.playerStep == 1)
+        tutorialScript = parts_.makeScript("tutorial-" + std::to_string(start_.playerStep));
+      break;
+    default:
+      world_.shell.showLoadingBack(false);
+      if (loadingObject) world_.shell.destroyAfter(loadingObject, 0.1f);
+      loadingObject = {};
+      hud()->playIntro();
+      _isLoading = false;
+      return;  // the index stays at the last step
+  }
+  ++loadingIndex_;
+}
+
+void gamemode::loadSession() {
+  inGameManager = std::make_unique<ingamemanager>(world_, parts_, start_);
+  ingamemanager::setInstance(inGameManager.get());
+  inGameManager->init();
+  IStageScreen& ui = *inGameManager->ingameUI;
+  ui.SetIcons();
+  ui.Pause = [this] { OnPause(); };
+  ui.Resume = [this] { OnResume(); };
+  screens_ = std::make_shared<Screens>(*this);
+  world_.shell.setStageScreens(screens_);
+}
+
+bool gamemode::makePlayer() {
+  std::unique_ptr<Actor> player = parts_.makePlayer();
+  player->attach(inGameManager->actorStage());
+  if (!player->init(Point(128, 128), 1000, "idle", Direction::R)) return false;
+  player->team = Team::TEAM_A;
+  player->playerType = PlayerType::PLAYER;
+  temp = inGameManager->unitmanager->insertActor(std::move(player)).handle();
+  return true;
+}
+
+void gamemode::loadActors() {
+  if (!makePlayer()) engine::log::error("stage: the player could not be made; the stage runs without one");
+
+  std::unique_ptr<Actor> pet = parts_.makePet();
+  pet->attach(inGameManager->actorStage());
+  if (pet->init(engine::Vector3(-0.5f, 0.0f, 0.0f), 1100, "idle", Direction::R)) {
+    pet->playerType = PlayerType::PLAYER;  // the pet keeps its side
+    inGameManager->unitmanager->insertActor(std::move(pet));
+  } else {
+    engine::log::error("stage: the pet could not be made; the stage runs without one");
+  }
+
+  process = [this](float d) { gameProcess(d); };
+  gameStatus_ = GameStatus::None;
+  IStageWaves& waves = *inGameManager->waveGenerator;
+  waves.OnWarning.push_back([this] { OnWarning(); });
+  waves.OnBoss.push_back([this] { OnBoss(); });
+  waves.OnStageClear.push_back([this] { OnStageClear(); });
+  engine::log::error("TRANS:", world_.shell.localize("Start"));
+}
+
+void gamemode::update() {
+  if (released_ || _isLoading || !inGameManager) return;
+  ingamemanager& s = *inGameManager;
+
+  if (tutorialScript) tutorialScript->process();
+  const float delta = isPause_ ? 0.0f : world_.engine.clock.deltaTime();
+  s.inputcontrol->preprocess();
+  if (process) process(delta);
+  s.process(delta);
+  s.inputcontrol->postprocess();
+  moveCamera();
+  s.waveGenerator->process(delta);
+  s.ingameUI->SetTime(s.waveGenerator->ElapsedTime());
+
+  IngamePlayerInfo& info = *s.playerInfo;
+  if (info.tempexp > 0) {
+    info.addExp(info.tempexp);
+    const engine::Vector3 at = s.unitmanager->actors().empty() ? engine::Vector3::zero()
+                                                               : s.unitmanager->actors()[0].position;
+    world_.shell.playOneShot("baseitem", at, false, 1.0f);
+  }
+  if (info.tempGetSkill > 0 && !isPause_) {
+    s.ingameUI->OnSkillGet(info);
+    --info.tempGetSkill;
+  }
+  info.tempexp = 0;
+  endSkillBoxPresentation();
+}
+
+void gamemode::moveCamera() {
+  IStageCamera& rig = world_.camera;
+  rig.setPosition(inGameManager->cameraPosition);
+  const GroundCorners corners = rig.RefreshWorldCorners();
+  rig.setPosition(clampRigToLimits(rig.position(), corners, rig.limits()));
+}
+
+void gamemode::endSkillBoxPresentation() {
+  IStageScreen& ui = *inGameManager->ingameUI;
+  if (!ui.skillGetAnimationShowing()) return;
+  const bool ended = ui.skillGetAnimationState() == "End";
+  const double shown = world_.engine.clock.realtimeSinceStartup() - ui.skillGetAnimationTime();
+  const bool skipped = shown > kSkillBoxHoldSeconds && world_.shell.pointerHeld();
+  if (!ended && !skipped) return;
+  const std::string sound = "skillbox" + std::to_string(2 * ui.skillGetCount() + 1);
+  world_.shell.playOneShot(sound, world_.shell.mainCameraPosition(), true, 1.0f);
+  ui.endSkillGetAnimation();
+}
+
+void gamemode::setGameStatus(GameStatus status) {
+  gameStatus_ = status;
+  if (status == GameStatus::GameOver) {
+    if (inGameManager) inGameManager->inputcontrol->release();
+    lstGameOverTime = world_.engine.clock.realtimeSinceStartup();
+    process = [this](float d) { gameoverProcess(d); };
+  } else {
+    process = [this](float d) { gameProcess(d); };
+  }
+}
+
+void gamemode::gameoverProcess(float) {
+  if (!world_.shell.pointerHeld() || !inGameManager) return;
+  ingamemanager& s = *inGameManager;
+  s.unitmanager->release();
+  world_.camera.setPosition(engine::Vector3::zero());
+  s.inputcontrol->init();
+  if (!makePlayer()) engine::log::error("stage: the player could not be made again");
+  setGameStatus(GameStatus::None);
+}
+
+void gamemode::OnPause() {
+  isPause_ = true;
+  world_.engine.clock.timeScale = 0.0f;
+  engine::log::info("OnPause");
+}
+
+void gamemode::OnResume() {
+  isPause_ = false;
+  world_.engine.clock.timeScale = 1.0f;
+  engine::log::info("OnResume");
+}
+
+void gamemode::OnWarning() {
+  warningObject = world_.shell.loadLayout("Warning");
+  if (warningObject) world_.shell.destroyAfter(warningObject, 2.0f);
+  world_.shell.playOneShot("warning", world_.shell.mainCameraPosition(), false, 1.0f);
+}
+
+void gamemode::OnBoss() {
+  warningObject = world_.shell.loadLayout("Boss", "hud");
+  if (warningObject) world_.shell.destroyAfter(warningObject, 1.33f);
+}
+
+void gamemode::OnStageClear() {
+  if (stageClearHandler) stageClearHandler();
+}
+
+void gamemode::destroyNow(engine::Handle<engine::GameObject>& object) {
+  if (object) world_.shell.destroyAfter(object, 0.0f);
+  object = {};
+}
+
+void gamemode::release() {
+  destroyNow(loadingObject);
+  destroyNow(reviveObject);
+  destroyNow(gameOverObject);
+  destroyNow(stageClearObject);
+  screens_.reset();  // late stage answers skip their screen step from here
+  if (inGameManager) {
+    inGameManager->release();
+    inGameManager->cameraPosition = engine::Vector3::zero();
+  }
+  released_ = true;
+  OnResume();
+}

@@ -1,0 +1,250 @@
+#include "stage/ingamemanager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/tables/datamanager.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "stage/SessionAdapters.h"
+#include "net/messages/ChallengeMessages.h"
+#include "net/messages/StageMessages.h"
+#include "stage/WaveScript.h"
+
+namespace {
+
+// A table number by position, 0 (logged) when the row's array is too short.
+float challengeValue(const SOTable::StageInfo& row, size_t k) {
+  if (k < row.challenge.size()) return row.challenge[k];
+  engine::log::warning("stage: stage row ", row.id, " has ", row.challenge.size(),
+                       " challenge values; value ", k, " is taken as 0");
+  return 0.0f;
+}
+
+}  // namespace
+
+std::array<int32_t, 4> spawnSides(bool leftLimit, bool rightLimit, bool topLimit, bool bottomLimit) {
+  std::array<int32_t, 4> sides{0, 1, 2, 3};
+  // Left and right limits remove their own sides, top and bottom the opposite ones.
+  if (leftLimit) sides[0] = -1;
+  if (rightLimit) sides[1] = -1;
+  if (bottomLimit) sides[2] = -1;
+  if (topLimit) sides[3] = -1;
+  if (std::all_of(sides.begin(), sides.end(), [](int32_t s) { return s == -1; })) return sides;
+  // In place, so a value copied into one slot can be copied on in the same walk.
+  while (std::any_of(sides.begin(), sides.end(), [](int32_t s) { return s == -1; })) {
+    for (int k = 0; k < 4; ++k) {
+      if (sides[k] == -1) sides[k] = sides[(k + 3) % 4];
+    }
+  }
+  return sides;
+}
+
+std::vector<int32_t> goldAmounts(int32_t maxGold, float divisor, int count, engine::IRandom& random) {
+  std::vector<int32_t> amounts(static_cast<size_t>(std::max(count, 0)), 0);
+  if (maxGold <= 0) return amounts;
+  for (int32_t& a : amounts) {
+    const float r = random.Range(divisor - 0.8f, divisor + 0.8f);
+    a = static_cast<int32_t>(std::floor(static_cast<float>(maxGold) / r));
+  }
+  return amounts;
+}
+
+// The progression's view of the HUD, which the session makes after the progression.
+class ingamemanager::HudLink final : public IStageHud {
+ public:
+  explicit HudLink(ingamemanager& s) : s_(s) {}
+  void setLevelupCount(int count) override {
+    if (s_.ingameUI) s_.ingameUI->setLevelupCount(count);
+  }
+  void OnSkillSelect(IngamePlayerInfo& info) override {
+    if (s_.ingameUI) s_.ingameUI->OnSkillSelect(info);
+  }
+
+ private:
+  ingamemanager& s_;
+};
+
+ingamemanager::ingamemanager(StageWorld world, StageParts parts, StageStart start)
+    : world_(world),
+      parts_(parts.withStandIns()),
+      start_(std::move(start)),
+      actors_(std::make_unique<SessionActors>(*this)),
+      hudLink_(std::make_unique<HudLink>(*this)),
+      actorStage_(std::make_unique<SessionActorStage>(*this)) {}
+
+ingamemanager::~ingamemanager() {
+  release();
+  // The parts go before the adapters they were given.
+  waveGenerator.reset();
+  ingameUI.reset();
+  playerInfo.reset();
+  unitmanager.reset();
+  world.reset();
+}
+
+IActorStage& ingamemanager::actorStage() { return *actorStage_; }
+
+void ingamemanager::init() {
+  datamanager& data = world_.data;
+  engine::Engine& eng = world_.engine;
+
+  bombTime = -1.0f;
+
+  unitmanager = std::make_unique<UnitManager>();
+  inputcontrol = parts_.makeInput();
+  inputcontrol->init();
+
+  playerInfo = std::make_unique<IngamePlayerInfo>(
+      ProgressionTables{data.battleexpTable, data.skills, data.items}, eng.random, world_.playerState,
+      *actors_, *hudLink_);
+  playerInfo->setLevel(1);
+
+  ingameUI = parts_.makeHud();
+  ingameUI->Display(*playerInfo);
+
+  const SOTable::StageInfo* row = data.stages.GetStageInfo(start_.stageLevel);
+  fogSize = -1.0f;
+  if (!row) {
+    engine::log::error("stage: no stage row ", start_.stageLevel,
+                       "; the stage runs without waves and ground");
+  } else {
+    waveFile_ = row->WaveName;
+    if (start_.difficulty >= 3) {
+      fogSize = challengeValue(*row, 4);
+      playerSpeedDownRate = challengeValue(*row, 5);
+      waveFile_ = row->disaster;
+    }
+  }
+
+  if (row && !eng.resources.exists(WaveScript::kFolder + waveFile_)) {
+    engine::log::error("stage: no wave file \"", WaveScript::kFolder, waveFile_, "\" for stage ",
+                       start_.stageLevel, "; the stage runs without waves");
+  }
+  waveGenerator = parts_.makeWaves(waveFile_);
+
+  for (int k = 0; k < 3; ++k) {
+    const SOTable::ExpInfo* gem = data.exppointTable.GetExpInfo(k + 1);
+    if (!gem) engine::log::warning("stage: no exppoint row ", k + 1, "; that gem gives no experience");
+    boltExp[static_cast<size_t>(k)] = gem ? gem->Exp : 0;
+  }
+
+  meshmodels = std::make_unique<meshmodel>(eng.resources);
+  meshmodels->LoadAndCache("meshes/barricade", 1.0f);
+  meshmodels->LoadAndCache("meshes/itembox", 2.0f);
+
+  if (row && start_.difficulty >= 1) enemySpeedUpRate = challengeValue(*row, 0);
+  if (row && start_.difficulty >= 2) {
+    itemdroprateDown = challengeValue(*row, 1);
+    enemyHpUpRate = challengeValue(*row, 2);
+    enemyAttackUpRate = challengeValue(*row, 3);
+  }
+
+  if (row) loadGround(row->FileName);
+
+  const map* g = world.get();
+  waveGenerator->waveDirection() =
+      g ? spawnSides(g->isLeftlimit, g->isRightlimit, g->isToplimit, g->isBottomlimit)
+        : spawnSides(false, false, false, false);
+
+  if (start_.difficulty != 0)
+    ChallengeInformationInit();
+  else
+    gameInfomationInit();
+}
+
+void ingamemanager::loadGround(const std::string& fileName) {
+  world = std::make_unique<map>(world_.engine, fileName, &world_.camera.limits());
+  mainLight = world->mainLight();
+}
+
+void ingamemanager::gameInfomationInit() {
+  if (start_.playerStep >= 0) return;  // the tutorial has no revives, box gold or drops
+  const S_PlayStage* packet = start_.stagePacket.get();
+  if (!packet) {
+    engine::log::error("stage: no stage-start answer kept; no revives, box gold or drops");
+    return;
+  }
+  RemainRevival = packet->remainRevival;
+  RemainAd = packet->remainAd;
+  RevivalCoinCost = packet->costRevivalCoin;
+  RevivalGemCost = packet->costGem;
+
+  int32_t maxGold = packet->skillboxMaxGold;
+  if (maxGold < 0) {
+    engine::log::warning("stage: skill-box gold maximum ", maxGold, " is below 0; taken as 0");
+    maxGold = 0;
+  }
+  engine::IRandom& random = world_.engine.random;
+  skillGetGold = goldAmounts(maxGold, 10.0f, kSkillGoldCount, random);
+  playerInfo->boxFormGold = goldAmounts(maxGold, 1800.0f, kBoxGoldCount, random);
+
+  playerInfo->dropGoldRate = packet->dropGoldRate;
+  playerInfo->dropEquipMax = packet->dropEquipMax;
+  playerInfo->dropEquipRate = packet->dropEquipRate;
+  playerInfo->dropScrollMax = packet->dropScrollMax;
+  playerInfo->dropScrollRate = packet->dropScrollRate;
+}
+
+void ingamemanager::ChallengeInformationInit() {
+  skillGetGold.reset();  // skill boxes give no gold, and nothing drops
+  const S_PlayChallenge* packet = start_.challengePacket.get();
+  if (!packet) {
+    engine::log::error("stage: no challenge-start answer kept; no revives");
+    return;
+  }
+  RemainRevival = packet->remainRevival;
+  RemainAd = packet->remainAd;
+  RevivalCoinCost = packet->costRevivalCoin;
+  RevivalGemCost = packet->costGem;
+}
+
+void ingamemanager::process(float delta) {
+  if (released_) return;
+  if (world) {
+    const GroundCorners view = world_.camera.worldCorners();
+    world->ProcessScroll(view);
+    world->Render();
+  }
+  if (unitmanager) {
+    const GroundCorners c = world_.camera.worldCorners();
+    unitmanager->viewCorners = {c.c0, c.c1, c.c2, c.c3};
+    unitmanager->ProcessActor(delta);
+  }
+  if (ingameUI && playerInfo) ingameUI->Display(*playerInfo);
+
+  if (bombTime >= 0.0f) {
+    bombTime = std::min(bombTime + delta, 1.0f);
+    const float a = std::clamp(world_.data.bombCurveData.curve.Evaluate(bombTime), 0.0f, 1.0f);
+    if (ingameUI) ingameUI->setCoverColor(engine::Color(1.0f, 1.0f, 1.0f, a));
+    if (bombTime >= 1.0f) bombTime = -1.0f;
+  }
+}
+
+void ingamemanager::release() {
+  if (released_) return;
+  released_ = true;
+  if (current_ == this) current_ = nullptr;
+  if (unitmanager) unitmanager->release();
+  if (ingameUI) ingameUI->release();
+  if (inputcontrol) inputcontrol->release();
+  if (world) world->release();
+  mainLight = {};
+}
+
+std::array<std::string, 3> ingamemanager::SetMixer(engine::AudioMixer* mixer, float master, float bgm,
+                                                   float fx) {
+  if (mixer) {
+    mixer->setGroupVolumeDb(engine::MixerGroup::Master, master);
+    mixer->setGroupVolumeDb(engine::MixerGroup::Music, bgm);
+    mixer->setGroupVolumeDb(engine::MixerGroup::Effects, fx);
+  }
+  auto label = [](const char* prefix, float v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s%.1f dB", prefix, static_cast<double>(v));
+    return std::string(buf);
+  };
+  return {label("M ", master), label("BG ", bgm), label("FX ", fx)};
+}

@@ -1,0 +1,322 @@
+#pragma once
+// Recording fakes of the parts around a stage (input, camera rig, HUD, waves, tutorial
+// script, the application) writing into one shared list of calls, and a fixture with an
+// engine, hand-made tables (stages 1 and 2, the gems, the hero and the pet, two levels) and
+// the stage mode's or session's world.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/tables/datamanager.h"
+#include "engine/core/Engine.h"
+#include "net/messages/ChallengeMessages.h"
+#include "net/messages/StageMessages.h"
+#include "stage/IngamePlayerInfo.h"
+#include "stage/StageParts.h"
+#include "stage/ingamemanager.h"
+#include "tests/stage/ProgressionFakes.h"
+
+namespace stagefake {
+
+using Calls = std::vector<std::string>;
+
+inline bool has(const Calls& calls, const std::string& what) {
+  return std::find(calls.begin(), calls.end(), what) != calls.end();
+}
+inline int count(const Calls& calls, const std::string& what) {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), what));
+}
+
+class Input final : public IStageInput {
+ public:
+  explicit Input(Calls& c) : c_(c) {}
+  void init() override { c_.push_back("input.init"); }
+  void preprocess() override { c_.push_back("input.pre"); }
+  void postprocess() override { c_.push_back("input.post"); }
+  void release() override { c_.push_back("input.release"); }
+
+ private:
+  Calls& c_;
+};
+
+// The view's corners are the rig's position plus fixed offsets: a view 10 wide and 20 deep.
+class Camera final : public IStageCamera {
+ public:
+  explicit Camera(Calls& c) : c_(c) {}
+  engine::Vector3 pos;
+  ScrollLimits lim;
+  GroundCorners last;
+  static GroundCorners around(engine::Vector3 p) {
+    return {{p.x - 5, 0, p.z + 10}, {p.x + 5, 0, p.z + 10}, {p.x + 5, 0, p.z - 10}, {p.x - 5, 0, p.z - 10}};
+  }
+  engine::Vector3 position() const override { return pos; }
+  void setPosition(engine::Vector3 p) override {
+    c_.push_back("camera.set");
+    pos = p;
+  }
+  GroundCorners RefreshWorldCorners() override {
+    c_.push_back("camera.corners");
+    last = around(pos);
+    return last;
+  }
+  GroundCorners worldCorners() const override { return last; }
+  ScrollLimits& limits() override { return lim; }
+
+ private:
+  Calls& c_;
+};
+
+// A HUD whose skill choice and box pause the stage as the real one does, when asked to.
+class Hud final : public IStageScreen {
+ public:
+  explicit Hud(Calls& c) : c_(c) {}
+  bool pausesOnBox = true;
+  bool showing = false;
+  std::string state = "Open";
+  double openedAt = 0.0;
+  int drawCount = 1;
+  std::vector<engine::Color> covers;
+  std::vector<float> times;
+  int releases = 0;
+  int clearRewards = 0, failRewards = 0;
+
+  void setLevelupCount(int) override {}
+  void OnSkillSelect(IngamePlayerInfo&) override { c_.push_back("hud.skillSelect"); }
+  void SetIcons() override { c_.push_back("hud.icons"); }
+  void Display(const IngamePlayerInfo&) override { c_.push_back("hud.display"); }
+  void SetTime(float s) override {
+    c_.push_back("hud.time");
+    times.push_back(s);
+  }
+  void playIntro() override { c_.push_back("hud.intro"); }
+  void setCoverColor(engine::Color col) override { covers.push_back(col); }
+  void OnSkillGet(IngamePlayerInfo&) override {
+    c_.push_back("hud.skillGet");
+    if (pausesOnBox && Pause) Pause();
+  }
+  bool skillGetAnimationShowing() const override { return showing; }
+  std::string skillGetAnimationState() const override { return state; }
+  double skillGetAnimationTime() const override { return openedAt; }
+  int skillGetCount() const override { return drawCount; }
+  void endSkillGetAnimation() override {
+    c_.push_back("hud.boxEnd");
+    showing = false;
+  }
+  void SetReward(const S_ClearStage&) override { ++clearRewards; }
+  void SetReward(const S_FailStage&) override { ++failRewards; }
+  void release() override {
+    c_.push_back("hud.release");
+    ++releases;
+  }
+
+ private:
+  Calls& c_;
+};
+
+class Waves final : public IStageWaves {
+ public:
+  Waves(Calls& c, std::string file) : file(std::move(file)), c_(c) {}
+  std::string file;
+  std::vector<float> deltas;
+  float elapsed = 0.0f;
+  std::array<int32_t, 4> sides{0, 1, 2, 3};
+  void process(float delta) override {
+    c_.push_back("waves.process");
+    deltas.push_back(delta);
+    elapsed += delta;
+  }
+  float ElapsedTime() const override { return elapsed; }
+  std::array<int32_t, 4>& waveDirection() override { return sides; }
+  void lockArena() override { c_.push_back("waves.lock"); }
+
+ private:
+  Calls& c_;
+};
+
+class Script final : public IStageScript {
+ public:
+  explicit Script(Calls& c) : c_(c) {}
+  void process() override { c_.push_back("script"); }
+
+ private:
+  Calls& c_;
+};
+
+struct Sound {
+  std::string name;
+  engine::Vector3 at;
+  bool stop;
+  float pitch;
+};
+
+struct Layout {
+  std::string path, parent;
+  engine::Handle<engine::GameObject> object;
+};
+
+class Shell final : public IStageShell {
+ public:
+  Shell(Calls& c, engine::Engine& eng) : c_(c), eng_(eng) {}
+  std::vector<Sound> sounds;
+  std::vector<Layout> layouts;
+  std::vector<std::pair<std::string, float>> destroyed;  // object name, delay
+  std::vector<std::string> music;
+  std::vector<bool> loadingBack;
+  int dnaRequests = 0;
+  bool held = false;
+  engine::Vector3 mainCamera{1, 2, 3};
+  std::weak_ptr<IStageScreens> screens;
+
+  void showLoadingBack(bool shown) override {
+    c_.push_back(shown ? "shell.loadingBack.show" : "shell.loadingBack.hide");
+    loadingBack.push_back(shown);
+  }
+  engine::Handle<engine::GameObject> loadLayout(const std::string& path, const std::string& parent) override {
+    c_.push_back("shell.layout " + path);
+    engine::GameObject* o = eng_.scene.CreateObject(path);
+    layouts.push_back({path, parent, engine::Handle<engine::GameObject>(o)});
+    return engine::Handle<engine::GameObject>(o);
+  }
+  void destroyAfter(engine::Handle<engine::GameObject> object, float seconds) override {
+    destroyed.emplace_back(object ? object->name() : std::string("?"), seconds);
+  }
+  void playOneShot(const std::string& name, engine::Vector3 at, bool stop, float pitch) override {
+    c_.push_back("shell.sound " + name);
+    sounds.push_back({name, at, stop, pitch});
+  }
+  void playBgm(const std::string& name) override {
+    c_.push_back("shell.bgm " + name);
+    music.push_back(name);
+  }
+  engine::Vector3 mainCameraPosition() const override { return mainCamera; }
+  void requestDna() override {
+    c_.push_back("shell.dna");
+    ++dnaRequests;
+  }
+  std::string localize(const std::string& key) const override { return "<" + key + ">"; }
+  bool pointerHeld() const override { return held; }
+  void setStageScreens(std::weak_ptr<IStageScreens> s) override { screens = std::move(s); }
+
+ private:
+  Calls& c_;
+  engine::Engine& eng_;
+};
+
+// Recording factories; the last part each made is kept for the test to look at.
+struct Parts {
+  Calls& calls;
+  Input* input = nullptr;
+  Hud* hud = nullptr;
+  Waves* waves = nullptr;
+  std::vector<std::string> scripts;
+  bool hudPausesOnBox = true;
+
+  StageParts make() {
+    StageParts p;
+    p.makeInput = [this] {
+      auto i = std::make_unique<Input>(calls);
+      input = i.get();
+      return i;
+    };
+    p.makeHud = [this] {
+      auto h = std::make_unique<Hud>(calls);
+      h->pausesOnBox = hudPausesOnBox;
+      hud = h.get();
+      return h;
+    };
+    p.makeWaves = [this](const std::string& file) {
+      calls.push_back("waves.make " + file);
+      auto w = std::make_unique<Waves>(calls, file);
+      waves = w.get();
+      return w;
+    };
+    p.makeScript = [this](const std::string& name) {
+      scripts.push_back(name);
+      return std::make_unique<Script>(calls);
+    };
+    return p;
+  }
+};
+
+inline SOTable::StageInfo stageRow(int32_t id) {
+  SOTable::StageInfo row;
+  row.id = id;
+  row.FileName = "no_such_piece";
+  row.WaveName = "wave_" + std::to_string(id);
+  row.disaster = "disaster_" + std::to_string(id);
+  row.bgm = "bgm_" + std::to_string(id);
+  row.challenge = {0.1f, 0.2f, 0.3f, 0.4f, 5.0f, 0.6f};
+  return row;
+}
+
+// An engine over an empty temporary folder, the tables and the world's parts.
+class StageTest : public ::testing::Test {
+ protected:
+  StageTest()
+      : folder_(makeFolder()),
+        eng_({.resourcesRoot = folder_, .seed = 1}),
+        data_(eng_.resources, nullptr),
+        shell_(calls_, eng_),
+        camera_(calls_),
+        parts_{calls_} {
+    data_.stages.setItems({stageRow(1), stageRow(2)});
+    std::vector<SOTable::ExpInfo> gems(3);
+    for (int k = 0; k < 3; ++k) {
+      gems[k].index = k + 1;
+      gems[k].Exp = 10 * (k + 1);
+    }
+    data_.exppointTable.setItems(gems);
+    SOTable::CharacterInfo hero, pet;
+    hero.id = 1000;
+    hero.Hp = 400;
+    pet.id = 1100;
+    pet.Hp = 1;
+    data_.characters.setItems({hero, pet});
+    std::vector<SOTable::BattleExp> levels(3);
+    for (int k = 0; k < 3; ++k) {
+      levels[k].Level = k + 1;
+      levels[k].Exp = 1000;
+      levels[k].ExpRate = {0, 0, 0};
+    }
+    data_.battleexpTable.setItems(levels);
+    start_.stageLevel = 1;
+    start_.stagePacket = std::make_shared<S_PlayStage>();
+  }
+  ~StageTest() override {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  StageWorld world() { return StageWorld{eng_, data_, shell_, camera_, playerState_}; }
+
+  static std::filesystem::path makeFolder() {
+    static int n = 0;
+    auto dir = std::filesystem::temp_directory_path() /
+               ("stage-test-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
+    std::filesystem::create_directories(dir / "waves");
+    // Stage 1's scripts exist, stage 2's do not.
+    std::ofstream(dir / "waves" / "wave_1.txt") << "DELAY,1\n";
+    std::ofstream(dir / "waves" / "disaster_1.txt") << "DELAY,1\n";
+    return dir;
+  }
+
+  std::filesystem::path folder_;
+  engine::Engine eng_;
+  datamanager data_;
+  Calls calls_;
+  Shell shell_;
+  Camera camera_;
+  FakePlayerState playerState_;
+  Parts parts_;
+  StageStart start_;
+};
+
+}  // namespace stagefake

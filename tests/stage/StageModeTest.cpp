@@ -1,0 +1,392 @@
+// The stage mode: six loading steps one a frame, the stage loop's order, pause, queued
+// experience and skill boxes, the skill box's end, the camera's edge clamps, the warning and
+// boss banners, the game-over status and release.
+
+#include <gtest/gtest.h>
+
+#include "actors/Actor.h"
+#include "engine/core/Log.h"
+#include "stage/gamemode.h"
+#include "tests/stage/StageFakes.h"
+
+namespace {
+
+using stagefake::Calls;
+using stagefake::StageTest;
+
+class ModeTest : public StageTest {
+ protected:
+  std::unique_ptr<gamemode> mode() { return std::make_unique<gamemode>(world(), parts_.make(), start_); }
+  // init and the six loading frames; the engine's clock ticks a 60th each frame.
+  std::unique_ptr<gamemode> loaded() {
+    auto m = mode();
+    m->init();
+    while (m->isLoading()) frame(*m);
+    calls_.clear();
+    return m;
+  }
+  // One frame as the driver runs it.
+  void frame(gamemode& m) {
+    eng_.clock.tick(1.0f / 60);
+    if (m.isLoading())
+      m.loadingupdate();
+    else
+      m.update();
+  }
+  // The calls of the loop itself, without the shell's and HUD's queries.
+  static Calls since(const Calls& all, size_t from) { return Calls(all.begin() + static_cast<long>(from), all.end()); }
+};
+
+TEST_F(ModeTest, LoadsInSixFramesAndRunsNothingOfTheLoopBefore) {
+  auto m = mode();
+  m->init();
+  EXPECT_TRUE(m->isLoading());
+  EXPECT_EQ(calls_, (Calls{"shell.loadingBack.show", "shell.layout OutGameLoading/Loading_Indigate", "shell.dna"}));
+
+  // What each frame adds; the loop's own steps never appear while loading.
+  const std::vector<Calls> perFrame = {
+      {"input.init", "hud.display", "waves.make wave_1", "hud.icons"},
+      {},
+      {"shell.bgm bgm_1"},
+      {},
+      {},
+      {"shell.loadingBack.hide", "hud.intro"},
+  };
+  for (size_t f = 0; f < perFrame.size(); ++f) {
+    SCOPED_TRACE(f);
+    ASSERT_TRUE(m->isLoading());
+    const size_t before = calls_.size();
+    m->update();  // a driver that calls update too early changes nothing
+    EXPECT_EQ(calls_.size(), before);
+    m->loadingupdate();
+    EXPECT_EQ(since(calls_, before), perFrame[f]);
+    if (f >= 1) {
+      // The player and the pet exist from step 1, registered first and second.
+      const auto& actors = m->session()->unitmanager->actors();
+      ASSERT_EQ(actors.size(), 2u);
+      EXPECT_EQ(actors[0]._id, 1000);
+      EXPECT_EQ(actors[0].team, Team::TEAM_A);
+      EXPECT_EQ(actors[0].playerType, PlayerType::PLAYER);
+      EXPECT_EQ(m->player(), &actors[0]);
+      EXPECT_EQ(actors[1]._id, 1100);
+      EXPECT_TRUE(actors[1].isPet());
+      EXPECT_EQ(actors[1].team, Team::TEAM_A);
+      EXPECT_EQ(actors[1].playerType, PlayerType::PLAYER);
+      EXPECT_FLOAT_EQ(actors[1].position.x, -0.5f);
+    }
+  }
+  EXPECT_FALSE(m->isLoading());
+  EXPECT_EQ(m->loadingIndex(), 5);
+  ASSERT_FALSE(shell_.destroyed.empty());
+  EXPECT_EQ(shell_.destroyed.back(), (std::pair<std::string, float>{"OutGameLoading/Loading_Indigate", 0.1f}));
+  EXPECT_FALSE(m->loadingObject);
+  m->loadingupdate();  // an extra call after loading does nothing
+  EXPECT_EQ(m->loadingIndex(), 5);
+}
+
+TEST_F(ModeTest, AFreeSkillPickAndTheTutorialScriptDependOnTheStart) {
+  struct Case {
+    float skillPlus;
+    int32_t playerStep;
+    int selects;
+    std::vector<std::string> scripts;
+  } cases[] = {
+      {0.0f, -1, 0, {}}, {0.5f, -1, 1, {}}, {3.0f, -1, 1, {}},
+      {0.0f, 0, 0, {}},  {0.0f, 1, 0, {"tutorial-1"}}, {0.0f, 2, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.skillPlus << " / " << c.playerStep);
+    start_.skillPlus = c.skillPlus;
+    start_.playerStep = c.playerStep;
+    parts_.scripts.clear();
+    calls_.clear();
+    auto m = mode();
+    m->init();
+    while (m->isLoading()) m->loadingupdate();
+    EXPECT_EQ(stagefake::count(calls_, "hud.skillSelect"), c.selects);
+    EXPECT_EQ(parts_.scripts, c.scripts);
+    calls_.clear();
+    m->update();
+    EXPECT_EQ(stagefake::count(calls_, "script"), c.scripts.empty() ? 0 : 1);
+  }
+}
+
+TEST_F(ModeTest, TheLoopRunsInItsFixedOrder) {
+  start_.playerStep = 1;  // with a tutorial script
+  auto m = loaded();
+  m->process = [this](float) { calls_.push_back("status"); };
+  m->session()->playerInfo->tempexp = 5;
+  m->session()->playerInfo->tempGetSkill = 1;
+  parts_.hud->showing = true;
+  parts_.hud->state = "End";
+  frame(*m);
+  EXPECT_EQ(calls_, (Calls{"script", "input.pre", "status", "hud.display", "input.post", "camera.set",
+                           "camera.corners", "camera.set", "waves.process", "hud.time", "shell.sound baseitem",
+                           "hud.skillGet", "shell.sound skillbox3", "hud.boxEnd"}));
+  EXPECT_EQ(m->session()->playerInfo->tempexp, 0);
+  EXPECT_EQ(m->session()->playerInfo->tempGetSkill, 0);
+  ASSERT_EQ(parts_.waves->deltas.size(), 1u);
+  EXPECT_FLOAT_EQ(parts_.waves->deltas[0], 1.0f / 60);
+  EXPECT_FLOAT_EQ(parts_.hud->times.back(), 1.0f / 60) << "the clock shows the waves' time";
+}
+
+TEST_F(ModeTest, PauseStopsTimeButTheLoopStillRuns) {
+  auto m = loaded();
+  IngamePlayerInfo& info = *m->session()->playerInfo;
+  parts_.hud->Pause();  // the pause button
+  EXPECT_TRUE(m->isPause());
+  EXPECT_FLOAT_EQ(eng_.clock.timeScale, 0.0f);
+  parts_.hud->Pause();  // pauses do not nest
+
+  info.tempexp = 40;
+  info.tempGetSkill = 2;
+  frame(*m);
+  EXPECT_TRUE(stagefake::has(calls_, "input.pre"));
+  EXPECT_TRUE(stagefake::has(calls_, "hud.time"));
+  ASSERT_EQ(parts_.waves->deltas.size(), 1u);
+  EXPECT_FLOAT_EQ(parts_.waves->deltas[0], 0.0f);
+  EXPECT_EQ(info.exp, 40) << "queued experience is applied while paused";
+  EXPECT_EQ(stagefake::count(calls_, "shell.sound baseitem"), 1);
+  EXPECT_EQ(info.tempGetSkill, 2) << "skill boxes wait for the stage to resume";
+  EXPECT_FALSE(stagefake::has(calls_, "hud.skillGet"));
+
+  parts_.hud->Resume();  // one resume ends both pauses
+  EXPECT_FALSE(m->isPause());
+  EXPECT_FLOAT_EQ(eng_.clock.timeScale, 1.0f);
+  frame(*m);
+  EXPECT_EQ(info.tempGetSkill, 1);
+}
+
+TEST_F(ModeTest, TwoExperiencePickupsInAFrameAreOneAddExpAndOneSound) {
+  auto m = loaded();
+  IngamePlayerInfo& info = *m->session()->playerInfo;
+  // With a half share on top, one call of 6 gives 9 and two calls of 3 give 4 + 4.
+  info.addExpRate = 0.5f;
+  info.tempexp += 3;
+  info.tempexp += 3;
+  frame(*m);
+  EXPECT_EQ(info.exp, 9);
+  ASSERT_EQ(stagefake::count(calls_, "shell.sound baseitem"), 1);
+  const stagefake::Sound& s = shell_.sounds.back();
+  EXPECT_EQ(s.name, "baseitem");
+  EXPECT_FALSE(s.stop);
+  EXPECT_FLOAT_EQ(s.pitch, 1.0f);
+  const engine::Vector3 at = m->player()->position;
+  EXPECT_FLOAT_EQ(s.at.x, at.x);
+  EXPECT_FLOAT_EQ(s.at.z, at.z);
+  calls_.clear();
+  frame(*m);
+  EXPECT_EQ(info.exp, 9);
+  EXPECT_FALSE(stagefake::has(calls_, "shell.sound baseitem")) << "nothing queued, nothing played";
+}
+
+TEST_F(ModeTest, ThreeSkillBoxesOpenOneAfterAnother) {
+  auto m = loaded();
+  IngamePlayerInfo& info = *m->session()->playerInfo;
+  info.tempGetSkill = 3;
+  for (int box = 0; box < 3; ++box) {
+    SCOPED_TRACE(box);
+    frame(*m);
+    EXPECT_EQ(stagefake::count(calls_, "hud.skillGet"), box + 1) << "one box opens, which pauses";
+    EXPECT_TRUE(m->isPause());
+    frame(*m);
+    frame(*m);
+    EXPECT_EQ(stagefake::count(calls_, "hud.skillGet"), box + 1) << "the next waits while this one is open";
+    parts_.hud->Resume();  // CLAIM
+  }
+  frame(*m);
+  EXPECT_EQ(stagefake::count(calls_, "hud.skillGet"), 3);
+  EXPECT_EQ(info.tempGetSkill, 0);
+}
+
+TEST_F(ModeTest, AtMostOneSkillBoxOpensPerFrame) {
+  parts_.hudPausesOnBox = false;
+  auto m = loaded();
+  m->session()->playerInfo->tempGetSkill = 2;
+  frame(*m);
+  EXPECT_EQ(stagefake::count(calls_, "hud.skillGet"), 1);
+  frame(*m);
+  EXPECT_EQ(stagefake::count(calls_, "hud.skillGet"), 2);
+}
+
+TEST_F(ModeTest, TheSkillBoxPresentationEndsAtEndOrAHoldAfterTwoSeconds) {
+  struct Case {
+    const char* state;
+    double shownFor;
+    bool held;
+    bool ends;
+  } cases[] = {
+      {"End", 0.1, false, true},   {"End", 5.0, true, true},    {"Open", 1.9, true, false},
+      {"Open", 2.1, true, true},   {"Open", 2.1, false, false}, {"Open", 30.0, false, false},
+  };
+  auto m = loaded();
+  for (int count : {0, 1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.state << " " << c.shownFor << " held " << c.held << " count " << count);
+      stagefake::Hud& hud = *parts_.hud;
+      hud.showing = true;
+      hud.state = c.state;
+      hud.drawCount = count;
+      shell_.held = c.held;
+      shell_.sounds.clear();
+      eng_.clock.tick(0.0f);
+      // The update's frame ticks another 60th; the box opened shownFor before that.
+      hud.openedAt = eng_.clock.realtimeSinceStartup() + 1.0 / 60 - c.shownFor;
+      calls_.clear();
+      frame(*m);
+      EXPECT_EQ(stagefake::has(calls_, "hud.boxEnd"), c.ends);
+      EXPECT_EQ(hud.showing, !c.ends);
+      if (c.ends) {
+        ASSERT_EQ(shell_.sounds.size(), 1u);
+        EXPECT_EQ(shell_.sounds[0].name, "skillbox" + std::to_string(2 * count + 1));
+        EXPECT_TRUE(shell_.sounds[0].stop);
+        EXPECT_FLOAT_EQ(shell_.sounds[0].at.y, shell_.mainCamera.y);
+      } else {
+        EXPECT_TRUE(shell_.sounds.empty());
+      }
+    }
+  }
+  // Not showing: nothing is asked or ended.
+  parts_.hud->showing = false;
+  parts_.hud->state = "End";
+  calls_.clear();
+  frame(*m);
+  EXPECT_FALSE(stagefake::has(calls_, "hud.boxEnd"));
+}
+
+TEST(EdgeClamps, TheRigStopsAtEachLimitThatIsOn) {
+  // The view of a rig at p: x from p.x - 5 to p.x + 5, z from p.z - 10 to p.z + 10.
+  struct Case {
+    const char* name;
+    engine::Vector3 rig;
+    ScrollLimits limits;
+    engine::Vector3 expected;
+  } cases[] = {
+      {"no limits", {40, 0, 40}, {}, {40, 0, 40}},
+      {"top", {0, 0, 15}, {.isTopLimit = true, .topLimit = 20}, {0, 0, 10}},
+      {"top, inside", {0, 0, 5}, {.isTopLimit = true, .topLimit = 20}, {0, 0, 5}},
+      {"top, switched off", {0, 0, 15}, {.isTopLimit = false, .topLimit = 20}, {0, 0, 15}},
+      {"bottom", {0, 0, -15}, {.isBottomlimit = true, .bottomLimit = -20}, {0, 0, -10}},
+      {"left", {-18, 0, 0}, {.isLeftLimit = true, .leftLimit = -20}, {-15, 0, 0}},
+      {"right", {18, 0, 0}, {.isRightLimit = true, .rightLimit = 20}, {15, 0, 0}},
+      {"far-left corner", {-30, 0, 30},
+       {.isLeftLimit = true, .leftLimit = -20, .isTopLimit = true, .topLimit = 20}, {-15, 0, 10}},
+      {"near-right corner", {30, 0, -30},
+       {.isRightLimit = true, .rightLimit = 20, .isBottomlimit = true, .bottomLimit = -20}, {15, 0, -10}},
+      // A view wider than the ground: both sides move it, each from the corners before any move.
+      {"narrow ground", {0, 0, 0},
+       {.isLeftLimit = true, .leftLimit = -2, .isRightLimit = true, .rightLimit = 2}, {0, 0, 0}},
+      {"short ground", {0, 0, 1},
+       {.isTopLimit = true, .topLimit = 4, .isBottomlimit = true, .bottomLimit = -4}, {0, 0, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const engine::Vector3 got = clampRigToLimits(c.rig, stagefake::Camera::around(c.rig), c.limits);
+    EXPECT_FLOAT_EQ(got.x, c.expected.x);
+    EXPECT_FLOAT_EQ(got.y, c.expected.y);
+    EXPECT_FLOAT_EQ(got.z, c.expected.z);
+  }
+}
+
+TEST_F(ModeTest, TheCameraFollowsTheTargetAndOnlyTheRigIsClamped) {
+  auto m = loaded();
+  camera_.lim = {.isLeftLimit = true, .leftLimit = -20, .isTopLimit = true, .topLimit = 20};
+  m->session()->cameraPosition = {-30, 0, 25};
+  frame(*m);
+  EXPECT_FLOAT_EQ(camera_.pos.x, -15.0f);
+  EXPECT_FLOAT_EQ(camera_.pos.z, 10.0f);
+  EXPECT_FLOAT_EQ(m->session()->cameraPosition.x, -30.0f) << "the target keeps following the player";
+  EXPECT_FLOAT_EQ(m->session()->cameraPosition.z, 25.0f);
+}
+
+TEST_F(ModeTest, WarningAndBossBannersComeFromTheWaves) {
+  auto m = loaded();
+  for (auto& f : parts_.waves->OnWarning) f();
+  ASSERT_FALSE(shell_.layouts.empty());
+  EXPECT_EQ(shell_.layouts.back().path, "Warning");
+  EXPECT_EQ(shell_.layouts.back().parent, "");
+  EXPECT_EQ(m->warningObject, shell_.layouts.back().object);
+  EXPECT_EQ(shell_.destroyed.back(), (std::pair<std::string, float>{"Warning", 2.0f}));
+  ASSERT_FALSE(shell_.sounds.empty());
+  EXPECT_EQ(shell_.sounds.back().name, "warning");
+  EXPECT_FLOAT_EQ(shell_.sounds.back().at.z, shell_.mainCamera.z);
+
+  for (auto& f : parts_.waves->OnBoss) f();
+  EXPECT_EQ(shell_.layouts.back().path, "Boss");
+  EXPECT_EQ(shell_.layouts.back().parent, "hud");
+  EXPECT_EQ(shell_.destroyed.back(), (std::pair<std::string, float>{"Boss", 1.33f}));
+
+  int clears = 0;
+  m->stageClearHandler = [&] { ++clears; };
+  for (auto& f : parts_.waves->OnStageClear) f();
+  EXPECT_EQ(clears, 1);
+}
+
+TEST_F(ModeTest, GameOverWaitsForThePointerThenStartsAgain) {
+  auto m = loaded();
+  eng_.clock.tick(0.5f);
+  m->setGameStatus(gamemode::GameStatus::GameOver);
+  EXPECT_EQ(m->gameStatus(), gamemode::GameStatus::GameOver);
+  EXPECT_TRUE(stagefake::has(calls_, "input.release"));
+  EXPECT_DOUBLE_EQ(m->lstGameOverTime, eng_.clock.realtimeSinceStartup());
+  camera_.pos = {7, 0, 7};
+  frame(*m);
+  EXPECT_EQ(m->gameStatus(), gamemode::GameStatus::GameOver) << "waits for the pointer";
+  EXPECT_EQ(m->session()->unitmanager->actors().size(), 2u);
+
+  shell_.held = true;
+  calls_.clear();
+  frame(*m);
+  EXPECT_EQ(m->gameStatus(), gamemode::GameStatus::None);
+  const auto& actors = m->session()->unitmanager->actors();
+  ASSERT_EQ(actors.size(), 1u) << "every unit released, a new player made";
+  EXPECT_EQ(actors[0]._id, 1000);
+  EXPECT_EQ(actors[0].playerType, PlayerType::PLAYER);
+  EXPECT_EQ(m->player(), &actors[0]);
+  EXPECT_TRUE(stagefake::has(calls_, "input.init"));
+}
+
+TEST_F(ModeTest, ReleaseIsSafeTwiceAndWhilePausedAndEndsTheScreens) {
+  auto m = loaded();
+  std::shared_ptr<IStageScreens> screens = shell_.screens.lock();
+  ASSERT_NE(screens, nullptr);
+  screens->OnStageClearRewardOneParam(S_ClearStage{});
+  screens->OnStageFailRewardOneParam(S_FailStage{});
+  EXPECT_EQ(parts_.hud->clearRewards, 1);
+  EXPECT_EQ(parts_.hud->failRewards, 1);
+  screens.reset();
+  EXPECT_EQ(ingamemanager::Instance(), m->session());
+
+  m->OnPause();
+  m->session()->cameraPosition = {3, 0, 4};
+  ingamemanager* session = m->inGameManager.get();
+  m->release();
+  EXPECT_FLOAT_EQ(eng_.clock.timeScale, 1.0f) << "the next mode never starts frozen";
+  EXPECT_FALSE(m->isPause());
+  EXPECT_TRUE(shell_.screens.expired()) << "a late answer finds no stage";
+  EXPECT_EQ(ingamemanager::Instance(), nullptr);
+  EXPECT_EQ(m->session(), nullptr);
+  EXPECT_FLOAT_EQ(session->cameraPosition.x, 0.0f);
+  EXPECT_EQ(parts_.hud->releases, 1);
+
+  m->release();
+  EXPECT_EQ(parts_.hud->releases, 1);
+  EXPECT_FLOAT_EQ(eng_.clock.timeScale, 1.0f);
+  const size_t before = calls_.size();
+  frame(*m);
+  EXPECT_EQ(calls_.size(), before) << "a released mode runs no loop";
+}
+
+TEST_F(ModeTest, ReleaseDuringLoadingDestroysTheIndicator) {
+  auto m = mode();
+  m->init();
+  m->loadingupdate();
+  m->release();
+  ASSERT_FALSE(shell_.destroyed.empty());
+  EXPECT_EQ(shell_.destroyed.back().first, "OutGameLoading/Loading_Indigate");
+  EXPECT_FALSE(m->loadingObject);
+  m->loadingupdate();  // a driver that still calls it changes nothing
+  EXPECT_EQ(m->loadingIndex(), 1);
+}
+
+}  // namespace
