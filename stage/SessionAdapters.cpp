@@ -121,3 +121,12 @@ std::unique_ptr<Actor> SessionActorStage::createActor(std::string_view className
 Actor& SessionActorStage::insertActor(std::unique_ptr<Actor> actor) {
   return session_.unitmanager->insertActor(std::move(actor));
 }
+
+Actor* SessionActorStage::player() {
+  UnitManager* units = session_.unitmanager.get();
+  if (!units || units->actors().empty()) return nullptr;
+  Actor& first = units->actors()[0];
+  return first.team == Team::TEAM_A && first.playerType == PlayerType::PLAYER && !first.isPet() ? &first : nullptr;
+}
+
+int32_t SessionActorStage::killCount() const { return session_.playerInfo ? session_.playerInfo->kill : 0; }

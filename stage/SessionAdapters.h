@@ -49,6 +49,8 @@ class SessionActorStage final : public IActorStage {
   void lockArena() override;
   std::unique_ptr<Actor> createActor(std::string_view className) override;
   Actor& insertActor(std::unique_ptr<Actor> actor) override;
+  Actor* player() override;
+  int32_t killCount() const override;
 
  private:
   ingamemanager& session_;

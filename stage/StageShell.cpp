@@ -1,0 +1,57 @@
+#include "stage/StageShell.h"
+
+#include "core/ExtensionMethod.h"
+#include "core/gamemanager.h"
+#include "core/uiUtil.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Input.h"
+
+void GameStageShell::showLoadingBack(bool shown) {
+  engine::GameObject* root = gm_.uiroot.get();
+  if (!root) {
+    engine::log::warning("stage: no UI root; \"LoadingBack\" is not shown");
+    return;
+  }
+  engine::GameObject* back = root->Find("LoadingBack");
+  if (!back && shown) back = gm_.uiutil().LoadPrefab("LoadingBack");
+  if (back) back->SetActive(shown);
+}
+
+engine::Handle<engine::GameObject> GameStageShell::loadLayout(const std::string& path, const std::string& parent) {
+  engine::GameObject* o = parent.empty() ? gm_.uiutil().LoadPrefab(path) : gm_.uiutil().LoadPrefab(path, parent);
+  if (!o && !parent.empty()) engine::log::warning("stage: no layout \"", path, "\" under \"", parent, "\"");
+  return engine::Handle<engine::GameObject>(o);
+}
+
+void GameStageShell::destroyAfter(engine::Handle<engine::GameObject> object, float seconds) {
+  if (engine::GameObject* o = object.get()) gm_.scene().Destroy(o, seconds);
+}
+
+void GameStageShell::playOneShot(const std::string& name, engine::Vector3 at, bool stop, float pitch) {
+  gm_.PlayOneShot(name, at, stop, pitch);
+}
+
+void GameStageShell::playBgm(const std::string& name) { gm_.PlayBgm(name); }
+
+engine::Vector3 GameStageShell::mainCameraPosition() const {
+  const engine::GameObject* cam = gm_.mainCamera.get();
+  return cam ? cam->transform()->position() : engine::Vector3::zero();
+}
+
+void GameStageShell::requestDna() {
+  if (sendDnaRequest)
+    sendDnaRequest();
+  else
+    engine::log::warning("stage: no network; the DNA values are not asked for");
+}
+
+std::string GameStageShell::localize(const std::string& key) const {
+  return ExtensionMethod::Localize(gm_.scene(), key);
+}
+
+bool GameStageShell::pointerHeld() const { return input_ && input_->pointerHeld; }
+
+void GameStageShell::setStageScreens(std::weak_ptr<IStageScreens> screens) { gm_.stageScreens = std::move(screens); }

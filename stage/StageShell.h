@@ -1,0 +1,42 @@
+#pragma once
+// The application as a running stage sees it, over the game manager: layouts under the UI
+// root, the UI root's "LoadingBack", sound, texts, the pointer and the result-screen slot.
+//
+//   GameStageShell shell(gm, &input);            // input: the program's pointer state
+//   shell.sendDnaRequest = [&] { network.CheckDNA(); };
+//   gamemode mode(StageWorld{engine, data, shell, rig, playerState}, parts, start);
+//
+// The UI root's "LoadingBack" is made from the layout of that name the first time it is
+// shown when the root has no such child. The manager must outlive the shell.
+
+#include <functional>
+
+#include "stage/StageParts.h"
+
+class gamemanager;
+namespace engine {
+struct Input;
+}
+
+class GameStageShell final : public IStageShell {
+ public:
+  GameStageShell(gamemanager& gm, const engine::Input* input) : gm_(gm), input_(input) {}
+
+  // Sends the DNA request; empty: the request is logged and dropped.
+  std::function<void()> sendDnaRequest;
+
+  void showLoadingBack(bool shown) override;
+  engine::Handle<engine::GameObject> loadLayout(const std::string& path, const std::string& parent = {}) override;
+  void destroyAfter(engine::Handle<engine::GameObject> object, float seconds) override;
+  void playOneShot(const std::string& name, engine::Vector3 at, bool stop, float pitch) override;
+  void playBgm(const std::string& name) override;
+  engine::Vector3 mainCameraPosition() const override;
+  void requestDna() override;
+  std::string localize(const std::string& key) const override;
+  bool pointerHeld() const override;
+  void setStageScreens(std::weak_ptr<IStageScreens> screens) override;
+
+ private:
+  gamemanager& gm_;
+  const engine::Input* input_;
+};
