@@ -42,8 +42,8 @@ engine::Vector3 GameStageShell::mainCameraPosition() const {
 }
 
 void GameStageShell::requestDna() {
-  if (sendDnaRequest)
-    sendDnaRequest();
+  if (gm_.requests)
+    gm_.requests->CheckDNA();
   else
     engine::log::warning("stage: no network; the DNA values are not asked for");
 }

@@ -3,13 +3,10 @@
 // root, the UI root's "LoadingBack", sound, texts, the pointer and the result-screen slot.
 //
 //   GameStageShell shell(gm, &input);            // input: the program's pointer state
-//   shell.sendDnaRequest = [&] { network.CheckDNA(); };
 //   gamemode mode(StageWorld{engine, data, shell, rig, playerState}, parts, start);
 //
 // The UI root's "LoadingBack" is made from the layout of that name the first time it is
 // shown when the root has no such child. The manager must outlive the shell.
-
-#include <functional>
 
 #include "stage/StageParts.h"
 
@@ -21,9 +18,6 @@ struct Input;
 class GameStageShell final : public IStageShell {
  public:
   GameStageShell(gamemanager& gm, const engine::Input* input) : gm_(gm), input_(input) {}
-
-  // Sends the DNA request; empty: the request is logged and dropped.
-  std::function<void()> sendDnaRequest;
 
   void showLoadingBack(bool shown) override;
   engine::Handle<engine::GameObject> loadLayout(const std::string& path, const std::string& parent = {}) override;
