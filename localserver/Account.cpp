@@ -18,7 +18,26 @@ struct nlohmann::adl_serializer<StageRewardInfo> {
   }
 };
 
+template <>
+struct nlohmann::adl_serializer<Reward> {
+  static void to_json(json& out, const Reward& r) {
+    out = {{"type", r.type}, {"count", r.count}, {"itemcode", r.itemcode}, {"grade", r.grade}};
+  }
+  static void from_json(const json& in, Reward& r) {
+    in.at("type").get_to(r.type);
+    in.at("count").get_to(r.count);
+    if (in.contains("itemcode")) in.at("itemcode").get_to(r.itemcode);
+    if (in.contains("grade")) in.at("grade").get_to(r.grade);
+  }
+};
+
 namespace localserver {
+
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ChallengeRecord, stage, difficulty, completed, coolUntil)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(MailEntry, mailId, title, text, sendTime, deleteTime, isRead,
+                                                rewards)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(QuestProgress, qId, value, isGet)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ProductCount, keyId, today, ever)
 
 void to_json(nlohmann::json& out, const OwnedEquip& equip) {
   out = {{"index", equip.index},
@@ -42,7 +61,12 @@ void from_json(const nlohmann::json& in, OwnedEquip& equip) {
       X(purchaseDay) X(energyAdsUsed) X(energyBuysUsed) X(gold) X(gem) X(commonkey) X(premiumkey)        \
           X(platinumkey) X(gene) X(revivalcoin) X(unlockStage) X(unlockShowStage) X(recordstage)         \
               X(recordtime) X(stageMaxTimes) X(stageRewardInfos) X(equips) X(worn) X(scrolls)            \
-                  X(playingStage) X(revivalsUsed) X(revivalAdUsed)
+                  X(materials) X(chestsOpened) X(patrolSince) X(quickPatrolAdsUsed) X(quickPatrolEnergyUsed)      \
+                      X(attendanceDay) X(calendarDay) X(loginCount) X(streakBroken) X(tutorialStageCleared)       \
+                          X(challenges) X(challengeAdsUsed) X(normalDna) X(specialDna) X(quests) X(questDay)      \
+                              X(questWeek) X(dailyTrophy) X(weeklyTrophy) X(dailyBoxesOpened)                     \
+                                  X(weeklyBoxesOpened) X(mails) X(nextMailId) X(products) X(playingStage)         \
+                                      X(challengeStage) X(challengeDifficulty) X(revivalsUsed) X(revivalAdUsed)
 
 void to_json(nlohmann::json& out, const Account& account) {
   out = nlohmann::json::object();

@@ -30,6 +30,40 @@ struct OwnedEquip {
   int32_t part = 0;
 };
 
+// A challenge variant the account has played: `difficulty` as the client sends it (Normal 0,
+// Hard 1, Challenge 2); `coolUntil` the unix second its cool-down ends.
+struct ChallengeRecord {
+  int32_t stage = 0;
+  int32_t difficulty = 0;
+  bool completed = false;
+  int64_t coolUntil = 0;
+};
+
+// A mail in the box; `isRead` once its rewards are claimed. deleteTime 0 never expires.
+struct MailEntry {
+  int32_t mailId = 0;
+  std::string title;
+  std::string text;
+  int64_t sendTime = 0;
+  int64_t deleteTime = 0;
+  bool isRead = false;
+  std::vector<Reward> rewards;
+};
+
+// Progress of one quest or achievement of the rule tables, by its id.
+struct QuestProgress {
+  int32_t qId = 0;
+  int32_t value = 0;
+  bool isGet = false;
+};
+
+// How often a shop product was bought: today (`purchaseDay`) and ever.
+struct ProductCount {
+  int32_t keyId = 0;
+  int32_t today = 0;
+  int32_t ever = 0;
+};
+
 struct Account {
   int32_t userid = 1;
   std::string nickname = "Player";
@@ -64,9 +98,47 @@ struct Account {
   std::vector<OwnedEquip> equips;
   std::array<int32_t, 6> worn{};     // the server index worn per slot, 0 for none
   std::array<int32_t, 6> scrolls{};  // scroll stacks per slot
+  // Material stacks per slot, for the grades Epic, Legend and Mythic in this order.
+  std::array<std::array<int32_t, 6>, 3> materials{};
+  int32_t chestsOpened = 0;  // every chest opening, for the guarantee counters
+
+  int64_t patrolSince = 0;  // unix seconds the running patrol gathers from; 0: not started
+  int32_t quickPatrolAdsUsed = 0;  // today, like the energy counts
+  int32_t quickPatrolEnergyUsed = 0;
+
+  int64_t attendanceDay = -1;  // unix day of the last attendance check
+  int32_t calendarDay = 0;     // the calendar position of that check, 1 to 7
+  int32_t loginCount = 0;      // consecutive days checked
+  bool streakBroken = false;   // days were missed; a restore or a reset settles it
+
+  bool tutorialStageCleared = false;
+
+  std::vector<ChallengeRecord> challenges;
+  int32_t challengeAdsUsed = 0;  // cool-downs removed today
+
+  int32_t normalDna = 0;   // normal DNA steps unlocked
+  int32_t specialDna = 0;  // special DNA unlocked
+
+  std::vector<QuestProgress> quests;
+  int64_t questDay = -1;   // unix day the daily quests count in
+  int64_t questWeek = -1;  // unix week the weekly quests count in
+  int32_t dailyTrophy = 0;
+  int32_t weeklyTrophy = 0;
+  std::vector<int32_t> dailyBoxesOpened;  // trophy thresholds of the opened boxes
+  std::vector<int32_t> weeklyBoxesOpened;
+
+  std::vector<MailEntry> mails = {
+      {1, "Welcome!", "Thank you for playing. Here is a gift to start with.", 1767225600, 0, false,
+       {{1, 1000, 0, 0}, {0, 100, 0, 0}}}};
+  int32_t nextMailId = 2;
+
+  std::vector<ProductCount> products;
 
   // The stage in play, 0 when none; its revive counters.
   int32_t playingStage = 0;
+  // The challenge in play, stage 0 when none; the revive counters serve both.
+  int32_t challengeStage = 0;
+  int32_t challengeDifficulty = 0;
   int32_t revivalsUsed = 0;
   bool revivalAdUsed = false;
 };

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <iostream>
 #include <utility>
+
+#include "localserver/RuleTables.h"
 
 namespace localserver {
 
@@ -34,6 +37,11 @@ std::nullopt_t Rules::refuse(std::string why) {
   return std::nullopt;
 }
 
+bool Rules::fail(std::string why) {
+  why_ = std::move(why);
+  return false;
+}
+
 // Energy: one point per EnergyRechargeSeconds while below the maximum; purchases may take it
 // above the maximum, where it does not recharge. A clock that went back restarts the count.
 Rules::EnergyTimes Rules::recharge() {
@@ -56,13 +64,96 @@ Rules::EnergyTimes Rules::recharge() {
   return {one + (missing - points - 1) * N::EnergyRechargeSeconds, one};
 }
 
-// The daily purchase counts start again on each new UTC day.
+// The daily purchase and ad counts start again on each new UTC day.
 void Rules::newDayCounts() {
   int64_t today = now_() / 86400;
   if (today == account_.purchaseDay) return;
   account_.purchaseDay = today;
   account_.energyAdsUsed = 0;
   account_.energyBuysUsed = 0;
+  account_.quickPatrolAdsUsed = 0;
+  account_.quickPatrolEnergyUsed = 0;
+  account_.challengeAdsUsed = 0;
+  for (ProductCount& p : account_.products) p.today = 0;
+}
+
+// Granting: currencies saturate, keys by kind 0 to 2, scrolls (ScrollItemBase + slot) and
+// materials (MaterialItemBase + slot, by the grade tier) onto their stacks, other items as new
+// pieces of the slot their code names, experience through the level rule and chests opened at
+// once. Trophies are counted by the quest rules, not here. What the server cannot give is
+// logged and skipped; the rest is returned as given.
+bool Rules::grant(const Reward& r) {
+  auto type = static_cast<RewardType>(r.type);
+  if (r.count <= 0) return false;
+  auto refused = [&](const char* why) {
+    std::cerr << "localserver: a reward of type " << r.type << " and item " << r.itemcode << " skipped: " << why
+              << "\n";
+    return false;
+  };
+  switch (type) {
+    case RewardType::GEM: add(account_.gem, r.count); return true;
+    case RewardType::GOLD: add(account_.gold, r.count); return true;
+    case RewardType::REVIVAL: add(account_.revivalcoin, r.count); return true;
+    case RewardType::GENE: add(account_.gene, r.count); return true;
+    case RewardType::EXP: grantExp(r.count); return true;
+    case RewardType::ENERGY: add(account_.energy, r.count); return true;
+    case RewardType::KEY:
+      if (r.itemcode == 0) add(account_.commonkey, r.count);
+      else if (r.itemcode == 1) add(account_.premiumkey, r.count);
+      else if (r.itemcode == 2) add(account_.platinumkey, r.count);
+      else return refused("no such key");
+      return true;
+    case RewardType::ITEM: {
+      int32_t scroll = r.itemcode - N::ScrollItemBase, material = r.itemcode - N::MaterialItemBase;
+      if (validPart(scroll)) {
+        add(account_.scrolls[static_cast<size_t>(scroll)], r.count);
+        return true;
+      }
+      if (validPart(material)) {
+        int tier = r.grade >= N::MythicGrade ? 2 : r.grade >= N::LegendGrade ? 1 : r.grade >= N::EpicGrade ? 0 : -1;
+        if (tier < 0) return refused("a material below Epic");
+        add(account_.materials[static_cast<size_t>(tier)][static_cast<size_t>(material)], r.count);
+        return true;
+      }
+      int32_t part = r.itemcode / 10000 - 1;
+      if (!validPart(part) || r.grade < 0 || r.grade > N::MaxGrade) return refused("no slot or grade");
+      for (int32_t i = 0; i < std::min(r.count, 100); ++i)
+        account_.equips.push_back({nextEquipIndex(), r.itemcode, r.grade, 1, part});
+      return true;
+    }
+    default: return refused("not given by the server");
+  }
+}
+
+std::vector<Reward> Rules::give(const std::vector<Reward>& rewards) {
+  std::vector<Reward> given;
+  for (const Reward& r : rewards) {
+    if (static_cast<RewardType>(r.type) == RewardType::BOX) {
+      for (int32_t i = 0; i < std::min(r.count, 100); ++i) given.push_back(openChest());
+    } else if (grant(r)) {
+      given.push_back(r);
+    }
+  }
+  return given;
+}
+
+int32_t Rules::nextEquipIndex() const {
+  int32_t top = 0;
+  for (const OwnedEquip& piece : account_.equips) top = std::max(top, piece.index);
+  return top + 1;
+}
+
+// A chest gives the pieces of its table in turn: Common, but Epic on every ChestEpicEvery-th
+// opening.
+Reward Rules::openChest() {
+  const auto& pieces = tables::ChestPieces;
+  int32_t opening = ++account_.chestsOpened;
+  int32_t code = pieces[static_cast<size_t>(opening - 1) % pieces.size()];
+  int32_t grade = opening % N::ChestEpicEvery == 0 ? N::EpicGrade : 0;
+  Reward piece{static_cast<int32_t>(RewardType::ITEM), 1, code, grade};
+  grant(piece);
+  progress(tables::OpenChests, 1);
+  return piece;
 }
 
 S_CurrentEnergy Rules::CurrentEnergy() {
@@ -93,6 +184,7 @@ S_BuyEnergy Rules::BuyEnergy(const C_BuyEnergy& request) {
     answer.amount = N::EnergyPerPurchase;
   }
   add(account_.energy, answer.amount);
+  if (answer.amount > 0) progress(tables::BuyEnergy, 1);
   if (account_.energy >= account_.energyMax) account_.energyCountedAt = now_();
   answer.energyAmount = account_.energy;
   answer.adcount = N::EnergyAdsPerDay - account_.energyAdsUsed;
@@ -159,6 +251,7 @@ S_PlayStage Rules::PlayStage(const C_PlayStage& request) {
   if (open && account_.energy >= N::PlayCostEnergy) {
     account_.energy -= N::PlayCostEnergy;
     account_.playingStage = request.stageValue;
+    account_.challengeStage = 0;
     account_.revivalsUsed = 0;
     account_.revivalAdUsed = false;
     answer.canPlay = true;
@@ -180,7 +273,20 @@ S_PlayStage Rules::PlayStage(const C_PlayStage& request) {
   answer.dropScrollMax = 3;
   answer.dropScrollRate = 0.05f;
   answer.dropHealRate = 0.05f;
+  answer.equipTakeOns = wornPieces();
+  static_cast<DnaStats&>(answer) = dnaStats();
   return answer;
+}
+
+std::vector<S_PlayStage::EquipTakeOn> Rules::wornPieces() const {
+  std::vector<S_PlayStage::EquipTakeOn> worn;
+  for (int32_t index : account_.worn) {
+    const OwnedEquip* piece = nullptr;
+    for (const OwnedEquip& p : account_.equips)
+      if (index > 0 && p.index == index) piece = &p;
+    if (piece) worn.push_back({piece->index, piece->itemcode, piece->grade, piece->level});
+  }
+  return worn;
 }
 
 // Gold collected in a stage is taken on the client's word up to the stage's budgets.
@@ -229,11 +335,11 @@ std::optional<S_ClearStage> Rules::ClearStage(const C_ClearStage& request) {
   add(account_.gold, gold);
   grantExp(N::StageClearExp);
   recordSurvival(stage, request.recordtime);
-  auto& infos = account_.stageRewardInfos;
-  bool known =
-      std::any_of(infos.begin(), infos.end(), [&](auto& i) { return i.stage == stage && i.level == 1; });
-  if (!known) infos.push_back({stage, 1, 1});
+  reachMissions(stage, request.recordtime, true);
   if (stage == account_.unlockStage && stage < N::StageCount) ++account_.unlockStage;
+  progress(tables::ClearStages, 1);
+  progress(tables::DefeatMonsters, nonNegative(request.killmob) + nonNegative(request.killboss));
+  const auto& infos = account_.stageRewardInfos;
 
   S_ClearStage answer;
   answer.stageValue = stage;
@@ -252,6 +358,8 @@ std::optional<S_FailStage> Rules::FailStage(const C_FailStage& request) {
   int32_t gold = stageGold(request.skillboxGold, request.dropGold);
   add(account_.gold, gold);
   recordSurvival(stage, request.recordtime);
+  reachMissions(stage, request.recordtime, false);
+  progress(tables::DefeatMonsters, nonNegative(request.killmob) + nonNegative(request.killboss));
 
   S_FailStage answer;
   answer.stageValue = request.stageValue;
@@ -296,13 +404,15 @@ void Rules::fillRevival(S_DoRevival& answer) const {
 // answered 101 with the gems missing. Past a limit the answer is code 1 with CanRevival false.
 std::optional<S_DoRevival> Rules::DoRevival(const C_DoRevival& request) {
   auto kind = static_cast<ERevivalType>(request.type);
-  if (kind == ERevivalType::ChallengeAd || kind == ERevivalType::ChallengeCurrency) {
-    return refuse("a challenge revive with no challenge in play");
-  }
-  if (kind != ERevivalType::StageAd && kind != ERevivalType::StageCurrency) {
+  bool forChallenge = kind == ERevivalType::ChallengeAd || kind == ERevivalType::ChallengeCurrency;
+  if (forChallenge) {
+    if (!validStage(account_.challengeStage)) return refuse("a challenge revive with no challenge in play");
+    kind = kind == ERevivalType::ChallengeAd ? ERevivalType::StageAd : ERevivalType::StageCurrency;
+  } else if (kind != ERevivalType::StageAd && kind != ERevivalType::StageCurrency) {
     return refuse("a revive of unknown type " + std::to_string(request.type));
+  } else if (!validStage(account_.playingStage)) {
+    return refuse("a revive with no stage in play");
   }
-  if (!validStage(account_.playingStage)) return refuse("a revive with no stage in play");
 
   S_DoRevival answer;
   answer.type = request.type;
@@ -327,10 +437,11 @@ std::optional<S_DoRevival> Rules::DoRevival(const C_DoRevival& request) {
   return answer;
 }
 
-// The initial data from the account; the tables the account does not hold (stage rewards,
-// shop, chests, attendance, quests) are empty.
+// The initial data from the account and the rule tables.
 S_InitializeDatas Rules::InitialData() {
   EnergyTimes times = recharge();
+  newDayCounts();
+  questResets();
   S_InitializeDatas data;
   data.isNewUser = account_.isNewUser;
   data.userid = account_.userid;
@@ -349,6 +460,19 @@ S_InitializeDatas Rules::InitialData() {
   data.recordstage = account_.recordstage;
   data.recordtime = account_.recordtime;
   data.stageRewardInfos = account_.stageRewardInfos;
+  data.goToCalender = account_.attendanceDay < now_() / 86400;
+  for (int32_t stage = 1; stage <= N::StageCount; ++stage) {
+    for (int32_t level = 1; level <= 3; ++level) {
+      tables::Mission m = tables::mission(stage, level);
+      data.stageRewards.push_back({m.time, m.ckey, m.pkey, m.gem, m.gold});
+    }
+  }
+  for (const ChallengeRecord& c : account_.challenges) {
+    if (c.completed)
+      data.challenges.push_back({static_cast<int16_t>(c.stage), static_cast<int16_t>(c.difficulty), 0});
+  }
+  data.normalDna = account_.normalDna;
+  data.specialDna = account_.specialDna;
   for (int64_t time : account_.stageMaxTimes) {
     data.stageMaxTimes.push_back({static_cast<int32_t>(std::clamp<int64_t>(time, 0, INT32_MAX))});
   }
@@ -369,6 +493,30 @@ S_InitializeDatas Rules::InitialData() {
   data.armor = worn.armor;
   data.pants = worn.pants;
   data.shoes = worn.shoes;
+  S_EquipList list = EquipList();
+  data.epicweapon = list.epicweapon;
+  data.epicnecklace = list.epicnecklace;
+  data.epicgloves = list.epicgloves;
+  data.epicarmor = list.epicarmor;
+  data.epicpants = list.epicpants;
+  data.epicshoes = list.epicshoes;
+  data.legendweapon = list.legendweapon;
+  data.legendnecklace = list.legendnecklace;
+  data.legendgloves = list.legendgloves;
+  data.legendarmor = list.legendarmor;
+  data.legendpants = list.legendpants;
+  data.legendshoes = list.legendshoes;
+  data.mythicweapon = list.mythicweapon;
+  data.mythicnecklace = list.mythicnecklace;
+  data.mythicgloves = list.mythicgloves;
+  data.mythicarmor = list.mythicarmor;
+  data.mythicpants = list.mythicpants;
+  data.mythicshoes = list.mythicshoes;
+  for (int32_t code : tables::ChestPieces)
+    data.platinum_chestInfos.push_back({static_cast<int32_t>(RewardType::ITEM), 1, code, N::EpicGrade});
+  for (const tables::ProductDef& def : tables::Products) data.products.push_back(product(def));
+  data.completeepic = N::ChestEpicEvery - account_.chestsOpened % N::ChestEpicEvery;
+  data.completeSepic = N::ChestSepicEvery - account_.chestsOpened % N::ChestSepicEvery;
   return data;
 }
 
@@ -387,6 +535,25 @@ S_EquipList Rules::EquipList() const {
     answer.equipitems.push_back({piece.index, piece.itemcode, piece.grade, piece.level});
   }
   copyScrolls(answer);
+  const auto& m = account_.materials;
+  answer.epicweapon = m[0][0];
+  answer.epicnecklace = m[0][1];
+  answer.epicgloves = m[0][2];
+  answer.epicarmor = m[0][3];
+  answer.epicpants = m[0][4];
+  answer.epicshoes = m[0][5];
+  answer.legendweapon = m[1][0];
+  answer.legendnecklace = m[1][1];
+  answer.legendgloves = m[1][2];
+  answer.legendarmor = m[1][3];
+  answer.legendpants = m[1][4];
+  answer.legendshoes = m[1][5];
+  answer.mythicweapon = m[2][0];
+  answer.mythicnecklace = m[2][1];
+  answer.mythicgloves = m[2][2];
+  answer.mythicarmor = m[2][3];
+  answer.mythicpants = m[2][4];
+  answer.mythicshoes = m[2][5];
   return answer;
 }
 
@@ -445,8 +612,12 @@ std::optional<Answer> Rules::levelUp(int32_t index, bool all) {
   OwnedEquip* piece = equip(index);
   if (!piece) return refuse("a level-up of a piece " + std::to_string(index) + " the account does not own");
   if (!validPart(piece->part)) return refuse("a level-up of a piece that names no slot");
-  while (levelUpOnce(*piece) && all) {
+  int32_t levels = 0;
+  while (levelUpOnce(*piece)) {
+    ++levels;
+    if (!all) break;
   }
+  progress(tables::LevelUpEquipment, levels);
   Answer answer;
   answer.index = piece->index;
   answer.level = piece->level;

@@ -27,42 +27,19 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <variant>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "localserver/Account.h"
 #include "localserver/Accounts.h"
 #include "localserver/Certificate.h"
 #include "localserver/GameServer.h"
+#include "localserver/Options.h"
 #include "localserver/ServerKey.h"
 #include "localserver/WebApi.h"
 
 namespace {
-
-bool setKnob(localserver::Knobs& knobs, const std::string& text) {
-  std::string name = text.substr(0, text.find('='));
-  std::string value = text.find('=') == std::string::npos ? "" : text.substr(text.find('=') + 1);
-  try {
-    if (name == "refuse")
-      knobs.refuse = true;
-    else if (name == "version-mismatch")
-      knobs.versionMismatch = true;
-    else if (name == "no-pong")
-      knobs.noPong = true;
-    else if (name == "close-after-establish")
-      knobs.closeAfterEstablish = true;
-    else if (name == "no-continue")
-      knobs.noContinue = true;
-    else if (name == "delay-ms")
-      knobs.delayMs = std::stoi(value);
-    else if (name == "drop")
-      knobs.dropId = std::stoi(value);
-    else
-      return false;
-  } catch (const std::exception&) {
-    return false;
-  }
-  return true;
-}
 
 int usage(const std::string& why) {
   std::cerr << "localserver: " << why
@@ -75,34 +52,15 @@ int usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int httpPort = 0, gamePort = 0;
-  std::string accountPath, logPath, certPath;
-  bool https = false;
-  localserver::Knobs knobs;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    try {
-      if (arg == "--http-port")
-        httpPort = std::stoi(value());
-      else if (arg == "--game-port")
-        gamePort = std::stoi(value());
-      else if (arg == "--account")
-        accountPath = value();
-      else if (arg == "--log")
-        logPath = value();
-      else if (arg == "--https")
-        https = true;
-      else if (arg == "--cert")
-        certPath = value();
-      else if (arg == "--knob") {
-        if (!setKnob(knobs, value())) return usage("unknown knob");
-      } else
-        return usage("unknown option " + arg);
-    } catch (const std::exception&) {
-      return usage("bad value for " + arg);
-    }
-  }
+  auto parsed = localserver::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (auto* why = std::get_if<std::string>(&parsed)) return usage(*why);
+  const localserver::Options& options = std::get<localserver::Options>(parsed);
+  const std::string& accountPath = options.accountPath;
+  const std::string& logPath = options.logPath;
+  const std::string& certPath = options.certPath;
+  bool https = options.https;
+  const localserver::Knobs& knobs = options.knobs;
+  int httpPort = options.httpPort, gamePort = options.gamePort;
 
   // Signals are taken by sigwait below, in this thread only.
   sigset_t stopSignals;

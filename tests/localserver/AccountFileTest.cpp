@@ -72,7 +72,9 @@ TEST_F(AccountFileTest, SeededFileKeepsDefaultsForFieldsItLeavesOut) {
 TEST_F(AccountFileTest, UnreadableFileIsLeftAsItIs) {
   const char* cases[] = {"not json at all",     R"([1, 2, 3])",
                          R"({"gold": "lots"})", R"({"stageRewardInfos": [{"stage": 1}]})",
-                         R"({"worn": [1, 2]})", R"({"equips": [{"index": 1, "itemcode": 5}]})"};
+                         R"({"worn": [1, 2]})", R"({"equips": [{"index": 1, "itemcode": 5}]})",
+                         R"({"mails": [{"mailId": "x"}]})", R"({"materials": [[1, 2]]})",
+                         R"({"challenges": [{"stage": "two"}]})"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);
     write(text);
@@ -83,6 +85,45 @@ TEST_F(AccountFileTest, UnreadableFileIsLeftAsItIs) {
     EXPECT_FALSE(file.Save());
     EXPECT_EQ(read(), text);
   }
+}
+
+TEST_F(AccountFileTest, LobbyProgressLoadsBackByFieldName) {
+  {
+    localserver::AccountFile file(path_);
+    auto& a = file.account;
+    a.materials[1][4] = 6;
+    a.challenges = {{3, 1, true, 1234}};
+    a.quests = {{4, 2, true}};
+    a.mails = {{9, "t", "x", 10, 20, true, {{2, 1, 10001, 3}}}};
+    a.products = {{5, 1, 2}};
+    a.loginCount = 4;
+    a.dailyBoxesOpened = {20};
+    ASSERT_TRUE(file.Save());
+  }
+  auto text = nlohmann::json::parse(read());
+  EXPECT_EQ(text["mails"][0]["rewards"][0]["itemcode"], 10001);
+  EXPECT_EQ(text["challenges"][0]["coolUntil"], 1234);
+
+  write(R"({"mails": [{"mailId": 3, "rewards": [{"type": 0, "count": 5}]}], "quests": [{"qId": 2}]})");
+  localserver::AccountFile seeded(path_);
+  ASSERT_TRUE(seeded.writable());
+  ASSERT_EQ(seeded.account.mails.size(), 1u);
+  EXPECT_EQ(seeded.account.mails[0].rewards, (std::vector<Reward>{{0, 5, 0, 0}}));
+  EXPECT_FALSE(seeded.account.mails[0].isRead);
+  ASSERT_EQ(seeded.account.quests.size(), 1u);
+  EXPECT_EQ(seeded.account.quests[0].value, 0);
+
+  {
+    localserver::AccountFile file(path_);
+    file.account.materials[1][4] = 6;
+    file.account.challenges = {{3, 1, true, 1234}};
+    ASSERT_TRUE(file.Save());
+  }
+  localserver::AccountFile again(path_);
+  EXPECT_EQ(again.account.materials[1][4], 6);
+  ASSERT_EQ(again.account.challenges.size(), 1u);
+  EXPECT_TRUE(again.account.challenges[0].completed);
+  EXPECT_EQ(again.account.challenges[0].coolUntil, 1234);
 }
 
 TEST_F(AccountFileTest, MissingFileStartsFreshAndIsCreatedOnSave) {

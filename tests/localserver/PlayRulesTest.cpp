@@ -1,0 +1,179 @@
+// Stage missions, DNA and what the initial data carries of them.
+#include "localserver/RuleTables.h"
+#include "tests/localserver/RulesFixture.h"
+
+namespace {
+
+using namespace localserver_test;
+
+class PlayRulesTest : public RulesFixture {
+ protected:
+  void play(int32_t stage) {
+    account.unlockStage = std::max(account.unlockStage, stage);
+    account.energy = account.energyMax;
+    C_PlayStage request;
+    request.stageValue = stage;
+    ASSERT_TRUE(rules.PlayStage(request).canPlay);
+  }
+};
+
+TEST_F(PlayRulesTest, MissionsAreReachedByAClearOrASurvivalTimeAndClaimedOnce) {
+  play(2);
+  C_ClearStage clear;
+  clear.stageValue = 2;
+  clear.recordtime = 350;
+  auto cleared = rules.ClearStage(clear);
+  ASSERT_TRUE(cleared);
+  EXPECT_EQ(cleared->stageRewardInfos, (std::vector<StageRewardInfo>{{2, 1, 1}, {2, 2, 1}}));
+  play(2);
+  C_FailStage fail;
+  fail.stageValue = 2;
+  fail.recordtime = 650;
+  auto failed = rules.FailStage(fail);
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->stageRewardInfos, (std::vector<StageRewardInfo>{{2, 1, 1}, {2, 2, 1}, {2, 3, 1}}));
+
+  struct Case {
+    const char* name;
+    int32_t stage, level;
+    bool answered;
+    std::vector<Reward> rewards;
+  } cases[] = {
+      {"the clear mission", 2, 1, true, {gold(200)}},
+      {"claimed already", 2, 1, true, {}},
+      {"a survival mission", 2, 2, true, {{3, 1, 0, 0}}},
+      {"the longest one", 2, 3, true, {gems(20)}},
+      {"not reached", 1, 1, true, {}},
+      {"stage 0", 0, 1, false, {}},
+      {"mission 4", 2, 4, false, {}},
+      {"mission 0", 2, 0, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t goldBefore = account.gold;
+    C_StageRewardGet request;
+    request.stage = c.stage;
+    request.level = c.level;
+    auto answer = rules.StageRewardGet(request);
+    ASSERT_EQ(answer.has_value(), c.answered);
+    if (!answer) continue;
+    EXPECT_EQ(answer->rewards, c.rewards);
+    EXPECT_EQ(answer->stageRewardInfos, account.stageRewardInfos);
+    EXPECT_EQ(account.gold - goldBefore, c.rewards == std::vector<Reward>{gold(200)} ? 200 : 0);
+  }
+  EXPECT_EQ(account.stageRewardInfos, (std::vector<StageRewardInfo>{{2, 1, -1}, {2, 2, -1}, {2, 3, -1}}));
+  EXPECT_EQ(account.commonkey, 1);
+  play(2);
+  clear.recordtime = 900;
+  ASSERT_TRUE(rules.ClearStage(clear));
+  EXPECT_EQ(account.stageRewardInfos[0].state, -1);  // a claimed mission stays claimed
+}
+
+TEST_F(PlayRulesTest, DnaUnlocksCostMoreEachStepAndStopAtTheLast) {
+  struct Case {
+    const char* name;
+    bool special;
+    int32_t normal, specialDna, gold, gem;
+    int32_t code;
+    std::vector<Reward> rewards;
+    int32_t normalAfter, specialAfter, goldAfter, gemAfter;
+  } cases[] = {
+      {"first normal step", false, 0, 0, 500, 0, 1, {}, 1, 0, 0, 0},
+      {"fourth normal step", false, 3, 0, 3000, 0, 1, {}, 4, 0, 1000, 0},
+      {"short of gold", false, 3, 0, 1500, 0, 101, {gold(500)}, 3, 0, 1500, 0},
+      {"past the last normal step", false, RuleNumbers::MaxNormalDna, 0, 1000000, 0, 2, {},
+       RuleNumbers::MaxNormalDna, 0, 1000000, 0},
+      {"first special", true, 3, 0, 0, 100, 1, {}, 3, 1, 0, 0},
+      {"special without the normal steps", true, 5, 1, 0, 1000, 2, {}, 5, 1, 0, 1000},
+      {"special short of gems", true, 6, 1, 0, 150, 101, {gems(50)}, 6, 1, 0, 150},
+      {"past the last special", true, 30, RuleNumbers::MaxSpecialDna, 0, 100000, 2, {}, 30,
+       RuleNumbers::MaxSpecialDna, 0, 100000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    account.normalDna = c.normal;
+    account.specialDna = c.specialDna;
+    account.gold = c.gold;
+    account.gem = c.gem;
+    S_UnlcokDna answer = c.special ? rules.UnlockSpecialDna() : rules.UnlockNormalDna();
+    EXPECT_EQ(answer.code, c.code);
+    EXPECT_EQ(answer.rewards, c.rewards);
+    EXPECT_EQ(answer.NormalValue, c.normalAfter);
+    EXPECT_EQ(answer.SpecialValue, c.specialAfter);
+    EXPECT_EQ(account.gold, c.goldAfter);
+    EXPECT_EQ(account.gem, c.gemAfter);
+    S_CheckDna totals = rules.CheckDna();
+    EXPECT_EQ(totals.NormalValue, c.normalAfter);
+    EXPECT_FLOAT_EQ(totals.atk, 5.0f * static_cast<float>(c.normalAfter));
+    EXPECT_FLOAT_EQ(answer.atk, totals.atk);
+    EXPECT_FLOAT_EQ(answer.critical, totals.critical);
+  }
+}
+
+// A seeded account past the tables' ranges never indexes past them.
+TEST_F(PlayRulesTest, DnaValuesOutOfRangeAreCut) {
+  account.normalDna = 1000;
+  account.specialDna = -4;
+  S_CheckDna totals = rules.CheckDna();
+  EXPECT_FLOAT_EQ(totals.atk, 5.0f * RuleNumbers::MaxNormalDna);
+  EXPECT_FLOAT_EQ(totals.critical, 0.0f);
+  EXPECT_EQ(rules.UnlockNormalDna().code, 2);
+}
+
+TEST_F(PlayRulesTest, StageStartCarriesTheWornPiecesAndTheDna) {
+  account.equips = {{3, 10001, 2, 7, 0}, {4, 60001, 1, 2, 5}, {9, 20001, 0, 1, 1}};
+  account.worn = {3, 0, 0, 0, 0, 4};
+  account.normalDna = 3;
+  account.specialDna = 1;
+  C_PlayStage request;
+  request.stageValue = 1;
+  S_PlayStage answer = rules.PlayStage(request);
+  ASSERT_TRUE(answer.canPlay);
+  EXPECT_EQ(answer.equipTakeOns, (std::vector<S_PlayStage::EquipTakeOn>{{3, 10001, 2, 7}, {4, 60001, 1, 2}}));
+  EXPECT_FLOAT_EQ(answer.atk, 15.0f);
+  EXPECT_FLOAT_EQ(answer.hp, 60.0f);
+  EXPECT_FLOAT_EQ(answer.def, 3.0f);
+  EXPECT_FLOAT_EQ(answer.skillPlus, 1.0f);
+}
+
+TEST_F(PlayRulesTest, InitialDataCarriesTheTablesAndTheAccountsProgress) {
+  account.materials[0][2] = 4;  // Epic gloves
+  account.materials[2][5] = 1;  // Mythic shoes
+  account.challenges = {{2, 0, true, 0}, {2, 1, false, Start + 50}, {3, 2, true, 0}};
+  account.normalDna = 6;
+  account.chestsOpened = 13;
+  account.attendanceDay = now / 86400 - 1;
+  account.products = {{1, 1, 1}};
+  account.purchaseDay = now / 86400;
+  S_InitializeDatas data = rules.InitialData();
+  EXPECT_EQ(data.epicgloves, 4);
+  EXPECT_EQ(data.mythicshoes, 1);
+  EXPECT_EQ(data.legendgloves, 0);
+  EXPECT_EQ(data.normalDna, 6);
+  EXPECT_TRUE(data.goToCalender);
+  ASSERT_EQ(data.challenges.size(), 2u);
+  EXPECT_EQ(data.challenges[1].stage, 3);
+  EXPECT_EQ(data.challenges[1].difficulty, 2);
+  ASSERT_EQ(data.stageRewards.size(), 3u * RuleNumbers::StageCount);
+  EXPECT_EQ(data.stageRewards[3].gold, 200);  // stage 2, mission 1
+  EXPECT_EQ(data.stageRewards[4].time, 300);
+  ASSERT_EQ(data.products.size(), localserver::tables::Products.size());
+  EXPECT_TRUE(data.products[0].soldout);
+  EXPECT_FALSE(data.products[1].soldout);
+  EXPECT_EQ(data.products[2].costType, 4);
+  EXPECT_FLOAT_EQ(data.products[2].costValue, 50.0f);
+  EXPECT_EQ(data.completeepic, 7);
+  EXPECT_EQ(data.completeSepic, 37);
+
+  S_InitializeDatas2 second = rules.InitialData2();
+  ASSERT_EQ(second.countrewards.size(), 7u);
+  EXPECT_EQ(second.countrewards[6].day, 7);
+  EXPECT_EQ(second.stackcountrewards.size(), localserver::tables::StreakRewards.size());
+  EXPECT_EQ(second.questUnits.size(), localserver::tables::Quests.size());
+  EXPECT_EQ(second.dailyQuestrewards.size(), 2u);
+  EXPECT_EQ(second.weeklyQuestrewards[1].trophy, 60);
+  EXPECT_EQ(second.boxInfos.size(), localserver::tables::ChestPieces.size());
+}
+
+}  // namespace
