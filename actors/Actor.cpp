@@ -1,9 +1,11 @@
 #include "actors/Actor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors/ActorStage.h"
 #include "core/tables/characters.h"
+#include "core/tables/skills.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -67,7 +69,49 @@ bool Actor::init(int32_t characterID, std::string_view action, Direction facing)
   _id = characterID;
   radius = row->Radius;
   speed = computeSpeed();
+  for (int32_t id : row->skills) {
+    if (id > 0) EquipmentSkill(id, 1);
+  }
   return true;
+}
+
+void Actor::ReleaseAllSkill() {
+  for (const std::unique_ptr<skill>& s : skills) s->release();
+  skills.clear();
+}
+
+void Actor::EquipmentSkill(int32_t skillID, int32_t level) {
+  SOTable::skills* table = skill::services().table;
+  const SOTable::SkillInfo* row = table ? table->GetSkillInfo(skillID) : nullptr;
+  if (!row) {
+    engine::log::warning("actor ", _id, ": skill ", skillID, " has no row", table ? "" : " (no skills table)",
+                         "; not equipped");
+    return;
+  }
+  if (row->ignoreSkill.empty()) {
+    const std::string text = "skill " + std::to_string(skillID) + ": IgnoreSkill is empty; read as no exclusions";
+    if (stage_) {
+      stage_->warnOnce(text);
+    } else {
+      engine::log::warning(text);
+    }
+  }
+  if (row->ignoreSkill.empty() || row->ignoreSkill[0] < 0) {
+    for (const std::unique_ptr<skill>& s : skills) {
+      if (s->id == skillID) {
+        s->resetLevel(level);
+        return;
+      }
+    }
+  } else {
+    const std::vector<int32_t>& ignored = row->ignoreSkill;
+    std::erase_if(skills, [&](const std::unique_ptr<skill>& s) {
+      if (std::find(ignored.begin(), ignored.end(), s->id) == ignored.end()) return false;
+      s->release();
+      return true;
+    });
+  }
+  skills.push_back(std::make_unique<skill>(skillID, level));
 }
 
 bool Actor::init(Point pos, int32_t characterID, std::string_view action, Direction facing) {

@@ -31,6 +31,7 @@
 #include "actors/OverlayColors.h"
 #include "actors/abnormal.h"
 #include "actors/childEffect.h"
+#include "actors/skill.h"
 #include "actors/MoveTo.h"
 #include "actors/Schedule.h"
 #include "actors/UnitHandle.h"
@@ -102,6 +103,7 @@ class Actor {
   float knockbackTime = -1.0f;  // a hit sets 1; counts down twice as fast as the clock
   float knockbackRange = 0.0f;
   engine::Vector3 firstPosition;
+  std::vector<std::unique_ptr<skill>> skills;  // the actor's skill slots, in the order gained
   // This frame's speed. Actors with a row recompute it from the formula (`computeSpeed`)
   // before the clamp of every frame, so the registry's contact step reads the current
   // value; actors without a row keep what their creator wrote.
@@ -116,7 +118,8 @@ class Actor {
 
   // The common set-up from a character row. False, with a log line naming the id, when the
   // row (or the stage) is missing: the creator then drops the actor. Registering in the
-  // registry is the creator's (it owns the actor until then).
+  // registry is the creator's (it owns the actor until then). The row's skills above 0 are
+  // equipped at level 1 last.
   bool init(int32_t characterID, std::string_view action, Direction facing);
   virtual bool init(Point pos, int32_t characterID, std::string_view action, Direction facing);
   virtual bool init(engine::Vector3 pos, int32_t characterID, std::string_view action, Direction facing);
@@ -147,6 +150,13 @@ class Actor {
   virtual bool lookatTarget(bool /*isCheck*/) { return false; }
   virtual bool RotateAroundTarget() { return false; }
   virtual bool HasAgies() const { return false; }
+  // Empties the skill slots (their aim indicators go with them).
+  virtual void ReleaseAllSkill();
+  // Gains a skill or a level of it. A row that excludes nothing (IgnoreSkill starting below
+  // 0) raises the first slot of that id to `level`, or adds one; a row with exclusions takes
+  // off every slot it names and always adds a new one. A skill without a row is logged and
+  // not equipped; an empty IgnoreSkill counts as no exclusions (logged once).
+  virtual void EquipmentSkill(int32_t skillID, int32_t level);
 
   // Faces the rotation: the renderer is told R for a yaw up to 180 degrees, L above.
   void setDirection(engine::Quaternion facing);
