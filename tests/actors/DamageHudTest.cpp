@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiLayouts.h"
+#include "tests/actors/FakeActorStage.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -116,6 +117,39 @@ TEST_F(DamageNumbers, MoreThanTheCapacityAtOnceMakesMore) {
   EXPECT_EQ(hud->childCount(), 12);
   EXPECT_EQ(pool.hudPool->activeCount(), 12u);
   EXPECT_EQ(pool.hudPool->idleCount(), 0u);
+}
+
+// From the hit to the layout: option 38 and a DNA critical both land, so the number is four
+// times the raised damage, in red, on child "02".
+TEST_F(DamageNumbers, StackedCriticalsShowTheSecondCriticalChild) {
+  struct ForwardingStage : actortest::FakeActorStage {
+    DamageHudPool* pool = nullptr;
+    void showDamageNumber(Vector3 at, EDamageFxType kind, std::string_view text, Color color) override {
+      pool->show(at, kind, text, color);
+    }
+  } stage;
+  DamageHudPool pool(eng.resources, eng.scene, hud);
+  stage.pool = &pool;
+  stage.addRow(2001).Pelvis = 0.5f;
+  stage.options[ItemOption::DamageUp] = {0.5f, 0, 0};
+  stage.options[ItemOption::Critical] = {0.3f, 0, 0};
+  stage.critical = 0.2f;
+  stage.randoms = {0.1f, 0.1f};
+  stage.attackOfPlayer = 8.0f;
+  actortest::CountingActor monster;
+  monster.attach(stage);
+  ASSERT_TRUE(monster.init(Vector3(2, 0, 1), 2001, "idle", Direction::L));
+  monster.OnDamage(10.0f, std::nullopt, Color{1, 1, 1, 1}, 0, true);  // 10 x 1.5 x 2 x 2
+
+  GameObject* n = onlyActive();
+  ASSERT_NE(n, nullptr);
+  EXPECT_FALSE(n->Find("00")->activeSelf());
+  EXPECT_FALSE(n->Find("01")->activeSelf());
+  EXPECT_TRUE(n->Find("02")->activeSelf());
+  EXPECT_FALSE(n->Find("03")->activeSelf());
+  EXPECT_EQ(labelText(n, "02"), "60");
+  EXPECT_EQ(n->Find("02/Label")->GetComponent<engine::ui::Label>()->color(), (Color{1, 0, 0, 1}));  // 60 >= 7 x 8
+  EXPECT_EQ(n->transform()->position(), Vector3(2, 0.5f, 1));
 }
 
 // A missing layout or hud node is logged by name and shows nothing; a number whose pool
