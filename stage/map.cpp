@@ -29,7 +29,7 @@ LzmaAloneReader& reader() {
 
 }  // namespace
 
-map::map(engine::Engine& engine, std::string_view fileName, ScrollLimits* limits)
+map::map(engine::Engine& engine, std::string_view fileName, CameraLimits* limits)
     : engine_(engine), limits_(limits), name_("map/" + std::string(fileName)) {
   engine::log::info("Load Map:", fileName);
   std::optional<std::vector<uint8_t>> bytes = engine_.resources.loadBytes(name_);
@@ -68,12 +68,12 @@ void map::build(const MapPieceFile& f, std::string_view name) {
   if (f.leftLimit) {
     isLeftlimit = true;
     leftlimit = *f.leftLimit;
-    if (limits_) limits_->isLeftLimit = true, limits_->leftLimit = -width / 2;
+    if (limits_) limits_->isLeftLimit = true, limits_->leftLimitPos = -width / 2;
   }
   if (f.rightLimit) {
     isRightlimit = true;
     rightlimit = *f.rightLimit;
-    if (limits_) limits_->isRightLimit = true, limits_->rightLimit = width / 2;
+    if (limits_) limits_->isRightLimit = true, limits_->rightLimitPos = width / 2;
   }
   if (f.topLimit) isToplimit = true, toplimit = *f.topLimit;
   if (f.bottomLimit) isBottomlimit = true, bottomlimit = *f.bottomLimit;
@@ -194,12 +194,12 @@ void map::layCell(float x, float z, int row, int& k, bool& capUsed) {
   ++k;
 }
 
-void map::ProcessScroll(const GroundCorners& v) {
+void map::ProcessScroll(const ViewCorners& v) {
   count = 0;
   if (topslotmap) topslotmap->count = 0;
   if (!loaded_ || width <= 0 || height <= 0) return;
-  const float fj0 = std::floor(v.c0.x / width) - 1, fj1 = engine::Mathf::Round(v.c1.x / width) + 1;
-  const float fi0 = std::floor(v.c2.z / height) - 1, fi1 = engine::Mathf::Round(v.c0.z / height) + 1;
+  const float fj0 = std::floor(v[0].x / width) - 1, fj1 = engine::Mathf::Round(v[1].x / width) + 1;
+  const float fi0 = std::floor(v[2].z / height) - 1, fi1 = engine::Mathf::Round(v[0].z / height) + 1;
   // A grid of more cells than this cannot be laid with 100 copies anyway; a huge or broken
   // view (or a sliver of a piece) would otherwise loop for ever or overflow the indices.
   constexpr float kMaxSpan = 10000.0f;
@@ -216,12 +216,12 @@ void map::ProcessScroll(const GroundCorners& v) {
   int k = 0;
   for (int i = i0; i <= i1; ++i) {
     const float z = height * i;
-    if (z + top < v.c2.z || z + bottom > v.c0.z) continue;
+    if (z + top < v[2].z || z + bottom > v[0].z) continue;
     if ((isToplimit && z >= top) || (isBottomlimit && z <= bottom)) continue;
     bool capUsed = false;
     for (int j = j0; j <= j1; ++j) {
       const float x = width * j;
-      if (x + right < v.c0.x || x + left > v.c1.x) continue;
+      if (x + right < v[0].x || x + left > v[1].x) continue;
       if ((isLeftlimit && x + left + width <= left) || (isRightlimit && x >= right)) continue;
       layCell(x, z, i, k, capUsed);
     }
@@ -256,17 +256,17 @@ void map::Render() {
   for (map* cap = topslotmap.get(); cap; cap = cap->topslotmap.get()) cap->draw();
 }
 
-void map::SetSlot(std::unique_ptr<map> cap, Position side, const GroundCorners& view) {
+void map::SetSlot(std::unique_ptr<map> cap, Position side, const ViewCorners& view) {
   (void)side;  // only a top cap is ever attached
   if (!cap || !cap->loaded()) {
     // A cap that did not load would close the ground above the slot row with nothing drawn.
     engine::log::error(name_, ": the top cap did not load; the ground stays open");
     return;
   }
-  sloty = height > 0 ? engine::Mathf::ToIntClamped(engine::Mathf::Round(view.c0.z / height)) : 0;
+  sloty = height > 0 ? engine::Mathf::ToIntClamped(engine::Mathf::Round(view[0].z / height)) : 0;
   if (limits_) {
     limits_->isTopLimit = true;
-    limits_->topLimit = height * sloty + 1.5f * cap->height;
+    limits_->topLimitPos = height * sloty + 1.5f * cap->height;
   }
   if (topslotmap) topslotmap->release();
   topslotmap = std::move(cap);

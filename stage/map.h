@@ -28,7 +28,7 @@
 #include "engine/render/Material.h"
 #include "render/MeshData.h"
 #include "stage/MapPieceFile.h"
-#include "stage/ScrollLimits.h"
+#include "stage/CameraLimits.h"
 
 namespace engine {
 class Engine;
@@ -40,16 +40,16 @@ class map {
   enum class Position { Top = 0, Bottom = 1, Left = 2, Right = 3 };
   static constexpr int kMatrices = 100;
 
-  map(engine::Engine& engine, std::string_view fileName, ScrollLimits* limits);
+  map(engine::Engine& engine, std::string_view fileName, CameraLimits* limits);
   ~map();
   map(const map&) = delete;
   map& operator=(const map&) = delete;
 
-  void ProcessScroll(const GroundCorners& view);
+  void ProcessScroll(const ViewCorners& view);
   void Render();
   // False (logged once per piece) when the matrices are used up.
   bool Put(engine::Vector3 position, engine::Vector3 scale, engine::Quaternion rotation);
-  void SetSlot(std::unique_ptr<map> cap, Position side, const GroundCorners& view);
+  void SetSlot(std::unique_ptr<map> cap, Position side, const ViewCorners& view);
   void release();
 
   bool loaded() const { return loaded_; }
@@ -78,7 +78,7 @@ class map {
   void draw();
 
   engine::Engine& engine_;
-  ScrollLimits* limits_;
+  CameraLimits* limits_;
   std::string name_;
   bool loaded_ = false;
   bool overflowLogged_ = false;

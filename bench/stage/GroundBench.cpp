@@ -24,14 +24,14 @@ void BM_GroundFrame(benchmark::State& state) {
   engine::NullBackend backend;
   engine::Renderer renderer(backend);
   eng.services.set(&renderer);
-  ScrollLimits limits;
+  CameraLimits limits;
   map ground(eng, "map_01", &limits);
   float z = 0;
   auto frame = [&] {
     z += 0.3f;
     if (z > 400) z = 0;
     ground.ProcessScroll(
-        {.c0 = {-18, 0, z + 60}, .c1 = {18, 0, z + 60}, .c2 = {12, 0, z}, .c3 = {-12, 0, z}});
+        {{{-18, 0, z + 60}, {18, 0, z + 60}, {12, 0, z}, {-12, 0, z}}});
     ground.Render();
     renderer.instancedDraws().Reset();
   };

@@ -223,11 +223,11 @@ class Ground : public ::testing::Test {
   engine::NullBackend backend_;
   std::unique_ptr<engine::Engine> eng_;
   std::unique_ptr<engine::Renderer> renderer_;
-  ScrollLimits limits;
+  CameraLimits limits;
 };
 
-GroundCorners view(float x0, float x1, float z0, float z1) {
-  return {.c0 = {x0, 0, z1}, .c1 = {x1, 0, z1}, .c2 = {x1, 0, z0}, .c3 = {x0, 0, z0}};
+ViewCorners view(float x0, float x1, float z0, float z1) {
+  return {{{x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, {x0, 0, z0}}};
 }
 
 std::vector<std::pair<float, float>> copies(const map& m) {
@@ -245,7 +245,7 @@ TEST_F(Ground, CopiesLaidForAView) {
   struct Case {
     const char* name;
     Piece piece;
-    GroundCorners view;
+    ViewCorners view;
     XZ expected;
   };
   Piece centred;  // 20 x 40 about its own origin
@@ -290,9 +290,9 @@ TEST_F(Ground, LimitsReachTheCameraRig) {
   limits.isTopLimit = limits.isBottomlimit = true;  // left by an earlier piece
   map ground(eng(), "sides", &limits);
   EXPECT_TRUE(limits.isLeftLimit);
-  EXPECT_EQ(limits.leftLimit, -10);  // half the width, not the stored value
+  EXPECT_EQ(limits.leftLimitPos, -10);  // half the width, not the stored value
   EXPECT_TRUE(limits.isRightLimit);
-  EXPECT_EQ(limits.rightLimit, 10);
+  EXPECT_EQ(limits.rightLimitPos, 10);
   EXPECT_FALSE(limits.isTopLimit);  // top and bottom flags leave the camera alone
   EXPECT_FALSE(limits.isBottomlimit);
   EXPECT_EQ(ground.leftlimit, -7);
@@ -316,7 +316,7 @@ TEST_F(Ground, ATopCapCoversTheRowsAboveItsSlot) {
   ground.SetSlot(std::make_unique<map>(eng(), "cap", &limits), map::Position::Top, view(-10, 10, -10, 50));
   EXPECT_EQ(ground.sloty, 1);
   EXPECT_TRUE(limits.isTopLimit);
-  EXPECT_EQ(limits.topLimit, 40 * 1 + 1.5f * 10);
+  EXPECT_EQ(limits.topLimitPos, 40 * 1 + 1.5f * 10);
   ground.ProcessScroll(view(-10, 10, -10, 100));
   using XZ = std::vector<std::pair<float, float>>;
   EXPECT_EQ(copies(ground), (XZ{{-20, 0}, {-20, 40}, {0, 0}, {0, 40}, {20, 0}, {20, 40}}));
@@ -355,7 +355,7 @@ TEST_F(Ground, AViewTooLargeOrBrokenLaysNothing) {
   thin.ProcessScroll(view(-10, 10, -10, 10));
   EXPECT_EQ(thin.count, 0);
   const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
-  for (GroundCorners v : {view(-1e30f, 1e30f, -10, 10), view(nan, nan, nan, nan), view(-inf, inf, 0, 1)}) {
+  for (ViewCorners v : {view(-1e30f, 1e30f, -10, 10), view(nan, nan, nan, nan), view(-inf, inf, 0, 1)}) {
     ground.ProcessScroll(v);
     EXPECT_EQ(ground.count, 0);
   }

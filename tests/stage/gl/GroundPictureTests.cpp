@@ -45,7 +45,7 @@ TEST(GroundPictures, ShippedPieceWithDecorationsLightAndShadow) {
   const MeshData* post = models.GetMesh("barricade");
   ASSERT_TRUE(post);
 
-  ScrollLimits limits;
+  CameraLimits limits;
   map ground(eng, "map_01", &limits);
   ASSERT_TRUE(ground.loaded());
   ASSERT_TRUE(ground.baseObject.get());
@@ -56,7 +56,7 @@ TEST(GroundPictures, ShippedPieceWithDecorationsLightAndShadow) {
   }
   EXPECT_EQ(sun->GetComponent<Light>()->shadows, LightShadows::Soft);
 
-  ground.ProcessScroll({.c0 = {-30, 0, 40}, .c1 = {30, 0, 40}, .c2 = {30, 0, -10}, .c3 = {-30, 0, -10}});
+  ground.ProcessScroll({{{-30, 0, 40}, {30, 0, 40}, {30, 0, -10}, {-30, 0, -10}}});
   EXPECT_EQ(ground.count, 2);
   ground.Render();
   renderer.renderFrame(eng.scene.roots());
