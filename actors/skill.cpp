@@ -45,9 +45,7 @@ const ISkillStats* statsOrReport() {
 }
 
 // Faces the ground direction (x, z) about the vertical axis only.
-void face(Actor& a, Vector3 v) {
-  a.setDirection(Quaternion::AngleAxis(facingYaw(v.x, v.z), Vector3::up()));
-}
+void face(Actor& a, Vector3 v) { a.setDirection(Quaternion::AngleAxis(facingYaw(v.x, v.z), Vector3::up())); }
 
 }  // namespace
 
@@ -101,8 +99,8 @@ void skill::readLevel(const SOTable::SkillInfo& row, int32_t lv) {
   _castTime = lv >= 1 && static_cast<size_t>(lv) <= cools ? row.cooltime[static_cast<size_t>(lv - 1)] : 0.0f;
   scriptFilename.clear();
   if (slot().reportedLevels.insert({id, lv}).second)
-    engine::log::warning("skill ", id, ": level ", lv, " is outside its row (", cools, " cool-downs, ", scripts,
-                         " scripts); the slot has no script");
+    engine::log::warning("skill ", id, ": level ", lv, " is outside its row (", cools, " cool-downs, ",
+                         scripts, " scripts); the slot has no script");
 }
 
 void skill::resetLevel(int32_t lv) {
@@ -181,7 +179,8 @@ bool skill::process(Actor& parent, float delta, bool isPlayer) {
 
   ISkillRunner* runner = slot().runner;
   if (isLockOn && runner) {
-    if (Actor* foe = runner->findNearActor(parent)) face(parent, (foe->position - parent.position).normalized());
+    if (Actor* foe = runner->findNearActor(parent))
+      face(parent, (foe->position - parent.position).normalized());
   }
 
   if (engine::GameObject* go = indicator.get()) {

@@ -51,7 +51,7 @@ void CameraParent::RefreshWorldCorners() {
   engine::Camera* camera = mainCamera.get();
   if (!camera) return;
   std::array<Plane, 6> planes = camera->CalculateFrustumPlanes();  // left, right, bottom, top, near, far
-  std::swap(planes[1], planes[2]);                                // the side ring: left, bottom, right, top
+  std::swap(planes[1], planes[2]);                                 // the side ring: left, bottom, right, top
   const Plane& far = planes[5];
   for (int i = 0; i < 4; ++i) worldCorners[3 - i] = Plane3Intersect(far, planes[i], planes[(i + 1) % 4]);
 
@@ -93,7 +93,8 @@ std::shared_ptr<engine::Mesh> CameraParent::CircleMesh(float radius, float outer
   indices.reserve(36 * 6);
   for (uint16_t k = 0; k < 36; ++k) {
     const uint16_t i = static_cast<uint16_t>(2 * k);
-    for (uint16_t v : {i, uint16_t(i + 2), uint16_t(i + 1), uint16_t(i + 3), uint16_t(i + 1), uint16_t(i + 2)})
+    for (uint16_t v :
+         {i, uint16_t(i + 2), uint16_t(i + 1), uint16_t(i + 3), uint16_t(i + 1), uint16_t(i + 2)})
       indices.push_back(v);
   }
   auto mesh = std::make_shared<engine::Mesh>("fog");
@@ -113,8 +114,10 @@ engine::GameObject* CameraParent::GenerateCircle(float radius) {
   drawer->sortingLayer = kFogSortingLayer;
   drawer->sortingOrder = 0;
   engine::Engine* eng = engine::Engine::of(scene());
-  std::shared_ptr<engine::Material> material = eng ? engine::LoadMaterial(eng->resources, kFogMaterial) : nullptr;
-  if (!material) engine::log::error("fog: the material ", kFogMaterial, " did not load; the ring is not drawn");
+  std::shared_ptr<engine::Material> material =
+      eng ? engine::LoadMaterial(eng->resources, kFogMaterial) : nullptr;
+  if (!material)
+    engine::log::error("fog: the material ", kFogMaterial, " did not load; the ring is not drawn");
   if (material) drawer->setSharedMaterial(std::move(material));
   return fog;
 }

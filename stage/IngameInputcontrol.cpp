@@ -56,7 +56,8 @@ void IngameInputcontrol::init() {
   stickGameObject = pad->Find(stickPath);
   padBaseObject = pad->Find(padPath);
   for (const auto& [node, path] : {std::pair{stickGameObject, stickPath}, std::pair{padBaseObject, padPath}})
-    if (!node) engine::log::error("input: ", kLayoutPath, " has no node \"", path, "\"; the pad does not move");
+    if (!node)
+      engine::log::error("input: ", kLayoutPath, " has no node \"", path, "\"; the pad does not move");
   setPadAlpha();
 }
 
@@ -133,7 +134,7 @@ void IngameInputcontrol::preprocess() {
       keys[i] = keys[i] == KeyStatus::Key_Press ? KeyStatus::Key_Pressing : KeyStatus::Key_Press;
     else
       keys[i] = keys[i] == KeyStatus::Key_Press || keys[i] == KeyStatus::Key_Pressing ? KeyStatus::Key_Release
-                                                                                         : KeyStatus::None;
+                                                                                      : KeyStatus::None;
   }
 
   GameObject* base = padBaseObject.get();

@@ -27,8 +27,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "render/MeshData.h"
-#include "stage/MapPieceFile.h"
 #include "stage/CameraLimits.h"
+#include "stage/MapPieceFile.h"
 
 namespace engine {
 class Engine;

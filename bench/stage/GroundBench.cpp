@@ -30,8 +30,7 @@ void BM_GroundFrame(benchmark::State& state) {
   auto frame = [&] {
     z += 0.3f;
     if (z > 400) z = 0;
-    ground.ProcessScroll(
-        {{{-18, 0, z + 60}, {18, 0, z + 60}, {12, 0, z}, {-12, 0, z}}});
+    ground.ProcessScroll({{{-18, 0, z + 60}, {18, 0, z + 60}, {12, 0, z}, {-12, 0, z}}});
     ground.Render();
     renderer.instancedDraws().Reset();
   };

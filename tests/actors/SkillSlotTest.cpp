@@ -71,8 +71,7 @@ class SkillSlot : public ::testing::Test {
  protected:
   SkillSlot() {
     table.setItems({row(101, Type::Active, {1.0f, 2.0f}, {"s101_1", "s101_2"}),
-                    row(102, Type::Active, {1.0f}, {"flush"}),
-                    row(103, Type::Active, {10.0f}, {"long"}),
+                    row(102, Type::Active, {1.0f}, {"flush"}), row(103, Type::Active, {10.0f}, {"long"}),
                     row(104, Type::Active, {1.0f, 2.0f, 3.0f}, {"a", "b"}),
                     row(301, Type::Passive, {5.0f}, {"passive"})});
     runner.scripts["s101_1"].times = {0.0f, 0.5f};
@@ -185,7 +184,8 @@ TEST_F(SkillSlot, EffectiveCoolDownFromCastrateAndReduction) {
       {1.0f, 1.0f, 2.0f, CoolDown::kMinimum},  // no cool-down left: held at the floor
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.castrate << " x (" << c.base << " - " << c.base << " x " << c.rate << ")");
+    SCOPED_TRACE(testing::Message() << c.castrate << " x (" << c.base << " - " << c.base << " x " << c.rate
+                                    << ")");
     skill slot(101, 1);
     slot._castTime = c.base;
     slot.castrate = c.castrate;
@@ -245,10 +245,8 @@ TEST_F(SkillSlot, ALevelOutsideTheRowLeavesNoScriptAndIsLoggedOncePerSkillAndLev
     float castTime;
   };
   const Case cases[] = {
-      {"past both columns", 101, 3, 0.0f},
-      {"level 0", 101, 0, 0.0f},
-      {"negative", 101, -2, 0.0f},
-      {"a cool-down but no script", 104, 3, 3.0f},
+      {"past both columns", 101, 3, 0.0f}, {"level 0", 101, 0, 0.0f},
+      {"negative", 101, -2, 0.0f},         {"a cool-down but no script", 104, 3, 3.0f},
       {"no row at all", 999, 1, 0.0f},
   };
   for (const Case& c : cases) {
@@ -311,7 +309,8 @@ TEST_F(SkillSlot, ScriptedMovementFacesTheDirectionAndScalesDepth) {
     Vector3 dir;
     float yaw;
   };
-  const Case cases[] = {{"up-right", {1, 0, 1}, 45.0f}, {"down", {0, 0, -1}, 180.0f}, {"left", {-1, 0, 0}, 270.0f}};
+  const Case cases[] = {
+      {"up-right", {1, 0, 1}, 45.0f}, {"down", {0, 0, -1}, 180.0f}, {"left", {-1, 0, 0}, 270.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     owner.position = {1, 0, 2};

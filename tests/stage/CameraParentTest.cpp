@@ -114,8 +114,15 @@ TEST(Plane3Intersect, ThreePlanesMeetAtOnePoint) {
   // N . x + D = 0: the plane x = 1 has normal +x and distance -1.
   const Case cases[] = {
       {"axis planes", Plane({1, 0, 0}, -1.0f), Plane({0, 1, 0}, -2.0f), Plane({0, 0, 1}, -3.0f), {1, 2, 3}},
-      {"normals pointing away", Plane({-1, 0, 0}, 1.0f), Plane({0, -1, 0}, -2.0f), Plane({0, 0, 1}, 0.0f), {1, -2, 0}},
-      {"slanted", Plane({1, 1, 0}, Vector3(1, 1, 0)), Plane({0, 1, 0}, Vector3(0, 1, 0)), Plane({0, 0, 1}, Vector3(0, 0, 5)),
+      {"normals pointing away",
+       Plane({-1, 0, 0}, 1.0f),
+       Plane({0, -1, 0}, -2.0f),
+       Plane({0, 0, 1}, 0.0f),
+       {1, -2, 0}},
+      {"slanted",
+       Plane({1, 1, 0}, Vector3(1, 1, 0)),
+       Plane({0, 1, 0}, Vector3(0, 1, 0)),
+       Plane({0, 0, 1}, Vector3(0, 0, 5)),
        {1, 1, 5}},
   };
   for (const Case& c : cases) {
@@ -128,8 +135,8 @@ TEST_F(Rig, ALimitPushesTheRigSoTheCornerSitsOnItAndLeavesTheTargetAlone) {
   struct Case {
     const char* name;
     CameraLimits limits;
-    Vector3 push;   // of the rig from the target
-    int corner;     // the corner that then sits on the limit
+    Vector3 push;  // of the rig from the target
+    int corner;    // the corner that then sits on the limit
     bool onX;
     float limit;
   };
@@ -138,8 +145,8 @@ TEST_F(Rig, ALimitPushesTheRigSoTheCornerSitsOnItAndLeavesTheTargetAlone) {
   bottom.isBottomlimit = true, bottom.bottomLimitPos = -5;
   left.isLeftLimit = true, left.leftLimitPos = -10;
   right.isRightLimit = true, right.rightLimitPos = 10;
-  topOff.topLimitPos = 20;                              // not in force
-  topFar.isTopLimit = true, topFar.topLimitPos = 30;    // not reached
+  topOff.topLimitPos = 20;                            // not in force
+  topFar.isTopLimit = true, topFar.topLimitPos = 30;  // not reached
   // The view about the target (2, 0, -4): top edge at z 23.32, bottom at -11.32, the far
   // corners at x -17.32 and 21.32.
   const Vector3 target{2, 0, -4};  // the camera target the player pulls
@@ -209,12 +216,12 @@ TEST_F(Rig, TheFogRingOfRadiusFour) {
     float u;
   };
   const Vertex vertices[] = {
-      {0, {-4, 0.1f, 0}, 0.5f},           // angle 0, inner
-      {1, {-outer, 0.1f, 0}, 1.0f},       // angle 0, outer
-      {18, {0, 0.1f, -4}, 0.5f},          // angle 90
-      {37, {outer, 0.1f, 0}, 1.0f},       // angle 180, outer
-      {54, {0, 0.1f, 4}, 0.5f},           // angle 270
-      {72, {-4, 0.1f, 0}, 0.5f},          // angle 360 closes the ring
+      {0, {-4, 0.1f, 0}, 0.5f},      // angle 0, inner
+      {1, {-outer, 0.1f, 0}, 1.0f},  // angle 0, outer
+      {18, {0, 0.1f, -4}, 0.5f},     // angle 90
+      {37, {outer, 0.1f, 0}, 1.0f},  // angle 180, outer
+      {54, {0, 0.1f, 4}, 0.5f},      // angle 270
+      {72, {-4, 0.1f, 0}, 0.5f},     // angle 360 closes the ring
       {73, {-outer, 0.1f, 0}, 1.0f},
   };
   for (const Vertex& v : vertices) {
@@ -231,7 +238,8 @@ TEST_F(Rig, TheFogRingOfRadiusFour) {
   const std::vector<uint16_t>& tris = mesh.triangles(0);
   ASSERT_EQ(tris.size(), 36u * 6u);
   EXPECT_EQ(std::vector<uint16_t>(tris.begin(), tris.begin() + 6), (std::vector<uint16_t>{0, 2, 1, 3, 1, 2}));
-  EXPECT_EQ(std::vector<uint16_t>(tris.end() - 6, tris.end()), (std::vector<uint16_t>{70, 72, 71, 73, 71, 72}));
+  EXPECT_EQ(std::vector<uint16_t>(tris.end() - 6, tris.end()),
+            (std::vector<uint16_t>{70, 72, 71, 73, 71, 72}));
 }
 
 }  // namespace

@@ -201,7 +201,8 @@ TEST_F(JoystickTest, ThePadFadesOnScaledTimeSoItHoldsWhilePaused) {
   eng_.clock.timeScale = 1.0f;
   frame(0.125f);
   EXPECT_EQ(alpha(), 0.25f);
-  EXPECT_EQ(control_->stickGameObject->GetComponent<engine::ui::Image>()->color(), engine::Color(1, 1, 1, 0.25f));
+  EXPECT_EQ(control_->stickGameObject->GetComponent<engine::ui::Image>()->color(),
+            engine::Color(1, 1, 1, 0.25f));
   frame(0.125f);
   frame(0.125f);
   EXPECT_EQ(alpha(), 0.0f);
