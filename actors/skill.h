@@ -51,8 +51,9 @@ struct SkillServices {
 
 class skill {
  public:
-  // Script steps of 0.001 s a slot may take in one frame (100 script seconds).
-  static constexpr int kMaxClockSteps = 100000;
+  // Script steps of 0.001 s a slot may take in one frame: 20 script seconds, far beyond what
+  // a frame (at most 1/3 s) or an end-of-cycle flush of the content needs.
+  static constexpr int kMaxClockSteps = 20000;
   static constexpr float kClockStep = 0.001f;
 
   // The shared hit effects by index.
