@@ -11,14 +11,14 @@
 #include "engine/core/Vector3.h"
 
 struct CameraLimits {
-  bool isTopLimit = false;
-  float topLimitPos = 0.0f;  // limit on the z of the top edge
-  bool isBottomlimit = false;
-  float bottomLimitPos = 0.0f;  // on the z of the bottom edge
+  bool isLeftLimit = false;
+  float leftLimitPos = 0.0f;  // limit on the x of the left edge
   bool isRightLimit = false;
   float rightLimitPos = 0.0f;  // on the x of the right edge
-  bool isLeftLimit = false;
-  float leftLimitPos = 0.0f;  // on the x of the left edge
+  bool isTopLimit = false;
+  float topLimitPos = 0.0f;  // on the z of the top edge
+  bool isBottomlimit = false;
+  float bottomLimitPos = 0.0f;  // on the z of the bottom edge
 };
 
 // The view's corners on the ground plane y = 0: [0] far-left, [1] far-right, [2] near-right,

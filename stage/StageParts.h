@@ -24,7 +24,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vector3.h"
-#include "stage/ScrollLimits.h"
+#include "stage/CameraLimits.h"
 #include "stage/StageLinks.h"
 
 class Actor;
@@ -53,10 +53,10 @@ class IStageCamera {
   virtual engine::Vector3 position() const = 0;
   virtual void setPosition(engine::Vector3 p) = 0;
   // Recomputes the four ground corners of the view for the rig where it stands now.
-  virtual GroundCorners RefreshWorldCorners() = 0;
+  virtual ViewCorners RefreshWorldCorners() = 0;
   // The corners as last refreshed.
-  virtual GroundCorners worldCorners() const = 0;
-  virtual ScrollLimits& limits() = 0;
+  virtual ViewCorners worldCorners() const = 0;
+  virtual CameraLimits& limits() = 0;
 };
 
 // The stage HUD, as the mode and the session drive it. The level-up count and the skill
@@ -123,7 +123,7 @@ class IStageShell {
   // A layout under the UI root, or under its child `parent` when given; empty (logged by
   // the loader) when it is missing.
   virtual engine::Handle<engine::GameObject> loadLayout(const std::string& path,
-                                                         const std::string& parent = {}) = 0;
+                                                        const std::string& parent = {}) = 0;
   virtual void destroyAfter(engine::Handle<engine::GameObject> object, float seconds) = 0;
   virtual void playOneShot(const std::string& name, engine::Vector3 at, bool stop, float pitch) = 0;
   virtual void playBgm(const std::string& name) = 0;
@@ -145,9 +145,9 @@ struct StageStart {
   int32_t playerStep = -1;  // the new-user step: 1 is the first tutorial stage
   std::shared_ptr<const S_PlayStage> stagePacket;          // normal stages
   std::shared_ptr<const S_PlayChallenge> challengePacket;  // challenges
-  float skillPlus = 0.0f;    // DNA: a free skill pick at the start when above 0
-  float moveSpeed = 0.0f;    // DNA
-  float critical = 0.0f;     // DNA
+  float skillPlus = 0.0f;                                  // DNA: a free skill pick at the start when above 0
+  float moveSpeed = 0.0f;                                  // DNA
+  float critical = 0.0f;                                   // DNA
 };
 
 // Factories of the parts a session makes. Empty ones make silent stand-ins.

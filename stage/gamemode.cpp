@@ -21,12 +21,14 @@ class gamemode::Screens final : public IStageScreens {
   gamemode& mode_;
 };
 
-engine::Vector3 clampRigToLimits(engine::Vector3 rig, const GroundCorners& corners, const ScrollLimits& limits) {
-  const engine::Vector3 farLeft = corners.c0, farRight = corners.c1, nearRight = corners.c2;
-  if (limits.isTopLimit && farLeft.z > limits.topLimit) rig.z -= farLeft.z - limits.topLimit;
-  if (limits.isBottomlimit && nearRight.z < limits.bottomLimit) rig.z -= nearRight.z - limits.bottomLimit;
-  if (limits.isLeftLimit && farLeft.x < limits.leftLimit) rig.x -= farLeft.x - limits.leftLimit;
-  if (limits.isRightLimit && farRight.x > limits.rightLimit) rig.x -= farRight.x - limits.rightLimit;
+engine::Vector3 clampRigToLimits(engine::Vector3 rig, const ViewCorners& corners,
+                                 const CameraLimits& limits) {
+  const engine::Vector3 farLeft = corners[0], farRight = corners[1], nearRight = corners[2];
+  if (limits.isTopLimit && farLeft.z > limits.topLimitPos) rig.z -= farLeft.z - limits.topLimitPos;
+  if (limits.isBottomlimit && nearRight.z < limits.bottomLimitPos)
+    rig.z -= nearRight.z - limits.bottomLimitPos;
+  if (limits.isLeftLimit && farLeft.x < limits.leftLimitPos) rig.x -= farLeft.x - limits.leftLimitPos;
+  if (limits.isRightLimit && farRight.x > limits.rightLimitPos) rig.x -= farRight.x - limits.rightLimitPos;
   return rig;
 }
 
@@ -53,12 +55,8 @@ void gamemode::init() {
 void gamemode::loadingupdate() {
   if (released_ || !_isLoading) return;
   switch (loadingIndex_) {
-    case 0:
-      loadSession();
-      break;
-    case 1:
-      loadActors();
-      break;
+    case 0: loadSession(); break;
+    case 1: loadActors(); break;
     case 2:
       if (const SOTable::StageInfo* row = world_.data.stages.GetStageInfo(start_.stageLevel))
         world_.shell.playBgm(row->bgm);
@@ -143,8 +141,8 @@ void gamemode::update() {
   IngamePlayerInfo& info = *s.playerInfo;
   if (info.tempexp > 0) {
     info.addExp(info.tempexp);
-    const engine::Vector3 at = s.unitmanager->actors().empty() ? engine::Vector3::zero()
-                                                               : s.unitmanager->actors()[0].position;
+    const engine::Vector3 at =
+        s.unitmanager->actors().empty() ? engine::Vector3::zero() : s.unitmanager->actors()[0].position;
     world_.shell.playOneShot("baseitem", at, false, 1.0f);
   }
   if (info.tempGetSkill > 0 && !isPause_) {
@@ -158,7 +156,7 @@ void gamemode::update() {
 void gamemode::moveCamera() {
   IStageCamera& rig = world_.camera;
   rig.setPosition(inGameManager->cameraPosition);
-  const GroundCorners corners = rig.RefreshWorldCorners();
+  const ViewCorners corners = rig.RefreshWorldCorners();
   rig.setPosition(clampRigToLimits(rig.position(), corners, rig.limits()));
 }
 

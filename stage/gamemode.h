@@ -25,7 +25,7 @@
 
 // The rig moved back inside the limits that are on; the four tests read the corners as they
 // were before any move. The corners are far-left, far-right, near-right, near-left.
-engine::Vector3 clampRigToLimits(engine::Vector3 rig, const GroundCorners& corners, const ScrollLimits& limits);
+engine::Vector3 clampRigToLimits(engine::Vector3 rig, const ViewCorners& corners, const CameraLimits& limits);
 
 class gamemode : public gameprocess {
  public:

@@ -8,9 +8,9 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "stage/SessionAdapters.h"
 #include "net/messages/ChallengeMessages.h"
 #include "net/messages/StageMessages.h"
+#include "stage/SessionAdapters.h"
 #include "stage/WaveScript.h"
 
 namespace {
@@ -97,9 +97,9 @@ void ingamemanager::init() {
   inputcontrol = parts_.makeInput();
   inputcontrol->init();
 
-  playerInfo = std::make_unique<IngamePlayerInfo>(
-      ProgressionTables{data.battleexpTable, data.skills, data.items}, eng.random, world_.playerState,
-      *actors_, *hudLink_);
+  playerInfo =
+      std::make_unique<IngamePlayerInfo>(ProgressionTables{data.battleexpTable, data.skills, data.items},
+                                         eng.random, world_.playerState, *actors_, *hudLink_);
   playerInfo->setLevel(1);
 
   ingameUI = parts_.makeHud();
@@ -204,13 +204,13 @@ void ingamemanager::ChallengeInformationInit() {
 void ingamemanager::process(float delta) {
   if (released_) return;
   if (world) {
-    const GroundCorners view = world_.camera.worldCorners();
+    const ViewCorners view = world_.camera.worldCorners();
     world->ProcessScroll(view);
     world->Render();
   }
   if (unitmanager) {
-    const GroundCorners c = world_.camera.worldCorners();
-    unitmanager->viewCorners = {c.c0, c.c1, c.c2, c.c3};
+    const ViewCorners c = world_.camera.worldCorners();
+    unitmanager->viewCorners = c;
     unitmanager->ProcessActor(delta);
   }
   if (ingameUI && playerInfo) ingameUI->Display(*playerInfo);

@@ -52,23 +52,23 @@ class Camera final : public IStageCamera {
  public:
   explicit Camera(Calls& c) : c_(c) {}
   engine::Vector3 pos;
-  ScrollLimits lim;
-  GroundCorners last;
-  static GroundCorners around(engine::Vector3 p) {
-    return {{p.x - 5, 0, p.z + 10}, {p.x + 5, 0, p.z + 10}, {p.x + 5, 0, p.z - 10}, {p.x - 5, 0, p.z - 10}};
+  CameraLimits lim;
+  ViewCorners last;
+  static ViewCorners around(engine::Vector3 p) {
+    return {{{p.x - 5, 0, p.z + 10}, {p.x + 5, 0, p.z + 10}, {p.x + 5, 0, p.z - 10}, {p.x - 5, 0, p.z - 10}}};
   }
   engine::Vector3 position() const override { return pos; }
   void setPosition(engine::Vector3 p) override {
     c_.push_back("camera.set");
     pos = p;
   }
-  GroundCorners RefreshWorldCorners() override {
+  ViewCorners RefreshWorldCorners() override {
     c_.push_back("camera.corners");
     last = around(pos);
     return last;
   }
-  GroundCorners worldCorners() const override { return last; }
-  ScrollLimits& limits() override { return lim; }
+  ViewCorners worldCorners() const override { return last; }
+  CameraLimits& limits() override { return lim; }
 
  private:
   Calls& c_;

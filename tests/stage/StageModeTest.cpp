@@ -34,14 +34,17 @@ class ModeTest : public StageTest {
       m.update();
   }
   // The calls of the loop itself, without the shell's and HUD's queries.
-  static Calls since(const Calls& all, size_t from) { return Calls(all.begin() + static_cast<long>(from), all.end()); }
+  static Calls since(const Calls& all, size_t from) {
+    return Calls(all.begin() + static_cast<long>(from), all.end());
+  }
 };
 
 TEST_F(ModeTest, LoadsInSixFramesAndRunsNothingOfTheLoopBefore) {
   auto m = mode();
   m->init();
   EXPECT_TRUE(m->isLoading());
-  EXPECT_EQ(calls_, (Calls{"shell.loadingBack.show", "shell.layout OutGameLoading/Loading_Indigate", "shell.dna"}));
+  EXPECT_EQ(calls_,
+            (Calls{"shell.loadingBack.show", "shell.layout OutGameLoading/Loading_Indigate", "shell.dna"}));
 
   // What each frame adds; the loop's own steps never appear while loading.
   const std::vector<Calls> perFrame = {
@@ -78,7 +81,8 @@ TEST_F(ModeTest, LoadsInSixFramesAndRunsNothingOfTheLoopBefore) {
   EXPECT_FALSE(m->isLoading());
   EXPECT_EQ(m->loadingIndex(), 5);
   ASSERT_FALSE(shell_.destroyed.empty());
-  EXPECT_EQ(shell_.destroyed.back(), (std::pair<std::string, float>{"OutGameLoading/Loading_Indigate", 0.1f}));
+  EXPECT_EQ(shell_.destroyed.back(),
+            (std::pair<std::string, float>{"OutGameLoading/Loading_Indigate", 0.1f}));
   EXPECT_FALSE(m->loadingObject);
   m->loadingupdate();  // an extra call after loading does nothing
   EXPECT_EQ(m->loadingIndex(), 5);
@@ -91,8 +95,8 @@ TEST_F(ModeTest, AFreeSkillPickAndTheTutorialScriptDependOnTheStart) {
     int selects;
     std::vector<std::string> scripts;
   } cases[] = {
-      {0.0f, -1, 0, {}}, {0.5f, -1, 1, {}}, {3.0f, -1, 1, {}},
-      {0.0f, 0, 0, {}},  {0.0f, 1, 0, {"tutorial-1"}}, {0.0f, 2, 0, {}},
+      {0.0f, -1, 0, {}}, {0.5f, -1, 1, {}}, {3.0f, -1, 1, {}}, {0.0f, 0, 0, {}}, {0.0f, 1, 0, {"tutorial-1"}},
+      {0.0f, 2, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.skillPlus << " / " << c.playerStep);
@@ -121,8 +125,8 @@ TEST_F(ModeTest, TheLoopRunsInItsFixedOrder) {
   parts_.hud->state = "End";
   frame(*m);
   EXPECT_EQ(calls_, (Calls{"script", "input.pre", "status", "hud.display", "input.post", "camera.set",
-                           "camera.corners", "camera.set", "waves.process", "hud.time", "shell.sound baseitem",
-                           "hud.skillGet", "shell.sound skillbox3", "hud.boxEnd"}));
+                           "camera.corners", "camera.set", "waves.process", "hud.time",
+                           "shell.sound baseitem", "hud.skillGet", "shell.sound skillbox3", "hud.boxEnd"}));
   EXPECT_EQ(m->session()->playerInfo->tempexp, 0);
   EXPECT_EQ(m->session()->playerInfo->tempGetSkill, 0);
   ASSERT_EQ(parts_.waves->deltas.size(), 1u);
@@ -216,13 +220,14 @@ TEST_F(ModeTest, TheSkillBoxPresentationEndsAtEndOrAHoldAfterTwoSeconds) {
     bool held;
     bool ends;
   } cases[] = {
-      {"End", 0.1, false, true},   {"End", 5.0, true, true},    {"Open", 1.9, true, false},
-      {"Open", 2.1, true, true},   {"Open", 2.1, false, false}, {"Open", 30.0, false, false},
+      {"End", 0.1, false, true}, {"End", 5.0, true, true},    {"Open", 1.9, true, false},
+      {"Open", 2.1, true, true}, {"Open", 2.1, false, false}, {"Open", 30.0, false, false},
   };
   auto m = loaded();
   for (int count : {0, 1, 2}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.state << " " << c.shownFor << " held " << c.held << " count " << count);
+      SCOPED_TRACE(testing::Message()
+                   << c.state << " " << c.shownFor << " held " << c.held << " count " << count);
       stagefake::Hud& hud = *parts_.hud;
       hud.showing = true;
       hud.state = c.state;
@@ -259,25 +264,33 @@ TEST(EdgeClamps, TheRigStopsAtEachLimitThatIsOn) {
   struct Case {
     const char* name;
     engine::Vector3 rig;
-    ScrollLimits limits;
+    CameraLimits limits;
     engine::Vector3 expected;
   } cases[] = {
       {"no limits", {40, 0, 40}, {}, {40, 0, 40}},
-      {"top", {0, 0, 15}, {.isTopLimit = true, .topLimit = 20}, {0, 0, 10}},
-      {"top, inside", {0, 0, 5}, {.isTopLimit = true, .topLimit = 20}, {0, 0, 5}},
-      {"top, switched off", {0, 0, 15}, {.isTopLimit = false, .topLimit = 20}, {0, 0, 15}},
-      {"bottom", {0, 0, -15}, {.isBottomlimit = true, .bottomLimit = -20}, {0, 0, -10}},
-      {"left", {-18, 0, 0}, {.isLeftLimit = true, .leftLimit = -20}, {-15, 0, 0}},
-      {"right", {18, 0, 0}, {.isRightLimit = true, .rightLimit = 20}, {15, 0, 0}},
-      {"far-left corner", {-30, 0, 30},
-       {.isLeftLimit = true, .leftLimit = -20, .isTopLimit = true, .topLimit = 20}, {-15, 0, 10}},
-      {"near-right corner", {30, 0, -30},
-       {.isRightLimit = true, .rightLimit = 20, .isBottomlimit = true, .bottomLimit = -20}, {15, 0, -10}},
+      {"top", {0, 0, 15}, {.isTopLimit = true, .topLimitPos = 20}, {0, 0, 10}},
+      {"top, inside", {0, 0, 5}, {.isTopLimit = true, .topLimitPos = 20}, {0, 0, 5}},
+      {"top, switched off", {0, 0, 15}, {.isTopLimit = false, .topLimitPos = 20}, {0, 0, 15}},
+      {"bottom", {0, 0, -15}, {.isBottomlimit = true, .bottomLimitPos = -20}, {0, 0, -10}},
+      {"left", {-18, 0, 0}, {.isLeftLimit = true, .leftLimitPos = -20}, {-15, 0, 0}},
+      {"right", {18, 0, 0}, {.isRightLimit = true, .rightLimitPos = 20}, {15, 0, 0}},
+      {"far-left corner",
+       {-30, 0, 30},
+       {.isLeftLimit = true, .leftLimitPos = -20, .isTopLimit = true, .topLimitPos = 20},
+       {-15, 0, 10}},
+      {"near-right corner",
+       {30, 0, -30},
+       {.isRightLimit = true, .rightLimitPos = 20, .isBottomlimit = true, .bottomLimitPos = -20},
+       {15, 0, -10}},
       // A view wider than the ground: both sides move it, each from the corners before any move.
-      {"narrow ground", {0, 0, 0},
-       {.isLeftLimit = true, .leftLimit = -2, .isRightLimit = true, .rightLimit = 2}, {0, 0, 0}},
-      {"short ground", {0, 0, 1},
-       {.isTopLimit = true, .topLimit = 4, .isBottomlimit = true, .bottomLimit = -4}, {0, 0, -1}},
+      {"narrow ground",
+       {0, 0, 0},
+       {.isLeftLimit = true, .leftLimitPos = -2, .isRightLimit = true, .rightLimitPos = 2},
+       {0, 0, 0}},
+      {"short ground",
+       {0, 0, 1},
+       {.isTopLimit = true, .topLimitPos = 4, .isBottomlimit = true, .bottomLimitPos = -4},
+       {0, 0, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,7 +303,7 @@ TEST(EdgeClamps, TheRigStopsAtEachLimitThatIsOn) {
 
 TEST_F(ModeTest, TheCameraFollowsTheTargetAndOnlyTheRigIsClamped) {
   auto m = loaded();
-  camera_.lim = {.isLeftLimit = true, .leftLimit = -20, .isTopLimit = true, .topLimit = 20};
+  camera_.lim = {.isLeftLimit = true, .leftLimitPos = -20, .isTopLimit = true, .topLimitPos = 20};
   m->session()->cameraPosition = {-30, 0, 25};
   frame(*m);
   EXPECT_FLOAT_EQ(camera_.pos.x, -15.0f);
