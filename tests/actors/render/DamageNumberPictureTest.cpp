@@ -22,6 +22,7 @@
 #include "engine/ui/UiLayouts.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/actors/FakeActorStage.h"
+#include "stage/CameraParent.h"
 #include "tests/support/ScreenCheck.h"
 
 namespace {
@@ -55,16 +56,21 @@ TEST(DamageNumberPictures, NumbersStandOverTheActorsTheyHit) {
   uis.setScreenSize(kWidth, kHeight);
   uis.attachRenderer(renderer);
   {
-    // The stage camera: orthographic, tilted 50 degrees down, 30 units back from the ground.
-    GameObject* camObject = eng.scene.CreateObject("Main Camera");
+    // The stage camera under its rig: orthographic, tilted 50 degrees down, 30 units back
+    // from the rig, which stands between the two actors.
+    GameObject* rigObject = eng.scene.CreateObject("CameraParent");
+    rigObject->transform()->localPosition = {0, 0.6f, 0};
+    GameObject* camObject = eng.scene.CreateObject("Main Camera", rigObject);
     camObject->transform()->setLocalEulerAngles({50, 0, 0});
-    camObject->transform()->localPosition = Vector3(0, 0.6f, 0) - camObject->transform()->forward() * 30.0f;
+    camObject->transform()->localPosition = camObject->transform()->forward() * -30.0f;
     auto* cam = camObject->AddComponent<Camera>();
     cam->orthographic = true;
     cam->orthographicSize = 3.0f;
     cam->nearClipPlane = 0.3f;
     cam->farClipPlane = 100;
     cam->backgroundColor = Color(0.1f, 0.1f, 0.14f, 1);
+    auto* rig = rigObject->AddComponent<CameraParent>();
+    rig->mainCamera = cam;
 
     GameObject* sun = eng.scene.CreateObject("sun");
     sun->transform()->setLocalEulerAngles({45, -30, 0});
@@ -83,7 +89,7 @@ TEST(DamageNumberPictures, NumbersStandOverTheActorsTheyHit) {
     GameObject* uiroot = eng.scene.CreateObject("uiroot");
     uiroot->layer = Layers::UI;
     GameObject* hud = eng.scene.CreateObject("hud", uiroot);
-    hud->transform()->localRotation = camObject->transform()->localRotation;
+    hud->transform()->localRotation = camObject->transform()->rotation();
     DamageHudPool pool(eng.resources, eng.scene, hud);
     ASSERT_TRUE(pool.hudPool);
 
@@ -115,6 +121,8 @@ TEST(DamageNumberPictures, NumbersStandOverTheActorsTheyHit) {
     EXPECT_EQ(stage.numbers[1].kind, EDamageFxType::Critical2);
 
     eng.runFrames(3, 0.1f);  // each number's hud places it toward the viewer
+    rig->RefreshWorldCorners();
+    for (const auto& b : bodies) EXPECT_TRUE(rig->worldCorners[3].x < b.at.x && b.at.x < rig->worldCorners[2].x);
     uis.Rebuild();
     renderer.renderFrame(eng.scene.roots());
     Device().Present();
