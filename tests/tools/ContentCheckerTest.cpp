@@ -365,6 +365,18 @@ TEST_F(BrokenPackTest, ContentThatRowsAndScriptsNameMustExistAndRead) {
          f.write("ui/prefab/Ingame_Effect.json", R"({"name": "Ingame_Effect", "children": [{"name": "00"}]})");
        },
        "ui/prefab/Ingame_Effect", "03", "needs a child 03"},
+      {"the joystick's layout",
+       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "ui/prefab/pad.json"); }, "ui/prefab/pad", "",
+       "is missing or does not read"},
+      {"the joystick's knob",
+       [](const ContentFolder& f) {
+         f.write("ui/prefab/pad.json", R"({"name": "pad", "children": [{"name": "padbase", "components":
+                     [{"type": "Image"}]}, {"name": "padstick"}]})");
+       },
+       "ui/prefab/pad", "padstick", "needs a child padstick with an Image"},
+      {"the fog ring's material",
+       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "materials/circle.json"); },
+       "materials/circle", "", "is missing or does not read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

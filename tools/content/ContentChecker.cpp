@@ -20,6 +20,8 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
 #include "skills/compiledskills.h"
+#include "stage/CameraParent.h"
+#include "stage/IngameInputcontrol.h"
 #include "stage/MapPieceFile.h"
 #include "stage/MeshModelFile.h"
 #include "stage/WaveScript.h"
@@ -88,6 +90,7 @@ std::vector<ContentProblem> ContentChecker::run() {
   problems_ = data_.loadProblems();
   checkCharacters();
   checkActorAssets();
+  checkRigAssets();
   checkSkills();
   checkTextTables();
   checkStages();
@@ -179,6 +182,28 @@ void ContentChecker::checkActorAssets() {
     }
     if (!label) problem(layout, node, "the damage-number layout needs a Label at " + std::string(node));
   }
+}
+
+// What the joystick and the camera rig load whatever the stage: the pad layout with its
+// ring and knob (each an image the pad fades), and the fog ring's material.
+void ContentChecker::checkRigAssets() {
+  const std::string layout(IngameInputcontrol::kLayoutPath);
+  if (auto doc = resources_.load<engine::Template>(layout)) {
+    for (const char* node : {"padbase", "padstick"}) {
+      const engine::Json* n = layoutNode(doc->document(), node);
+      bool image = false;
+      if (n) {
+        if (auto it = n->find("components"); it != n->end() && it->is_array())
+          for (const engine::Json& c : *it)
+            image = image || (c.is_object() && c.value("type", std::string()) == "Image");
+      }
+      if (!image) problem(layout, node, "the pad layout needs a child " + std::string(node) + " with an Image");
+    }
+  } else {
+    problem(layout, "", "the pad layout is missing or does not read");
+  }
+  if (!engine::LoadMaterial(resources_, CameraParent::kFogMaterial))
+    problem(CameraParent::kFogMaterial, "", "the fog ring's material is missing or does not read");
 }
 
 void ContentChecker::checkSkills() {

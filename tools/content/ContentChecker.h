@@ -42,6 +42,7 @@ class ContentChecker {
  private:
   void checkCharacters();
   void checkActorAssets();
+  void checkRigAssets();
   void checkSkills();
   void checkSkillRow(const std::string& file, const std::string& row, const SOTable::SkillInfo& skill);
   void checkSkillScript(const std::string& name, const std::string& skillFile, const std::string& skillRow);
