@@ -158,9 +158,14 @@ void Actor::processAbnormals(float delta) {
 
 void Actor::processColor(float delta) {
   const engine::AnimationCurve* curve = stage_ ? stage_->tweenCurve() : nullptr;
-  if (!curve && !overlaycolors.empty() && !tweenCurveLogged_) {
-    engine::log::warning("actor ", _id, ": the tween curve is missing; colour overlays run linear");
-    tweenCurveLogged_ = true;
+  if (!curve && !overlaycolors.empty()) {
+    // Once per stage: every hit actor would say it again.
+    if (stage_) {
+      stage_->warnOnce("actors: the tween curve is missing; colour overlays run linear");
+    } else if (!tweenCurveLogged_) {
+      engine::log::warning("actor ", _id, ": the tween curve is missing; colour overlays run linear");
+      tweenCurveLogged_ = true;
+    }
   }
   engine::Color sum{0.0f, 0.0f, 0.0f, 0.0f};
   for (size_t i = overlaycolors.size(); i-- > 0;) {

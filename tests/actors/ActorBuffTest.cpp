@@ -270,13 +270,19 @@ TEST_F(ActorOverlay, PausedFrameKeepsTheOverlayAndZeroDurationAddsNothing) {
   EXPECT_EQ(actor.overlaycolors.size(), 1u);
 }
 
+// Once for the stage, however many actors flash.
 TEST_F(ActorOverlay, MissingTweenCurveIsLoggedOnceAndRunsLinear) {
   engine::LogCapture log;
   stage.tween.reset();
-  actor.overlaycolors.emplace_back(Color{0, 0, 0, 0}, Color{1, 0, 0, 0}, 1.0f);
-  actor.process(0.25f);
-  actor.process(0.25f);
-  EXPECT_FLOAT_EQ(actor.colors[4], 0.25f);
+  CountingActor other;
+  other.attach(stage);
+  ASSERT_TRUE(other.init(Vector3::zero(), 1000, "idle", Direction::R));
+  for (Actor* a : {static_cast<Actor*>(&actor), static_cast<Actor*>(&other)}) {
+    a->overlaycolors.emplace_back(Color{0, 0, 0, 0}, Color{1, 0, 0, 0}, 1.0f);
+    a->process(0.25f);
+    a->process(0.25f);
+    EXPECT_FLOAT_EQ(a->colors[4], 0.25f);
+  }
   EXPECT_EQ(log.count("the tween curve is missing"), 1);
 }
 
