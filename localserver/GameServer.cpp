@@ -71,9 +71,13 @@ class GameServer::Connection {
     nlohmann::json line = {
         {"dir", "out"}, {"id", T::ProtocolId}, {"name", ProtocolName(T::ProtocolId)}, {"fields", fields}};
     if (dropped) line["dropped"] = true;
-    server_.log_.Write(line);
-    if (dropped) return;
     ServerCore::SendSegment frame = message.Write();
+    if (frame.count == 0) {
+      line["refused"] = "larger than one frame";
+      std::cerr << "localserver: " << ProtocolName(T::ProtocolId) << " is larger than one frame and is not sent\n";
+    }
+    server_.log_.Write(line);
+    if (dropped || frame.count == 0) return;
     if (aes_.HasKey() && writeSealed_) frame = ServerCore::EncryptPacket2(frame.bytes(), aes_);
     asio::write(*socket_, asio::buffer(frame.data(), frame.count));
   }

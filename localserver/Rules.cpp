@@ -117,8 +117,9 @@ bool Rules::grant(const Reward& r) {
       }
       int32_t part = r.itemcode / 10000 - 1;
       if (!validPart(part) || r.grade < 0 || r.grade > N::MaxGrade) return refused("no slot or grade");
-      for (int32_t i = 0; i < std::min(r.count, 100); ++i)
-        account_.equips.push_back({nextEquipIndex(), r.itemcode, r.grade, 1, part});
+      if (account_.equips.size() + static_cast<size_t>(r.count) > N::MaxOwnedPieces)
+        return refused("the account owns as many pieces as it can");
+      for (int32_t i = 0; i < r.count; ++i) account_.equips.push_back({nextEquipIndex(), r.itemcode, r.grade, 1, part});
       return true;
     }
     default: return refused("not given by the server");
@@ -129,7 +130,9 @@ std::vector<Reward> Rules::give(const std::vector<Reward>& rewards) {
   std::vector<Reward> given;
   for (const Reward& r : rewards) {
     if (static_cast<RewardType>(r.type) == RewardType::BOX) {
-      for (int32_t i = 0; i < std::min(r.count, 100); ++i) given.push_back(openChest());
+      for (int32_t i = 0; i < std::min(r.count, 100); ++i) {
+        if (auto piece = openChest()) given.push_back(*piece);
+      }
     } else if (grant(r)) {
       given.push_back(r);
     }
@@ -145,13 +148,14 @@ int32_t Rules::nextEquipIndex() const {
 
 // A chest gives the pieces of its table in turn: Common, but Epic on every ChestEpicEvery-th
 // opening.
-Reward Rules::openChest() {
+std::optional<Reward> Rules::openChest() {
   const auto& pieces = tables::ChestPieces;
-  int32_t opening = ++account_.chestsOpened;
+  int32_t opening = account_.chestsOpened + 1;
   int32_t code = pieces[static_cast<size_t>(opening - 1) % pieces.size()];
   int32_t grade = opening % N::ChestEpicEvery == 0 ? N::EpicGrade : 0;
   Reward piece{static_cast<int32_t>(RewardType::ITEM), 1, code, grade};
-  grant(piece);
+  if (!grant(piece)) return std::nullopt;
+  account_.chestsOpened = opening;
   progress(tables::OpenChests, 1);
   return piece;
 }

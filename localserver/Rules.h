@@ -97,6 +97,8 @@ struct RuleNumbers {
   static constexpr int32_t ChallengeClearGoldPerStage = 200;  // times the difficulty plus one
   static constexpr int32_t ChallengeClearGems = 10;           // times the difficulty plus one
 
+  // Pieces an account can own, so that every list of them fits in one frame.
+  static constexpr size_t MaxOwnedPieces = 1000;
   static constexpr int32_t MaxGrade = 11;  // Mythic1; the top grade merges no further
   static constexpr int32_t EpicGrade = 3;
   static constexpr int32_t LegendGrade = 6;
@@ -219,7 +221,7 @@ class Rules {
   // Granting and paying, shared by every family.
   bool grant(const Reward& reward);  // false: a reward the server cannot give, logged
   std::vector<Reward> give(const std::vector<Reward>& rewards);  // what was given, chests opened
-  Reward openChest();
+  std::optional<Reward> openChest();
   S_InitializeDatas::Product product(const tables::ProductDef& def) const;
 
   // Merges.

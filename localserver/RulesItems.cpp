@@ -161,7 +161,8 @@ S_InitializeDatas::Product Rules::product(const tables::ProductDef& def) const {
 
 // A purchase: FREE at once, AD on the client's word, GOLD and GEM for their price, each within
 // the product's stock. Short of the price: 101 with the shortfall; sold out or a store product
-// (None): code 2. Both refusals carry the unchanged state. An unknown product is ignored.
+// (None), or chests without room for their pieces: code 2. Both refusals carry the unchanged
+// state. An unknown product is ignored.
 std::optional<S_BuyProduct> Rules::BuyProduct(const C_BuyProduct& request) {
   const tables::ProductDef* def = tables::productDef(request.pdcode);
   if (!def) return refuse("a purchase of product " + std::to_string(request.pdcode) + ", which the shop lacks");
@@ -172,8 +173,12 @@ std::optional<S_BuyProduct> Rules::BuyProduct(const C_BuyProduct& request) {
   bool soldout = product(*def).soldout;
   int32_t* balance = def->cost == ECostType::GOLD ? &account_.gold : def->cost == ECostType::GEM ? &account_.gem : nullptr;
   bool payable = def->cost == ECostType::FREE || def->cost == ECostType::AD || balance;
-  if (soldout || !payable) {
-    why_ = soldout ? "sold out" : "a store product";
+  size_t pieces = 0;
+  for (const Reward& r : def->rewards)
+    if (static_cast<RewardType>(r.type) == RewardType::BOX) pieces += static_cast<size_t>(std::max(r.count, 0));
+  bool room = account_.equips.size() + pieces <= N::MaxOwnedPieces;
+  if (soldout || !payable || !room) {
+    why_ = soldout ? "sold out" : !payable ? "a store product" : "no room for the chest's pieces";
   } else if (balance && *balance < def->price) {
     answer.denyCode = 101;
     answer.rewards = {def->cost == ECostType::GOLD ? tables::gold(def->price - *balance)

@@ -264,4 +264,25 @@ TEST_F(ItemRulesTest, ChestsGivePiecesInTurnWithAnEpicEveryTenth) {
   EXPECT_EQ(answer->completeepic, RuleNumbers::ChestEpicEvery - 1);
 }
 
+// The account never owns more pieces than one equipment list can carry.
+TEST_F(ItemRulesTest, PiecesPastTheLimitAreNotGiven) {
+  for (size_t i = 0; i + 1 < RuleNumbers::MaxOwnedPieces; ++i)
+    account.equips.push_back({static_cast<int32_t>(i + 1), 10001, 0, 1, 0});
+  account.mails = {{1, "", "", 0, 0, false, {item(20001, 0, 2), gold(5)}}, {2, "", "", 0, 0, false, {item(20001, 0)}}};
+  C_GetMailReward request;
+  request.mailId = -1;
+  auto answer = rules.GetMailReward(request);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->rewards, (std::vector<Reward>{gold(5), item(20001, 0)}));
+  EXPECT_EQ(account.equips.size(), RuleNumbers::MaxOwnedPieces);
+  account.gem = 1000;
+  C_BuyProduct chest;
+  chest.pdcode = 4;
+  EXPECT_EQ(rules.BuyProduct(chest)->denyCode, 2);
+  EXPECT_EQ(account.gem, 1000);
+  EXPECT_EQ(account.chestsOpened, 0);
+  EXPECT_GT(rules.EquipList().Write().count, 0u);
+  EXPECT_GT(rules.InitialData().Write().count, 0u);
+}
+
 }  // namespace
