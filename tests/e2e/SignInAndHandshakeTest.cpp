@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <asio/connect.hpp>
@@ -410,6 +412,111 @@ TEST_F(EndToEnd, StageClearIsSavedToTheAccountFile) {
     ASSERT_TRUE(runUntil([&] { return initialData.load(); }));
   }
   EXPECT_EQ(gold, 150);
+  std::filesystem::remove(accountPath);
+}
+
+}  // namespace
+
+namespace {
+
+// Every request the client can send after sign-in, each with its fields at their defaults,
+// gets its answer or a logged refusal naming why; none is left unanswered without a word.
+TEST_F(EndToEnd, EveryRequestIsAnsweredOrRefusedByName) {
+  LocalServer server(logPath);
+  NetworkManager network(configFor(server), manager, handler, MainThreadExecutor(queue), ui, guests);
+  ASSERT_TRUE(network.GuestLoginProcess(guests.uuid()));
+  ASSERT_TRUE(runUntil([&] { return initialData.load(); }));
+  std::vector<std::string> sent;
+  ForEachMessage(ClientMessages{}, [&](auto type) {
+    using T = typename decltype(type)::type;
+    // The handshake's own frames, and the second initial-data request the client never sends.
+    if constexpr (!std::is_same_v<T, C_CryptoAES> && !std::is_same_v<T, C_Establish> &&
+                  !std::is_same_v<T, C_InitializeDatas2>) {
+      EXPECT_TRUE(network.Send(T{}));
+      sent.push_back(ProtocolName(T::ProtocolId));
+    }
+  });
+  // The last request is answered last: the log then holds every request.
+  ASSERT_TRUE(runUntil([&] {
+    return count(names("out"), "S_UnlockShowStage") + count(names("in"), "C_UnlockShowStage") >= 2;
+  }));
+  std::map<std::string, int> answered, refused;
+  for (const auto& line : readLog(logPath)) {
+    std::string name = line.value("name", "");
+    EXPECT_FALSE(line.contains("answered")) << name << " was left unanswered";
+    if (line.value("dir", "") == "out") ++answered[name];
+    if (line.contains("ignored")) ++refused[name];
+  }
+  for (const std::string& name : sent) {
+    SCOPED_TRACE(name);
+    std::string answer = "S_" + name.substr(2);
+    if (name == "C_UnlcokNormalDna" || name == "C_UnlcokSpecialDna") answer = "S_UnlcokDna";
+    if (name == "C_PING") answer = "S_PONG";
+    EXPECT_TRUE(answered[answer] > 0 || refused[name] > 0);
+  }
+  // Defaults name nothing the fresh account has: these are refused, and say so.
+  for (const char* name : {"C_TakeOnEquip", "C_LevelUpEquip", "C_ClearStage", "C_GetMailReward", "C_BuyProduct",
+                           "C_ClearChallenge", "C_StageRewardGet"}) {
+    EXPECT_EQ(refused[name], 1) << name;
+  }
+  EXPECT_EQ(network.CurrentSession()->State(), ServerCore::Session::EState::Establish);
+}
+
+// A merge, a mail claim and a shop purchase against a seeded account: the answers carry what
+// the rules give and the account file keeps it.
+TEST_F(EndToEnd, MergeMailClaimAndPurchaseAreSavedToTheAccount) {
+  std::string accountPath = logPath + ".account.json";
+  std::ofstream(accountPath) << R"({"gold": 100, "gem": 200,
+    "equips": [{"index": 1, "itemcode": 10001, "grade": 1, "part": 0},
+               {"index": 2, "itemcode": 10001, "grade": 1, "part": 0}],
+    "mails": [{"mailId": 7, "title": "t", "text": "x", "rewards": [{"type": 1, "count": 900}]}]})";
+  std::atomic<int> merges{0}, mails{0}, purchases{0};
+  S_UpgradeOneEquip merge;
+  S_GetMailReward mail;
+  S_BuyProduct purchase;
+  handler.hooks().OnSocketThread<S_UpgradeOneEquip>(
+      [&](DummyClient::ServerSession*, const std::shared_ptr<S_UpgradeOneEquip>& m) { merge = *m, ++merges; });
+  handler.hooks().OnSocketThread<S_GetMailReward>(
+      [&](DummyClient::ServerSession*, const std::shared_ptr<S_GetMailReward>& m) { mail = *m, ++mails; });
+  handler.hooks().OnSocketThread<S_BuyProduct>(
+      [&](DummyClient::ServerSession*, const std::shared_ptr<S_BuyProduct>& m) { purchase = *m, ++purchases; });
+  {
+    LocalServer server(logPath, {"--account", accountPath});
+    NetworkManager network(configFor(server), manager, handler, MainThreadExecutor(queue), ui, guests);
+    ASSERT_TRUE(network.GuestLoginProcess(guests.uuid()));
+    ASSERT_TRUE(runUntil([&] { return initialData.load(); }));
+    C_UpgradeOneEquip upgrade;
+    upgrade.type = static_cast<int32_t>(UpgradeType::MS);
+    upgrade.mainindex = 1;
+    upgrade.index1 = 2;
+    upgrade.index2 = -1;
+    EXPECT_TRUE(network.Send(upgrade));
+    C_GetMailReward claim;
+    claim.mailId = 7;
+    EXPECT_TRUE(network.Send(claim));
+    C_BuyProduct buy;
+    buy.pdcode = 3;  // gold for 50 gems
+    buy.pdtoken = "-1";
+    EXPECT_TRUE(network.Send(buy));
+    ASSERT_TRUE(runUntil([&] { return merges == 1 && mails == 1 && purchases == 1; }));
+  }
+  EXPECT_EQ(merge.code, 1);
+  EXPECT_EQ(merge.rewards, (std::vector<Reward>{{2, 1, 10001, 2}}));
+  EXPECT_EQ(mail.mailId, 7);
+  EXPECT_TRUE(mail.isRead);
+  EXPECT_EQ(mail.rewards, (std::vector<Reward>{{1, 900, 0, 0}}));
+  EXPECT_EQ(purchase.denyCode, 1);
+  EXPECT_EQ(purchase.gem, 150);
+  EXPECT_EQ(purchase.gold, 100 + 900 + 5000);
+
+  std::ifstream in(accountPath);
+  auto saved = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_EQ(saved["gold"], 6000);
+  EXPECT_EQ(saved["gem"], 150);
+  ASSERT_EQ(saved["equips"].size(), 1u);
+  EXPECT_EQ(saved["equips"][0]["grade"], 2);
+  EXPECT_EQ(saved["mails"][0]["isRead"], true);
   std::filesystem::remove(accountPath);
 }
 
