@@ -102,7 +102,7 @@ struct Account {
   std::array<std::array<int32_t, 6>, 3> materials{};
   int32_t chestsOpened = 0;  // every chest opening, for the guarantee counters
 
-  int64_t patrolSince = 0;  // unix seconds the running patrol gathers from; 0: not started
+  int64_t patrolSince = 0;         // unix seconds the running patrol gathers from; 0: not started
   int32_t quickPatrolAdsUsed = 0;  // today, like the energy counts
   int32_t quickPatrolEnergyUsed = 0;
 
@@ -127,9 +127,13 @@ struct Account {
   std::vector<int32_t> dailyBoxesOpened;  // trophy thresholds of the opened boxes
   std::vector<int32_t> weeklyBoxesOpened;
 
-  std::vector<MailEntry> mails = {
-      {1, "Welcome!", "Thank you for playing. Here is a gift to start with.", 1767225600, 0, false,
-       {{1, 1000, 0, 0}, {0, 100, 0, 0}}}};
+  std::vector<MailEntry> mails = {{1,
+                                   "Welcome!",
+                                   "Thank you for playing. Here is a gift to start with.",
+                                   1767225600,
+                                   0,
+                                   false,
+                                   {{1, 1000, 0, 0}, {0, 100, 0, 0}}}};
   int32_t nextMailId = 2;
 
   std::vector<ProductCount> products;

@@ -74,7 +74,8 @@ class GameServer::Connection {
     ServerCore::SendSegment frame = message.Write();
     if (frame.count == 0) {
       line["refused"] = "larger than one frame";
-      std::cerr << "localserver: " << ProtocolName(T::ProtocolId) << " is larger than one frame and is not sent\n";
+      std::cerr << "localserver: " << ProtocolName(T::ProtocolId)
+                << " is larger than one frame and is not sent\n";
     }
     server_.log_.Write(line);
     if (dropped || frame.count == 0) return;
@@ -238,19 +239,24 @@ class GameServer::Connection {
       case C_ResetEquip::ProtocolId:
         return apply<C_ResetEquip>(id, body, [](Rules& rules, auto& r) { return rules.ResetEquip(r); });
       case C_StageRewardGet::ProtocolId:
-        return apply<C_StageRewardGet>(id, body, [](Rules& rules, auto& r) { return rules.StageRewardGet(r); });
+        return apply<C_StageRewardGet>(id, body,
+                                       [](Rules& rules, auto& r) { return rules.StageRewardGet(r); });
       case C_Patrol::ProtocolId:
         return apply<C_Patrol>(id, body, [](Rules& rules, auto& r) { return rules.Patrol(r); });
       case C_PatrolReward::ProtocolId:
         return apply<C_PatrolReward>(id, body, [](Rules& rules, auto& r) { return rules.PatrolReward(r); });
       case C_UpgradeOneEquip::ProtocolId:
-        return apply<C_UpgradeOneEquip>(id, body, [](Rules& rules, auto& r) { return rules.UpgradeOneEquip(r); });
+        return apply<C_UpgradeOneEquip>(id, body,
+                                        [](Rules& rules, auto& r) { return rules.UpgradeOneEquip(r); });
       case C_UpgradeAllEquip::ProtocolId:
-        return apply<C_UpgradeAllEquip>(id, body, [](Rules& rules, auto&) { return rules.UpgradeAllEquip(); });
+        return apply<C_UpgradeAllEquip>(id, body,
+                                        [](Rules& rules, auto&) { return rules.UpgradeAllEquip(); });
       case C_UnlcokNormalDna::ProtocolId:
-        return apply<C_UnlcokNormalDna>(id, body, [](Rules& rules, auto&) { return rules.UnlockNormalDna(); });
+        return apply<C_UnlcokNormalDna>(id, body,
+                                        [](Rules& rules, auto&) { return rules.UnlockNormalDna(); });
       case C_UnlcokSpecialDna::ProtocolId:
-        return apply<C_UnlcokSpecialDna>(id, body, [](Rules& rules, auto&) { return rules.UnlockSpecialDna(); });
+        return apply<C_UnlcokSpecialDna>(id, body,
+                                         [](Rules& rules, auto&) { return rules.UnlockSpecialDna(); });
       case C_CheckDna::ProtocolId:
         return apply<C_CheckDna>(id, body, [](Rules& rules, auto&) { return rules.CheckDna(); });
       case C_Challenge::ProtocolId:
@@ -258,15 +264,18 @@ class GameServer::Connection {
       case C_PlayChallenge::ProtocolId:
         return apply<C_PlayChallenge>(id, body, [](Rules& rules, auto& r) { return rules.PlayChallenge(r); });
       case C_ClearChallenge::ProtocolId:
-        return apply<C_ClearChallenge>(id, body, [](Rules& rules, auto& r) { return rules.ClearChallenge(r); });
+        return apply<C_ClearChallenge>(id, body,
+                                       [](Rules& rules, auto& r) { return rules.ClearChallenge(r); });
       case C_FailChallenge::ProtocolId:
         return apply<C_FailChallenge>(id, body, [](Rules& rules, auto& r) { return rules.FailChallenge(r); });
       case C_RemoveCoolTimeChallenge::ProtocolId:
-        return apply<C_RemoveCoolTimeChallenge>(id, body, [](Rules& rules, auto& r) { return rules.RemoveCoolTimeChallenge(r); });
+        return apply<C_RemoveCoolTimeChallenge>(
+            id, body, [](Rules& rules, auto& r) { return rules.RemoveCoolTimeChallenge(r); });
       case C_CounterCheck::ProtocolId:
         return apply<C_CounterCheck>(id, body, [](Rules& rules, auto&) { return rules.CounterCheck(); });
       case C_ContinueRestart::ProtocolId:
-        return apply<C_ContinueRestart>(id, body, [](Rules& rules, auto&) { return rules.ContinueRestart(); });
+        return apply<C_ContinueRestart>(id, body,
+                                        [](Rules& rules, auto&) { return rules.ContinueRestart(); });
       case C_ResetContinue::ProtocolId:
         return apply<C_ResetContinue>(id, body, [](Rules& rules, auto&) { return rules.ResetContinue(); });
       case C_BuyProduct::ProtocolId:
@@ -274,21 +283,27 @@ class GameServer::Connection {
       case C_TutorialNext::ProtocolId:
         return apply<C_TutorialNext>(id, body, [](Rules& rules, auto& r) { return rules.TutorialNext(r); });
       case C_TutorialStageClear::ProtocolId:
-        return apply<C_TutorialStageClear>(id, body, [](Rules& rules, auto&) { return rules.TutorialStageClear(); });
+        return apply<C_TutorialStageClear>(id, body,
+                                           [](Rules& rules, auto&) { return rules.TutorialStageClear(); });
       case C_MailList::ProtocolId:
         return apply<C_MailList>(id, body, [](Rules& rules, auto&) { return rules.MailList(); });
       case C_GetMailReward::ProtocolId:
         return apply<C_GetMailReward>(id, body, [](Rules& rules, auto& r) { return rules.GetMailReward(r); });
       case C_GetQuestTrophy::ProtocolId:
-        return apply<C_GetQuestTrophy>(id, body, [](Rules& rules, auto& r) { return rules.GetQuestTrophy(r); });
+        return apply<C_GetQuestTrophy>(id, body,
+                                       [](Rules& rules, auto& r) { return rules.GetQuestTrophy(r); });
       case C_QuestRewardGet::ProtocolId:
-        return apply<C_QuestRewardGet>(id, body, [](Rules& rules, auto& r) { return rules.QuestRewardGet(r); });
+        return apply<C_QuestRewardGet>(id, body,
+                                       [](Rules& rules, auto& r) { return rules.QuestRewardGet(r); });
       case C_QuestAllRewardGet::ProtocolId:
-        return apply<C_QuestAllRewardGet>(id, body, [](Rules& rules, auto& r) { return rules.QuestAllRewardGet(r); });
+        return apply<C_QuestAllRewardGet>(id, body,
+                                          [](Rules& rules, auto& r) { return rules.QuestAllRewardGet(r); });
       case C_AchieveRewardGet::ProtocolId:
-        return apply<C_AchieveRewardGet>(id, body, [](Rules& rules, auto& r) { return rules.AchieveRewardGet(r); });
+        return apply<C_AchieveRewardGet>(id, body,
+                                         [](Rules& rules, auto& r) { return rules.AchieveRewardGet(r); });
       case C_QuestAndAchieveChange::ProtocolId:
-        return apply<C_QuestAndAchieveChange>(id, body, [](Rules& rules, auto&) { return rules.QuestAndAchieveChange(); });
+        return apply<C_QuestAndAchieveChange>(
+            id, body, [](Rules& rules, auto&) { return rules.QuestAndAchieveChange(); });
       default: logIn(id, {{"bytes", body.size()}, {"answered", false}}); return true;
     }
   }

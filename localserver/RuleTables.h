@@ -16,7 +16,9 @@ namespace localserver::tables {
 inline Reward gold(int32_t count) { return {static_cast<int32_t>(RewardType::GOLD), count, 0, 0}; }
 inline Reward gems(int32_t count) { return {static_cast<int32_t>(RewardType::GEM), count, 0, 0}; }
 // Keys by kind: 0 common, 1 premium, 2 platinum.
-inline Reward keys(int32_t kind, int32_t count) { return {static_cast<int32_t>(RewardType::KEY), count, kind, 0}; }
+inline Reward keys(int32_t kind, int32_t count) {
+  return {static_cast<int32_t>(RewardType::KEY), count, kind, 0};
+}
 
 // Three missions per stage: 1 clears it, 2 and 3 survive a time in it.
 struct Mission {
@@ -41,7 +43,7 @@ inline std::vector<Reward> missionRewards(const Mission& m) {
 
 // The seven calendar days, one reward each.
 inline const std::array<Reward, 7> CalendarRewards = {
-    gold(1000), gems(20), keys(0, 1), gold(3000), Reward{static_cast<int32_t>(RewardType::REVIVAL), 1, 0, 0},
+    gold(1000), gems(20),  keys(0, 1), gold(3000), Reward{static_cast<int32_t>(RewardType::REVIVAL), 1, 0, 0},
     gems(50),   keys(1, 1)};
 
 // Streak milestones by the day within a cycle of RuleNumbers::StreakCycle.
@@ -132,7 +134,8 @@ inline const ProductDef* productDef(int32_t keyId) {
 }
 
 // The pieces a chest gives, in turn; the chances the shop shows are even.
-inline constexpr std::array<int32_t, 8> ChestPieces = {10001, 20001, 30001, 40001, 50001, 60001, 10002, 60002};
+inline constexpr std::array<int32_t, 8> ChestPieces = {10001, 20001, 30001, 40001,
+                                                       50001, 60001, 10002, 60002};
 inline constexpr int32_t ChestBoxCode = 4;
 
 }  // namespace localserver::tables

@@ -86,8 +86,8 @@ bool Rules::grant(const Reward& r) {
   auto type = static_cast<RewardType>(r.type);
   if (r.count <= 0) return false;
   auto refused = [&](const char* why) {
-    std::cerr << "localserver: a reward of type " << r.type << " and item " << r.itemcode << " skipped: " << why
-              << "\n";
+    std::cerr << "localserver: a reward of type " << r.type << " and item " << r.itemcode
+              << " skipped: " << why << "\n";
     return false;
   };
   switch (type) {
@@ -98,10 +98,14 @@ bool Rules::grant(const Reward& r) {
     case RewardType::EXP: grantExp(r.count); return true;
     case RewardType::ENERGY: add(account_.energy, r.count); return true;
     case RewardType::KEY:
-      if (r.itemcode == 0) add(account_.commonkey, r.count);
-      else if (r.itemcode == 1) add(account_.premiumkey, r.count);
-      else if (r.itemcode == 2) add(account_.platinumkey, r.count);
-      else return refused("no such key");
+      if (r.itemcode == 0)
+        add(account_.commonkey, r.count);
+      else if (r.itemcode == 1)
+        add(account_.premiumkey, r.count);
+      else if (r.itemcode == 2)
+        add(account_.platinumkey, r.count);
+      else
+        return refused("no such key");
       return true;
     case RewardType::ITEM: {
       int32_t scroll = r.itemcode - N::ScrollItemBase, material = r.itemcode - N::MaterialItemBase;
@@ -110,7 +114,10 @@ bool Rules::grant(const Reward& r) {
         return true;
       }
       if (validPart(material)) {
-        int tier = r.grade >= N::MythicGrade ? 2 : r.grade >= N::LegendGrade ? 1 : r.grade >= N::EpicGrade ? 0 : -1;
+        int tier = r.grade >= N::MythicGrade   ? 2
+                   : r.grade >= N::LegendGrade ? 1
+                   : r.grade >= N::EpicGrade   ? 0
+                                               : -1;
         if (tier < 0) return refused("a material below Epic");
         add(account_.materials[static_cast<size_t>(tier)][static_cast<size_t>(material)], r.count);
         return true;
@@ -119,7 +126,8 @@ bool Rules::grant(const Reward& r) {
       if (!validPart(part) || r.grade < 0 || r.grade > N::MaxGrade) return refused("no slot or grade");
       if (account_.equips.size() + static_cast<size_t>(r.count) > N::MaxOwnedPieces)
         return refused("the account owns as many pieces as it can");
-      for (int32_t i = 0; i < r.count; ++i) account_.equips.push_back({nextEquipIndex(), r.itemcode, r.grade, 1, part});
+      for (int32_t i = 0; i < r.count; ++i)
+        account_.equips.push_back({nextEquipIndex(), r.itemcode, r.grade, 1, part});
       return true;
     }
     default: return refused("not given by the server");

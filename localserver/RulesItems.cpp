@@ -20,7 +20,10 @@ Reward pieceReward(const OwnedEquip& piece) {
 // The material stack a merge of `main` takes from: its slot at its grade tier; none below Epic.
 int32_t* Rules::materialStack(const OwnedEquip& main) {
   if (main.part < 0 || main.part >= 6) return nullptr;
-  int tier = main.grade >= N::MythicGrade ? 2 : main.grade >= N::LegendGrade ? 1 : main.grade >= N::EpicGrade ? 0 : -1;
+  int tier = main.grade >= N::MythicGrade   ? 2
+             : main.grade >= N::LegendGrade ? 1
+             : main.grade >= N::EpicGrade   ? 0
+                                            : -1;
   if (tier < 0) return nullptr;
   return &account_.materials[static_cast<size_t>(tier)][static_cast<size_t>(main.part)];
 }
@@ -30,7 +33,9 @@ int32_t* Rules::materialStack(const OwnedEquip& main) {
 bool Rules::mergeOnce(OwnedEquip& main, const std::vector<int32_t>& pieces, int32_t stackCount) {
   if (main.part < 0 || main.part >= 6) return fail("a merge of a piece that names no slot");
   if (main.grade < 0 || main.grade >= N::MaxGrade) return fail("a merge of a piece at the top grade");
-  auto worn = [&](int32_t index) { return std::find(account_.worn.begin(), account_.worn.end(), index) != account_.worn.end(); };
+  auto worn = [&](int32_t index) {
+    return std::find(account_.worn.begin(), account_.worn.end(), index) != account_.worn.end();
+  };
   for (size_t i = 0; i < pieces.size(); ++i) {
     const OwnedEquip* piece = equip(pieces[i]);
     if (!piece || piece->index == main.index || std::count(pieces.begin(), pieces.end(), pieces[i]) > 1)
@@ -86,14 +91,16 @@ S_UpgradeOneEquip Rules::UpgradeOneEquip(const C_UpgradeOneEquip& request) {
 S_UpgradeAllEquip Rules::UpgradeAllEquip() {
   S_UpgradeAllEquip answer;
   answer.code = 2;
-  auto worn = [&](int32_t index) { return std::find(account_.worn.begin(), account_.worn.end(), index) != account_.worn.end(); };
+  auto worn = [&](int32_t index) {
+    return std::find(account_.worn.begin(), account_.worn.end(), index) != account_.worn.end();
+  };
   for (bool merged = true; merged;) {
     merged = false;
     for (const OwnedEquip& main : account_.equips) {
       if (main.grade >= N::EpicGrade || main.part < 0 || main.part >= 6) continue;
       auto other = std::find_if(account_.equips.begin(), account_.equips.end(), [&](const OwnedEquip& p) {
-        return p.index != main.index && p.itemcode == main.itemcode && p.grade == main.grade && !worn(p.index) &&
-               (worn(main.index) || p.index > main.index);
+        return p.index != main.index && p.itemcode == main.itemcode && p.grade == main.grade &&
+               !worn(p.index) && (worn(main.index) || p.index > main.index);
       });
       if (other == account_.equips.end()) continue;
       int32_t mainIndex = main.index;
@@ -114,8 +121,8 @@ S_MailList Rules::MailList() const {
   int64_t now = now_();
   for (const MailEntry& mail : account_.mails) {
     if (mail.deleteTime > 0 && mail.deleteTime <= now) continue;
-    answer.mails.push_back(
-        {mail.mailId, mail.title, mail.text, mail.sendTime, mail.deleteTime, mail.isRead, mail.isRead, mail.rewards});
+    answer.mails.push_back({mail.mailId, mail.title, mail.text, mail.sendTime, mail.deleteTime, mail.isRead,
+                            mail.isRead, mail.rewards});
   }
   return answer;
 }
@@ -165,17 +172,21 @@ S_InitializeDatas::Product Rules::product(const tables::ProductDef& def) const {
 // state. An unknown product is ignored.
 std::optional<S_BuyProduct> Rules::BuyProduct(const C_BuyProduct& request) {
   const tables::ProductDef* def = tables::productDef(request.pdcode);
-  if (!def) return refuse("a purchase of product " + std::to_string(request.pdcode) + ", which the shop lacks");
+  if (!def)
+    return refuse("a purchase of product " + std::to_string(request.pdcode) + ", which the shop lacks");
   newDayCounts();
   S_BuyProduct answer;
   answer.pdkey = def->keyId;
   answer.denyCode = 2;
   bool soldout = product(*def).soldout;
-  int32_t* balance = def->cost == ECostType::GOLD ? &account_.gold : def->cost == ECostType::GEM ? &account_.gem : nullptr;
+  int32_t* balance = def->cost == ECostType::GOLD  ? &account_.gold
+                     : def->cost == ECostType::GEM ? &account_.gem
+                                                   : nullptr;
   bool payable = def->cost == ECostType::FREE || def->cost == ECostType::AD || balance;
   size_t pieces = 0;
   for (const Reward& r : def->rewards)
-    if (static_cast<RewardType>(r.type) == RewardType::BOX) pieces += static_cast<size_t>(std::max(r.count, 0));
+    if (static_cast<RewardType>(r.type) == RewardType::BOX)
+      pieces += static_cast<size_t>(std::max(r.count, 0));
   bool room = account_.equips.size() + pieces <= N::MaxOwnedPieces;
   if (soldout || !payable || !room) {
     why_ = soldout ? "sold out" : !payable ? "a store product" : "no room for the chest's pieces";
@@ -187,7 +198,8 @@ std::optional<S_BuyProduct> Rules::BuyProduct(const C_BuyProduct& request) {
     if (balance) *balance -= def->price;
     auto count = std::find_if(account_.products.begin(), account_.products.end(),
                               [&](const ProductCount& c) { return c.keyId == def->keyId; });
-    if (count == account_.products.end()) count = account_.products.insert(count, ProductCount{def->keyId, 0, 0});
+    if (count == account_.products.end())
+      count = account_.products.insert(count, ProductCount{def->keyId, 0, 0});
     count->today = std::min(count->today, INT32_MAX - 1) + 1;
     count->ever = std::min(count->ever, INT32_MAX - 1) + 1;
     if (def->type == EPDType::DAILY) progress(tables::BuyDailyDeal, 1);

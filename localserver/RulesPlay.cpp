@@ -23,7 +23,8 @@ void Rules::reachMissions(int32_t stage, int64_t survived, bool cleared) {
     bool reached = m.time < 1 ? cleared : survived >= m.time;
     if (!reached) continue;
     auto& infos = account_.stageRewardInfos;
-    auto it = std::find_if(infos.begin(), infos.end(), [&](auto& i) { return i.stage == stage && i.level == level; });
+    auto it = std::find_if(infos.begin(), infos.end(),
+                           [&](auto& i) { return i.stage == stage && i.level == level; });
     if (it == infos.end()) {
       infos.push_back({stage, level, 1});
     } else if (it->state == 0) {
@@ -62,8 +63,9 @@ ChallengeRecord& Rules::challenge(int32_t stage, int32_t difficulty) {
 bool Rules::challengeOpen(int32_t stage, int32_t difficulty) {
   if (!validStage(stage) || !validDifficulty(difficulty) || stage >= account_.unlockStage) return false;
   auto has = [&](int32_t d, auto test) {
-    return std::any_of(account_.challenges.begin(), account_.challenges.end(),
-                       [&](const ChallengeRecord& c) { return c.stage == stage && c.difficulty == d && test(c); });
+    return std::any_of(account_.challenges.begin(), account_.challenges.end(), [&](const ChallengeRecord& c) {
+      return c.stage == stage && c.difficulty == d && test(c);
+    });
   };
   if (difficulty > 0 && !has(difficulty - 1, [](auto& c) { return c.completed; })) return false;
   int64_t now = now_();
@@ -113,9 +115,9 @@ bool Rules::endChallenge(int32_t stage, int32_t difficulty, const char* what) {
     return false;
   }
   if (stage != account_.challengeStage || difficulty != account_.challengeDifficulty) {
-    why_ = std::string(what) + " of stage " + std::to_string(stage) + " difficulty " + std::to_string(difficulty) +
-           " while stage " + std::to_string(account_.challengeStage) + " difficulty " +
-           std::to_string(account_.challengeDifficulty) + " is in play";
+    why_ = std::string(what) + " of stage " + std::to_string(stage) + " difficulty " +
+           std::to_string(difficulty) + " while stage " + std::to_string(account_.challengeStage) +
+           " difficulty " + std::to_string(account_.challengeDifficulty) + " is in play";
     return false;
   }
   account_.challengeStage = 0;
@@ -149,12 +151,14 @@ std::optional<S_FailChallenge> Rules::FailChallenge(const C_FailChallenge& reque
 }
 
 // An ad removes a running cool-down, on the client's word, within ChallengeAdsPerDay.
-std::optional<S_RemoveCoolTimeChallenge> Rules::RemoveCoolTimeChallenge(const C_RemoveCoolTimeChallenge& request) {
+std::optional<S_RemoveCoolTimeChallenge> Rules::RemoveCoolTimeChallenge(
+    const C_RemoveCoolTimeChallenge& request) {
   newDayCounts();
   int64_t now = now_();
   for (ChallengeRecord& c : account_.challenges) {
     if (c.stage != request.stage || c.difficulty != request.difficulty || c.coolUntil <= now) continue;
-    if (account_.challengeAdsUsed >= N::ChallengeAdsPerDay) return refuse("a cool-down ad past the daily count");
+    if (account_.challengeAdsUsed >= N::ChallengeAdsPerDay)
+      return refuse("a cool-down ad past the daily count");
     ++account_.challengeAdsUsed;
     c.coolUntil = 0;
     return S_RemoveCoolTimeChallenge{};

@@ -18,7 +18,9 @@ void addTo(int32_t& value, int64_t amount) {
   value = static_cast<int32_t>(std::clamp<int64_t>(int64_t{value} + amount, INT32_MIN, INT32_MAX));
 }
 
-int32_t perHour(int32_t rate, int64_t seconds) { return static_cast<int32_t>(int64_t{rate} * seconds / 3600); }
+int32_t perHour(int32_t rate, int64_t seconds) {
+  return static_cast<int32_t>(int64_t{rate} * seconds / 3600);
+}
 
 // What `seconds` of patrol pay: gold, experience and scrolls spread over the slots in turn.
 std::vector<Reward> patrolPay(int64_t seconds) {
@@ -29,7 +31,8 @@ std::vector<Reward> patrolPay(int64_t seconds) {
   int32_t scrolls = perHour(N::PatrolHourScrolls, seconds);
   for (int32_t part = 0; part < 6; ++part) {
     int32_t count = scrolls / 6 + (part < scrolls % 6 ? 1 : 0);
-    if (count > 0) pay.push_back({static_cast<int32_t>(RewardType::ITEM), count, N::ScrollItemBase + part, 0});
+    if (count > 0)
+      pay.push_back({static_cast<int32_t>(RewardType::ITEM), count, N::ScrollItemBase + part, 0});
   }
   return pay;
 }
@@ -68,7 +71,8 @@ std::optional<S_Patrol> Rules::Patrol(const C_Patrol& request) {
   answer.exp = perHour(N::PatrolHourExp, gathered);
   answer.gold = perHour(N::PatrolHourGold, gathered);
   answer.RemainFullTime = N::PatrolMaxSeconds - seconds;
-  answer.RemainOneTime = seconds >= N::PatrolMaxSeconds ? 0 : N::PatrolStepSeconds - seconds % N::PatrolStepSeconds;
+  answer.RemainOneTime =
+      seconds >= N::PatrolMaxSeconds ? 0 : N::PatrolStepSeconds - seconds % N::PatrolStepSeconds;
   return answer;
 }
 
@@ -94,7 +98,8 @@ std::optional<S_PatrolReward> Rules::PatrolReward(const C_PatrolReward& request)
     answer.rewards = give(patrolPay(N::QuickPatrolSeconds));
   } else if (type == EPatrolRewardType::QuickEnergy) {
     recharge();
-    if (account_.quickPatrolEnergyUsed >= N::QuickPatrolEnergyPerDay || account_.energy < N::QuickPatrolEnergyCost)
+    if (account_.quickPatrolEnergyUsed >= N::QuickPatrolEnergyPerDay ||
+        account_.energy < N::QuickPatrolEnergyCost)
       return answer;
     ++account_.quickPatrolEnergyUsed;
     account_.energy -= N::QuickPatrolEnergyCost;
@@ -269,7 +274,8 @@ std::optional<S_GetQuestTrophy> Rules::GetQuestTrophy(const C_GetQuestTrophy& re
   if (!questTab(request.type)) return refuse("a quest claim on tab " + std::to_string(request.type));
   const tables::QuestDef* def = tables::questDef(request.qId);
   if (!def || def->type != request.type)
-    return refuse("a claim of quest " + std::to_string(request.qId) + ", not on tab " + std::to_string(request.type));
+    return refuse("a claim of quest " + std::to_string(request.qId) + ", not on tab " +
+                  std::to_string(request.type));
   questResets();
   S_GetQuestTrophy answer;
   answer.type = request.type;
@@ -285,7 +291,8 @@ std::optional<S_QuestRewardGet> Rules::QuestRewardGet(const C_QuestRewardGet& re
   bool known = std::any_of(tables::Boxes.begin(), tables::Boxes.end(), [&](const tables::TrophyBox& b) {
     return b.type == request.type && b.trophy == request.targetTrophy;
   });
-  if (!known) return refuse("a box of " + std::to_string(request.targetTrophy) + " trophies, which the tab lacks");
+  if (!known)
+    return refuse("a box of " + std::to_string(request.targetTrophy) + " trophies, which the tab lacks");
   questResets();
   S_QuestRewardGet answer;
   answer.type = request.type;
@@ -365,15 +372,18 @@ S_InitializeDatas2 Rules::InitialData2() {
     data.countrewards.push_back({static_cast<int32_t>(day + 1), r.type, r.count, r.itemcode, r.grade});
   }
   for (const tables::StreakReward& s : tables::StreakRewards)
-    data.stackcountrewards.push_back({s.day, s.reward.type, s.reward.count, s.reward.itemcode, s.reward.grade});
+    data.stackcountrewards.push_back(
+        {s.day, s.reward.type, s.reward.count, s.reward.itemcode, s.reward.grade});
   data.roopstart = 0;
   data.dailyTrophy = account_.dailyTrophy;
   data.weeklyTrophy = account_.weeklyTrophy;
   for (const tables::TrophyBox& box : tables::Boxes) {
     const auto& opened = box.type == 1 ? account_.dailyBoxesOpened : account_.weeklyBoxesOpened;
     bool isGet = std::find(opened.begin(), opened.end(), box.trophy) != opened.end();
-    if (box.type == 1) data.dailyQuestrewards.push_back({box.trophy, isGet, box.rewards});
-    else data.weeklyQuestrewards.push_back({box.trophy, isGet, box.rewards});
+    if (box.type == 1)
+      data.dailyQuestrewards.push_back({box.trophy, isGet, box.rewards});
+    else
+      data.weeklyQuestrewards.push_back({box.trophy, isGet, box.rewards});
   }
   for (const tables::QuestDef& def : tables::Quests) {
     const QuestProgress& q = quest(def.qId);

@@ -20,9 +20,14 @@ TEST(CommandLine, BadValuesExitTwoAndAGoodLineRunsUntilStdinCloses) {
     const char* args;
     int status;
   } cases[] = {
-      {"--knob delay-ms=abc", 2}, {"--knob delay-ms=5x", 2}, {"--knob drop=-1", 2},
-      {"--knob nonsense", 2},     {"--game-port 99999", 2},  {"--http-port", 2},
-      {"--shout", 2},             {"--knob delay-ms=1 --knob no-pong", 0},
+      {"--knob delay-ms=abc", 2},
+      {"--knob delay-ms=5x", 2},
+      {"--knob drop=-1", 2},
+      {"--knob nonsense", 2},
+      {"--game-port 99999", 2},
+      {"--http-port", 2},
+      {"--shout", 2},
+      {"--knob delay-ms=1 --knob no-pong", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -455,8 +455,8 @@ TEST_F(EndToEnd, EveryRequestIsAnsweredOrRefusedByName) {
     EXPECT_TRUE(answered[answer] > 0 || refused[name] > 0);
   }
   // Defaults name nothing the fresh account has: these are refused, and say so.
-  for (const char* name : {"C_TakeOnEquip", "C_LevelUpEquip", "C_ClearStage", "C_GetMailReward", "C_BuyProduct",
-                           "C_ClearChallenge", "C_StageRewardGet"}) {
+  for (const char* name : {"C_TakeOnEquip", "C_LevelUpEquip", "C_ClearStage", "C_GetMailReward",
+                           "C_BuyProduct", "C_ClearChallenge", "C_StageRewardGet"}) {
     EXPECT_EQ(refused[name], 1) << name;
   }
   EXPECT_EQ(network.CurrentSession()->State(), ServerCore::Session::EState::Establish);
@@ -475,11 +475,20 @@ TEST_F(EndToEnd, MergeMailClaimAndPurchaseAreSavedToTheAccount) {
   S_GetMailReward mail;
   S_BuyProduct purchase;
   handler.hooks().OnSocketThread<S_UpgradeOneEquip>(
-      [&](DummyClient::ServerSession*, const std::shared_ptr<S_UpgradeOneEquip>& m) { merge = *m, ++merges; });
+      [&](DummyClient::ServerSession*, const std::shared_ptr<S_UpgradeOneEquip>& m) {
+        merge = *m;
+        ++merges;
+      });
   handler.hooks().OnSocketThread<S_GetMailReward>(
-      [&](DummyClient::ServerSession*, const std::shared_ptr<S_GetMailReward>& m) { mail = *m, ++mails; });
+      [&](DummyClient::ServerSession*, const std::shared_ptr<S_GetMailReward>& m) {
+        mail = *m;
+        ++mails;
+      });
   handler.hooks().OnSocketThread<S_BuyProduct>(
-      [&](DummyClient::ServerSession*, const std::shared_ptr<S_BuyProduct>& m) { purchase = *m, ++purchases; });
+      [&](DummyClient::ServerSession*, const std::shared_ptr<S_BuyProduct>& m) {
+        purchase = *m;
+        ++purchases;
+      });
   {
     LocalServer server(logPath, {"--account", accountPath});
     NetworkManager network(configFor(server), manager, handler, MainThreadExecutor(queue), ui, guests);

@@ -70,10 +70,14 @@ TEST_F(AccountFileTest, SeededFileKeepsDefaultsForFieldsItLeavesOut) {
 // A file that is not an account is never written over: the server plays a fresh account
 // in memory and the file keeps what it had.
 TEST_F(AccountFileTest, UnreadableFileIsLeftAsItIs) {
-  const char* cases[] = {"not json at all",     R"([1, 2, 3])",
-                         R"({"gold": "lots"})", R"({"stageRewardInfos": [{"stage": 1}]})",
-                         R"({"worn": [1, 2]})", R"({"equips": [{"index": 1, "itemcode": 5}]})",
-                         R"({"mails": [{"mailId": "x"}]})", R"({"materials": [[1, 2]]})",
+  const char* cases[] = {"not json at all",
+                         R"([1, 2, 3])",
+                         R"({"gold": "lots"})",
+                         R"({"stageRewardInfos": [{"stage": 1}]})",
+                         R"({"worn": [1, 2]})",
+                         R"({"equips": [{"index": 1, "itemcode": 5}]})",
+                         R"({"mails": [{"mailId": "x"}]})",
+                         R"({"materials": [[1, 2]]})",
                          R"({"challenges": [{"stage": "two"}]})"};
   for (const char* text : cases) {
     SCOPED_TRACE(text);

@@ -72,7 +72,8 @@ TEST_F(ChallengeRulesTest, ClearCompletesPaysAndStartsTheCoolDownWithTheDifficul
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->difficulty, 1);  // read unchanged for completion, plus one for the cool-down
   int32_t goldPaid = RuleNumbers::ChallengeClearGoldPerStage * 2 * 2;
-  EXPECT_EQ(answer->rewards, (std::vector<Reward>{gold(goldPaid), gems(2 * RuleNumbers::ChallengeClearGems)}));
+  EXPECT_EQ(answer->rewards,
+            (std::vector<Reward>{gold(goldPaid), gems(2 * RuleNumbers::ChallengeClearGems)}));
   EXPECT_EQ(account.gold, goldPaid);
   EXPECT_EQ(account.challengeStage, 0);
 

@@ -47,9 +47,9 @@ TEST_F(ItemRulesTest, MergeUsesUpWhatItsVariantNamesAndRaisesTheMainPiece) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fresh();
-    account.equips = {{1, 10001, 2, 5, 0}, {2, 10001, 2, 1, 0},  {3, 10001, 2, 1, 0},
-                      {4, 10002, 2, 1, 0}, {5, 10001, 1, 1, 0},  {6, 10001, 2, 1, 0},
-                      {7, 20001, 3, 1, 1}, {8, 20001, 3, 1, 1},  {9, 20001, RuleNumbers::MaxGrade, 1, 1}};
+    account.equips = {{1, 10001, 2, 5, 0}, {2, 10001, 2, 1, 0}, {3, 10001, 2, 1, 0},
+                      {4, 10002, 2, 1, 0}, {5, 10001, 1, 1, 0}, {6, 10001, 2, 1, 0},
+                      {7, 20001, 3, 1, 1}, {8, 20001, 3, 1, 1}, {9, 20001, RuleNumbers::MaxGrade, 1, 1}};
     account.worn = {6, 0, 0, 0, 0, 0};
     account.materials[0][1] = 2;  // Epic necklace material
     nlohmann::json before = snapshot();
@@ -159,17 +159,22 @@ TEST_F(MailRulesTest, ClaimPaysAMailOnceAndMinusOneClaimsAll) {
 
 // A seeded reward the server cannot give is logged and skipped; the rest of the mail is paid.
 TEST_F(MailRulesTest, RewardsTheServerCannotGiveAreSkipped) {
-  account.mails = {{5, "", "", 0, 0, false,
-                    {{6, 10, 0, 0},            // trophies only come from quests
-                     {2, 1, 5, 0},             // an item code with no slot
-                     {2, 1, 10001, 40},        // a grade past the last
-                     {2, 1, 201, 0},           // a material below Epic
-                     {3, 1, 7, 0},             // no such key
-                     {42, 1, 0, 0},            // no such reward type
-                     {1, -5, 0, 0},            // a negative amount
+  account.mails = {{5,
+                    "",
+                    "",
+                    0,
+                    0,
+                    false,
+                    {{6, 10, 0, 0},      // trophies only come from quests
+                     {2, 1, 5, 0},       // an item code with no slot
+                     {2, 1, 10001, 40},  // a grade past the last
+                     {2, 1, 201, 0},     // a material below Epic
+                     {3, 1, 7, 0},       // no such key
+                     {42, 1, 0, 0},      // no such reward type
+                     {1, -5, 0, 0},      // a negative amount
                      gems(7),
-                     item(204, 6, 3),          // three Legend armor materials
-                     {3, 2, 2, 0},             // two platinum keys
+                     item(204, 6, 3),  // three Legend armor materials
+                     {3, 2, 2, 0},     // two platinum keys
                      item(50001, 4)}}};
   C_GetMailReward request;
   request.mailId = 5;
@@ -268,7 +273,8 @@ TEST_F(ItemRulesTest, ChestsGivePiecesInTurnWithAnEpicEveryTenth) {
 TEST_F(ItemRulesTest, PiecesPastTheLimitAreNotGiven) {
   for (size_t i = 0; i + 1 < RuleNumbers::MaxOwnedPieces; ++i)
     account.equips.push_back({static_cast<int32_t>(i + 1), 10001, 0, 1, 0});
-  account.mails = {{1, "", "", 0, 0, false, {item(20001, 0, 2), gold(5)}}, {2, "", "", 0, 0, false, {item(20001, 0)}}};
+  account.mails = {{1, "", "", 0, 0, false, {item(20001, 0, 2), gold(5)}},
+                   {2, "", "", 0, 0, false, {item(20001, 0)}}};
   C_GetMailReward request;
   request.mailId = -1;
   auto answer = rules.GetMailReward(request);

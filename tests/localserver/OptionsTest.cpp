@@ -11,9 +11,9 @@ using localserver::Options;
 using localserver::ParseOptions;
 
 TEST(OptionsTest, GoodLinesSetWhatTheyName) {
-  auto parsed = ParseOptions({"--http-port", "8080", "--game-port", "0", "--account", "a.json", "--log", "l.jsonl",
-                              "--https", "--cert", "c.pem", "--knob", "delay-ms=25", "--knob", "drop=34", "--knob",
-                              "no-pong", "--knob", "refuse"});
+  auto parsed = ParseOptions({"--http-port", "8080", "--game-port", "0", "--account", "a.json", "--log",
+                              "l.jsonl", "--https", "--cert", "c.pem", "--knob", "delay-ms=25", "--knob",
+                              "drop=34", "--knob", "no-pong", "--knob", "refuse"});
   ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<std::string>(parsed);
   const Options& o = std::get<Options>(parsed);
   EXPECT_EQ(o.httpPort, 8080);
@@ -58,7 +58,8 @@ TEST(OptionsTest, BadLinesAreRefusedWithTheReason) {
     SCOPED_TRACE(line);
     auto parsed = ParseOptions(c.args);
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
-    EXPECT_NE(std::get<std::string>(parsed).find(c.named), std::string::npos) << std::get<std::string>(parsed);
+    EXPECT_NE(std::get<std::string>(parsed).find(c.named), std::string::npos)
+        << std::get<std::string>(parsed);
   }
 }
 

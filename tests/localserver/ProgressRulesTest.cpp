@@ -31,7 +31,7 @@ TEST_F(ProgressRulesTest, PatrolGathersInWholeStepsUpToItsMaximum) {
     int32_t exp, gold;
     int64_t full, one;
   } cases[] = {
-      {0, 0, 0, 43200, 600},     {599, 0, 0, 42601, 1},    {600, 5, 50, 42600, 600},
+      {0, 0, 0, 43200, 600},       {599, 0, 0, 42601, 1},       {600, 5, 50, 42600, 600},
       {3600, 30, 300, 39600, 600}, {3900, 30, 300, 39300, 300}, {13 * 3600, 360, 3600, 0, 0},
   };
   for (const Case& c : cases) {
@@ -270,8 +270,8 @@ TEST_F(ProgressRulesTest, BoxesOpenOnceAtTheirTrophies) {
     bool answered;
     std::vector<Reward> rewards;
   } cases[] = {
-      {1, 20, true, {gems(20)}}, {1, 20, true, {}}, {1, 40, true, {}}, {1, 25, false, {}},
-      {2, 30, true, {}},        {3, 20, false, {}},
+      {1, 20, true, {gems(20)}}, {1, 20, true, {}}, {1, 40, true, {}},
+      {1, 25, false, {}},        {2, 30, true, {}}, {3, 20, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.trophy));
@@ -315,11 +315,8 @@ TEST_F(ProgressRulesTest, AchievementsPayGemsOneOrAll) {
     bool answered;
     std::vector<Reward> rewards;
   } cases[] = {
-      {"one met", 1, 6, true, {gems(50)}},
-      {"one not met", 1, 10, true, {}},
-      {"all", 2, -1, true, {gems(50)}},
-      {"a daily quest", 1, 1, false, {}},
-      {"kind 3", 3, 6, false, {}},
+      {"one met", 1, 6, true, {gems(50)}}, {"one not met", 1, 10, true, {}}, {"all", 2, -1, true, {gems(50)}},
+      {"a daily quest", 1, 1, false, {}},  {"kind 3", 3, 6, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
