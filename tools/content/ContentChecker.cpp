@@ -11,6 +11,7 @@
 #include "core/ESfxType.h"
 #include "core/LzmaAlone.h"
 #include "actors/DamageHud.h"
+#include "actors/skill.h"
 #include "core/tables/datamanager.h"
 #include "engine/anim/TransformClip.h"
 #include "engine/audio/AudioClip.h"
@@ -167,6 +168,9 @@ const engine::Json* layoutNode(const engine::Json& root, std::string_view path) 
 // damage-number layout with the children and labels the number switches between.
 void ContentChecker::checkActorAssets() {
   for (const char* effect : {"hit", "mon_dead"}) needEffect("actor effects", effect, effect);
+  // A projectile's hit names one of these by index; a missing one is a log line on every hit.
+  for (std::string_view effect : skill::commonFx)
+    needEffect("shared hit effects", std::string(effect), std::string(effect));
   const std::string layout(DamageHudPool::kLayout);
   auto doc = resources_.load<engine::Template>(layout);
   if (!doc) return problem(layout, "", "the damage-number layout is missing or does not read");
