@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/AnswerHookSupport.h"
 #include "core/IGameRequests.h"
 #include "core/IStageScreens.h"
 #include "core/gamemanager.h"
@@ -18,31 +19,7 @@
 
 namespace {
 
-std::string text(bool value) { return value ? "True" : "False"; }
-std::string text(int64_t value) { return std::to_string(value); }
-std::string text(float value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
-  return buffer;
-}
-
-// The manager with its player, or nullptr after a log line naming the dropped answer.
-gamemanager* alive(const engine::Handle<gamemanager>& handle, const char* what) {
-  gamemanager* gm = handle.get();
-  if (!gm || !gm->playerinfo) {
-    engine::log::warning(what, ": the game manager or its player is gone; answer dropped");
-    return nullptr;
-  }
-  return gm;
-}
-
-// The main-thread step of T: `apply` with the manager while it is there.
-template <class T, class F>
-void onManager(PacketHooks& hooks, const engine::Handle<gamemanager>& handle, const char* what, F apply) {
-  hooks.OnMainThread<T>([handle, what, apply](const std::shared_ptr<T>& m) {
-    if (gamemanager* gm = alive(handle, what)) apply(*gm, m);
-  });
-}
+using namespace answer_hooks;
 
 void installInitialData(PacketHooks& hooks, const engine::Handle<gamemanager>& gm) {
   onManager<S_InitializeDatas>(
@@ -126,25 +103,6 @@ void installAccount(PacketHooks& hooks, const engine::Handle<gamemanager>& gm, I
       [&requests](DummyClient::ServerSession*, const std::shared_ptr<S_ResettingCurrency>&) {
         requests.GetCurrency();
       });
-}
-
-// The worn pieces of a stage start, into their slots; a piece without a row or a slot is
-// skipped, and slots no entry names keep their piece.
-void wearForStage(gamemanager& g, const std::vector<S_PlayStage::EquipTakeOn>& pieces) {
-  for (const S_PlayStage::EquipTakeOn& e : pieces) {
-    const SOTable::ItemInfo* row = g.data()->items.GetItemInfo(e.itemcode);
-    std::optional<EParts> slot = row ? SlotOfRowPart(row->parts) : std::nullopt;
-    if (!slot) {
-      engine::log::warning("stage start: worn item ", e.itemcode, row ? " names no slot" : " has no row",
-                           "; skipped");
-      continue;
-    }
-    if (!ItemGradeFrom(e.grade))
-      g.playerinfo->warnOnce("worn item " + std::to_string(e.itemcode) + " has grade " +
-                             std::to_string(e.grade) + ", not a grade of 0..11; its stats count as 0");
-    g.playerinfo->Parts[PartIndex(*slot)] =
-        std::make_shared<ItemInfo>(e.itemcode, static_cast<ItemGrade>(e.grade), e.level, -1, 1);
-  }
 }
 
 template <class Result>
@@ -306,10 +264,33 @@ void installAttendance(PacketHooks& hooks, const engine::Handle<gamemanager>& gm
 
 }  // namespace
 
+// The worn pieces of a stage start, into their slots; a piece without a row or a slot is
+// skipped, and slots no entry names keep their piece.
+void answer_hooks::wearForStage(gamemanager& g, const std::vector<S_PlayStage::EquipTakeOn>& pieces) {
+  for (const S_PlayStage::EquipTakeOn& e : pieces) {
+    const SOTable::ItemInfo* row = g.data()->items.GetItemInfo(e.itemcode);
+    std::optional<EParts> slot = row ? SlotOfRowPart(row->parts) : std::nullopt;
+    if (!slot) {
+      engine::log::warning("stage start: worn item ", e.itemcode, row ? " names no slot" : " has no row",
+                           "; skipped");
+      continue;
+    }
+    if (!ItemGradeFrom(e.grade))
+      g.playerinfo->warnOnce("worn item " + std::to_string(e.itemcode) + " has grade " +
+                             std::to_string(e.grade) + ", not a grade of 0..11; its stats count as 0");
+    g.playerinfo->Parts[PartIndex(*slot)] =
+        std::make_shared<ItemInfo>(e.itemcode, static_cast<ItemGrade>(e.grade), e.level, -1, 1);
+  }
+}
+
 void InstallAnswerHooks(PacketHooks& hooks, gamemanager& gm, IGameRequests& requests) {
   engine::Handle<gamemanager> handle(&gm);
   installInitialData(hooks, handle);
   installAccount(hooks, handle, requests);
   installStage(hooks, handle, gm);
   installAttendance(hooks, handle, requests);
+  installPatrolAndTutorial(hooks, handle);
+  installChallengeAndRevival(hooks, handle);
+  installEquipment(hooks, handle, gm, requests);
+  installLobbyAnswers(hooks, handle, gm, requests);
 }

@@ -21,8 +21,12 @@ class IGameRequests {
   virtual void CheckChallenge() = 0;
   // Wear the item of this server index in this slot.
   virtual void TakeOnEquip(int32_t index, EParts part) = 0;
-  // The equipment list again.
+  // The equipment list again. Any thread.
   virtual void GetEquipList() = 0;
+  // The worn slots again. Any thread.
+  virtual void GetWearEquip() = 0;
+  // The mail list again, after a claim. Any thread.
+  virtual void GetMailList() = 0;
   // The currency snapshot, after an answer that spent or granted some. Any thread.
   virtual void GetCurrency() = 0;
   // A fresh attendance check, after a restored streak.

@@ -29,6 +29,8 @@ class ILobbyOperations {
   virtual void UpdateQuest(const S_QuestAndAchieveChange& packet) = 0;
   virtual void CompleteQuest(const S_GetQuestTrophy& packet) = 0;
   virtual void UnlockDna(const S_UnlcokDna& packet) = 0;
+  // The level-up popup; the tutorial stage's clear opens it directly.
+  virtual void OnLevelUp(const S_LevelUpReward& packet) = 0;
   // The player's level changed: the lobby's tutorial script, when it has one, sets its
   // global value "level" to it.
   virtual void SetTutorialLevel(int32_t level) = 0;

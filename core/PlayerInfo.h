@@ -184,6 +184,10 @@ class PlayerInfo {
   // The last DNA totals; all zero before the first answer. Any thread.
   std::shared_ptr<const S_CheckDna> dnaInfo() const { return dnaInfo_.load(); }
   void setDnaInfo(const S_CheckDna& packet) { dnaInfo_.store(std::make_shared<const S_CheckDna>(packet)); }
+  // The message itself, which nothing writes once it is read; null is ignored.
+  void setDnaInfo(std::shared_ptr<const S_CheckDna> packet) {
+    if (packet) dnaInfo_.store(std::move(packet));
+  }
 
   void Init();
 

@@ -205,7 +205,7 @@ void gamemanager::routeMerge(const Packet& packet, const char* failTrace) const 
     ILobbyOperations* lobby = gm.lobby();
     if (!lobby) return;
     if (packet.code == 2) {
-      engine::log::info(failTrace);
+      engine::log::error(failTrace);
       return;
     }
     if (packet.code != 1) return;

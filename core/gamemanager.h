@@ -203,6 +203,9 @@ class gamemanager : public engine::Component, public GameEvents {
   // The stage answers (main thread unless marked). The last accepted stage start, kept for
   // the stage while it runs; empty until the first.
   std::shared_ptr<const S_PlayStage> gameInitialzePacket;
+  // The last accepted challenge start (its revive counters); a challenge start also stores a
+  // stage start made from it as gameInitialzePacket.
+  std::shared_ptr<const S_PlayChallenge> ChallengeInitialzePacket;
   std::weak_ptr<IStageScreens> stageScreens;  // the running stage's, gone once it is released
   // The application's mode switch: SwitchMode unless a test replaces it; empty: a switch
   // is logged and dropped.

@@ -11,6 +11,7 @@
 #include "net/PacketHandler.h"
 #include "net/PacketManager.h"
 #include "net/ServerSession.h"
+#include "net/LobbyRequests.h"
 #include "net/StageResult.h"
 #include "net/TimerLib.h"
 #include "net/messages/AllMessages.h"
@@ -490,4 +491,204 @@ void NetworkManager::Update(double unscaledSeconds) {
     engine::log::info("ServerCheck");
     Send(C_ServerCheck{});
   }
+}
+
+bool NetworkManager::ExpectPatrol(EPatrolExpectType type) {
+  engine::log::info("정찰 보상 예상 요청 ", static_cast<int32_t>(type));
+  C_Patrol request;
+  request.type = static_cast<int32_t>(type);
+  Send(request);
+  return true;
+}
+
+bool NetworkManager::RewardPatrol(EPatrolRewardType type) {
+  engine::log::info("정찰 보상 요청 ", static_cast<int32_t>(type));
+  C_PatrolReward request;
+  request.type = static_cast<int32_t>(type);
+  Send(request);
+  return true;
+}
+
+bool NetworkManager::TutorialNext(int32_t step) {
+  engine::log::info("튜토리얼 다음단계");
+  C_TutorialNext request;
+  request.isNewUser = step;
+  Send(request);
+  return true;
+}
+
+int32_t NetworkManager::DoRevival(int32_t type) {
+  engine::log::info("부활 요청 ", type);
+  C_DoRevival request;
+  request.type = type;
+  Send(request);
+  return 1;
+}
+
+int32_t NetworkManager::CheckChallenge() {
+  engine::log::info("챌린지 현황 요청");
+  Send(C_Challenge{});
+  return 1;
+}
+
+int32_t NetworkManager::PlayChallenge(int32_t stage, int32_t difficulty) {
+  engine::log::info("챌린지 시작 요청 ", stage, " ", difficulty);
+  Send(MakeChallengeRequest<C_PlayChallenge>(stage, difficulty));
+  return 1;
+}
+
+int32_t NetworkManager::ClearChallenge(int32_t stage, int32_t difficulty, int32_t killMonster, int32_t killBoss) {
+  engine::log::info("챌린지 클리어 ", stage, " ", difficulty);
+  Send(MakeChallengeResult<C_ClearChallenge>(stage, difficulty, killMonster, killBoss));
+  return 1;
+}
+
+int32_t NetworkManager::FailChallenge(int32_t stage, int32_t difficulty, int32_t killMonster, int32_t killBoss) {
+  engine::log::info("챌린지 실패 ", stage, " ", difficulty);
+  Send(MakeChallengeResult<C_FailChallenge>(stage, difficulty, killMonster, killBoss));
+  return 1;
+}
+
+int32_t NetworkManager::RemoveCoolTimeChallenge(int32_t stage, int32_t difficulty) {
+  engine::log::info("챌린지 쿨타임 제거 ", stage, " ", difficulty);
+  Send(MakeChallengeRequest<C_RemoveCoolTimeChallenge>(stage, difficulty));
+  return 1;
+}
+
+bool NetworkManager::GetEquipList() {
+  engine::log::info("보유 장비 리스트");
+  Send(C_EquipList{});
+  return true;
+}
+
+bool NetworkManager::GetWearEquip() {
+  engine::log::info("장착 장비");
+  Send(C_WearEquip{});
+  return true;
+}
+
+bool NetworkManager::LevelUpOneEquip(int32_t _index) {
+  engine::log::info("LevelUpOneEquip");
+  C_LevelUpEquip request;
+  request.index = _index;
+  Send(request);
+  return true;
+}
+
+bool NetworkManager::LevelUpAllEquip(int32_t _index) {
+  engine::log::info("LevelUpAllEquip");
+  C_LevelUpAllEquip request;
+  request.index = _index;
+  Send(request);
+  return true;
+}
+
+bool NetworkManager::ResetExpectEquip(int32_t _index, int32_t _type) {
+  engine::log::info("ResetExpectEquip");
+  C_ResetExpected request;
+  request.index = _index;
+  request.type = _type;
+  Send(request);
+  return true;
+}
+
+bool NetworkManager::ResetEquip(int32_t _index, int32_t _type) {
+  engine::log::info("ResetEquip");
+  C_ResetEquip request;
+  request.index = _index;
+  request.type = _type;
+  Send(request);
+  return true;
+}
+
+bool NetworkManager::TakeOnEquip(int32_t _index, int32_t _equipPart) {
+  engine::log::info("장비 장착");
+  C_TakeOnEquip request;
+  request.index = _index;
+  request.part = _equipPart;
+  Send(request);
+  return true;
+}
+
+void NetworkManager::MergeEquip(std::span<const int32_t> slots) {
+  engine::log::info("MergeEquip");
+  if (std::optional<C_UpgradeOneEquip> request = MakeMergeRequest(slots)) Send(*request);
+}
+
+bool NetworkManager::UpgradeEquipOneMSS(int32_t _index, int32_t _index1, int32_t _index2) {
+  engine::log::info("UpgradeEquipOne");
+  Send(MakeUpgradeRequest(UpgradeType::MSS, _index, _index1, _index2));
+  return true;
+}
+
+bool NetworkManager::UpgradeEquipOneMS(int32_t _index, int32_t _index1) {
+  engine::log::info("UpgradeEquipOne");
+  Send(MakeUpgradeRequest(UpgradeType::MS, _index, _index1, 0));
+  return true;
+}
+
+bool NetworkManager::UpgradeEquipOneMSA(int32_t _index, int32_t _index1) {
+  engine::log::info("UpgradeEquipOne");
+  Send(MakeUpgradeRequest(UpgradeType::MSA, _index, _index1, 0));
+  return true;
+}
+
+bool NetworkManager::UpgradeEquipOneMA(int32_t _index) {
+  engine::log::info("UpgradeEquipOne");
+  Send(MakeUpgradeRequest(UpgradeType::MA, _index, 0, 0));
+  return true;
+}
+
+bool NetworkManager::UpgradeEquipOneMAA(int32_t _index) {
+  engine::log::info("UpgradeEquipOne");
+  Send(MakeUpgradeRequest(UpgradeType::MAA, _index, 0, 0));
+  return true;
+}
+
+bool NetworkManager::UpgradeEquipAll() {
+  engine::log::info("일괄합성");
+  Send(C_UpgradeAllEquip{});
+  return true;
+}
+
+bool NetworkManager::UnlockNormalDNA() {
+  engine::log::info("일반유물 해금");
+  Send(C_UnlcokNormalDna{});
+  return true;
+}
+
+bool NetworkManager::UnlockSpecialDNA() {
+  engine::log::info("특별유물 해금");
+  Send(C_UnlcokSpecialDna{});
+  return true;
+}
+
+bool NetworkManager::CheckDNA() {
+  engine::log::info("유물 해금 현황 및 수치 값");
+  Send(C_CheckDna{});
+  return true;
+}
+
+bool NetworkManager::QuestCheck() {
+  engine::log::info("퀘스트 갱신 요청");
+  Send(C_QuestAndAchieveChange{});
+  return true;
+}
+
+void NetworkManager::QuestComplete(EQuestType type, int32_t id) {
+  engine::log::info("QuestComplete");
+  std::visit([this](const auto& request) { Send(request); }, MakeQuestComplete(type, id));
+}
+
+void NetworkManager::QuestRewardBox(EQuestType type, int32_t targetBox) {
+  engine::log::info("QuestRewardBox");
+  C_QuestRewardGet request;
+  request.type = static_cast<int32_t>(type);
+  request.targetTrophy = targetBox;
+  Send(request);
+}
+
+void NetworkManager::QuestRewardAll(EQuestType type) {
+  engine::log::info("QuestRewardAll");
+  std::visit([this](const auto& request) { Send(request); }, MakeQuestRewardAll(type));
 }

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "net/ConnectionHooks.h"
@@ -25,6 +26,8 @@
 #include "net/Token.h"
 #include "net/WebClient.h"
 #include "net/messages/AccountMessages.h"
+#include "net/messages/PatrolMessages.h"
+#include "net/messages/QuestMessages.h"
 #include "net/messages/StageMessages.h"
 #include "net/wire/IPacket.h"
 
@@ -110,6 +113,42 @@ class NetworkManager : public ConnectionLink {
   bool CheckCounter();
   bool RestartCounter();
   bool ResetCounter();
+
+  // Patrol, tutorial and revive requests (any thread).
+  bool ExpectPatrol(EPatrolExpectType type);
+  bool RewardPatrol(EPatrolRewardType type);
+  bool TutorialNext(int32_t step);
+  int32_t DoRevival(int32_t type);  // an ERevivalType
+  // Challenge requests (any thread); they return 1. `difficulty` is EDifficulty minus one.
+  int32_t CheckChallenge();
+  int32_t PlayChallenge(int32_t stage, int32_t difficulty);
+  int32_t ClearChallenge(int32_t stage, int32_t difficulty, int32_t killMonster, int32_t killBoss);
+  int32_t FailChallenge(int32_t stage, int32_t difficulty, int32_t killMonster, int32_t killBoss);
+  int32_t RemoveCoolTimeChallenge(int32_t stage, int32_t difficulty);
+  // Equipment and merge requests (any thread). `slots`: the main item's server index, then
+  // per material slot the item's index or 0 for a material stack; two or three entries.
+  bool GetEquipList();
+  bool GetWearEquip();
+  bool LevelUpOneEquip(int32_t _index);
+  bool LevelUpAllEquip(int32_t _index);
+  bool ResetExpectEquip(int32_t _index, int32_t _type);
+  bool ResetEquip(int32_t _index, int32_t _type);
+  bool TakeOnEquip(int32_t _index, int32_t _equipPart);  // index -1 takes the slot off
+  void MergeEquip(std::span<const int32_t> slots);
+  bool UpgradeEquipOneMSS(int32_t _index, int32_t _index1, int32_t _index2);
+  bool UpgradeEquipOneMS(int32_t _index, int32_t _index1);
+  bool UpgradeEquipOneMSA(int32_t _index, int32_t _index1);
+  bool UpgradeEquipOneMA(int32_t _index);
+  bool UpgradeEquipOneMAA(int32_t _index);
+  bool UpgradeEquipAll();
+  // DNA and quest requests (any thread).
+  bool UnlockNormalDNA();
+  bool UnlockSpecialDNA();
+  bool CheckDNA();
+  bool QuestCheck();
+  void QuestComplete(EQuestType type, int32_t id);
+  void QuestRewardBox(EQuestType type, int32_t targetBox);
+  void QuestRewardAll(EQuestType type);
 
   // Popups, posted to the main thread.
   void OutOfService();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/Settings.h"
@@ -43,17 +44,42 @@ inline SOTable::ItemInfo itemRow(int32_t id, SOTable::ItemInfo::eType type, SOTa
 struct RecordingRequests : IGameRequests {
   int energy = 0, patrol = 0, challenge = 0, equipList = 0, currency = 0, counter = 0, dna = 0;
   std::vector<std::pair<int32_t, EParts>> takeOn;
-  void GetEnergy() override { ++energy; }
+  std::vector<std::string> sent;  // every request by message name, in order
+  void GetEnergy() override {
+    ++energy;
+    sent.push_back("C_CurrentEnergy");
+  }
   void ExpectPatrol(EPatrolExpectType type) override {
     EXPECT_EQ(type, EPatrolExpectType::Normal);
     ++patrol;
+    sent.push_back("C_Patrol");
   }
-  void CheckChallenge() override { ++challenge; }
-  void TakeOnEquip(int32_t index, EParts part) override { takeOn.emplace_back(index, part); }
-  void GetEquipList() override { ++equipList; }
-  void GetCurrency() override { ++currency; }
-  void CheckCounter() override { ++counter; }
-  void CheckDNA() override { ++dna; }
+  void CheckChallenge() override {
+    ++challenge;
+    sent.push_back("C_Challenge");
+  }
+  void TakeOnEquip(int32_t index, EParts part) override {
+    takeOn.emplace_back(index, part);
+    sent.push_back("C_TakeOnEquip");
+  }
+  void GetEquipList() override {
+    ++equipList;
+    sent.push_back("C_EquipList");
+  }
+  void GetWearEquip() override { sent.push_back("C_WearEquip"); }
+  void GetMailList() override { sent.push_back("C_MailList"); }
+  void GetCurrency() override {
+    ++currency;
+    sent.push_back("C_Currency");
+  }
+  void CheckCounter() override {
+    ++counter;
+    sent.push_back("C_CounterCheck");
+  }
+  void CheckDNA() override {
+    ++dna;
+    sent.push_back("C_CheckDna");
+  }
 };
 
 class PlayerStateTest : public ::testing::Test {
@@ -149,6 +175,11 @@ struct RecordingLobby : gameprocess, ILobbyOperations {
   void UpdateQuest(const S_QuestAndAchieveChange&) override { calls.push_back("UpdateQuest"); }
   void CompleteQuest(const S_GetQuestTrophy&) override { calls.push_back("CompleteQuest"); }
   void UnlockDna(const S_UnlcokDna&) override { calls.push_back("UnlockDna"); }
+  void OnLevelUp(const S_LevelUpReward& p) override {
+    std::string text = "OnLevelUp(" + std::to_string(p.level);
+    for (const auto& r : p.rewards) text += " " + std::to_string(r.type) + "x" + std::to_string(r.count);
+    calls.push_back(text + ")");
+  }
   void SetTutorialLevel(int32_t level) override { tutorialLevels.push_back(level); }
 };
 
