@@ -2,7 +2,8 @@
 // What the answer hook files share: the trace texts and the main-thread step that runs only
 // while the manager and its player are there.
 //
-//   onManager<S_Patrol>(hooks, gm, "S_Patrol", [](gamemanager& g, const std::shared_ptr<S_Patrol>& m) { ... });
+//   onManager<S_Patrol>(hooks, gm, "S_Patrol", [](gamemanager& g, const std::shared_ptr<S_Patrol>& m) { ...
+//   });
 
 #include <cstdint>
 #include <cstdio>

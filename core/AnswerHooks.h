@@ -15,6 +15,15 @@
 // every session); the result screens are reached through the manager's weak `stageScreens`.
 // Attendance: the check settles the day due and marks the calendar and the streak; a
 // restored streak asks for a fresh check.
+// Challenges and revives: a challenge start stores a stage start made from it (no energy,
+// gold or drops) and switches mode; clears and revives reach the stage through the weak
+// `stageScreens` and still mark completions and balances once the stage is gone.
+// Equipment, merges and mail send their follow-up requests on the socket thread, in order,
+// before their main-thread step; the worn-slot answer binds slots to inventory entries by
+// each item's own part. DNA totals are published where they are read. Level-ups, merges,
+// DNA unlocks, quests and purchases go through the manager's routers.
+// Per subject the hooks live in StageAnswerHooks, EquipmentAnswerHooks and
+// LobbyAnswerHooks (.cpp), beside this file's account, stage and attendance answers.
 
 class PacketHooks;
 class gamemanager;

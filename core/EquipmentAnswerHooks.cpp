@@ -79,9 +79,12 @@ void installEquipment(PacketHooks& hooks, const engine::Handle<gamemanager>& gm,
     wear(g, {m->weapon, m->necklace, m->gloves, m->armor, m->pants, m->shoes});
   });
 
-  hooks.TraceWith<S_LevelUpEquip>([](const S_LevelUpEquip& m) { return levelUpTrace("S_LevelUpEquipHandler", m); });
+  hooks.TraceWith<S_LevelUpEquip>(
+      [](const S_LevelUpEquip& m) { return levelUpTrace("S_LevelUpEquipHandler", m); });
   hooks.OnSocketThread<S_LevelUpEquip>(
-      [side](DummyClient::ServerSession*, const std::shared_ptr<S_LevelUpEquip>& m) { side->OnLevelUpResult(*m); });
+      [side](DummyClient::ServerSession*, const std::shared_ptr<S_LevelUpEquip>& m) {
+        side->OnLevelUpResult(*m);
+      });
   hooks.TraceWith<S_LevelUpAllEquip>(
       [](const S_LevelUpAllEquip& m) { return levelUpTrace("S_LevelUpAllEquipHandler", m); });
   hooks.OnSocketThread<S_LevelUpAllEquip>(
@@ -94,20 +97,24 @@ void installEquipment(PacketHooks& hooks, const engine::Handle<gamemanager>& gm,
                                if (g.OnEquipmentLevelDownOneParam.HasListeners())
                                  g.OnEquipmentLevelDownOneParam.Fire(*m);
                              });
-  hooks.OnSocketThread<S_ResetEquip>([send](DummyClient::ServerSession*, const std::shared_ptr<S_ResetEquip>&) {
-    send->GetEquipList();
-    send->GetCurrency();
-  });
-  onManager<S_ResetEquip>(hooks, gm, "S_ResetEquip", [](gamemanager& g, const std::shared_ptr<S_ResetEquip>& m) {
-    if (g.OnEquipmentLevelDownRewardOneParam.HasListeners()) g.OnEquipmentLevelDownRewardOneParam.Fire(*m);
-  });
+  hooks.OnSocketThread<S_ResetEquip>(
+      [send](DummyClient::ServerSession*, const std::shared_ptr<S_ResetEquip>&) {
+        send->GetEquipList();
+        send->GetCurrency();
+      });
+  onManager<S_ResetEquip>(hooks, gm, "S_ResetEquip",
+                          [](gamemanager& g, const std::shared_ptr<S_ResetEquip>& m) {
+                            if (g.OnEquipmentLevelDownRewardOneParam.HasListeners())
+                              g.OnEquipmentLevelDownRewardOneParam.Fire(*m);
+                          });
 
   hooks.TraceWith<S_TakeOnEquip>([](const S_TakeOnEquip& m) {
     return "이전 착용하고 있던 장비 " + text(m.index) + " , 장비파츠 " + text(m.part);
   });
-  onManager<S_TakeOnEquip>(hooks, gm, "S_TakeOnEquip", [](gamemanager& g, const std::shared_ptr<S_TakeOnEquip>&) {
-    if (g.OnEquipmentChanged.HasListeners()) g.OnEquipmentChanged.Fire();
-  });
+  onManager<S_TakeOnEquip>(hooks, gm, "S_TakeOnEquip",
+                           [](gamemanager& g, const std::shared_ptr<S_TakeOnEquip>&) {
+                             if (g.OnEquipmentChanged.HasListeners()) g.OnEquipmentChanged.Fire();
+                           });
 
   // A merge refreshes the list before the worn slots, which bind to the new entries.
   hooks.OnSocketThread<S_UpgradeOneEquip>(
@@ -133,10 +140,11 @@ void installEquipment(PacketHooks& hooks, const engine::Handle<gamemanager>& gm,
     line += joined({m.multiplyN, m.multiplyM, m.statsUp, m.bulletSize});
     return line + text(m.bulletSpeed);
   });
-  hooks.OnSocketThread<S_UnlcokDna>([side](DummyClient::ServerSession*, const std::shared_ptr<S_UnlcokDna>& m) {
-    engine::log::info("일반 유물 ", m->NormalValue, " , 특별유물 ", m->SpecialValue);
-    side->OnUnlockDna(*m);
-  });
+  hooks.OnSocketThread<S_UnlcokDna>(
+      [side](DummyClient::ServerSession*, const std::shared_ptr<S_UnlcokDna>& m) {
+        engine::log::info("일반 유물 ", m->NormalValue, " , 특별유물 ", m->SpecialValue);
+        side->OnUnlockDna(*m);
+      });
 
   hooks.TraceWith<S_CheckDna>([](const S_CheckDna& m) {
     std::string line = joined({m.atk, m.hp, m.def, m.meatHeal, m.skillPlus, m.skillEefresh, m.moveSpeed});

@@ -42,11 +42,14 @@ void installLobbyAnswers(PacketHooks& hooks, const engine::Handle<gamemanager>& 
                              });
 
   throughRouter<S_GetQuestTrophy>(hooks, gm, "S_GetQuestTrophyHandler", &gamemanager::OnQuestComplete);
-  throughRouter<S_QuestRewardGet>(hooks, gm, "S_QuestRewardGetHandler", &gamemanager::OnQuestBoxRewardsAcquired);
-  throughRouter<S_QuestAllRewardGet>(hooks, gm, "S_QuestAllRewardGetHandler", &gamemanager::OnQuestRewardsAcquired);
+  throughRouter<S_QuestRewardGet>(hooks, gm, "S_QuestRewardGetHandler",
+                                  &gamemanager::OnQuestBoxRewardsAcquired);
+  throughRouter<S_QuestAllRewardGet>(hooks, gm, "S_QuestAllRewardGetHandler",
+                                     &gamemanager::OnQuestRewardsAcquired);
   throughRouter<S_AchieveRewardGet>(hooks, gm, "S_AchieveRewardGetHandler",
                                     &gamemanager::OnAcheivementsRewardsAcquired);
-  throughRouter<S_QuestAndAchieveChange>(hooks, gm, "S_QuestAndAchieveChangeHandler", &gamemanager::OnQuestUpdate);
+  throughRouter<S_QuestAndAchieveChange>(hooks, gm, "S_QuestAndAchieveChangeHandler",
+                                         &gamemanager::OnQuestUpdate);
 
   // The router posts and reads the mode on the main thread.
   gamemanager* side = &socketSide;

@@ -27,10 +27,11 @@ void installPatrolAndTutorial(PacketHooks& hooks, const engine::Handle<gamemanag
                             });
 
   // The echoed step is printed, never applied: the step was set when it was sent.
-  hooks.OnSocketThread<S_TutorialNext>([](DummyClient::ServerSession*, const std::shared_ptr<S_TutorialNext>& m) {
-    std::printf("튜토리얼 진행중~~~ %d\n", m->isNewUser);
-    std::fflush(stdout);
-  });
+  hooks.OnSocketThread<S_TutorialNext>(
+      [](DummyClient::ServerSession*, const std::shared_ptr<S_TutorialNext>& m) {
+        std::printf("튜토리얼 진행중~~~ %d\n", m->isNewUser);
+        std::fflush(stdout);
+      });
   onManager<S_TutorialStageClear>(hooks, gm, "S_TutorialStageClear",
                                   [](gamemanager& g, const std::shared_ptr<S_TutorialStageClear>& m) {
                                     ILobbyOperations* lobby = g.lobby();
@@ -95,31 +96,30 @@ void installChallengeAndRevival(PacketHooks& hooks, const engine::Handle<gameman
     }
   });
 
-  onManager<S_PlayChallenge>(hooks, gm, "S_PlayChallenge",
-                             [](gamemanager& g, const std::shared_ptr<S_PlayChallenge>& m) {
-                               if (!m->canplay) {
-                                 engine::log::info("play challenge fail");
-                                 return;
-                               }
-                               g.ChallengeInitialzePacket = m;
-                               g.gameInitialzePacket = stageStartOf(*m);
-                               wearForStage(g, m->equipTakeOns);
-                               if (g.setmode)
-                                 g.setmode(gamemanager::GameMode::GameMode);
-                               else
-                                 engine::log::warning("S_PlayChallenge: no mode switch; the run does not start");
-                             });
+  onManager<S_PlayChallenge>(
+      hooks, gm, "S_PlayChallenge", [](gamemanager& g, const std::shared_ptr<S_PlayChallenge>& m) {
+        if (!m->canplay) {
+          engine::log::info("play challenge fail");
+          return;
+        }
+        g.ChallengeInitialzePacket = m;
+        g.gameInitialzePacket = stageStartOf(*m);
+        wearForStage(g, m->equipTakeOns);
+        if (g.setmode)
+          g.setmode(gamemanager::GameMode::GameMode);
+        else
+          engine::log::warning("S_PlayChallenge: no mode switch; the run does not start");
+      });
 
-  onManager<S_ClearChallenge>(hooks, gm, "S_ClearChallenge",
-                              [](gamemanager& g, const std::shared_ptr<S_ClearChallenge>& m) {
-                                if (std::optional<EDifficulty> done =
-                                        completedDifficulty(m->difficulty, "S_ClearChallenge"))
-                                  g.playerinfo->CompleteChallengeStage(m->stage, *done);
-                                if (std::shared_ptr<IStageScreens> screens = g.stageScreens.lock())
-                                  screens->OnChallengeRewardOneParam(*m);
-                                else
-                                  engine::log::info("S_ClearChallenge: the stage is gone; its result screen is skipped");
-                              });
+  onManager<S_ClearChallenge>(
+      hooks, gm, "S_ClearChallenge", [](gamemanager& g, const std::shared_ptr<S_ClearChallenge>& m) {
+        if (std::optional<EDifficulty> done = completedDifficulty(m->difficulty, "S_ClearChallenge"))
+          g.playerinfo->CompleteChallengeStage(m->stage, *done);
+        if (std::shared_ptr<IStageScreens> screens = g.stageScreens.lock())
+          screens->OnChallengeRewardOneParam(*m);
+        else
+          engine::log::info("S_ClearChallenge: the stage is gone; its result screen is skipped");
+      });
 
   hooks.TraceWith<S_FailChallenge>([](const S_FailChallenge& m) {
     return "챌린지 실패 " + text(int32_t{m.stage}) + " 난이도 " + text(int32_t{m.difficulty}) + " 쿨타임 " +
@@ -128,7 +128,8 @@ void installChallengeAndRevival(PacketHooks& hooks, const engine::Handle<gameman
 
   onManager<S_RemoveCoolTimeChallenge>(hooks, gm, "S_RemoveCoolTimeChallenge",
                                        [](gamemanager& g, const std::shared_ptr<S_RemoveCoolTimeChallenge>&) {
-                                         if (g.OnChallengeAdRewarded.HasListeners()) g.OnChallengeAdRewarded.Fire();
+                                         if (g.OnChallengeAdRewarded.HasListeners())
+                                           g.OnChallengeAdRewarded.Fire();
                                        });
 
   onManager<S_DoRevival>(hooks, gm, "S_DoRevival", [](gamemanager& g, const std::shared_ptr<S_DoRevival>& m) {

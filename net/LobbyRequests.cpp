@@ -4,7 +4,9 @@
 
 namespace {
 
-UpgradeType variantOfTwo(int32_t s0, int32_t s1) { return s0 != 0 && s1 != 0 ? UpgradeType::MS : UpgradeType::MA; }
+UpgradeType variantOfTwo(int32_t s0, int32_t s1) {
+  return s0 != 0 && s1 != 0 ? UpgradeType::MS : UpgradeType::MA;
+}
 
 // The main slot is not looked at; a negative material index counts as equipment.
 UpgradeType variantOfThree(int32_t s1, int32_t s2) {
@@ -28,7 +30,8 @@ C_UpgradeOneEquip MakeUpgradeRequest(UpgradeType type, int32_t mainIndex, int32_
 
 std::optional<C_UpgradeOneEquip> MakeMergeRequest(std::span<const int32_t> slots) {
   if (slots.size() == 2) return MakeUpgradeRequest(variantOfTwo(slots[0], slots[1]), slots[0], slots[1], -1);
-  if (slots.size() == 3) return MakeUpgradeRequest(variantOfThree(slots[1], slots[2]), slots[0], slots[1], slots[2]);
+  if (slots.size() == 3)
+    return MakeUpgradeRequest(variantOfThree(slots[1], slots[2]), slots[0], slots[1], slots[2]);
   engine::log::error("MergeEquip: ", slots.size(), " slots, not 2 or 3; nothing sent");
   return std::nullopt;
 }

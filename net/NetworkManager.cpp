@@ -8,10 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/platform/NetworkReachability.h"
 #include "net/Connector.h"
+#include "net/LobbyRequests.h"
 #include "net/PacketHandler.h"
 #include "net/PacketManager.h"
 #include "net/ServerSession.h"
-#include "net/LobbyRequests.h"
 #include "net/StageResult.h"
 #include "net/TimerLib.h"
 #include "net/messages/AllMessages.h"
@@ -537,13 +537,15 @@ int32_t NetworkManager::PlayChallenge(int32_t stage, int32_t difficulty) {
   return 1;
 }
 
-int32_t NetworkManager::ClearChallenge(int32_t stage, int32_t difficulty, int32_t killMonster, int32_t killBoss) {
+int32_t NetworkManager::ClearChallenge(int32_t stage, int32_t difficulty, int32_t killMonster,
+                                       int32_t killBoss) {
   engine::log::info("챌린지 클리어 ", stage, " ", difficulty);
   Send(MakeChallengeResult<C_ClearChallenge>(stage, difficulty, killMonster, killBoss));
   return 1;
 }
 
-int32_t NetworkManager::FailChallenge(int32_t stage, int32_t difficulty, int32_t killMonster, int32_t killBoss) {
+int32_t NetworkManager::FailChallenge(int32_t stage, int32_t difficulty, int32_t killMonster,
+                                      int32_t killBoss) {
   engine::log::info("챌린지 실패 ", stage, " ", difficulty);
   Send(MakeChallengeResult<C_FailChallenge>(stage, difficulty, killMonster, killBoss));
   return 1;

@@ -57,24 +57,47 @@ TEST_F(EquipmentAnswersTest, WornSlotsRebindToTheInventorysEntriesByTheItemsOwnP
       {"six zeros change no slot and fire the change once", {}, wornSet(0), {}, none, none},
       {"negative values are skipped too", {}, wornSet(-3, -1), {}, none, none},
       {"an index naming no entry fires -1 and binds nothing", {}, wornSet(77), {-1}, none, none},
-      {"the field does not decide the slot: armor sent as the weapon goes to Armor", {}, wornSet(6), {1}, none, 1},
+      {"the field does not decide the slot: armor sent as the weapon goes to Armor",
+       {},
+       wornSet(6),
+       {1},
+       none,
+       1},
       {"the item worn already is found twice and stays",
-       [](EquipmentAnswersTest& t) { t.slot(EParts::Weapon) = t.entry(0); }, wornSet(5), {0, 0}, 0, none},
+       [](EquipmentAnswersTest& t) { t.slot(EParts::Weapon) = t.entry(0); },
+       wornSet(5),
+       {0, 0},
+       0,
+       none},
       {"a rebuilt inventory's new entry replaces the old object of the same index",
        [](EquipmentAnswersTest& t) {
          t.slot(EParts::Weapon) = std::make_shared<ItemInfo>(fixture::kWeapon, ItemGrade::Common, 1, 5, 1);
        },
-       wornSet(5), {0, 0}, 0, none},
+       wornSet(5),
+       {0, 0},
+       0,
+       none},
       {"another piece in the slot: the new one, then the one it replaces",
-       [](EquipmentAnswersTest& t) { t.slot(EParts::Weapon) = t.entry(2); }, wornSet(5), {0, 2}, 0, none},
+       [](EquipmentAnswersTest& t) { t.slot(EParts::Weapon) = t.entry(2); },
+       wornSet(5),
+       {0, 2},
+       0,
+       none},
       {"a slot holding no server index reports nothing for it",
        [](EquipmentAnswersTest& t) {
          t.slot(EParts::Weapon) = std::make_shared<ItemInfo>(fixture::kWeapon, ItemGrade::Common, 1, -1, 1);
        },
-       wornSet(5), {0}, 0, none},
+       wornSet(5),
+       {0},
+       0,
+       none},
       {"two weapons in one answer: the later one is worn", {}, wornSet(5, 0, 7), {0, 2, 0}, 2, none},
       {"an entry without a row or naming no slot is skipped after its report",
-       [](EquipmentAnswersTest& t) { t.slot(EParts::Weapon) = t.entry(2); }, wornSet(8, 9), {3, 4}, 2, none},
+       [](EquipmentAnswersTest& t) { t.slot(EParts::Weapon) = t.entry(2); },
+       wornSet(8, 9),
+       {3, 4},
+       2,
+       none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,7 +130,8 @@ TEST_F(EquipmentAnswersTest, FollowUpRequestsLeaveInOrderBeforeTheMainThreadStep
       [&](const S_ResetEquip&) { atMainStep = requests_.sent; });
   manager().OnMailRewardOneParam.Subscribe([&](const S_GetMailReward&) { atMainStep = requests_.sent; });
   std::vector<Case> cases = {
-      {"a reset: the list, then the currencies", [](EquipmentAnswersTest& t) { t.receiveQueued(S_ResetEquip{}); },
+      {"a reset: the list, then the currencies",
+       [](EquipmentAnswersTest& t) { t.receiveQueued(S_ResetEquip{}); },
        {"C_EquipList", "C_Currency"}},
       {"a merge: the list, the worn slots, the currencies",
        [](EquipmentAnswersTest& t) { t.receiveQueued(S_UpgradeOneEquip{}); },
@@ -115,7 +139,8 @@ TEST_F(EquipmentAnswersTest, FollowUpRequestsLeaveInOrderBeforeTheMainThreadStep
       {"a merge of everything: the same three",
        [](EquipmentAnswersTest& t) { t.receiveQueued(S_UpgradeAllEquip{}); },
        {"C_EquipList", "C_WearEquip", "C_Currency"}},
-      {"a mail claim: one mail list", [](EquipmentAnswersTest& t) { t.receiveQueued(S_GetMailReward{}); },
+      {"a mail claim: one mail list",
+       [](EquipmentAnswersTest& t) { t.receiveQueued(S_GetMailReward{}); },
        {"C_MailList"}},
       {"a mail claim with rewards: still one",
        [](EquipmentAnswersTest& t) {
@@ -195,7 +220,8 @@ TEST_F(EquipmentAnswersTest, LevelUpsAreTracedAndRoutedToTheLobbyOnly) {
 
 TEST_F(EquipmentAnswersTest, ResetPreviewTakeOnAndListAnswersFireTheirEvents) {
   std::vector<int32_t> previews;
-  manager().OnEquipmentLevelDownOneParam.Subscribe([&](const S_ResetExpected& m) { previews.push_back(m.type); });
+  manager().OnEquipmentLevelDownOneParam.Subscribe(
+      [&](const S_ResetExpected& m) { previews.push_back(m.type); });
   S_ResetExpected preview;
   preview.type = 1;
   receive(preview);

@@ -36,15 +36,16 @@ TEST_F(AnswerHooksTest, QuestAnswersTraceTheirHandlerAndReachTheLobbyThroughTheR
     const char* call;
   };
   std::vector<Case> cases = {
-      {"S_GetQuestTrophyHandler", [](AnswerHooksTest& t) { t.receiveQueued(S_GetQuestTrophy{}); }, "CompleteQuest"},
+      {"S_GetQuestTrophyHandler", [](AnswerHooksTest& t) { t.receiveQueued(S_GetQuestTrophy{}); },
+       "CompleteQuest"},
       {"S_QuestRewardGetHandler", [](AnswerHooksTest& t) { t.receiveQueued(S_QuestRewardGet{}); },
        "ViewRewards(questBox)"},
       {"S_QuestAllRewardGetHandler", [](AnswerHooksTest& t) { t.receiveQueued(S_QuestAllRewardGet{}); },
        "ViewRewards(questAll)"},
       {"S_AchieveRewardGetHandler", [](AnswerHooksTest& t) { t.receiveQueued(S_AchieveRewardGet{}); },
        "ViewRewards(achieve)"},
-      {"S_QuestAndAchieveChangeHandler", [](AnswerHooksTest& t) { t.receiveQueued(S_QuestAndAchieveChange{}); },
-       "UpdateQuest"},
+      {"S_QuestAndAchieveChangeHandler",
+       [](AnswerHooksTest& t) { t.receiveQueued(S_QuestAndAchieveChange{}); }, "UpdateQuest"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.handler);

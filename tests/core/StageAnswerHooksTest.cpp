@@ -46,7 +46,8 @@ TEST_F(AnswerHooksTest, PatrolAnswersFireTheLobbyEventsAndOnlyANormalOneTouchesT
     auto b = gm.OnPatrolTwoParams.Subscribe([&](int64_t f, int64_t o) { two.emplace_back(f, o); });
     receive(c.answer);
     EXPECT_EQ(one, 1);
-    std::vector<std::pair<int64_t, int64_t>> expected(c.twoParams, {c.answer.RemainFullTime, c.answer.RemainOneTime});
+    std::vector<std::pair<int64_t, int64_t>> expected(c.twoParams,
+                                                      {c.answer.RemainFullTime, c.answer.RemainOneTime});
     EXPECT_EQ(two, expected);
     EXPECT_EQ(gm.patrolTimerRunning(), c.runningAfter);
     gm.OnPatrolOneParam.Unsubscribe(a);
@@ -107,18 +108,31 @@ TEST_F(AnswerHooksTest, ChallengeStatusMarksWithTheDifficultyAsSentAndCoolsDownW
   struct Case {
     const char* name;
     S_Challenge::Challenge record;
-    std::tuple<bool, bool, bool> flags;        // normal, hard, challenge of the record's stage
+    std::tuple<bool, bool, bool> flags;               // normal, hard, challenge of the record's stage
     std::optional<std::tuple<int32_t, D>> countdown;  // stage and difficulty of the running countdown
   } cases[] = {
       {"1 marks Normal, cools Hard", record(4, 1, 90), {true, false, false}, std::make_tuple(4, D::Hard)},
-      {"0 marks nothing, cools Normal", record(5, 0, 10), {false, false, false}, std::make_tuple(5, D::Normal)},
-      {"2 marks Normal and Hard, cools Challenge", record(6, 2, 5), {true, true, false},
+      {"0 marks nothing, cools Normal",
+       record(5, 0, 10),
+       {false, false, false},
+       std::make_tuple(5, D::Normal)},
+      {"2 marks Normal and Hard, cools Challenge",
+       record(6, 2, 5),
+       {true, true, false},
        std::make_tuple(6, D::Challenge)},
-      {"3 marks all; no cool-down difficulty above Challenge", record(7, 3, 20), {true, true, true}, std::nullopt},
+      {"3 marks all; no cool-down difficulty above Challenge",
+       record(7, 3, 20),
+       {true, true, true},
+       std::nullopt},
       {"no time left: no countdown", record(8, 1, 0), {true, false, false}, std::nullopt},
-      {"a negative difficulty marks and cools nothing", record(9, -1, 20), {false, false, false}, std::nullopt},
+      {"a negative difficulty marks and cools nothing",
+       record(9, -1, 20),
+       {false, false, false},
+       std::nullopt},
       {"above 3 marks and cools nothing", record(10, 9, 20), {false, false, false}, std::nullopt},
-      {"a stage without a status entry still cools", record(99, 1, 30), {false, false, false},
+      {"a stage without a status entry still cools",
+       record(99, 1, 30),
+       {false, false, false},
        std::make_tuple(99, D::Hard)},
   };
   gamemanager& gm = manager();
@@ -126,14 +140,16 @@ TEST_F(AnswerHooksTest, ChallengeStatusMarksWithTheDifficultyAsSentAndCoolsDownW
     SCOPED_TRACE(c.name);
     gm.StartChallengeRecoveryTimer(0, D::Easy, 0);
     std::vector<std::tuple<int32_t, D>> ticks;
-    auto token = gm.OnChallengeFailedThreeParams.Subscribe(
-        [&](int32_t s, D d, int64_t) { ticks.emplace_back(s, d); });
+    auto token =
+        gm.OnChallengeFailedThreeParams.Subscribe([&](int32_t s, D d, int64_t) { ticks.emplace_back(s, d); });
     S_Challenge m;
     m.challenges = {c.record};
     receive(m);
     int32_t key = c.record.stage - 1;
-    auto status = player().challengeStatus.count(key) ? player().challengeStatus[key] : ChallengeStageStatus{};
-    EXPECT_EQ(std::make_tuple(status.bNormalCompleted, status.bHardCompleted, status.bChallengeCompleted), c.flags);
+    auto status =
+        player().challengeStatus.count(key) ? player().challengeStatus[key] : ChallengeStageStatus{};
+    EXPECT_EQ(std::make_tuple(status.bNormalCompleted, status.bHardCompleted, status.bChallengeCompleted),
+              c.flags);
     EXPECT_EQ(gm.challengeTimerRunning(), c.countdown.has_value());
     if (c.countdown) EXPECT_EQ(ticks, (std::vector<std::tuple<int32_t, D>>{*c.countdown}));
     gm.OnChallengeFailedThreeParams.Unsubscribe(token);
@@ -216,8 +232,8 @@ TEST_F(AnswerHooksTest, ChallengeStartBecomesAFreshStageStartWithoutEnergyGoldOr
             std::make_tuple(12.5f, 300.0f, 7.0f, 0.25f, 0.1f));
   EXPECT_EQ(std::make_tuple(s->energyAmount, s->RemainFullTime, s->RemainOneTime, s->skillboxMaxGold),
             std::make_tuple(0, int64_t{0}, int64_t{0}, 0));
-  EXPECT_EQ(std::make_tuple(s->dropGoldMax, s->dropGoldRate, s->dropEquipMax, s->dropEquipRate, s->dropScrollMax,
-                            s->dropScrollRate),
+  EXPECT_EQ(std::make_tuple(s->dropGoldMax, s->dropGoldRate, s->dropEquipMax, s->dropEquipRate,
+                            s->dropScrollMax, s->dropScrollRate),
             std::make_tuple(0, 0.0f, 0, 0.0f, 0, 0.0f));
   EXPECT_TRUE(s->equipTakeOns.empty());
   const auto& weapon = player().Parts[PartIndex(EParts::Weapon)];
