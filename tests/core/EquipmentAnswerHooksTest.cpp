@@ -158,7 +158,9 @@ TEST_F(EquipmentAnswersTest, FollowUpRequestsLeaveInOrderBeforeTheMainThreadStep
     c.receive(*this);
     EXPECT_EQ(requests_.sent, c.sent);
     bool posted = std::string(c.name).find("merge") == std::string::npos;
-    if (posted) EXPECT_EQ(atMainStep, c.sent);  // all of them had left when the step ran
+    if (posted) {
+      EXPECT_EQ(atMainStep, c.sent);  // all of them had left when the step ran
+    }
   }
 }
 
@@ -190,7 +192,9 @@ TEST_F(EquipmentAnswersTest, MergeResultsReachTheLobbyOnlyOnSuccessWithRewardsAn
     fixture::RecordingLobby* lobby = c.inLobby ? &fixture::enterLobby(gm) : nullptr;
     requests_.sent.clear();
     receiveQueued(c.answer);
-    if (lobby) EXPECT_EQ(lobby->calls, c.calls);
+    if (lobby) {
+      EXPECT_EQ(lobby->calls, c.calls);
+    }
     EXPECT_EQ(requests_.sent.size(), 3u);
   }
   S_UpgradeAllEquip all;

@@ -109,7 +109,9 @@ TEST_F(AnswerHooksTest, PurchasesInTheLobbyGoToItsViewsAndElsewhereApplyCurrenci
     gm.currentmode = gamemanager::GameMode::GameMode;
     fixture::RecordingLobby* lobby = c.inLobby ? &fixture::enterLobby(gm) : nullptr;
     receiveQueued(c.answer);
-    if (lobby) EXPECT_EQ(lobby->calls, c.calls);
+    if (lobby) {
+      EXPECT_EQ(lobby->calls, c.calls);
+    }
     EXPECT_EQ(player().Gem, c.gem);
     ASSERT_EQ(gm.products.size(), 1u);
     EXPECT_EQ(gm.products[0].soldout, c.soldout);

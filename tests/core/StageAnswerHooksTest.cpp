@@ -151,7 +151,9 @@ TEST_F(AnswerHooksTest, ChallengeStatusMarksWithTheDifficultyAsSentAndCoolsDownW
     EXPECT_EQ(std::make_tuple(status.bNormalCompleted, status.bHardCompleted, status.bChallengeCompleted),
               c.flags);
     EXPECT_EQ(gm.challengeTimerRunning(), c.countdown.has_value());
-    if (c.countdown) EXPECT_EQ(ticks, (std::vector<std::tuple<int32_t, D>>{*c.countdown}));
+    if (c.countdown) {
+      EXPECT_EQ(ticks, (std::vector<std::tuple<int32_t, D>>{*c.countdown}));
+    }
     gm.OnChallengeFailedThreeParams.Unsubscribe(token);
   }
 }
