@@ -1,0 +1,183 @@
+// The lobby's requests through the request methods against a localserver process, each
+// answer applied by the answer hooks to the manager, its player and recording screens.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/IStageScreens.h"
+#include "engine/core/Log.h"
+#include "net/ServerSession.h"
+#include "tests/e2e/LobbyClient.h"
+
+namespace {
+
+std::filesystem::path shippedResources() {
+  const char* source = std::getenv("GAME_SOURCE_DIR");
+  return std::filesystem::path(source ? source : ".") / "resources";
+}
+
+// What the lobby is handed, with the values the checks read.
+struct Lobby : gameprocess, ILobbyOperations {
+  std::vector<std::string> calls;
+  std::vector<S_LevelUpEquip> levelUps;
+  void ViewInsufficient(const S_BuyProduct&) override { calls.push_back("ViewInsufficient(buy)"); }
+  void ViewInsufficient(const S_UnlcokDna&) override { calls.push_back("ViewInsufficient(dna)"); }
+  void ViewReward(const S_BuyProduct&) override { calls.push_back("ViewReward(buy)"); }
+  void ViewReward(const S_UpgradeOneEquip&) override { calls.push_back("ViewReward(merge)"); }
+  void ViewReward(const S_UpgradeAllEquip&) override { calls.push_back("ViewReward(mergeAll)"); }
+  void EquipmentLevelUp(const S_LevelUpEquip& m) override { levelUps.push_back(m); }
+  void EquipmentLevelUp(const S_LevelUpAllEquip&) override { calls.push_back("EquipmentLevelUp(all)"); }
+  void UnlockNewStage(const S_ClearStage&) override { calls.push_back("UnlockNewStage"); }
+  void ViewRewards(const S_CounterCheck&) override { calls.push_back("ViewRewards(counter)"); }
+  void ViewRewards(const S_QuestRewardGet&) override { calls.push_back("ViewRewards(questBox)"); }
+  void ViewRewards(const S_QuestAllRewardGet&) override { calls.push_back("ViewRewards(questAll)"); }
+  void ViewRewards(const S_AchieveRewardGet&) override { calls.push_back("ViewRewards(achieve)"); }
+  void UpdateQuest(const S_QuestAndAchieveChange&) override { calls.push_back("UpdateQuest"); }
+  void CompleteQuest(const S_GetQuestTrophy&) override { calls.push_back("CompleteQuest"); }
+  void UnlockDna(const S_UnlcokDna&) override { calls.push_back("UnlockDna"); }
+  void OnLevelUp(const S_LevelUpReward&) override { calls.push_back("OnLevelUp"); }
+  void SetTutorialLevel(int32_t) override {}
+};
+
+struct Screens : IStageScreens {
+  std::vector<S_ClearStage> clears;
+  void OnStageClearRewardOneParam(const S_ClearStage& m) override { clears.push_back(m); }
+  void OnStageFailRewardOneParam(const S_FailStage&) override {}
+  void OnChallengeRewardOneParam(const S_ClearChallenge&) override {}
+  void ApplyRevival(const S_DoRevival&) override {}
+  void ViewInsufficient(const S_DoRevival&) override {}
+};
+
+// A weapon worn and an armor piece, three weapon scrolls, gold for a few level-ups.
+constexpr const char* kSeed = R"({
+  "nickname": "Tester", "gold": 1000, "gem": 500, "energy": 30, "unlockStage": 1,
+  "equips": [{"index": 11, "itemcode": 10001, "grade": 0, "level": 1, "part": 0},
+             {"index": 12, "itemcode": 40001, "grade": 1, "level": 2, "part": 3}],
+  "worn": [11, 0, 0, 0, 0, 0], "scrolls": [3, 0, 0, 0, 0, 0]})";
+
+class LobbyEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::setEnabled(false);
+    std::string base = (std::filesystem::temp_directory_path() /
+                        ("lobby-e2e-" + std::to_string(getpid()) + "-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                           .string();
+    logPath = base + ".jsonl";
+    accountPath = base + ".account.json";
+    std::ofstream(accountPath) << kSeed;
+    server = std::make_unique<LocalServer>(logPath, std::vector<std::string>{"--account", accountPath});
+    ASSERT_FALSE(server->api.empty());
+    client = std::make_unique<LobbyClient>(shippedResources(), configOf(*server));
+    client->gm->OnCurrencyChanged.Subscribe([this] { ++currencies; });
+    ASSERT_TRUE(client->signIn());
+  }
+  void TearDown() override {
+    client.reset();
+    server.reset();
+    std::filesystem::remove(logPath);
+    std::filesystem::remove(accountPath);
+    engine::Log::setEnabled(true);
+  }
+  Lobby& enterLobby() {
+    auto lobby = std::make_unique<Lobby>();
+    Lobby& ref = *lobby;
+    client->gm->currentgameprocess = std::move(lobby);
+    client->gm->currentmode = gamemanager::GameMode::LobbyMode;
+    return ref;
+  }
+  // The frames of one direction by name, in log order.
+  std::vector<std::string> frames(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& line : readLog(logPath))
+      if (line.value("dir", "") == dir) out.push_back(line.value("name", ""));
+    return out;
+  }
+  int count(const std::string& dir, const std::string& name) {
+    auto v = frames(dir);
+    return static_cast<int>(std::count(v.begin(), v.end(), name));
+  }
+  PlayerInfo& player() { return client->player(); }
+
+  std::string logPath, accountPath;
+  std::unique_ptr<LocalServer> server;
+  std::unique_ptr<LobbyClient> client;
+  int currencies = 0;
+};
+
+TEST_F(LobbyEndToEnd, SignInAppliesTheInitialDataToThePlayer) {
+  EXPECT_EQ(player().Name, "Tester");
+  EXPECT_EQ(player().Gold, 1000);
+  EXPECT_EQ(player().Gem, 500);
+  EXPECT_EQ(player().Energy.Amount, 30);
+  ASSERT_GE(player().Inventory.size(), 8u);
+  EXPECT_EQ(player().Inventory[0]->index, 11);
+  EXPECT_EQ(player().Inventory[1]->index, 12);
+  EXPECT_EQ(player().Inventory[2]->count, 3);  // the weapon scrolls
+  EXPECT_GE(client->gm->playerStep, -1);
+}
+
+TEST_F(LobbyEndToEnd, StageStartedAndClearedBringsTheRewardsBack) {
+  std::vector<gamemanager::GameMode> modes;
+  client->gm->setmode = [&](gamemanager::GameMode m) { modes.push_back(m); };
+  auto screens = std::make_shared<Screens>();
+  client->gm->stageScreens = screens;
+
+  client->network.PlayStage(1);
+  ASSERT_TRUE(client->runUntil([&] { return !modes.empty(); }));
+  EXPECT_EQ(modes.front(), gamemanager::GameMode::GameMode);
+  ASSERT_NE(client->gm->gameInitialzePacket, nullptr);
+  EXPECT_TRUE(client->gm->gameInitialzePacket->canPlay);
+  EXPECT_LT(player().Energy.Amount, 30);
+
+  client->network.ClearStage(1, 0, 40, 0, 0, 7, 1, 75.6f);
+  ASSERT_TRUE(client->runUntil([&] { return !screens->clears.empty(); }));
+  EXPECT_FALSE(screens->clears.front().rewards.empty());
+  bool logged = false;
+  for (const auto& line : readLog(logPath))
+    if (line.value("name", "") == "C_ClearStage") {
+      logged = true;
+      EXPECT_EQ(line["fields"], nlohmann::json({1, 0, 40, 0, 0, 75, 1, 7}));  // bosses before monsters
+    }
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(client->gm->unlockStageActionsQueue.size(), 1u);  // a new stage, shown in the lobby
+
+  int before = currencies;
+  client->network.GetCurrency();
+  ASSERT_TRUE(client->runUntil([&] { return currencies > before; }));
+  EXPECT_EQ(player().Gold, 1000 + 40 + 100);
+}
+
+TEST_F(LobbyEndToEnd, EquipmentLevelUpReachesTheLobbyWithTheNewBalances) {
+  Lobby& lobby = enterLobby();
+  client->network.LevelUpOneEquip(11);
+  ASSERT_TRUE(client->runUntil([&] { return !lobby.levelUps.empty(); }));
+  const S_LevelUpEquip& m = lobby.levelUps.front();
+  EXPECT_EQ(m.index, 11);
+  EXPECT_EQ(m.level, 2);
+  EXPECT_EQ(m.gold, 900);
+  EXPECT_EQ(m.weaponscroll, 2);
+}
+
+TEST_F(LobbyEndToEnd, AReconnectInTheLobbyDeliversThePendingRequest) {
+  enterLobby();
+  std::vector<std::string> shownBefore = client->ui.shown;
+  client->network.CurrentSession()->Disconnect();
+  int before = currencies;
+  EXPECT_TRUE(client->network.GetCurrency());  // reconnects, then sends
+  ASSERT_TRUE(client->runUntil([&] { return currencies > before; }));
+  EXPECT_EQ(count("in", "C_Currency"), 1);
+  EXPECT_EQ(count("out", "S_InitializeDatas"), 2);  // asked again by the accepted handshake
+  EXPECT_EQ(player().Gold, 1000);
+  EXPECT_EQ(player().Inventory[0]->index, 11);  // the second application replaced the first
+  EXPECT_EQ(client->ui.shown, shownBefore);     // no popup on the way
+}
+
+}  // namespace
