@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -55,11 +56,13 @@ struct Screens : IStageScreens {
   void ViewInsufficient(const S_DoRevival&) override {}
 };
 
-// A weapon worn and an armor piece, three weapon scrolls, gold for a few level-ups.
+// A weapon worn, an armor piece and a second weapon like the first, three weapon scrolls,
+// gold for a few level-ups; the account's welcome mail.
 constexpr const char* kSeed = R"({
   "nickname": "Tester", "gold": 1000, "gem": 500, "energy": 30, "unlockStage": 1,
   "equips": [{"index": 11, "itemcode": 10001, "grade": 0, "level": 1, "part": 0},
-             {"index": 12, "itemcode": 40001, "grade": 1, "level": 2, "part": 3}],
+             {"index": 12, "itemcode": 40001, "grade": 1, "level": 2, "part": 3},
+             {"index": 13, "itemcode": 10001, "grade": 0, "level": 1, "part": 0}],
   "worn": [11, 0, 0, 0, 0, 0], "scrolls": [3, 0, 0, 0, 0, 0]})";
 
 class LobbyEndToEnd : public ::testing::Test {
@@ -120,7 +123,15 @@ TEST_F(LobbyEndToEnd, SignInAppliesTheInitialDataToThePlayer) {
   ASSERT_GE(player().Inventory.size(), 8u);
   EXPECT_EQ(player().Inventory[0]->index, 11);
   EXPECT_EQ(player().Inventory[1]->index, 12);
-  EXPECT_EQ(player().Inventory[2]->count, 3);  // the weapon scrolls
+  EXPECT_EQ(player().Inventory[2]->index, 13);
+  EXPECT_EQ(player().Inventory[3]->count, 3);  // the weapon scrolls
+  EXPECT_FALSE(client->gm->products.empty());
+  // The worn set comes with its own request, as the lobby asks for it when it starts.
+  auto& weapon = player().Parts[PartIndex(EParts::Weapon)];
+  EXPECT_EQ(weapon, nullptr);
+  client->network.GetWearEquip();
+  ASSERT_TRUE(client->runUntil([&] { return weapon != nullptr; }));
+  EXPECT_EQ(weapon, player().Inventory[0]);
   EXPECT_GE(client->gm->playerStep, -1);
 }
 
@@ -164,6 +175,68 @@ TEST_F(LobbyEndToEnd, EquipmentLevelUpReachesTheLobbyWithTheNewBalances) {
   EXPECT_EQ(m.level, 2);
   EXPECT_EQ(m.gold, 900);
   EXPECT_EQ(m.weaponscroll, 2);
+}
+
+// The requests after the merge follow its answer in this order, and the worn slot binds to
+// the rebuilt inventory's entry of the raised piece.
+TEST_F(LobbyEndToEnd, AMergeReachesTheLobbyAndRefreshesListWornSlotsAndCurrencies) {
+  Lobby& lobby = enterLobby();
+  int changes = 0;
+  client->gm->OnEquipmentChanged.Subscribe([&] { ++changes; });
+  const int32_t slots[] = {11, 13};
+  client->network.MergeEquip(slots);
+  ASSERT_TRUE(client->runUntil([&] { return count("out", "S_Currency") >= 1 && changes >= 2; }));
+  ASSERT_TRUE(client->runUntil([&] { return !lobby.calls.empty(); }));
+  EXPECT_EQ(lobby.calls, std::vector<std::string>{"ViewReward(merge)"});
+  std::vector<std::string> in = frames("in");
+  auto merge = std::find(in.begin(), in.end(), "C_UpgradeOneEquip");
+  ASSERT_NE(merge, in.end());
+  EXPECT_EQ(std::vector<std::string>(merge, in.end()),
+            (std::vector<std::string>{"C_UpgradeOneEquip", "C_EquipList", "C_WearEquip", "C_Currency"}));
+  const auto& weapon = player().Parts[PartIndex(EParts::Weapon)];
+  ASSERT_NE(weapon, nullptr);
+  EXPECT_EQ(weapon->index, 11);
+  EXPECT_EQ(static_cast<int32_t>(weapon->grade), 1);
+  for (const auto& entry : player().Inventory) EXPECT_NE(entry->index, 13);  // used up
+  EXPECT_EQ(std::count(player().Inventory.begin(), player().Inventory.end(), weapon), 1);
+}
+
+TEST_F(LobbyEndToEnd, AMailClaimIsFollowedByOneFreshListWithTheMailRead) {
+  std::vector<S_MailList> lists;
+  std::vector<S_GetMailReward> claims;
+  client->gm->OnMailListOneParam.Subscribe([&](const S_MailList& m) { lists.push_back(m); });
+  client->gm->OnMailRewardOneParam.Subscribe([&](const S_GetMailReward& m) { claims.push_back(m); });
+  client->network.Send(C_MailList{});
+  ASSERT_TRUE(client->runUntil([&] { return lists.size() == 1; }));
+  ASSERT_FALSE(lists[0].mails.empty());
+  const S_MailList::Mail mail = lists[0].mails.front();
+  EXPECT_FALSE(mail.isRead);
+  C_GetMailReward claim;
+  claim.mailId = mail.mailId;
+  client->network.Send(claim);
+  ASSERT_TRUE(client->runUntil([&] { return lists.size() == 2; }));
+  ASSERT_EQ(claims.size(), 1u);
+  EXPECT_EQ(claims[0].mailId, mail.mailId);
+  EXPECT_EQ(claims[0].rewards.size(), mail.rewards.size());
+  EXPECT_TRUE(lists[1].mails.front().isRead);
+  EXPECT_EQ(count("in", "C_MailList"), 2);
+}
+
+TEST_F(LobbyEndToEnd, AShopPurchaseInTheLobbyShowsItsRewardAndTheCurrenciesFollow) {
+  Lobby& lobby = enterLobby();
+  int32_t gem = player().Gem;
+  int64_t gold = player().Gold;
+  C_BuyProduct buy;
+  buy.pdcode = 3;  // a pile of gold for gems
+  buy.pdtoken = "-1";
+  client->network.Send(buy);
+  ASSERT_TRUE(client->runUntil([&] { return !lobby.calls.empty(); }));
+  EXPECT_EQ(lobby.calls, std::vector<std::string>{"ViewReward(buy)"});
+  int before = currencies;
+  client->network.GetCurrency();
+  ASSERT_TRUE(client->runUntil([&] { return currencies > before; }));
+  EXPECT_LT(player().Gem, gem);
+  EXPECT_GT(player().Gold, gold);
 }
 
 TEST_F(LobbyEndToEnd, AReconnectInTheLobbyDeliversThePendingRequest) {
