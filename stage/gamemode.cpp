@@ -4,6 +4,8 @@
 #include "core/tables/datamanager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "net/messages/ChallengeMessages.h"
+#include "net/messages/RevivalMessages.h"
 #include "net/messages/StageMessages.h"
 
 // The result screens as the stage answers reach them, while the stage runs.
@@ -15,6 +17,26 @@ class gamemode::Screens final : public IStageScreens {
   }
   void OnStageFailRewardOneParam(const S_FailStage& packet) override {
     if (IStageScreen* hud = mode_.hud()) hud->SetReward(packet);
+  }
+  void OnChallengeRewardOneParam(const S_ClearChallenge&) override {
+    engine::log::info("S_ClearChallenge: the stage HUD has no challenge reward display yet; skipped");
+  }
+  // The offer's action sees the previous counters; the new ones are for the next death.
+  void ApplyRevival(const S_DoRevival& packet) override {
+    ingamemanager* s = mode_.session();
+    if (!s) return;
+    s->bCanRevival = packet.CanRevival;
+    s->RevivalType = packet.type;
+    if (s->DoRevival) s->DoRevival();
+    if (!(s = mode_.session())) return;  // the action may have ended the stage
+    s->bIsUseAd = packet.isUseAd;
+    s->RemainAd = packet.remainAd;
+    s->RemainRevival = packet.remainRevival;
+    s->RevivalCoinCost = packet.costRevivalCoin;
+    s->RevivalGemCost = packet.costGem;
+  }
+  void ViewInsufficient(const S_DoRevival&) override {
+    engine::log::info("S_DoRevival: the stage HUD has no shortage popup yet; skipped");
   }
 
  private:
