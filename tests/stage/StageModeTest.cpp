@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "actors/Actor.h"
 #include "engine/core/Log.h"
 #include "stage/gamemode.h"
@@ -400,6 +403,49 @@ TEST_F(ModeTest, ReleaseDuringLoadingDestroysTheIndicator) {
   EXPECT_FALSE(m->loadingObject);
   m->loadingupdate();  // a driver that still calls it changes nothing
   EXPECT_EQ(m->loadingIndex(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A processed revive: the offer's action runs with the grant and kind of the answer but the
+// previous counters; the new counters and prices are stored after it.
+TEST_F(ModeTest, AProcessedReviveRunsTheOfferBeforeTakingTheNewCounters) {
+  auto m = loaded();
+  std::shared_ptr<IStageScreens> screens = shell_.screens.lock();
+  ASSERT_NE(screens, nullptr);
+  ingamemanager* s = m->session();
+  s->RemainRevival = 2;
+  s->RemainAd = 1;
+  s->RevivalGemCost = 50;
+  struct Seen {
+    bool granted;
+    int32_t kind, remain, ads, gems;
+  };
+  std::vector<Seen> seen;
+  s->DoRevival = [&] {
+    seen.push_back({s->bCanRevival, s->RevivalType, s->RemainRevival, s->RemainAd, s->RevivalGemCost});
+  };
+  S_DoRevival answer;
+  answer.type = static_cast<int32_t>(ERevivalType::StageAd);
+  answer.CanRevival = true;
+  answer.isUseAd = true;
+  answer.remainAd = 0;
+  answer.remainRevival = 1;
+  answer.costRevivalCoin = 2;
+  answer.costGem = 80;
+  screens->ApplyRevival(answer);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].granted);
+  EXPECT_EQ(std::make_tuple(seen[0].kind, seen[0].remain, seen[0].ads, seen[0].gems),
+            std::make_tuple(1, 2, 1, 50));
+  EXPECT_EQ(
+      std::make_tuple(s->bIsUseAd, s->RemainAd, s->RemainRevival, s->RevivalCoinCost, s->RevivalGemCost),
+      std::make_tuple(true, 0, 1, 2, 80));
+  m->release();
+  screens->ApplyRevival(answer);  // a late answer on a released stage touches nothing
+  EXPECT_EQ(seen.size(), 1u);
 }
 
 }  // namespace
