@@ -29,6 +29,16 @@ void UnitManager::removeActorsAbove(size_t keep) {
   while (actors_.size() > keep) eraseActor(actors_.size() - 1);
 }
 
+void UnitManager::releaseActorsAbove(size_t keep) {
+  while (actors_.size() > keep) {
+    const size_t k = actors_.size() - 1;
+    Actor& a = actors_[k];
+    a.Release();
+    // Release frees scene objects only; should it have removed anyone, start again at the end.
+    if (k < actors_.size() && &actors_[k] == &a) eraseActor(k);
+  }
+}
+
 void UnitManager::removeActor(const Actor& actor) {
   for (size_t i = 0; i < actors_.size(); ++i) {
     if (&actors_[i] == &actor) {

@@ -73,6 +73,8 @@ class UnitManager {
 
   // Removes actors from the end until `keep` are left (the map replacement keeps player and pet).
   void removeActorsAbove(size_t keep);
+  // The same, each actor getting its `Release` first (a warp to another ground drops them).
+  void releaseActorsAbove(size_t keep);
   void removeActor(const Actor& actor);
   void clearIngameObjects() { ingameobjects_.clear(); }
 
