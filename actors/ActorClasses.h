@@ -23,7 +23,7 @@
 #include "actors/Actor.h"
 
 inline constexpr std::array<std::string_view, 5> kSpawnedClasses = {"BaseMonster", "EliteBoss", "Boss",
-                                                                   "SequenceBoss", "Chicken"};
+                                                                    "SequenceBoss", "Chicken"};
 inline constexpr std::array<std::string_view, 2> kStageMadeClasses = {"Player", "Pet"};
 
 class ActorClasses {

@@ -16,7 +16,8 @@ int32_t takeRun(BossArena& a, int32_t r, int32_t c, int32_t dr, int32_t dc, int3
   return count;
 }
 
-void laySide(BossArena& a, const WorldLimits& limits, int32_t r0, int32_t c0, int32_t dr, int32_t dc, int32_t n) {
+void laySide(BossArena& a, const WorldLimits& limits, int32_t r0, int32_t c0, int32_t dr, int32_t dc,
+             int32_t n) {
   for (int32_t k = 0; k < n; ++k) {
     const int32_t r = r0 + k * dr, c = c0 + k * dc;
     barricade*& cell = a.cells[static_cast<size_t>(r * a.width + c)];

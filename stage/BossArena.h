@@ -27,7 +27,8 @@ struct BossArena {
 
   // The arena of `width` x `height` cells round the view's centre on the ground, moved
   // between the ground's walls where it has them.
-  static BossArena build(int32_t width, int32_t height, engine::Vector3 viewCentre, const WorldLimits& limits);
+  static BossArena build(int32_t width, int32_t height, engine::Vector3 viewCentre,
+                         const WorldLimits& limits);
   // True unless (x, z) lies beyond an enabled limit of the ground.
   static bool visible(const WorldLimits& limits, float x, float z);
 

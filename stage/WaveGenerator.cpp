@@ -182,7 +182,8 @@ void WaveGenerator::generateWave(bool ignoreCap) {
     const int32_t id = w.enemyRate[static_cast<std::size_t>(links_.random.Range(0, Wave::kRateSlots))];
     const SOTable::CharacterInfo* row = id < 0 ? nullptr : stage.characterRow(id);
     if (!row) {
-      if (id >= 0) engine::log::warning("Wave line ", w.sourceLine, ": no character row ", id, "; the step ends");
+      if (id >= 0)
+        engine::log::warning("Wave line ", w.sourceLine, ": no character row ", id, "; the step ends");
       return;
     }
     std::unique_ptr<Actor> monster = links_.classes.create(row->Pattern);

@@ -85,12 +85,24 @@ TEST(BossArena, GroundWallsPlaceTheArenaAndTakeTheCellsBeyondThem) {
   } cases[] = {
       {"open", {}, {1, 0, 0}, 1, 0, 56},
       {"walls 10 apart: the view centre stays, both side columns fall beyond",
-       {.leftlimit = -5, .rightlimit = 5, .isLeftlimit = true, .isRightlimit = true}, {1, 0, 0}, 1, 0, 16},
-      {"walls 20 apart: their midpoint", {.leftlimit = -8, .rightlimit = 12, .isLeftlimit = true, .isRightlimit = true},
-       {7, 0, 0}, 2, 0, 56},
+       {.leftlimit = -5, .rightlimit = 5, .isLeftlimit = true, .isRightlimit = true},
+       {1, 0, 0},
+       1,
+       0,
+       16},
+      {"walls 20 apart: their midpoint",
+       {.leftlimit = -8, .rightlimit = 12, .isLeftlimit = true, .isRightlimit = true},
+       {7, 0, 0},
+       2,
+       0,
+       56},
       {"only a left wall", {.leftlimit = -5, .isLeftlimit = true}, {1, 0, 0}, 1, 0, 56 - 20},
       {"top and bottom 8 apart: their midpoint, whatever the height",
-       {.toplimit = 5, .bottomlimit = -3, .isToplimit = true, .isBottomlimit = true}, {0, 0, 40}, 0, 1, 14},
+       {.toplimit = 5, .bottomlimit = -3, .isToplimit = true, .isBottomlimit = true},
+       {0, 0, 40},
+       0,
+       1,
+       14},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,13 +137,19 @@ TEST(BossArena, InnerBoundsFollowTheCellSizes) {
 }
 
 TEST(BossArena, APointIsVisibleUnlessBeyondAnEnabledLimit) {
-  const WorldLimits l{.leftlimit = -4, .rightlimit = 4, .toplimit = 6, .bottomlimit = -2,
-                      .isLeftlimit = true, .isRightlimit = true, .isToplimit = true, .isBottomlimit = false};
+  const WorldLimits l{.leftlimit = -4,
+                      .rightlimit = 4,
+                      .toplimit = 6,
+                      .bottomlimit = -2,
+                      .isLeftlimit = true,
+                      .isRightlimit = true,
+                      .isToplimit = true,
+                      .isBottomlimit = false};
   struct Case {
     float x, z;
     bool visible;
-  } cases[] = {{0, 0, true},     {-4, 6, true},   {-4.01f, 0, false}, {4.01f, 0, false},
-               {0, 6.01f, false}, {0, -50, true}};  // the bottom limit is switched off
+  } cases[] = {{0, 0, true},      {-4, 6, true},     {-4.01f, 0, false},
+               {4.01f, 0, false}, {0, 6.01f, false}, {0, -50, true}};  // the bottom limit is switched off
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);
     EXPECT_EQ(BossArena::visible(l, c.x, c.z), c.visible);

@@ -29,8 +29,8 @@ namespace wavetest {
 // bounds are recorded, so a test can see which draws were made.
 class ScriptedRandom : public engine::IRandom {
  public:
-  std::deque<int> ints;          // clamped into [a, b)
-  std::deque<float> fractions;   // of the span from the smaller to the larger bound
+  std::deque<int> ints;         // clamped into [a, b)
+  std::deque<float> fractions;  // of the span from the smaller to the larger bound
   std::vector<std::pair<int, int>> intCalls;
   engine::Random fallback{7};
 
@@ -182,7 +182,8 @@ struct WaveWorld {
   }
   // Frames of `delta` until the clock reaches `until` (or the end is reported).
   void runUntil(float until, float delta = 0.25f) {
-    for (int guard = 0; gen->ElapsedTime < until && !gen->isEnd && guard < 100000; ++guard) gen->process(delta);
+    for (int guard = 0; gen->ElapsedTime < until && !gen->isEnd && guard < 100000; ++guard)
+      gen->process(delta);
   }
 };
 

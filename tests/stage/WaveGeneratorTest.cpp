@@ -85,11 +85,8 @@ TEST_F(WaveGeneratorTest, EachSideDrawsInItsBandBeyondTheView) {
     int32_t side;
     Vector3 low, high;
   } cases[] = {
-      {0, {-11, 0, -2}, {-6, 0, 8}},
-      {1, {6, 0, -2}, {11, 0, 8}},
-      {2, {-6, 0, 8}, {6, 0, 13}},
-      {3, {-4, 0, -7}, {4, 0, -2}},
-      {-1, {-4, 0, -7}, {4, 0, -2}},
+      {0, {-11, 0, -2}, {-6, 0, 8}}, {1, {6, 0, -2}, {11, 0, 8}},   {2, {-6, 0, 8}, {6, 0, 13}},
+      {3, {-4, 0, -7}, {4, 0, -2}},  {-1, {-4, 0, -7}, {4, 0, -2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.side);
@@ -143,19 +140,25 @@ TEST_F(WaveGeneratorTest, SpawnStepsStopAtTheActorCapUnlessTheyIgnoreIt) {
 }
 
 TEST_F(WaveGeneratorTest, BandSpawnsAreKeptInsideTheGroundLimitsAndFixedPointsAreNot) {
-  session.stage.world = {.leftlimit = -8, .rightlimit = 9, .toplimit = 10, .bottomlimit = -5,
-                         .isLeftlimit = true, .isRightlimit = true, .isToplimit = true, .isBottomlimit = true};
+  session.stage.world = {.leftlimit = -8,
+                         .rightlimit = 9,
+                         .toplimit = 10,
+                         .bottomlimit = -5,
+                         .isLeftlimit = true,
+                         .isRightlimit = true,
+                         .isToplimit = true,
+                         .isBottomlimit = true};
   struct Case {
     const char* script;
     int32_t side;
     float fx, fz;  // the fractions of the position draws
     Vector3 at;
   } cases[] = {
-      {"0,10,1,1,2001,100\n", 0, 0.0f, 0.5f, {-8, 0, 3}},     // x -11 held at the left limit
-      {"0,10,1,1,2001,100\n", 1, 1.0f, 0.5f, {9, 0, 3}},      // x 11 held at the right limit
-      {"0,10,1,1,2001,100\n", 2, 0.5f, 1.0f, {0, 0, 10}},     // z 13 held at the top limit
-      {"0,10,1,1,2001,100\n", 3, 0.5f, 0.0f, {0, 0, -5}},     // z -7 held at the bottom limit
-      {"0,10,1,1,2001,100\n", 1, 0.0f, 0.0f, {6, 0, -2}},     // inside: untouched
+      {"0,10,1,1,2001,100\n", 0, 0.0f, 0.5f, {-8, 0, 3}},             // x -11 held at the left limit
+      {"0,10,1,1,2001,100\n", 1, 1.0f, 0.5f, {9, 0, 3}},              // x 11 held at the right limit
+      {"0,10,1,1,2001,100\n", 2, 0.5f, 1.0f, {0, 0, 10}},             // z 13 held at the top limit
+      {"0,10,1,1,2001,100\n", 3, 0.5f, 0.0f, {0, 0, -5}},             // z -7 held at the bottom limit
+      {"0,10,1,1,2001,100\n", 1, 0.0f, 0.0f, {6, 0, -2}},             // inside: untouched
       {"0,10,1,1,2001,100,1,20,30,4\n", 0, 1.0f, 0.0f, {22, 0, 28}},  // fixed point x 20 z 30 spread 4
   };
   for (const Case& c : cases) {
@@ -280,7 +283,9 @@ TEST_F(WaveGeneratorTest, EventLinesDoWhatTheyNameOnceAndAreDone) {
     units.insertActor(std::move(m));
   }
 
-  load("0,ADDONMAP,map_top\n0,USEMAGNET\n0,DDIYONG\n0,10,PlayAnimation,gate,gate_open\n0,USEBOMB\n5,USEMAGNET\n");
+  load(
+      "0,ADDONMAP,map_top\n0,USEMAGNET\n0,DDIYONG\n0,10,PlayAnimation,gate,gate_open\n0,USEBOMB\n5,"
+      "USEMAGNET\n");
   for (int frame = 0; frame < 8; ++frame) gen->process(0.25f);
 
   EXPECT_EQ(ground.added, (std::vector<std::string>{"map_top"}));
