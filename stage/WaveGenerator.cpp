@@ -156,15 +156,15 @@ int32_t WaveGenerator::drawSide() {
   return waveDirection[static_cast<std::size_t>(links_.random.Range(0, 4))];
 }
 
-Vector3 WaveGenerator::bandPoint(int32_t side, const GroundCorners& v, engine::IRandom& random) {
+Vector3 WaveGenerator::bandPoint(int32_t side, const ViewCorners& v, engine::IRandom& random) {
   float x0, x1, z0, z1;
   switch (side) {
-    case 0: x0 = v.c0.x - kBand, x1 = v.c0.x, z0 = v.c2.z, z1 = v.c0.z; break;
-    case 1: x0 = v.c1.x, x1 = v.c1.x + kBand, z0 = v.c2.z, z1 = v.c0.z; break;
-    case 2: x0 = v.c0.x, x1 = v.c1.x, z0 = v.c0.z, z1 = v.c0.z + kBand; break;
+    case 0: x0 = v[0].x - kBand, x1 = v[0].x, z0 = v[2].z, z1 = v[0].z; break;
+    case 1: x0 = v[1].x, x1 = v[1].x + kBand, z0 = v[2].z, z1 = v[0].z; break;
+    case 2: x0 = v[0].x, x1 = v[1].x, z0 = v[0].z, z1 = v[0].z + kBand; break;
     default:
       // The near corners run right to left: draw between the smaller and the larger x.
-      x0 = std::min(v.c2.x, v.c3.x), x1 = std::max(v.c2.x, v.c3.x), z0 = v.c2.z - kBand, z1 = v.c2.z;
+      x0 = std::min(v[2].x, v[3].x), x1 = std::max(v[2].x, v[3].x), z0 = v[2].z - kBand, z1 = v[2].z;
       break;
   }
   const float x = random.Range(x0, x1);
@@ -217,7 +217,7 @@ void WaveGenerator::generateItemBox() {
   if (n == 0) return;
   if (links_.session.difficulty() != 0 && links_.random.Value() > 0.3f) return;
   const int32_t side = drawSide();
-  const GroundCorners view = links_.camera.worldCorners();
+  const ViewCorners view = links_.camera.worldCorners();
   for (int k = 0; k < n; ++k) {
     const Vector3 at = bandPoint(side, view, links_.random);
     if (!visibleBarricade(at.x, at.z)) continue;

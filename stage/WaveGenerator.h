@@ -81,7 +81,7 @@ class WaveGenerator {
 
   // A point drawn in the band of `side` (0 left, 1 right, 2 top, anything else bottom) just
   // beyond the view's corners; x is drawn first, then z.
-  static engine::Vector3 bandPoint(int32_t side, const GroundCorners& view, engine::IRandom& random);
+  static engine::Vector3 bandPoint(int32_t side, const ViewCorners& view, engine::IRandom& random);
 
   ArenaBounds& arena();
   const ArenaBounds& arena() const;

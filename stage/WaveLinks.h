@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Vector3.h"
-#include "stage/ScrollLimits.h"
+#include "stage/CameraLimits.h"
 
 class IActorStage;
 namespace engine {
@@ -22,7 +22,7 @@ class IWaveCamera {
  public:
   virtual ~IWaveCamera() = default;
   // The rig's `worldCorners`: far-left, far-right, near-right, near-left (far is +z).
-  virtual GroundCorners worldCorners() const = 0;
+  virtual ViewCorners worldCorners() const = 0;
   // The main camera's position and forward direction (need not be unit length).
   virtual engine::Vector3 cameraPosition() const = 0;
   virtual engine::Vector3 cameraForward() const = 0;

@@ -59,14 +59,14 @@ class ScriptedRandom : public engine::IRandom {
 
 struct FakeCamera : IWaveCamera {
   // A view wider at the far edge, as a tilted camera sees the ground.
-  GroundCorners corners{{-6, 0, 8}, {6, 0, 8}, {4, 0, -2}, {-4, 0, -2}};
+  ViewCorners corners{{{-6, 0, 8}, {6, 0, 8}, {4, 0, -2}, {-4, 0, -2}}};
   engine::Vector3 eye{2, 10, -6};
   engine::Vector3 forward{0, -1, 1};  // meets the ground at (2, 0, 4)
   engine::Vector3 rig;
   float top = 0.0f;
   int topSwitchedOff = 0;
 
-  GroundCorners worldCorners() const override { return corners; }
+  ViewCorners worldCorners() const override { return corners; }
   engine::Vector3 cameraPosition() const override { return eye; }
   engine::Vector3 cameraForward() const override { return forward; }
   engine::Vector3 rigPosition() const override { return rig; }
