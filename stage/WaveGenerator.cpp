@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "actors/ActorClasses.h"
 #include "actors/ActorStage.h"
@@ -183,7 +184,8 @@ void WaveGenerator::generateWave(bool ignoreCap) {
     const SOTable::CharacterInfo* row = id < 0 ? nullptr : stage.characterRow(id);
     if (!row) {
       if (id >= 0)
-        engine::log::warning("Wave line ", w.sourceLine, ": no character row ", id, "; the step ends");
+        once_.warn("Wave line " + std::to_string(w.sourceLine) + ": no character row " + std::to_string(id) +
+                   "; its spawn steps end there");
       return;
     }
     std::unique_ptr<Actor> monster = links_.classes.create(row->Pattern);

@@ -31,6 +31,7 @@
 #include "engine/core/Lifetime.h"
 #include "engine/core/Random.h"
 #include "stage/ArenaBounds.h"
+#include "stage/OnceLog.h"
 #include "stage/WaveLinks.h"
 #include "stage/WaveScript.h"
 #include "stage/map.h"
@@ -112,5 +113,6 @@ class WaveGenerator {
   WorldLimits limits() const;
 
   WaveLinks links_;
+  OnceLog once_;  // a bad id repeats every step: said once per generator
   engine::Lifetime life_;
 };

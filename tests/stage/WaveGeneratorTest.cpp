@@ -461,6 +461,14 @@ TEST_F(WaveGeneratorTest, AnUnknownClassIsLoggedOnceAndItsStepsSpawnNothing) {
   EXPECT_EQ(log.count("\"Dragon\""), 1);
 }
 
+TEST_F(WaveGeneratorTest, AnIdWithoutARowEndsEachStepAndIsLoggedOnce) {
+  engine::LogCapture log;
+  load("0,10,1,2,2001,4242,0,100,3\n");
+  for (int i = 0; i < 40; ++i) gen->process(0.25f);
+  EXPECT_EQ(monsters(), 0);
+  EXPECT_EQ(log.count("no character row 4242"), 1);
+}
+
 TEST(WaveGeneratorReplay, TheSameSeedSpawnsTheSameMonstersInTheSamePlaces) {
   auto run = [](uint64_t seed) {
     WaveWorld f;

@@ -123,4 +123,27 @@ TEST(CheckContentProgram, WaveScriptsBreakingTheWarningRuleFailTheCheck) {
   EXPECT_NE(run.lines.back().find("content has problems: 2 problem(s)"), std::string::npos) << all;
 }
 
+TEST(CheckContentProgram, ARowNamingNoClassAndAWaveSpawningThePlayerFailTheCheck) {
+  ContentFolder pack;
+  pack.copyFrom(shippedResources());
+  {
+    std::ifstream in(pack.root() / "Tables" / "characters.json");
+    engine::Json doc = engine::Json::parse(in);
+    in.close();
+    doc["_CharacterInfoItems"][3]["_Pattern"] = "Dragon";
+    std::ofstream(pack.root() / "Tables" / "characters.json") << doc.dump(1);
+  }
+  pack.write("waves/stage_01.txt", "0,30,2,1,2000,100\n40,50,2,1,1000,100\n");
+  ProgramRun run = checkContent(pack.root());
+  EXPECT_EQ(run.exitCode, 1) << joined(run);
+  const std::string all = joined(run);
+  EXPECT_NE(all.find("/Tables/characters.json row 3 "), std::string::npos) << all;
+  EXPECT_NE(all.find("_Pattern \"Dragon\" names no actor class"), std::string::npos) << all;
+  EXPECT_NE(all.find("/waves/stage_01.txt line 2: names character 1000, whose _Pattern \"Player\""),
+            std::string::npos)
+      << all;
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_NE(run.lines.back().find("content has problems: 2 problem(s)"), std::string::npos) << all;
+}
+
 }  // namespace

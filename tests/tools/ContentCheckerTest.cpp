@@ -185,6 +185,12 @@ TEST(ContentCheckerFaultsTest, EveryKindOfDanglingReferenceIsFound) {
        "Tables/characters.json", "_Phase chain of 3001 comes back to 3001"},
       {"characters", "_CharacterInfoItems", [](engine::Json& r) { r[17]["_Phase"] = 3002; },
        "Tables/characters.json", "_Phase chain of 3002 comes back to 3002"},
+      // Actors are made by their row's class name: a name no class has would make nothing.
+      {"characters", "_CharacterInfoItems", [](engine::Json& r) { r[3]["_Pattern"] = "Dragon"; },
+       "Tables/characters.json", "_Pattern \"Dragon\" names no actor class"},
+      {"characters", "_CharacterInfoItems", [](engine::Json& r) { r[16]["_Phase"] = 1100; },
+       "Tables/characters.json",
+       "_Phase names character 1100, whose _Pattern \"Pet\" is not a class a boss phase can make"},
       // A cap far above the material rows is one problem, not one per missing level.
       {"equipmentlevel", "_EquipmentMaxLevelInfoItems",
        [](engine::Json& r) { r[0]["_MaxLevel"] = 2000000000; }, "Tables/equipmentmaterials.json",
@@ -242,6 +248,10 @@ TEST(ContentCheckerWaveTest, EveryWaveRuleIsEnforcedWithItsLine) {
       {"7,MOVETO,0\n", "line 1", "malformed, skipped: missing walk target z"},
       {"0,30,2,2,2000,2001,70,30\n60,THIRDBOSS,2,3001,4242,50,50\n", "line 2", "character 4242"},
       {";\n\n", "", "the wave file has no line"},
+      {"0,30,2,1,1000,100\n", "line 1",
+       "names character 1000, whose _Pattern \"Player\" is not a class the waves can make"},
+      {"0,30,2,1,2000,100\n60,FIRSTBOSS,1,1100,100\n", "line 2",
+       "names character 1100, whose _Pattern \"Pet\" is not a class the waves can make"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.script) + " / " + c.message);
@@ -365,7 +375,8 @@ TEST_F(BrokenPackTest, ContentThatRowsAndScriptsNameMustExistAndRead) {
        "ui/prefab/Ingame_Effect", "01/Label", "needs a Label at 01/Label"},
       {"a damage number's death mark",
        [](const ContentFolder& f) {
-         f.write("ui/prefab/Ingame_Effect.json", R"({"name": "Ingame_Effect", "children": [{"name": "00"}]})");
+         f.write("ui/prefab/Ingame_Effect.json",
+                 R"({"name": "Ingame_Effect", "children": [{"name": "00"}]})");
        },
        "ui/prefab/Ingame_Effect", "03", "needs a child 03"},
       {"the joystick's layout",

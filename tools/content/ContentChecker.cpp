@@ -10,6 +10,7 @@
 #include "core/Common.h"
 #include "core/ESfxType.h"
 #include "core/LzmaAlone.h"
+#include "actors/ActorClasses.h"
 #include "actors/DamageHud.h"
 #include "actors/skill.h"
 #include "core/tables/datamanager.h"
@@ -131,7 +132,17 @@ void ContentChecker::checkCharacters() {
     if (row.phase >= 0 && (row.phasecondition < 0.0f || row.phasecondition > 1.0f))
       problem(f, r, "_Phasecondition is outside 0 to 1");
     if (row.basecolor.size() < 3) problem(f, r, "_Basecolor needs at least 3 entries");
-    if (row.Pattern.empty()) problem(f, r, "_Pattern is empty");
+    if (row.Pattern.empty())
+      problem(f, r, "_Pattern is empty");
+    else if (!ActorClasses::isClassName(row.Pattern))
+      problem(f, r, "_Pattern \"" + row.Pattern + "\" names no actor class");
+    // A next phase is made by its class name like any spawned monster.
+    if (const SOTable::CharacterInfo* next =
+            row.phase >= 0 ? data_.characters.GetCharacterInfo(row.phase) : nullptr;
+        next && !ActorClasses::isSpawnedClass(next->Pattern))
+      problem(f, r,
+              "_Phase names character " + std::to_string(row.phase) + ", whose _Pattern \"" + next->Pattern +
+                  "\" is not a class a boss phase can make");
     if (!row.bossbgm.empty()) needSound(f, r, kMusicFolder, row.bossbgm);
     if (!row.bossdyingsound.empty()) needSound(f, r, kSoundEffectFolder, row.bossdyingsound);
     if (!row.bossmovingsound.empty()) needSound(f, r, kSoundEffectFolder, row.bossmovingsound);
@@ -175,14 +186,16 @@ void ContentChecker::checkActorAssets() {
   auto doc = resources_.load<engine::Template>(layout);
   if (!doc) return problem(layout, "", "the damage-number layout is missing or does not read");
   for (const char* node : {"00", "01", "02", "03"}) {
-    if (!layoutNode(doc->document(), node)) problem(layout, node, "the damage-number layout needs a child " + std::string(node));
+    if (!layoutNode(doc->document(), node))
+      problem(layout, node, "the damage-number layout needs a child " + std::string(node));
   }
   for (const char* node : {"00/Label", "01/Label", "02/Label"}) {
     const engine::Json* n = layoutNode(doc->document(), node);
     bool label = false;
     if (n) {
       if (auto it = n->find("components"); it != n->end() && it->is_array())
-        for (const engine::Json& c : *it) label = label || (c.is_object() && c.value("type", std::string()) == "Label");
+        for (const engine::Json& c : *it)
+          label = label || (c.is_object() && c.value("type", std::string()) == "Label");
     }
     if (!label) problem(layout, node, "the damage-number layout needs a Label at " + std::string(node));
   }
@@ -439,9 +452,15 @@ void ContentChecker::checkWaveScript(const std::string& name, const std::string&
       default: break;
     }
     if (!w.spawns()) continue;
-    for (int32_t id : w.enemyIds)
-      if (!data_.characters.GetCharacterInfo(id))
+    for (int32_t id : w.enemyIds) {
+      const SOTable::CharacterInfo* row = data_.characters.GetCharacterInfo(id);
+      if (!row)
         problem(file, where, "names character " + std::to_string(id) + ", which has no row");
+      else if (!ActorClasses::isSpawnedClass(row->Pattern))
+        problem(file, where,
+                "names character " + std::to_string(id) + ", whose _Pattern \"" + row->Pattern +
+                    "\" is not a class the waves can make");
+    }
   }
 }
 

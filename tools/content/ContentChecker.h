@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/tables/ContentProblem.h"
+#include "stage/WaveGenerator.h"
 
 class datamanager;
 namespace SOTable {
@@ -94,5 +95,5 @@ inline constexpr const char* kSoundEffectFolder = "Sounds/sfx/";
 inline constexpr const char* kMusicFolder = "Sounds/BGM/";
 inline constexpr const char* kEffectFolder = "fx/";
 // What wave lines name: the bomb's sound and the alert mark's effect.
-inline constexpr const char* kBombSound = "bombacq";
-inline constexpr const char* kAlertEffect = "ExclamationMark";
+inline constexpr const char* kBombSound = WaveGenerator::kBombSound;
+inline constexpr const char* kAlertEffect = WaveGenerator::kAlertEffect;
