@@ -136,10 +136,11 @@ void ContentChecker::checkCharacters() {
       problem(f, r, "_Pattern is empty");
     else if (!ActorClasses::isClassName(row.Pattern))
       problem(f, r, "_Pattern \"" + row.Pattern + "\" names no actor class");
-    // A next phase is made by its class name like any spawned monster.
+    // A next phase is made by its class name like any spawned monster; a name that is no
+    // class at all is its own row's problem.
     if (const SOTable::CharacterInfo* next =
             row.phase >= 0 ? data_.characters.GetCharacterInfo(row.phase) : nullptr;
-        next && !ActorClasses::isSpawnedClass(next->Pattern))
+        next && ActorClasses::isClassName(next->Pattern) && !ActorClasses::isSpawnedClass(next->Pattern))
       problem(f, r,
               "_Phase names character " + std::to_string(row.phase) + ", whose _Pattern \"" + next->Pattern +
                   "\" is not a class a boss phase can make");
@@ -456,7 +457,7 @@ void ContentChecker::checkWaveScript(const std::string& name, const std::string&
       const SOTable::CharacterInfo* row = data_.characters.GetCharacterInfo(id);
       if (!row)
         problem(file, where, "names character " + std::to_string(id) + ", which has no row");
-      else if (!ActorClasses::isSpawnedClass(row->Pattern))
+      else if (ActorClasses::isClassName(row->Pattern) && !ActorClasses::isSpawnedClass(row->Pattern))
         problem(file, where,
                 "names character " + std::to_string(id) + ", whose _Pattern \"" + row->Pattern +
                     "\" is not a class the waves can make");
