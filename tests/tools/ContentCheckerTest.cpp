@@ -375,8 +375,7 @@ TEST_F(BrokenPackTest, ContentThatRowsAndScriptsNameMustExistAndRead) {
        "ui/prefab/Ingame_Effect", "01/Label", "needs a Label at 01/Label"},
       {"a damage number's death mark",
        [](const ContentFolder& f) {
-         f.write("ui/prefab/Ingame_Effect.json",
-                 R"({"name": "Ingame_Effect", "children": [{"name": "00"}]})");
+         f.write("ui/prefab/Ingame_Effect.json", R"({"name": "Ingame_Effect", "children": [{"name": "00"}]})");
        },
        "ui/prefab/Ingame_Effect", "03", "needs a child 03"},
       {"the joystick's layout",
