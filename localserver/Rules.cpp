@@ -17,6 +17,9 @@ namespace {
 
 int32_t nonNegative(int32_t value) { return std::max(value, 0); }
 
+// Scrolls a level-up from `level` takes.
+int32_t scrollCost(int32_t level) { return std::max(level, 1) / 5 + 1; }
+
 // Balances saturate rather than wrap, whatever the account file holds.
 void add(int32_t& balance, int64_t amount) {
   balance = static_cast<int32_t>(std::clamp<int64_t>(int64_t{balance} + amount, INT32_MIN, INT32_MAX));
@@ -532,8 +535,9 @@ S_InitializeDatas Rules::InitialData() {
   return data;
 }
 
-// Equipment. A level-up of a piece at level L costs EquipGoldPerLevel * L gold and one scroll
-// of its slot, up to MaxEquipLevel; without them the answer carries the level unchanged.
+// Equipment. A level-up of a piece at level L costs EquipGoldPerLevel * L gold and L / 5 + 1
+// scrolls of its slot (the client's equipment table), up to MaxEquipLevel; without them the
+// answer carries the level unchanged.
 OwnedEquip* Rules::equip(int32_t index) {
   for (OwnedEquip& piece : account_.equips) {
     if (piece.index == index) return &piece;
@@ -611,10 +615,11 @@ std::optional<S_TakeOnEquip> Rules::TakeOnEquip(const C_TakeOnEquip& request) {
 bool Rules::levelUpOnce(OwnedEquip& piece) {
   if (piece.level >= N::MaxEquipLevel || !validPart(piece.part)) return false;
   int32_t gold = N::EquipGoldPerLevel * std::max(piece.level, 1);
+  int32_t cost = scrollCost(piece.level);
   int32_t& scrolls = account_.scrolls[static_cast<size_t>(piece.part)];
-  if (account_.gold < gold || scrolls < 1) return false;
+  if (account_.gold < gold || scrolls < cost) return false;
   account_.gold -= gold;
-  --scrolls;
+  scrolls -= cost;
   piece.level = std::max(piece.level, 1) + 1;
   return true;
 }
@@ -678,9 +683,11 @@ std::optional<S_ResetEquip> Rules::ResetEquip(const C_ResetEquip& request) {
   auto rewards = resetReturn(request);
   if (!rewards) return std::nullopt;
   OwnedEquip& piece = *equip(request.index);
-  int32_t levels = std::clamp(piece.level, 1, N::MaxEquipLevel) - 1;
+  int32_t scrolls = 0;
+  for (int32_t level = 1; level < std::min(piece.level, N::MaxEquipLevel); ++level)
+    scrolls += scrollCost(level);
   for (const Reward& r : *rewards) add(account_.gold, r.count);
-  add(account_.scrolls[static_cast<size_t>(piece.part)], levels);
+  add(account_.scrolls[static_cast<size_t>(piece.part)], scrolls);
   piece.level = 1;
   S_ResetEquip answer;
   answer.type = request.type;

@@ -22,7 +22,8 @@
 //               cleared and d - 1 completed; no energy; every finished run starts a cool-down
 //               of ChallengeCoolDownSeconds, which an ad removes within its daily count.
 //               Answers carry d unchanged, as the client reads them.
-//   equipment   level-ups for gold and a scroll of the slot; a level reset returns them.
+//   equipment   level-ups for gold and scrolls of the slot, priced as the client's equipment
+//               table prices them; a level reset returns them.
 //   merges      the main piece goes up one grade; every material its variant names is used
 //               up: a piece (S) of the same item and grade, not worn, or one from the stack (A)
 //               of the main piece's slot and grade tier (Epic, Legend, Mythic). Merge-all

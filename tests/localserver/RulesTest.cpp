@@ -460,6 +460,9 @@ TEST_F(RulesTest, LevelUpSpendsGoldAndAScrollOfTheSlot) {
       {"all stops at the scrolls", 1, 1000, 2, true, 3, 700, 0},
       {"at the top level", RuleNumbers::MaxEquipLevel, 100000, 5, true, RuleNumbers::MaxEquipLevel, 100000,
        5},
+      {"level 5 takes two scrolls", 5, 1000, 1, false, 5, 1000, 1},
+      {"level 5 with two scrolls", 5, 500, 2, false, 6, 0, 0},
+      {"all across level 5", 3, 5000, 4, true, 6, 3800, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -532,6 +535,17 @@ TEST_F(RulesTest, LevelResetReturnsWhatTheLevelUpsTook) {
   EXPECT_EQ(account.gold, 605);
   EXPECT_EQ(account.scrolls[2], 3);
   EXPECT_TRUE(rules.ResetEquip(reset)->rewards.empty());  // nothing left to return
+}
+
+TEST_F(RulesTest, LevelResetReturnsTheScrollsOfEveryLevel) {
+  account.equips = {{4, 1001, 0, 7, 2}};
+  account.scrolls = {};
+  C_ResetEquip reset;
+  reset.index = 4;
+  auto answer = rules.ResetEquip(reset);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->rewards, (std::vector<Reward>{{1, 100 * (1 + 2 + 3 + 4 + 5 + 6), 0, 0}}));
+  EXPECT_EQ(account.scrolls[2], 4 * 1 + 2 * 2);  // levels 1 to 4 took one each, 5 and 6 two
 }
 
 TEST_F(RulesTest, NicknameChangeIsFreeOnceThenCostsGems) {
