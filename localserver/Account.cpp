@@ -58,9 +58,10 @@ void from_json(const nlohmann::json& in, OwnedEquip& equip) {
 #define ACCOUNT_FIELDS(X)                                                                                   \
   X(userid)                                                                                                 \
   X(nickname)                                                                                               \
-  X(freeEditnickname) X(isNewUser) X(level) X(exp) X(energyMax) X(energy) X(energyCountedAt) X(purchaseDay) \
-      X(energyAdsUsed) X(energyBuysUsed) X(gold) X(gem) X(commonkey) X(premiumkey) X(platinumkey) X(gene)   \
-          X(revivalcoin) X(unlockStage) X(unlockShowStage) X(recordstage) X(recordtime) X(stageMaxTimes)    \
+  X(freeEditnickname)                                                                                       \
+  X(isNewUser) X(level) X(exp) X(energyMax) X(energy) X(energyCountedAt) X(purchaseDay) X(energyAdsUsed)    \
+      X(energyBuysUsed) X(gold) X(gem) X(commonkey) X(premiumkey) X(platinumkey) X(gene) X(revivalcoin)     \
+          X(unlockStage) X(unlockShowStage) X(recordstage) X(recordtime) X(stageMaxTimes)                   \
               X(stageRewardInfos) X(equips) X(worn) X(scrolls) X(materials) X(chestsOpened) X(patrolSince)  \
                   X(quickPatrolAdsUsed) X(quickPatrolEnergyUsed) X(attendanceDay) X(calendarDay)            \
                       X(loginCount) X(streakBroken) X(tutorialStageCleared) X(challenges)                   \

@@ -133,6 +133,18 @@ inline const ProductDef* productDef(int32_t keyId) {
   return nullptr;
 }
 
+// DNA, as the client's artifact table has it: twelve artifacts unlocked in order, three normal
+// steps each (attack 5a, health 20a, move speed 0.02 for artifact a, each for 10a genes), and a
+// special DNA on artifacts 4, 8 and 12 for 30a genes once their three steps are unlocked.
+inline constexpr int32_t Artifacts = 12;
+inline constexpr std::array<int32_t, 3> SpecialArtifacts = {4, 8, 12};
+inline int32_t artifactOfStep(int32_t step) { return (step - 1) / 3 + 1; }  // step from 1
+inline int32_t normalStepGenes(int32_t step) { return 10 * artifactOfStep(step); }
+inline int32_t specialGenes(int32_t special) {
+  return 30 * SpecialArtifacts[static_cast<size_t>(special - 1)];
+}
+inline Reward genes(int32_t count) { return {static_cast<int32_t>(RewardType::GENE), count, 0, 0}; }
+
 // The pieces a chest gives, in turn; the chances the shop shows are even.
 inline constexpr std::array<int32_t, 8> ChestPieces = {10001, 20001, 30001, 40001,
                                                        50001, 60001, 10002, 60002};

@@ -28,7 +28,8 @@
 //               up: a piece (S) of the same item and grade, not worn, or one from the stack (A)
 //               of the main piece's slot and grade tier (Epic, Legend, Mythic). Merge-all
 //               joins pairs of identical unworn pieces below Epic.
-//   DNA         normal steps for gold, special ones for gems, each a little dearer.
+//   DNA         the client's artifact table: normal steps in order, then the special DNA of
+//               an artifact whose steps are all unlocked, each for genes.
 //   patrol      gathers hourly rates in PatrolStepSeconds steps up to PatrolMaxSeconds; a
 //               claim pays and restarts it; a quick patrol pays QuickPatrolSeconds at once, by
 //               ad or for energy, within the daily counts.
@@ -109,10 +110,8 @@ struct RuleNumbers {
   static constexpr int32_t ScrollItemBase = 101;
   static constexpr int32_t MaterialItemBase = 201;
 
-  static constexpr int32_t MaxNormalDna = 30;  // three steps for each of ten artifacts
-  static constexpr int32_t MaxSpecialDna = 5;
-  static constexpr int32_t DnaNormalGoldPerStep = 500;  // times the step unlocked
-  static constexpr int32_t DnaSpecialGemsPerStep = 100;
+  static constexpr int32_t MaxNormalDna = 36;  // three steps for each of twelve artifacts
+  static constexpr int32_t MaxSpecialDna = 3;
 
   static constexpr int64_t PatrolStepSeconds = 600;
   static constexpr int64_t PatrolMaxSeconds = 12 * 3600;
@@ -217,6 +216,7 @@ class Rules {
   std::optional<std::vector<Reward>> resetReturn(const C_ResetEquip& request);
   std::vector<S_PlayStage::EquipTakeOn> wornPieces() const;
   DnaStats dnaStats() const;
+  S_UnlcokDna unlockFor(int32_t price, int32_t& count, int32_t next);
   int32_t nextEquipIndex() const;
 
   // Granting and paying, shared by every family.

@@ -167,21 +167,23 @@ std::optional<S_RemoveCoolTimeChallenge> Rules::RemoveCoolTimeChallenge(
                 std::to_string(request.difficulty) + ", which has none running");
 }
 
-// DNA: each normal step adds attack, health and defence; each special DNA adds a little of
-// the rarer stats. The drop values stay 0.
+// DNA totals: what every unlocked step and special adds, by the artifact table. The drop
+// values stay 0.
 DnaStats Rules::dnaStats() const {
   DnaStats s;
-  auto normal = static_cast<float>(std::clamp(account_.normalDna, 0, N::MaxNormalDna));
-  auto special = static_cast<float>(std::clamp(account_.specialDna, 0, N::MaxSpecialDna));
-  s.atk = 5 * normal;
-  s.hp = 20 * normal;
-  s.def = normal;
-  s.meatHeal = 0.05f * special;
-  s.moveSpeed = 0.05f * special;
-  s.critical = 0.02f * special;
-  s.skillEefresh = special;
-  s.skillPlus = special >= 1 ? 1.0f : 0.0f;
-  s.immortal = special >= 3 ? 1.0f : 0.0f;
+  int32_t normal = std::clamp(account_.normalDna, 0, N::MaxNormalDna);
+  for (int32_t step = 1; step <= normal; ++step) {
+    auto artifact = static_cast<float>(tables::artifactOfStep(step));
+    switch ((step - 1) % 3) {
+      case 0: s.atk += 5 * artifact; break;
+      case 1: s.hp += 20 * artifact; break;
+      default: s.moveSpeed += 0.02f; break;
+    }
+  }
+  int32_t special = std::clamp(account_.specialDna, 0, N::MaxSpecialDna);
+  if (special >= 1) s.eyesightPercent += 0.1f;
+  if (special >= 2) s.meatHeal += 0.1f;
+  if (special >= 3) s.immortal += 0.1f;
   return s;
 }
 
@@ -206,35 +208,30 @@ S_UnlcokDna unlockAnswer(const S_CheckDna& totals, int32_t code) {
 
 }  // namespace
 
-// Normal step n costs DnaNormalGoldPerStep * n gold: 101 with the gold missing, code 2 past
-// the last step.
+// The next normal step for its genes: 101 with the genes missing, code 2 past the last step.
 S_UnlcokDna Rules::UnlockNormalDna() {
   int32_t step = std::max(account_.normalDna, 0) + 1;
   if (step > N::MaxNormalDna) return unlockAnswer(CheckDna(), 2);
-  int32_t price = N::DnaNormalGoldPerStep * step;
-  if (account_.gold < price) {
-    S_UnlcokDna answer = unlockAnswer(CheckDna(), 101);
-    answer.rewards = {tables::gold(price - account_.gold)};
-    return answer;
-  }
-  account_.gold -= price;
-  account_.normalDna = step;
-  progress(tables::EvolveDna, 1);
-  return unlockAnswer(CheckDna(), 1);
+  return unlockFor(tables::normalStepGenes(step), account_.normalDna, step);
 }
 
-// Special DNA k costs DnaSpecialGemsPerStep * k gems and needs three normal steps per special.
+// The next special DNA, once its artifact's three steps are unlocked.
 S_UnlcokDna Rules::UnlockSpecialDna() {
-  int32_t step = std::max(account_.specialDna, 0) + 1;
-  if (step > N::MaxSpecialDna || account_.normalDna < 3 * step) return unlockAnswer(CheckDna(), 2);
-  int32_t price = N::DnaSpecialGemsPerStep * step;
-  if (account_.gem < price) {
+  int32_t special = std::max(account_.specialDna, 0) + 1;
+  if (special > N::MaxSpecialDna) return unlockAnswer(CheckDna(), 2);
+  if (account_.normalDna < 3 * tables::SpecialArtifacts[static_cast<size_t>(special - 1)])
+    return unlockAnswer(CheckDna(), 2);
+  return unlockFor(tables::specialGenes(special), account_.specialDna, special);
+}
+
+S_UnlcokDna Rules::unlockFor(int32_t price, int32_t& count, int32_t next) {
+  if (account_.gene < price) {
     S_UnlcokDna answer = unlockAnswer(CheckDna(), 101);
-    answer.rewards = {tables::gems(price - account_.gem)};
+    answer.rewards = {tables::genes(price - account_.gene)};
     return answer;
   }
-  account_.gem -= price;
-  account_.specialDna = step;
+  account_.gene -= price;
+  count = next;
   progress(tables::EvolveDna, 1);
   return unlockAnswer(CheckDna(), 1);
 }

@@ -54,7 +54,8 @@ TEST_F(ChallengeRulesTest, VariantOpensOnceItsStageIsClearedAndTheDifficultyBelo
     EXPECT_EQ(account.challengeStage, c.canplay ? c.stage : 0);
     if (c.canplay) {
       EXPECT_EQ(answer.equipTakeOns, (std::vector<S_PlayStage::EquipTakeOn>{{5, 10001, 2, 4}}));
-      EXPECT_FLOAT_EQ(answer.atk, 10.0f);
+      EXPECT_FLOAT_EQ(answer.atk, 5.0f);
+      EXPECT_FLOAT_EQ(answer.hp, 20.0f);
       EXPECT_EQ(answer.remainRevival, RuleNumbers::MaxRevival);
     }
   }

@@ -69,75 +69,92 @@ TEST_F(PlayRulesTest, MissionsAreReachedByAClearOrASurvivalTimeAndClaimedOnce) {
   EXPECT_EQ(account.stageRewardInfos[0].state, -1);  // a claimed mission stays claimed
 }
 
-TEST_F(PlayRulesTest, DnaUnlocksCostMoreEachStepAndStopAtTheLast) {
+TEST_F(PlayRulesTest, DnaUnlocksTakeTheGenesOfTheArtifactTableInOrder) {
   struct Case {
     const char* name;
     bool special;
-    int32_t normal, specialDna, gold, gem;
+    int32_t normal, specialDna, gene;
     int32_t code;
     std::vector<Reward> rewards;
-    int32_t normalAfter, specialAfter, goldAfter, gemAfter;
+    int32_t normalAfter, specialAfter, geneAfter;
   } cases[] = {
-      {"first normal step", false, 0, 0, 500, 0, 1, {}, 1, 0, 0, 0},
-      {"fourth normal step", false, 3, 0, 3000, 0, 1, {}, 4, 0, 1000, 0},
-      {"short of gold", false, 3, 0, 1500, 0, 101, {gold(500)}, 3, 0, 1500, 0},
+      {"first normal step", false, 0, 0, 10, 1, {}, 1, 0, 0},
+      {"first step of the second artifact", false, 3, 0, 50, 1, {}, 4, 0, 30},
+      {"short of genes", false, 3, 0, 15, 101, {{7, 5, 0, 0}}, 3, 0, 15},
       {"past the last normal step",
        false,
        RuleNumbers::MaxNormalDna,
        0,
-       1000000,
-       0,
+       100000,
        2,
        {},
        RuleNumbers::MaxNormalDna,
        0,
-       1000000,
-       0},
-      {"first special", true, 3, 0, 0, 100, 1, {}, 3, 1, 0, 0},
-      {"special without the normal steps", true, 5, 1, 0, 1000, 2, {}, 5, 1, 0, 1000},
-      {"special short of gems", true, 6, 1, 0, 150, 101, {gems(50)}, 6, 1, 0, 150},
+       100000},
+      {"first special", true, 12, 0, 120, 1, {}, 12, 1, 0},
+      {"special before its artifact's steps", true, 11, 0, 1000, 2, {}, 11, 0, 1000},
+      {"second special short of genes", true, 24, 1, 200, 101, {{7, 40, 0, 0}}, 24, 1, 200},
       {"past the last special",
        true,
-       30,
+       36,
        RuleNumbers::MaxSpecialDna,
-       0,
        100000,
        2,
        {},
-       30,
+       36,
        RuleNumbers::MaxSpecialDna,
-       0,
        100000},
+      {"a negative count from the file", false, -7, 0, 10, 1, {}, 1, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fresh();
     account.normalDna = c.normal;
     account.specialDna = c.specialDna;
-    account.gold = c.gold;
-    account.gem = c.gem;
+    account.gene = c.gene;
+    account.gold = 777;
     S_UnlcokDna answer = c.special ? rules.UnlockSpecialDna() : rules.UnlockNormalDna();
     EXPECT_EQ(answer.code, c.code);
     EXPECT_EQ(answer.rewards, c.rewards);
     EXPECT_EQ(answer.NormalValue, c.normalAfter);
     EXPECT_EQ(answer.SpecialValue, c.specialAfter);
-    EXPECT_EQ(account.gold, c.goldAfter);
-    EXPECT_EQ(account.gem, c.gemAfter);
+    EXPECT_EQ(account.gene, c.geneAfter);
+    EXPECT_EQ(account.gold, 777);
     S_CheckDna totals = rules.CheckDna();
     EXPECT_EQ(totals.NormalValue, c.normalAfter);
-    EXPECT_FLOAT_EQ(totals.atk, 5.0f * static_cast<float>(c.normalAfter));
     EXPECT_FLOAT_EQ(answer.atk, totals.atk);
-    EXPECT_FLOAT_EQ(answer.critical, totals.critical);
+    EXPECT_FLOAT_EQ(answer.eyesightPercent, totals.eyesightPercent);
   }
 }
 
-// A seeded account past the tables' ranges never indexes past them.
-TEST_F(PlayRulesTest, DnaValuesOutOfRangeAreCut) {
+// Totals by the table: artifact a's steps add attack 5a, health 20a and move speed 0.02; the
+// specials add sight, meat healing and the second wind. A count past the table is cut.
+TEST_F(PlayRulesTest, DnaTotalsFollowTheArtifactTable) {
+  struct Case {
+    int32_t normal, special;
+    float atk, hp, moveSpeed, eyesight, meatHeal, immortal;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0, 0, 0},
+      {1, 0, 5, 0, 0, 0, 0, 0},
+      {5, 0, 15, 60, 0.02f, 0, 0, 0},
+      {12, 1, 50, 200, 0.08f, 0.1f, 0, 0},
+      {1000, 3, 390, 1560, 0.24f, 0.1f, 0.1f, 0.1f},
+      {-4, -4, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.normal) + "/" + std::to_string(c.special));
+    account.normalDna = c.normal;
+    account.specialDna = c.special;
+    S_CheckDna totals = rules.CheckDna();
+    EXPECT_FLOAT_EQ(totals.atk, c.atk);
+    EXPECT_FLOAT_EQ(totals.hp, c.hp);
+    EXPECT_NEAR(totals.moveSpeed, c.moveSpeed, 1e-5f);
+    EXPECT_FLOAT_EQ(totals.eyesightPercent, c.eyesight);
+    EXPECT_FLOAT_EQ(totals.meatHeal, c.meatHeal);
+    EXPECT_FLOAT_EQ(totals.immortal, c.immortal);
+    EXPECT_FLOAT_EQ(totals.dropGold, 0);
+  }
   account.normalDna = 1000;
-  account.specialDna = -4;
-  S_CheckDna totals = rules.CheckDna();
-  EXPECT_FLOAT_EQ(totals.atk, 5.0f * RuleNumbers::MaxNormalDna);
-  EXPECT_FLOAT_EQ(totals.critical, 0.0f);
   EXPECT_EQ(rules.UnlockNormalDna().code, 2);
 }
 
@@ -151,10 +168,10 @@ TEST_F(PlayRulesTest, StageStartCarriesTheWornPiecesAndTheDna) {
   S_PlayStage answer = rules.PlayStage(request);
   ASSERT_TRUE(answer.canPlay);
   EXPECT_EQ(answer.equipTakeOns, (std::vector<S_PlayStage::EquipTakeOn>{{3, 10001, 2, 7}, {4, 60001, 1, 2}}));
-  EXPECT_FLOAT_EQ(answer.atk, 15.0f);
-  EXPECT_FLOAT_EQ(answer.hp, 60.0f);
-  EXPECT_FLOAT_EQ(answer.def, 3.0f);
-  EXPECT_FLOAT_EQ(answer.skillPlus, 1.0f);
+  EXPECT_FLOAT_EQ(answer.atk, 5.0f);
+  EXPECT_FLOAT_EQ(answer.hp, 20.0f);
+  EXPECT_FLOAT_EQ(answer.moveSpeed, 0.02f);
+  EXPECT_FLOAT_EQ(answer.eyesightPercent, 0.1f);
 }
 
 TEST_F(PlayRulesTest, InitialDataCarriesTheTablesAndTheAccountsProgress) {

@@ -342,6 +342,7 @@ TEST_F(ProgressRulesTest, QuestProgressIsCountedByTheRequestsAndReset) {
   account.unlockStage = 2;
   account.gold = 100000;
   account.gem = 100000;
+  account.gene = 100;
   account.scrolls = {9, 9, 9, 9, 9, 9};
   account.equips = {{1, 10001, 0, 1, 0}, {2, 10001, 0, 1, 0}};
   C_PlayStage play;
