@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Input.h"
+#include "stage/gamemode.h"
 
 void GameStageShell::showLoadingBack(bool shown) {
   engine::GameObject* root = gm_.uiroot.get();
@@ -15,8 +16,8 @@ void GameStageShell::showLoadingBack(bool shown) {
     engine::log::warning("stage: no UI root; \"LoadingBack\" is not shown");
     return;
   }
-  engine::GameObject* back = root->Find("LoadingBack");
-  if (!back && shown) back = gm_.uiutil().LoadPrefab("LoadingBack");
+  engine::GameObject* back = root->Find(gamemode::kLoadingBackLayout);
+  if (!back && shown) back = gm_.uiutil().LoadPrefab(gamemode::kLoadingBackLayout);
   if (back) back->SetActive(shown);
 }
 

@@ -68,7 +68,7 @@ IStageScreen* gamemode::hud() const {
 
 void gamemode::init() {
   world_.shell.showLoadingBack(true);
-  loadingObject = world_.shell.loadLayout("OutGameLoading/Loading_Indigate");
+  loadingObject = world_.shell.loadLayout(kLoadingLayout);
   _isLoading = true;
   world_.shell.requestDna();  // not awaited: step 3 reads whatever the player state holds then
   loadingIndex_ = 0;
@@ -165,7 +165,7 @@ void gamemode::update() {
     info.addExp(info.tempexp);
     const engine::Vector3 at =
         s.unitmanager->actors().empty() ? engine::Vector3::zero() : s.unitmanager->actors()[0].position;
-    world_.shell.playOneShot("baseitem", at, false, 1.0f);
+    world_.shell.playOneShot(kExpSound, at, false, 1.0f);
   }
   if (info.tempGetSkill > 0 && !isPause_) {
     s.ingameUI->OnSkillGet(info);
@@ -228,13 +228,13 @@ void gamemode::OnResume() {
 }
 
 void gamemode::OnWarning() {
-  warningObject = world_.shell.loadLayout("Warning");
+  warningObject = world_.shell.loadLayout(kWarningLayout);
   if (warningObject) world_.shell.destroyAfter(warningObject, 2.0f);
-  world_.shell.playOneShot("warning", world_.shell.mainCameraPosition(), false, 1.0f);
+  world_.shell.playOneShot(kWarningSound, world_.shell.mainCameraPosition(), false, 1.0f);
 }
 
 void gamemode::OnBoss() {
-  warningObject = world_.shell.loadLayout("Boss", "hud");
+  warningObject = world_.shell.loadLayout(kBossLayout, "hud");
   if (warningObject) world_.shell.destroyAfter(warningObject, 1.33f);
 }
 

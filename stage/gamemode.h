@@ -31,6 +31,13 @@ class gamemode : public gameprocess {
  public:
   enum class GameStatus { None = 0, Playing = 1, GameOver = 2 };
   static constexpr int kLoadingSteps = 6;
+  // Layouts (below "ui/prefab/") and sounds the mode itself names.
+  static constexpr const char* kWarningLayout = "Warning";
+  static constexpr const char* kBossLayout = "Boss";
+  static constexpr const char* kLoadingBackLayout = "LoadingBack";
+  static constexpr const char* kLoadingLayout = "OutGameLoading/Loading_Indigate";
+  static constexpr const char* kWarningSound = "warning";
+  static constexpr const char* kExpSound = "baseitem";
   static constexpr double kSkillBoxHoldSeconds = 2.0;
 
   gamemode(StageWorld world, StageParts parts, StageStart start);

@@ -390,6 +390,18 @@ TEST_F(BrokenPackTest, ContentThatRowsAndScriptsNameMustExistAndRead) {
       {"the fog ring's material",
        [](const ContentFolder& f) { std::filesystem::remove(f.root() / "materials/circle.json"); },
        "materials/circle", "", "is missing or does not read"},
+      {"the stage's warning banner",
+       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "ui/prefab/Warning.json"); }, "stage mode",
+       "Warning", "layout ui/prefab/Warning is missing or does not read"},
+      {"the stage's boss banner that does not read",
+       [](const ContentFolder& f) { f.write("ui/prefab/Boss.json", "{ not a layout"); }, "stage mode", "Boss",
+       "layout ui/prefab/Boss is missing"},
+      {"the stage's loading backdrop",
+       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "ui/prefab/LoadingBack.json"); },
+       "stage mode", "LoadingBack", "layout ui/prefab/LoadingBack is missing"},
+      {"the stage's warning sound",
+       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "Sounds/sfx/warning.wav"); }, "stage mode",
+       "warning", "Sounds/sfx/warning, which is missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -14,6 +14,7 @@
 #include "actors/DamageHud.h"
 #include "actors/skill.h"
 #include "core/tables/datamanager.h"
+#include "core/uiUtil.h"
 #include "engine/anim/TransformClip.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -27,6 +28,7 @@
 #include "stage/MapPieceFile.h"
 #include "stage/MeshModelFile.h"
 #include "stage/WaveScript.h"
+#include "stage/gamemode.h"
 
 namespace {
 
@@ -104,6 +106,7 @@ std::vector<ContentProblem> ContentChecker::run() {
   checkAssets();
   checkMeshModels();
   checkInterfaceSounds();
+  checkStageModeContent();
   for (ContentProblem& p : CheckUiClips(resources_)) problems_.push_back(std::move(p));
   return problems_;
 }
@@ -410,6 +413,16 @@ void ContentChecker::checkStageRow(const std::string& f, const std::string& r,
 
 void ContentChecker::checkInterfaceSounds() {
   for (const char* name : kSfxClipNames) needSound("interface sounds", name, kSoundEffectFolder, name);
+}
+
+void ContentChecker::checkStageModeContent() {
+  for (const char* layout : {gamemode::kWarningLayout, gamemode::kBossLayout, gamemode::kLoadingBackLayout,
+                             gamemode::kLoadingLayout}) {
+    const std::string path = std::string(uiUtil::uiprefabPath) + layout;
+    if (!resources_.load<engine::Template>(path)) problem("stage mode", layout, "layout " + path + " is missing or does not read");
+  }
+  for (const char* sound : {gamemode::kWarningSound, gamemode::kExpSound})
+    needSound("stage mode", sound, kSoundEffectFolder, sound);
 }
 
 void ContentChecker::checkWaveScript(const std::string& name, const std::string& stageFile,

@@ -73,6 +73,8 @@ class ContentChecker {
   void needEffect(const std::string& file, const std::string& row, const std::string& name);
   // Every interface sound of the game must exist and decode.
   void checkInterfaceSounds();
+  // The layouts and sounds the stage mode loads by name.
+  void checkStageModeContent();
 
   // Reports a text that should be an i18n key and is not.
   void needText(const std::string& file, const std::string& row, const char* field, const std::string& key);
