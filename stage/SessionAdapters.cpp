@@ -67,7 +67,7 @@ WorldLimits SessionActorStage::limits() const {
 
 float SessionActorStage::enemySpeedUpRate() const { return session_.enemySpeedUpRate; }
 float SessionActorStage::playerSpeedDownRate() const { return session_.playerSpeedDownRate; }
-float SessionActorStage::moveSpeed() const { return session_.start().moveSpeed; }
+float SessionActorStage::moveSpeed() const { return session_.start().dna().moveSpeed; }
 
 std::optional<OptionValues> SessionActorStage::optionValue(int32_t id) const {
   if (!session_.playerInfo) return std::nullopt;
@@ -86,7 +86,7 @@ std::unique_ptr<ActorRenderer> SessionActorStage::makeRenderer(const SOTable::Ch
 }
 
 float SessionActorStage::random01() { return session_.stageWorld().engine.random.Value(); }
-float SessionActorStage::dnaCritical() const { return session_.start().critical; }
+float SessionActorStage::dnaCritical() const { return session_.start().dna().critical; }
 
 float SessionActorStage::playerAttack() const {
   UnitManager* units = session_.unitmanager.get();

@@ -24,6 +24,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vector3.h"
+#include "net/messages/DnaStats.h"
 #include "stage/CameraLimits.h"
 #include "stage/StageLinks.h"
 
@@ -145,9 +146,11 @@ struct StageStart {
   int32_t playerStep = -1;  // the new-user step: 1 is the first tutorial stage
   std::shared_ptr<const S_PlayStage> stagePacket;          // normal stages
   std::shared_ptr<const S_PlayChallenge> challengePacket;  // challenges
-  float skillPlus = 0.0f;                                  // DNA: a free skill pick at the start when above 0
-  float moveSpeed = 0.0f;                                  // DNA
-  float critical = 0.0f;                                   // DNA
+  // The DNA values: `currentDna` read at each use when set (the answer to the request the
+  // mode sends may arrive while the stage loads), else the values given here.
+  DnaStats dnaValues;
+  std::function<DnaStats()> currentDna;
+  DnaStats dna() const { return currentDna ? currentDna() : dnaValues; }
 };
 
 // Factories of the parts a session makes. Empty ones make silent stand-ins.

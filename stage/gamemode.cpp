@@ -57,6 +57,9 @@ engine::Vector3 clampRigToLimits(engine::Vector3 rig, const ViewCorners& corners
 gamemode::gamemode(StageWorld world, StageParts parts, StageStart start)
     : world_(world), parts_(parts.withStandIns()), start_(std::move(start)) {}
 
+gamemode::gamemode(std::unique_ptr<StageHost> host, StageParts parts, StageStart start)
+    : host_(std::move(host)), world_(host_->world()), parts_(parts.withStandIns()), start_(std::move(start)) {}
+
 gamemode::~gamemode() {
   if (!released_) release();
 }
@@ -86,7 +89,7 @@ void gamemode::loadingupdate() {
         engine::log::error("stage: no stage row ", start_.stageLevel, "; no music");
       break;
     case 3:
-      if (start_.skillPlus > 0.0f) hud()->OnSkillSelect(*inGameManager->playerInfo);
+      if (start_.dna().skillPlus > 0.0f) hud()->OnSkillSelect(*inGameManager->playerInfo);
       break;
     case 4:
       if (start_.playerStep == 1)

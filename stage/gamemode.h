@@ -27,6 +27,13 @@
 // were before any move. The corners are far-left, far-right, near-right, near-left.
 engine::Vector3 clampRigToLimits(engine::Vector3 rig, const ViewCorners& corners, const CameraLimits& limits);
 
+// What a stage mode may own of its world: the program's shell, rig and player-state links.
+class StageHost {
+ public:
+  virtual ~StageHost() = default;
+  virtual StageWorld world() = 0;
+};
+
 class gamemode : public gameprocess {
  public:
   enum class GameStatus { None = 0, Playing = 1, GameOver = 2 };
@@ -41,6 +48,8 @@ class gamemode : public gameprocess {
   static constexpr double kSkillBoxHoldSeconds = 2.0;
 
   gamemode(StageWorld world, StageParts parts, StageStart start);
+  // The same with a world the mode owns (the program's).
+  gamemode(std::unique_ptr<StageHost> host, StageParts parts, StageStart start);
   ~gamemode() override;
 
   void init() override;
@@ -86,6 +95,7 @@ class gamemode : public gameprocess {
   void destroyNow(engine::Handle<engine::GameObject>& object);
   IStageScreen* hud() const;
 
+  std::unique_ptr<StageHost> host_;  // before world_, which may point into it
   StageWorld world_;
   StageParts parts_;
   StageStart start_;

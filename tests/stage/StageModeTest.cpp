@@ -103,7 +103,7 @@ TEST_F(ModeTest, AFreeSkillPickAndTheTutorialScriptDependOnTheStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.skillPlus << " / " << c.playerStep);
-    start_.skillPlus = c.skillPlus;
+    start_.dnaValues.skillPlus = c.skillPlus;
     start_.playerStep = c.playerStep;
     parts_.scripts.clear();
     calls_.clear();
