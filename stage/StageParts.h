@@ -46,17 +46,20 @@ class IStageInput {
   virtual void release() = 0;
 };
 
-// The camera rig (one per program): its position, the view's ground corners and the limits
-// the ground writes.
+// The camera rig (one per program): its position, the view's ground corners (far-left,
+// far-right, near-right, near-left) and the limits the ground writes.
 class IStageCamera {
  public:
   virtual ~IStageCamera() = default;
   virtual engine::Vector3 position() const = 0;
   virtual void setPosition(engine::Vector3 p) = 0;
-  // Recomputes the four ground corners of the view for the rig where it stands now.
-  virtual ViewCorners RefreshWorldCorners() = 0;
+  // Recomputes the view's corners for the rig where it stands now.
+  virtual void RefreshWorldCorners() = 0;
   // The corners as last refreshed.
-  virtual ViewCorners worldCorners() const = 0;
+  virtual const ViewCorners& worldCorners() const = 0;
+  // Pushes the rig (never the target) back inside the limits in force, from the corners as
+  // last refreshed.
+  virtual void ClampToLimits() = 0;
   virtual CameraLimits& limits() = 0;
 };
 
@@ -124,7 +127,7 @@ class IStageShell {
   // A layout under the UI root, or under its child `parent` when given; empty (logged by
   // the loader) when it is missing.
   virtual engine::Handle<engine::GameObject> loadLayout(const std::string& path,
-                                                        const std::string& parent = {}) = 0;
+                                                         const std::string& parent = {}) = 0;
   virtual void destroyAfter(engine::Handle<engine::GameObject> object, float seconds) = 0;
   virtual void playOneShot(const std::string& name, engine::Vector3 at, bool stop, float pitch) = 0;
   virtual void playBgm(const std::string& name) = 0;

@@ -4,43 +4,51 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Plane.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "stage/StageShell.h"
 
-engine::Vector3 CameraRigStandIn::position() const {
-  const engine::GameObject* rig = gm_.cameraParent.get();
-  return rig ? rig->transform()->localPosition : position_;
-}
-
-void CameraRigStandIn::setPosition(engine::Vector3 p) {
-  position_ = p;
-  if (engine::GameObject* rig = gm_.cameraParent.get()) rig->transform()->localPosition = p;
-}
-
-GroundCorners CameraRigStandIn::RefreshWorldCorners() {
-  const engine::GameObject* camObject = gm_.mainCamera.get();
-  const engine::Camera* cam = camObject ? camObject->GetComponent<engine::Camera>() : nullptr;
-  const engine::Vector3 p = position();
-  // Without a camera, or one that looks above the horizon: a view 20 wide and 30 deep.
-  GroundCorners view{{p.x - 10, 0, p.z + 20}, {p.x + 10, 0, p.z + 20}, {p.x + 10, 0, p.z - 10}, {p.x - 10, 0, p.z - 10}};
-  if (cam) {
-    const engine::Plane ground;
-    const engine::Vector2 at[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    engine::Vector3 hit[4];
-    bool all = true;
-    for (int k = 0; k < 4 && all; ++k) {
-      const engine::Ray ray = cam->ViewportPointToRay(at[k]);
-      float enter = 0.0f;
-      all = ground.Raycast(ray, enter) && enter > 0.0f;
-      hit[k] = ray.GetPoint(enter);
-      hit[k].y = 0.0f;
-    }
-    if (all) view = {hit[0], hit[1], hit[2], hit[3]};
+RigLink::RigLink(engine::Handle<engine::GameObject> cameraParent, engine::Handle<engine::GameObject> mainCamera) {
+  engine::GameObject* object = cameraParent.get();
+  if (!object) {
+    engine::log::warning("stage: no CameraParent object; the camera rig is not moved or clamped");
+    return;
   }
-  corners_ = view;
-  return view;
+  CameraParent* rig = object->GetComponent<CameraParent>();
+  if (!rig) rig = object->AddComponent<CameraParent>();
+  if (!rig->mainCamera) {
+    engine::GameObject* cam = mainCamera.get();
+    rig->mainCamera = engine::Handle<engine::Camera>(cam ? cam->GetComponent<engine::Camera>() : nullptr);
+  }
+  rig_ = engine::Handle<CameraParent>(rig);
+}
+
+engine::Vector3 RigLink::position() const {
+  const CameraParent* rig = rig_.get();
+  return rig ? rig->transform()->position() : position_;
+}
+
+void RigLink::setPosition(engine::Vector3 p) {
+  position_ = p;
+  if (CameraParent* rig = rig_.get()) rig->transform()->setPosition(p);
+}
+
+void RigLink::RefreshWorldCorners() {
+  if (CameraParent* rig = rig_.get()) rig->RefreshWorldCorners();
+}
+
+const ViewCorners& RigLink::worldCorners() const {
+  const CameraParent* rig = rig_.get();
+  return rig ? rig->worldCorners : corners_;
+}
+
+void RigLink::ClampToLimits() {
+  if (CameraParent* rig = rig_.get()) rig->ClampToLimits();
+}
+
+CameraLimits& RigLink::limits() {
+  CameraParent* rig = rig_.get();
+  return rig ? static_cast<CameraLimits&>(*rig) : limits_;
 }
 
 std::optional<WornItem> PlayerStateLink::wornItem(int part) const {
@@ -80,14 +88,15 @@ namespace {
 class ProgramStageHost final : public StageHost {
  public:
   ProgramStageHost(gamemanager& gm, engine::Engine& eng, const engine::Input* input)
-      : gm_(gm), eng_(eng), shell_(gm, input), rig_(gm), playerState_(gm) {}
+      : gm_(gm), eng_(eng), shell_(gm, input), rig_(gm.cameraParent, gm.mainCamera), playerState_(gm) {}
+  RigLink& rig() { return rig_; }
   StageWorld world() override { return StageWorld{eng_, *gm_.data(), shell_, rig_, playerState_}; }
 
  private:
   gamemanager& gm_;
   engine::Engine& eng_;
   GameStageShell shell_;
-  CameraRigStandIn rig_;
+  RigLink rig_;
   PlayerStateLink playerState_;
 };
 
@@ -99,6 +108,11 @@ std::unique_ptr<gameprocess> makeStageMode(gamemanager& gm, const engine::Input*
     engine::log::error("stage: no engine or tables; the stage mode is not made");
     return nullptr;
   }
-  return std::make_unique<gamemode>(std::make_unique<ProgramStageHost>(gm, *eng, input), std::move(parts),
-                                    stageStartOf(gm));
+  auto host = std::make_unique<ProgramStageHost>(gm, *eng, input);
+  if (!parts.makeInput) {
+    CameraParent* rig = host->rig().rig();
+    IngameInputcontrol::Links links{eng, input, gm.uiroot, rig ? rig->mainCamera : engine::Handle<engine::Camera>()};
+    parts.makeInput = [links] { return std::make_unique<InputLink>(links); };
+  }
+  return std::make_unique<gamemode>(std::move(host), std::move(parts), stageStartOf(gm));
 }

@@ -6,13 +6,15 @@
 //   gm->SetModeFactory(gamemanager::GameMode::GameMode,
 //                      [&] { return makeStageMode(*gm, &input, stageParts); });
 //
-// Until the camera rig's own component exists, `CameraRigStandIn` moves the manager's
-// "CameraParent" object and takes the view's ground corners from where the main camera's
-// viewport corners meet the ground.
+// An empty input factory in the parts is filled with the stage's joystick and keys over
+// `input`, the UI root and the main camera.
 
 #include <memory>
 
 #include "core/gameprocess.h"
+#include "engine/core/Handle.h"
+#include "stage/CameraParent.h"
+#include "stage/IngameInputcontrol.h"
 #include "stage/StageParts.h"
 #include "stage/gamemode.h"
 
@@ -21,20 +23,36 @@ namespace engine {
 struct Input;
 }
 
-class CameraRigStandIn final : public IStageCamera {
+// The camera rig's component on the "CameraParent" object, added there with the main
+// camera's when the object has none. Without the object (logged) the rig is a point that is
+// never clamped.
+class RigLink final : public IStageCamera {
  public:
-  explicit CameraRigStandIn(gamemanager& gm) : gm_(gm) {}
+  RigLink(engine::Handle<engine::GameObject> cameraParent, engine::Handle<engine::GameObject> mainCamera);
   engine::Vector3 position() const override;
   void setPosition(engine::Vector3 p) override;
-  GroundCorners RefreshWorldCorners() override;
-  GroundCorners worldCorners() const override { return corners_; }
-  ScrollLimits& limits() override { return limits_; }
+  void RefreshWorldCorners() override;
+  const ViewCorners& worldCorners() const override;
+  void ClampToLimits() override;
+  CameraLimits& limits() override;
+  CameraParent* rig() const { return rig_.get(); }
 
  private:
-  gamemanager& gm_;
+  engine::Handle<CameraParent> rig_;
   engine::Vector3 position_;
-  GroundCorners corners_;
-  ScrollLimits limits_;
+  ViewCorners corners_{};
+  CameraLimits limits_;
+};
+
+// The joystick and keys of the stage.
+class InputLink final : public IStageInput {
+ public:
+  explicit InputLink(IngameInputcontrol::Links links) : control(links) {}
+  void init() override { control.init(); }
+  void preprocess() override { control.preprocess(); }
+  void postprocess() override { control.postprocess(); }
+  void release() override { control.release(); }
+  IngameInputcontrol control;
 };
 
 // The player state's worn items and the DNA level-up heal.

@@ -43,17 +43,6 @@ class gamemode::Screens final : public IStageScreens {
   gamemode& mode_;
 };
 
-engine::Vector3 clampRigToLimits(engine::Vector3 rig, const ViewCorners& corners,
-                                 const CameraLimits& limits) {
-  const engine::Vector3 farLeft = corners[0], farRight = corners[1], nearRight = corners[2];
-  if (limits.isTopLimit && farLeft.z > limits.topLimitPos) rig.z -= farLeft.z - limits.topLimitPos;
-  if (limits.isBottomlimit && nearRight.z < limits.bottomLimitPos)
-    rig.z -= nearRight.z - limits.bottomLimitPos;
-  if (limits.isLeftLimit && farLeft.x < limits.leftLimitPos) rig.x -= farLeft.x - limits.leftLimitPos;
-  if (limits.isRightLimit && farRight.x > limits.rightLimitPos) rig.x -= farRight.x - limits.rightLimitPos;
-  return rig;
-}
-
 gamemode::gamemode(StageWorld world, StageParts parts, StageStart start)
     : world_(world), parts_(parts.withStandIns()), start_(std::move(start)) {}
 
@@ -80,8 +69,12 @@ void gamemode::init() {
 void gamemode::loadingupdate() {
   if (released_ || !_isLoading) return;
   switch (loadingIndex_) {
-    case 0: loadSession(); break;
-    case 1: loadActors(); break;
+    case 0:
+      loadSession();
+      break;
+    case 1:
+      loadActors();
+      break;
     case 2:
       if (const SOTable::StageInfo* row = world_.data.stages.GetStageInfo(start_.stageLevel))
         world_.shell.playBgm(row->bgm);
@@ -166,8 +159,8 @@ void gamemode::update() {
   IngamePlayerInfo& info = *s.playerInfo;
   if (info.tempexp > 0) {
     info.addExp(info.tempexp);
-    const engine::Vector3 at =
-        s.unitmanager->actors().empty() ? engine::Vector3::zero() : s.unitmanager->actors()[0].position;
+    const engine::Vector3 at = s.unitmanager->actors().empty() ? engine::Vector3::zero()
+                                                               : s.unitmanager->actors()[0].position;
     world_.shell.playOneShot(kExpSound, at, false, 1.0f);
   }
   if (info.tempGetSkill > 0 && !isPause_) {
@@ -181,8 +174,8 @@ void gamemode::update() {
 void gamemode::moveCamera() {
   IStageCamera& rig = world_.camera;
   rig.setPosition(inGameManager->cameraPosition);
-  const ViewCorners corners = rig.RefreshWorldCorners();
-  rig.setPosition(clampRigToLimits(rig.position(), corners, rig.limits()));
+  rig.RefreshWorldCorners();
+  rig.ClampToLimits();
 }
 
 void gamemode::endSkillBoxPresentation() {

@@ -23,10 +23,6 @@
 #include "stage/StageParts.h"
 #include "stage/ingamemanager.h"
 
-// The rig moved back inside the limits that are on; the four tests read the corners as they
-// were before any move. The corners are far-left, far-right, near-right, near-left.
-engine::Vector3 clampRigToLimits(engine::Vector3 rig, const ViewCorners& corners, const CameraLimits& limits);
-
 // What a stage mode may own of its world: the program's shell, rig and player-state links.
 class StageHost {
  public:

@@ -8,9 +8,9 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "stage/SessionAdapters.h"
 #include "net/messages/ChallengeMessages.h"
 #include "net/messages/StageMessages.h"
-#include "stage/SessionAdapters.h"
 #include "stage/WaveScript.h"
 
 namespace {
@@ -97,9 +97,9 @@ void ingamemanager::init() {
   inputcontrol = parts_.makeInput();
   inputcontrol->init();
 
-  playerInfo =
-      std::make_unique<IngamePlayerInfo>(ProgressionTables{data.battleexpTable, data.skills, data.items},
-                                         eng.random, world_.playerState, *actors_, *hudLink_);
+  playerInfo = std::make_unique<IngamePlayerInfo>(
+      ProgressionTables{data.battleexpTable, data.skills, data.items}, eng.random, world_.playerState,
+      *actors_, *hudLink_);
   playerInfo->setLevel(1);
 
   ingameUI = parts_.makeHud();
@@ -204,13 +204,11 @@ void ingamemanager::ChallengeInformationInit() {
 void ingamemanager::process(float delta) {
   if (released_) return;
   if (world) {
-    const ViewCorners view = world_.camera.worldCorners();
-    world->ProcessScroll(view);
+    world->ProcessScroll(world_.camera.worldCorners());
     world->Render();
   }
   if (unitmanager) {
-    const ViewCorners c = world_.camera.worldCorners();
-    unitmanager->viewCorners = c;
+    unitmanager->viewCorners = world_.camera.worldCorners();
     unitmanager->ProcessActor(delta);
   }
   if (ingameUI && playerInfo) ingameUI->Display(*playerInfo);

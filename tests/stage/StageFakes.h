@@ -48,12 +48,13 @@ class Input final : public IStageInput {
 };
 
 // The view's corners are the rig's position plus fixed offsets: a view 10 wide and 20 deep.
+// It records the rig's steps; the clamps are the real rig's.
 class Camera final : public IStageCamera {
  public:
   explicit Camera(Calls& c) : c_(c) {}
   engine::Vector3 pos;
   CameraLimits lim;
-  ViewCorners last;
+  ViewCorners last{};
   static ViewCorners around(engine::Vector3 p) {
     return {{{p.x - 5, 0, p.z + 10}, {p.x + 5, 0, p.z + 10}, {p.x + 5, 0, p.z - 10}, {p.x - 5, 0, p.z - 10}}};
   }
@@ -62,12 +63,12 @@ class Camera final : public IStageCamera {
     c_.push_back("camera.set");
     pos = p;
   }
-  ViewCorners RefreshWorldCorners() override {
+  void RefreshWorldCorners() override {
     c_.push_back("camera.corners");
     last = around(pos);
-    return last;
   }
-  ViewCorners worldCorners() const override { return last; }
+  const ViewCorners& worldCorners() const override { return last; }
+  void ClampToLimits() override { c_.push_back("camera.clamp"); }
   CameraLimits& limits() override { return lim; }
 
  private:
@@ -295,7 +296,9 @@ class StageTest : public ::testing::Test {
     std::filesystem::remove_all(folder_, ec);
   }
 
-  StageWorld world() { return StageWorld{eng_, data_, shell_, camera_, playerState_}; }
+  // The fake rig, or another one a test sets.
+  StageWorld world() { return StageWorld{eng_, data_, shell_, rig ? *rig : camera_, playerState_}; }
+  IStageCamera* rig = nullptr;
 
   static std::filesystem::path makeFolder() {
     static int n = 0;

@@ -9,6 +9,8 @@
 
 #include "actors/Actor.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "stage/StageProgram.h"
 #include "stage/gamemode.h"
 #include "tests/stage/StageFakes.h"
 
@@ -37,17 +39,14 @@ class ModeTest : public StageTest {
       m.update();
   }
   // The calls of the loop itself, without the shell's and HUD's queries.
-  static Calls since(const Calls& all, size_t from) {
-    return Calls(all.begin() + static_cast<long>(from), all.end());
-  }
+  static Calls since(const Calls& all, size_t from) { return Calls(all.begin() + static_cast<long>(from), all.end()); }
 };
 
 TEST_F(ModeTest, LoadsInSixFramesAndRunsNothingOfTheLoopBefore) {
   auto m = mode();
   m->init();
   EXPECT_TRUE(m->isLoading());
-  EXPECT_EQ(calls_,
-            (Calls{"shell.loadingBack.show", "shell.layout OutGameLoading/Loading_Indigate", "shell.dna"}));
+  EXPECT_EQ(calls_, (Calls{"shell.loadingBack.show", "shell.layout OutGameLoading/Loading_Indigate", "shell.dna"}));
 
   // What each frame adds; the loop's own steps never appear while loading.
   const std::vector<Calls> perFrame = {
@@ -84,8 +83,7 @@ TEST_F(ModeTest, LoadsInSixFramesAndRunsNothingOfTheLoopBefore) {
   EXPECT_FALSE(m->isLoading());
   EXPECT_EQ(m->loadingIndex(), 5);
   ASSERT_FALSE(shell_.destroyed.empty());
-  EXPECT_EQ(shell_.destroyed.back(),
-            (std::pair<std::string, float>{"OutGameLoading/Loading_Indigate", 0.1f}));
+  EXPECT_EQ(shell_.destroyed.back(), (std::pair<std::string, float>{"OutGameLoading/Loading_Indigate", 0.1f}));
   EXPECT_FALSE(m->loadingObject);
   m->loadingupdate();  // an extra call after loading does nothing
   EXPECT_EQ(m->loadingIndex(), 5);
@@ -98,8 +96,8 @@ TEST_F(ModeTest, AFreeSkillPickAndTheTutorialScriptDependOnTheStart) {
     int selects;
     std::vector<std::string> scripts;
   } cases[] = {
-      {0.0f, -1, 0, {}}, {0.5f, -1, 1, {}}, {3.0f, -1, 1, {}}, {0.0f, 0, 0, {}}, {0.0f, 1, 0, {"tutorial-1"}},
-      {0.0f, 2, 0, {}},
+      {0.0f, -1, 0, {}}, {0.5f, -1, 1, {}}, {3.0f, -1, 1, {}},
+      {0.0f, 0, 0, {}},  {0.0f, 1, 0, {"tutorial-1"}}, {0.0f, 2, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.skillPlus << " / " << c.playerStep);
@@ -128,8 +126,8 @@ TEST_F(ModeTest, TheLoopRunsInItsFixedOrder) {
   parts_.hud->state = "End";
   frame(*m);
   EXPECT_EQ(calls_, (Calls{"script", "input.pre", "status", "hud.display", "input.post", "camera.set",
-                           "camera.corners", "camera.set", "waves.process", "hud.time",
-                           "shell.sound baseitem", "hud.skillGet", "shell.sound skillbox3", "hud.boxEnd"}));
+                           "camera.corners", "camera.clamp", "waves.process", "hud.time", "shell.sound baseitem",
+                           "hud.skillGet", "shell.sound skillbox3", "hud.boxEnd"}));
   EXPECT_EQ(m->session()->playerInfo->tempexp, 0);
   EXPECT_EQ(m->session()->playerInfo->tempGetSkill, 0);
   ASSERT_EQ(parts_.waves->deltas.size(), 1u);
@@ -223,14 +221,13 @@ TEST_F(ModeTest, TheSkillBoxPresentationEndsAtEndOrAHoldAfterTwoSeconds) {
     bool held;
     bool ends;
   } cases[] = {
-      {"End", 0.1, false, true}, {"End", 5.0, true, true},    {"Open", 1.9, true, false},
-      {"Open", 2.1, true, true}, {"Open", 2.1, false, false}, {"Open", 30.0, false, false},
+      {"End", 0.1, false, true},   {"End", 5.0, true, true},    {"Open", 1.9, true, false},
+      {"Open", 2.1, true, true},   {"Open", 2.1, false, false}, {"Open", 30.0, false, false},
   };
   auto m = loaded();
   for (int count : {0, 1, 2}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message()
-                   << c.state << " " << c.shownFor << " held " << c.held << " count " << count);
+      SCOPED_TRACE(testing::Message() << c.state << " " << c.shownFor << " held " << c.held << " count " << count);
       stagefake::Hud& hud = *parts_.hud;
       hud.showing = true;
       hud.state = c.state;
@@ -262,57 +259,56 @@ TEST_F(ModeTest, TheSkillBoxPresentationEndsAtEndOrAHoldAfterTwoSeconds) {
   EXPECT_FALSE(stagefake::has(calls_, "hud.boxEnd"));
 }
 
-TEST(EdgeClamps, TheRigStopsAtEachLimitThatIsOn) {
-  // The view of a rig at p: x from p.x - 5 to p.x + 5, z from p.z - 10 to p.z + 10.
+// The real rig: a camera straight down, orthographic with half height 5 on a square screen,
+// sees x and z from 5 below to 5 above the rig's.
+TEST_F(ModeTest, EdgeClampsMoveTheRigAndNeverTheTarget) {
+  engine::GameObject* rigObject = eng_.scene.CreateObject("CameraParent");
+  engine::GameObject* cam = eng_.scene.CreateObject("Main Camera", rigObject);
+  cam->transform()->localPosition = {0, 10, 0};
+  cam->transform()->setLocalEulerAngles({90, 0, 0});
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 5;
+  camera->setScreenSize(512, 512);
+  RigLink realRig{engine::Handle<engine::GameObject>(rigObject), engine::Handle<engine::GameObject>(cam)};
+  ASSERT_NE(realRig.rig(), nullptr);
+  rig = &realRig;
+
   struct Case {
     const char* name;
-    engine::Vector3 rig;
+    engine::Vector3 target;
     CameraLimits limits;
     engine::Vector3 expected;
   } cases[] = {
       {"no limits", {40, 0, 40}, {}, {40, 0, 40}},
-      {"top", {0, 0, 15}, {.isTopLimit = true, .topLimitPos = 20}, {0, 0, 10}},
+      {"top", {0, 0, 18}, {.isTopLimit = true, .topLimitPos = 20}, {0, 0, 15}},
       {"top, inside", {0, 0, 5}, {.isTopLimit = true, .topLimitPos = 20}, {0, 0, 5}},
-      {"top, switched off", {0, 0, 15}, {.isTopLimit = false, .topLimitPos = 20}, {0, 0, 15}},
-      {"bottom", {0, 0, -15}, {.isBottomlimit = true, .bottomLimitPos = -20}, {0, 0, -10}},
+      {"top, switched off", {0, 0, 18}, {.isTopLimit = false, .topLimitPos = 20}, {0, 0, 18}},
+      {"bottom", {0, 0, -18}, {.isBottomlimit = true, .bottomLimitPos = -20}, {0, 0, -15}},
       {"left", {-18, 0, 0}, {.isLeftLimit = true, .leftLimitPos = -20}, {-15, 0, 0}},
       {"right", {18, 0, 0}, {.isRightLimit = true, .rightLimitPos = 20}, {15, 0, 0}},
-      {"far-left corner",
-       {-30, 0, 30},
-       {.isLeftLimit = true, .leftLimitPos = -20, .isTopLimit = true, .topLimitPos = 20},
-       {-15, 0, 10}},
-      {"near-right corner",
-       {30, 0, -30},
-       {.isRightLimit = true, .rightLimitPos = 20, .isBottomlimit = true, .bottomLimitPos = -20},
-       {15, 0, -10}},
-      // A view wider than the ground: both sides move it, each from the corners before any move.
-      {"narrow ground",
-       {0, 0, 0},
-       {.isLeftLimit = true, .leftLimitPos = -2, .isRightLimit = true, .rightLimitPos = 2},
-       {0, 0, 0}},
-      {"short ground",
-       {0, 0, 1},
-       {.isTopLimit = true, .topLimitPos = 4, .isBottomlimit = true, .bottomLimitPos = -4},
-       {0, 0, -1}},
+      {"far-left corner", {-30, 0, 30},
+       {.isLeftLimit = true, .leftLimitPos = -20, .isTopLimit = true, .topLimitPos = 20}, {-15, 0, 15}},
+      {"near-right corner", {30, 0, -30},
+       {.isRightLimit = true, .rightLimitPos = 20, .isBottomlimit = true, .bottomLimitPos = -20}, {15, 0, -15}},
+      // A view wider than the ground: both sides push, each from the corners before any push.
+      {"narrow ground", {1, 0, 0},
+       {.isLeftLimit = true, .leftLimitPos = -2, .isRightLimit = true, .rightLimitPos = 2}, {-1, 0, 0}},
   };
+  auto m = loaded();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const engine::Vector3 got = clampRigToLimits(c.rig, stagefake::Camera::around(c.rig), c.limits);
-    EXPECT_FLOAT_EQ(got.x, c.expected.x);
-    EXPECT_FLOAT_EQ(got.y, c.expected.y);
-    EXPECT_FLOAT_EQ(got.z, c.expected.z);
+    static_cast<CameraLimits&>(*realRig.rig()) = c.limits;
+    m->session()->cameraPosition = c.target;
+    frame(*m);
+    const engine::Vector3 at = rigObject->transform()->position();
+    EXPECT_NEAR(at.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(at.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(at.z, c.expected.z, 1e-3f);
+    EXPECT_FLOAT_EQ(m->session()->cameraPosition.x, c.target.x) << "the target keeps following the player";
+    EXPECT_FLOAT_EQ(m->session()->cameraPosition.z, c.target.z);
   }
-}
-
-TEST_F(ModeTest, TheCameraFollowsTheTargetAndOnlyTheRigIsClamped) {
-  auto m = loaded();
-  camera_.lim = {.isLeftLimit = true, .leftLimitPos = -20, .isTopLimit = true, .topLimitPos = 20};
-  m->session()->cameraPosition = {-30, 0, 25};
-  frame(*m);
-  EXPECT_FLOAT_EQ(camera_.pos.x, -15.0f);
-  EXPECT_FLOAT_EQ(camera_.pos.z, 10.0f);
-  EXPECT_FLOAT_EQ(m->session()->cameraPosition.x, -30.0f) << "the target keeps following the player";
-  EXPECT_FLOAT_EQ(m->session()->cameraPosition.z, 25.0f);
+  rig = nullptr;
 }
 
 TEST_F(ModeTest, WarningAndBossBannersComeFromTheWaves) {

@@ -91,44 +91,40 @@ TEST_F(StageProgramTest, WornItemsAndTheLevelUpHealComeFromThePlayerState) {
   EXPECT_FLOAT_EQ(link.levelUpHeal(), 0.3f);
 }
 
-TEST_F(StageProgramTest, TheRigStandInMovesTheRigAndReadsTheViewOnTheGround) {
-  CameraRigStandIn rig(*gm_);
+TEST_F(StageProgramTest, TheRigLinkPutsTheRigOnTheCameraParentObject) {
   engine::GameObject* parent = eng_.scene.CreateObject("CameraParent");
   engine::GameObject* cam = eng_.scene.CreateObject("Main Camera", parent);
   cam->transform()->localPosition = {0, 10, 0};
-  cam->transform()->setLocalEulerAngles({90, 0, 0});  // straight down, +z at the top of the view
+  cam->transform()->setLocalEulerAngles({90, 0, 0});
   auto* camera = cam->AddComponent<engine::Camera>();
   camera->orthographic = true;
   camera->orthographicSize = 4;
-  gm_->cameraParent = parent;
-  gm_->mainCamera = cam;
+  camera->setScreenSize(512, 512);
+  RigLink link{engine::Handle<engine::GameObject>(parent), engine::Handle<engine::GameObject>(cam)};
+  CameraParent* rig = parent->GetComponent<CameraParent>();
+  ASSERT_NE(rig, nullptr) << "added to the object";
+  EXPECT_EQ(link.rig(), rig);
+  EXPECT_EQ(rig->mainCamera.get(), camera);
+  EXPECT_EQ(&link.limits(), static_cast<CameraLimits*>(rig)) << "the ground writes the rig's own limits";
 
-  rig.setPosition({3, 0, 5});
-  EXPECT_FLOAT_EQ(parent->transform()->localPosition.x, 3.0f);
-  const GroundCorners c = rig.RefreshWorldCorners();
-  const float halfWidth = 4.0f * camera->aspect();
-  struct Corner {
-    const char* name;
-    engine::Vector3 got, want;
-  } corners[] = {
-      {"far-left", c.c0, {3 - halfWidth, 0, 9}},
-      {"far-right", c.c1, {3 + halfWidth, 0, 9}},
-      {"near-right", c.c2, {3 + halfWidth, 0, 1}},
-      {"near-left", c.c3, {3 - halfWidth, 0, 1}},
-  };
-  for (const Corner& k : corners) {
-    SCOPED_TRACE(k.name);
-    EXPECT_NEAR(k.got.x, k.want.x, 1e-3f);
-    EXPECT_NEAR(k.got.y, 0.0f, 1e-3f);
-    EXPECT_NEAR(k.got.z, k.want.z, 1e-3f);
-  }
-  EXPECT_NEAR(rig.worldCorners().c0.z, 9.0f, 1e-3f);
+  link.setPosition({3, 0, 5});
+  EXPECT_FLOAT_EQ(parent->transform()->position().x, 3.0f);
+  link.RefreshWorldCorners();
+  EXPECT_NEAR(link.worldCorners()[0].x, -1.0f, 1e-3f);  // far-left
+  EXPECT_NEAR(link.worldCorners()[0].z, 9.0f, 1e-3f);
+  EXPECT_NEAR(link.worldCorners()[2].x, 7.0f, 1e-3f);  // near-right
+  EXPECT_NEAR(link.worldCorners()[2].z, 1.0f, 1e-3f);
 
-  // A camera that looks above the horizon sees no ground: a fixed view around the rig.
-  cam->transform()->setLocalEulerAngles({-30, 0, 0});
-  const GroundCorners sky = rig.RefreshWorldCorners();
-  EXPECT_FLOAT_EQ(sky.c0.z, 25.0f);
-  EXPECT_FLOAT_EQ(sky.c2.x, 13.0f);
+  // Without the object: logged, a point that is never clamped.
+  engine::LogCapture log;
+  RigLink none{engine::Handle<engine::GameObject>(), engine::Handle<engine::GameObject>(cam)};
+  EXPECT_TRUE(log.contains("no CameraParent object"));
+  none.limits().isTopLimit = true;
+  none.limits().topLimitPos = -100;
+  none.setPosition({1, 0, 2});
+  none.RefreshWorldCorners();
+  none.ClampToLimits();
+  EXPECT_FLOAT_EQ(none.position().z, 2.0f);
 }
 
 }  // namespace
