@@ -80,14 +80,14 @@ class LobbyClient {
   PlayerInfo& player() { return *gm->playerinfo; }
   datamanager& data() { return data_; }
 
-  // Drains the main-thread queue as soon as anything is posted until done() or 10 s pass.
+  // Drains the main-thread queue every millisecond until done() or 10 s pass.
   template <class F>
   bool runUntil(F done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
       eng.mainThread.Drain();
       if (done()) return true;
-      std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
   }
