@@ -208,11 +208,12 @@ S_BuyEnergy Rules::BuyEnergy(const C_BuyEnergy& request) {
 }
 
 // Level: level L needs ExpPerLevel * L experience; each level reached grants
-// LevelUpGemsPerLevel * L gems, announced in one S_LevelUpReward.
+// LevelUpGemsPerLevel * L gems, announced in one S_LevelUpReward. No level follows MaxLevel;
+// experience still gathers there and the gauge stops at full.
 void Rules::grantExp(int32_t amount) {
   add(account_.exp, nonNegative(amount));
   std::vector<Reward> rewards;
-  while (account_.exp >= expNeeded(account_.level) && account_.level < INT32_MAX / N::LevelUpGemsPerLevel) {
+  while (account_.exp >= expNeeded(account_.level) && account_.level < N::MaxLevel) {
     account_.exp -= static_cast<int32_t>(expNeeded(account_.level));
     account_.level = std::max(account_.level, 1) + 1;
     int32_t gems = N::LevelUpGemsPerLevel * account_.level;

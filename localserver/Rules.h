@@ -77,7 +77,8 @@ struct RuleNumbers {
   static constexpr int32_t EnergyGemPrice = 100;
   static constexpr int32_t EnergyAdsPerDay = 3;
   static constexpr int32_t EnergyBuysPerDay = 3;
-  static constexpr int32_t StageCount = 50;
+  static constexpr int32_t StageCount = 5;  // the rows of the client's stage table
+  static constexpr int32_t MaxLevel = 10;   // the rows of its player level table
   static constexpr int32_t StageClearGoldPerStage = 100;
   static constexpr int32_t StageClearExp = 60;
   static constexpr int32_t ExpPerLevel = 100;  // times the level: level 1 needs 100, level 2 needs 200

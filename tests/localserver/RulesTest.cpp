@@ -283,6 +283,24 @@ TEST_F(RulesTest, ClearExperienceLevelsUpWithGemsAnnouncedOnce) {
   EXPECT_FLOAT_EQ(level.percent, 100.0f * (RuleNumbers::StageClearExp - 10) / 200.0f);
 }
 
+// Levels stop at the top row of the level table; experience still gathers there.
+TEST_F(RulesTest, LevelStopsAtTheLastLevel) {
+  account.level = RuleNumbers::MaxLevel - 1;
+  account.exp = RuleNumbers::ExpPerLevel * (RuleNumbers::MaxLevel - 1) - 10;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    play(1);
+    C_ClearStage request;
+    request.stageValue = 1;
+    ASSERT_TRUE(rules.ClearStage(request));
+    EXPECT_EQ(account.level, RuleNumbers::MaxLevel);
+    EXPECT_EQ(rules.TakeLevelUp().has_value(), run == 0);
+  }
+  EXPECT_EQ(account.exp, 3 * RuleNumbers::StageClearExp - 10);
+  EXPECT_FLOAT_EQ(rules.LevelExp().percent, 100.0f * (3 * RuleNumbers::StageClearExp - 10) /
+                                                (RuleNumbers::ExpPerLevel * RuleNumbers::MaxLevel));
+}
+
 TEST_F(RulesTest, ReviveCountsAgainstTheStageAndPaysCoinsThenGems) {
   struct Case {
     const char* name;
