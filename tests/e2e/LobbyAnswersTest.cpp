@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/IStageScreens.h"
@@ -51,7 +52,8 @@ struct Screens : IStageScreens {
   std::vector<S_ClearStage> clears;
   void OnStageClearRewardOneParam(const S_ClearStage& m) override { clears.push_back(m); }
   void OnStageFailRewardOneParam(const S_FailStage&) override {}
-  void OnChallengeRewardOneParam(const S_ClearChallenge&) override {}
+  std::vector<S_ClearChallenge> challengeClears;
+  void OnChallengeRewardOneParam(const S_ClearChallenge& m) override { challengeClears.push_back(m); }
   void ApplyRevival(const S_DoRevival&) override {}
   void ViewInsufficient(const S_DoRevival&) override {}
 };
@@ -164,6 +166,52 @@ TEST_F(LobbyEndToEnd, StageStartedAndClearedBringsTheRewardsBack) {
   client->network.GetCurrency();
   ASSERT_TRUE(client->runUntil([&] { return currencies > before; }));
   EXPECT_EQ(player().Gold, 1000 + 40 + 100);
+}
+
+// Challenge answers carry the difficulty as the request did (Normal 0): a completion reads it
+// as it is, so a Normal run marks nothing and a Hard run marks Normal, while a cool-down
+// reads it plus one.
+TEST_F(LobbyEndToEnd, ChallengeRunsStartAsStageStartsWithoutEnergyAndMarkByTheKeptReading) {
+  std::vector<gamemanager::GameMode> modes;
+  client->gm->setmode = [&](gamemanager::GameMode m) { modes.push_back(m); };
+  auto screens = std::make_shared<Screens>();
+  client->gm->stageScreens = screens;
+  client->network.PlayStage(1);
+  ASSERT_TRUE(client->runUntil([&] { return modes.size() == 1; }));
+  client->network.ClearStage(1, 0, 0, 0, 0, 5, 1, 60.0f);
+  ASSERT_TRUE(client->runUntil([&] { return screens->clears.size() == 1; }));
+  int32_t energy = player().Energy.Amount;
+
+  client->network.PlayChallenge(1, 0);
+  ASSERT_TRUE(client->runUntil([&] { return modes.size() == 2; }));
+  ASSERT_NE(client->gm->ChallengeInitialzePacket, nullptr);
+  const auto& start = client->gm->gameInitialzePacket;
+  ASSERT_NE(start, nullptr);
+  EXPECT_TRUE(start->canPlay);
+  EXPECT_EQ(std::make_tuple(start->energyAmount, start->skillboxMaxGold, start->dropGoldMax),
+            std::make_tuple(0, 0, 0));
+  EXPECT_EQ(start->remainRevival, client->gm->ChallengeInitialzePacket->remainRevival);
+  EXPECT_EQ(player().Energy.Amount, energy);
+  client->network.ClearChallenge(1, 0, 10, 1);
+  ASSERT_TRUE(client->runUntil([&] { return screens->challengeClears.size() == 1; }));
+  EXPECT_FALSE(screens->challengeClears[0].rewards.empty());
+  EXPECT_FALSE(player().IsStageCompleted(0, EDifficulty::Normal));
+
+  std::vector<EDifficulty> cooling;
+  client->gm->OnChallengeFailedThreeParams.Subscribe([&](int32_t stage, EDifficulty d, int64_t left) {
+    if (stage == 1 && left > 0) cooling.push_back(d);
+  });
+  client->network.CheckChallenge();
+  ASSERT_TRUE(client->runUntil([&] { return !cooling.empty(); }));
+  EXPECT_EQ(cooling.front(), EDifficulty::Normal);
+  EXPECT_TRUE(client->gm->challengeTimerRunning());
+
+  client->network.PlayChallenge(1, 1);
+  ASSERT_TRUE(client->runUntil([&] { return modes.size() == 3; }));
+  client->network.ClearChallenge(1, 1, 10, 1);
+  ASSERT_TRUE(client->runUntil([&] { return screens->challengeClears.size() == 2; }));
+  EXPECT_TRUE(player().IsStageCompleted(0, EDifficulty::Normal));
+  EXPECT_FALSE(player().IsStageCompleted(0, EDifficulty::Hard));
 }
 
 TEST_F(LobbyEndToEnd, EquipmentLevelUpReachesTheLobbyWithTheNewBalances) {
