@@ -30,13 +30,12 @@ void SessionActors::setHp(int actor, float hp) {
   if (Actor* a = at(actor)) a->hp = hp;
 }
 
-// Actors gain their skills with the skill work; until then a skill given to them is traced.
 void SessionActors::EquipmentSkill(int actor, int32_t skillId, int32_t level) {
-  if (at(actor)) engine::log::debug("stage: actor ", actor, " skill ", skillId, " at level ", level);
+  if (Actor* a = at(actor)) a->EquipmentSkill(skillId, level);
 }
 
 void SessionActors::ReleaseAllSkill(int actor) {
-  if (at(actor)) engine::log::debug("stage: actor ", actor, " drops its skills");
+  if (Actor* a = at(actor)) a->ReleaseAllSkill();
 }
 
 // ---- SessionActorStage ----
@@ -107,13 +106,7 @@ void SessionActorStage::lockArena() {
 }
 
 std::unique_ptr<Actor> SessionActorStage::createActor(std::string_view className) {
-  const auto& classes = session_.parts().actorClasses;
-  auto it = classes.find(className);
-  if (it == classes.end() || !it->second) {
-    engine::log::warning("stage: no actor class \"", className, "\"; nothing is spawned");
-    return nullptr;
-  }
-  std::unique_ptr<Actor> actor = it->second();
+  std::unique_ptr<Actor> actor = session_.classes.create(className);  // an unknown name is logged
   if (actor) actor->attach(*this);
   return actor;
 }

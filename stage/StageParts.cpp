@@ -2,6 +2,7 @@
 
 #include "actors/Actor.h"
 #include "actors/Pet.h"
+#include "stage/SessionWaves.h"
 
 namespace {
 
@@ -33,19 +34,6 @@ class QuietHud final : public IStageScreen {
   void release() override {}
 };
 
-// Keeps the stage clock and the spawn sides; spawns nothing.
-class QuietWaves final : public IStageWaves {
- public:
-  void process(float delta) override { elapsed_ += delta; }
-  float ElapsedTime() const override { return elapsed_; }
-  std::array<int32_t, 4>& waveDirection() override { return sides_; }
-  void lockArena() override {}
-
- private:
-  float elapsed_ = 0.0f;
-  std::array<int32_t, 4> sides_{0, 1, 2, 3};
-};
-
 class QuietScript final : public IStageScript {
  public:
   void process() override {}
@@ -63,7 +51,11 @@ StageParts StageParts::withStandIns() const {
   StageParts p = *this;
   if (!p.makeInput) p.makeInput = [] { return std::make_unique<QuietInput>(); };
   if (!p.makeHud) p.makeHud = [] { return std::make_unique<QuietHud>(); };
-  if (!p.makeWaves) p.makeWaves = [](const std::string&) { return std::make_unique<QuietWaves>(); };
+  if (!p.makeWaves)
+    p.makeWaves = [](ingamemanager& session, const std::string& file) {
+      return std::make_unique<SessionWaves>(session, file);
+    };
+  if (!p.actorClasses) p.actorClasses = ActorClasses::standard();
   if (!p.makeScript) p.makeScript = [](const std::string&) { return std::make_unique<QuietScript>(); };
   if (!p.makePlayer) p.makePlayer = [] { return std::make_unique<StandInPlayer>(); };
   if (!p.makePet) p.makePet = [] { return std::make_unique<Pet>(); };

@@ -6,17 +6,18 @@
 //
 //   StageParts parts;
 //   parts.makeHud = [] { return std::make_unique<MyHud>(); };
-//   parts.makeWaves = [&](const std::string& file) { return std::make_unique<MyWaves>(file); };
+//   parts.makeWaves = [&](ingamemanager&, const std::string& file) { return std::make_unique<MyWaves>(file); };
 //   gamemode mode(StageWorld{engine, data, shell, camera, playerState}, std::move(parts), start);
 //
-// Every factory may be left empty: that part is then a silent stand-in (see StageParts.cpp),
-// so a stage always loads.
+// Every factory may be left empty: the waves are then the real wave generator over the
+// session, and the other parts silent stand-ins (see StageParts.cpp), so a stage always loads.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,13 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Vector3.h"
 #include "net/messages/DnaStats.h"
+#include "actors/ActorClasses.h"
 #include "stage/CameraLimits.h"
 #include "stage/StageLinks.h"
 
 class Actor;
 class IStageScreens;
+class ingamemanager;
 class IngamePlayerInfo;
 struct S_ClearStage;
 struct S_FailStage;
@@ -61,6 +64,9 @@ class IStageCamera {
   // last refreshed.
   virtual void ClampToLimits() = 0;
   virtual CameraLimits& limits() = 0;
+  // The main camera's position and forward direction.
+  virtual engine::Vector3 cameraPosition() const = 0;
+  virtual engine::Vector3 cameraForward() const = 0;
 };
 
 // The stage HUD, as the mode and the session drive it. The level-up count and the skill
@@ -160,12 +166,13 @@ struct StageStart {
 struct StageParts {
   std::function<std::unique_ptr<IStageInput>()> makeInput;
   std::function<std::unique_ptr<IStageScreen>()> makeHud;
-  std::function<std::unique_ptr<IStageWaves>(const std::string& waveFile)> makeWaves;
+  // The wave generator of the session's wave file (empty without a stage row).
+  std::function<std::unique_ptr<IStageWaves>(ingamemanager& session, const std::string& waveFile)> makeWaves;
   std::function<std::unique_ptr<IStageScript>(const std::string& name)> makeScript;
   std::function<std::unique_ptr<Actor>()> makePlayer;
   std::function<std::unique_ptr<Actor>()> makePet;
-  // Actor classes by the name a character row's Pattern gives.
-  std::map<std::string, std::function<std::unique_ptr<Actor>()>, std::less<>> actorClasses;
+  // Actor classes by the name a character row's Pattern gives; the standard set when empty.
+  std::optional<ActorClasses> actorClasses;
 
   // The same factories with every empty one filled by its stand-in.
   StageParts withStandIns() const;

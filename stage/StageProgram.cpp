@@ -51,6 +51,18 @@ CameraLimits& RigLink::limits() {
   return rig ? static_cast<CameraLimits&>(*rig) : limits_;
 }
 
+engine::Vector3 RigLink::cameraPosition() const {
+  const CameraParent* rig = rig_.get();
+  const engine::Camera* cam = rig ? rig->mainCamera.get() : nullptr;
+  return cam ? cam->transform()->position() : position_;
+}
+
+engine::Vector3 RigLink::cameraForward() const {
+  const CameraParent* rig = rig_.get();
+  const engine::Camera* cam = rig ? rig->mainCamera.get() : nullptr;
+  return cam ? cam->transform()->forward() : engine::Vector3(0, -1, 1);
+}
+
 std::optional<WornItem> PlayerStateLink::wornItem(int part) const {
   if (!gm_.playerinfo || part < 0 || part >= kPartsCount) return std::nullopt;
   const std::shared_ptr<ItemInfo>& item = gm_.playerinfo->Parts[static_cast<size_t>(part)];

@@ -35,6 +35,8 @@ class RigLink final : public IStageCamera {
   const ViewCorners& worldCorners() const override;
   void ClampToLimits() override;
   CameraLimits& limits() override;
+  engine::Vector3 cameraPosition() const override;
+  engine::Vector3 cameraForward() const override;
   CameraParent* rig() const { return rig_.get(); }
 
  private:

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "actors/skill.h"
 #include "stage/SessionAdapters.h"
 #include "net/messages/ChallengeMessages.h"
 #include "net/messages/StageMessages.h"
@@ -73,7 +74,9 @@ ingamemanager::ingamemanager(StageWorld world, StageParts parts, StageStart star
       start_(std::move(start)),
       actors_(std::make_unique<SessionActors>(*this)),
       hudLink_(std::make_unique<HudLink>(*this)),
-      actorStage_(std::make_unique<SessionActorStage>(*this)) {}
+      actorStage_(std::make_unique<SessionActorStage>(*this)) {
+  classes = *parts_.actorClasses;
+}
 
 ingamemanager::~ingamemanager() {
   release();
@@ -94,6 +97,9 @@ void ingamemanager::init() {
   bombTime = -1.0f;
 
   unitmanager = std::make_unique<UnitManager>();
+  // The skill slots of every actor read their rows here; the stage's end empties it.
+  skill::ResetServices();
+  skill::services().table = &data.skills;
   inputcontrol = parts_.makeInput();
   inputcontrol->init();
 
@@ -123,7 +129,7 @@ void ingamemanager::init() {
     engine::log::error("stage: no wave file \"", WaveScript::kFolder, waveFile_, "\" for stage ",
                        start_.stageLevel, "; the stage runs without waves");
   }
-  waveGenerator = parts_.makeWaves(waveFile_);
+  waveGenerator = parts_.makeWaves(*this, waveFile_);
 
   for (int k = 0; k < 3; ++k) {
     const SOTable::ExpInfo* gem = data.exppointTable.GetExpInfo(k + 1);
@@ -158,6 +164,11 @@ void ingamemanager::init() {
 void ingamemanager::loadGround(const std::string& fileName) {
   world = std::make_unique<map>(world_.engine, fileName, &world_.camera.limits());
   mainLight = world->mainLight();
+}
+
+void ingamemanager::warpGround(const std::string& fileName) {
+  if (world) world->release();
+  loadGround(fileName);
 }
 
 void ingamemanager::gameInfomationInit() {
@@ -226,6 +237,7 @@ void ingamemanager::release() {
   released_ = true;
   if (current_ == this) current_ = nullptr;
   if (unitmanager) unitmanager->release();
+  if (skill::services().table == &world_.data.skills) skill::ResetServices();
   if (ingameUI) ingameUI->release();
   if (inputcontrol) inputcontrol->release();
   if (world) world->release();

@@ -119,6 +119,10 @@ class ingamemanager {
   StageWorld& stageWorld() { return world_; }
   // What actors read of the stage.
   IActorStage& actorStage();
+  // The classes a row's Pattern names.
+  ActorClasses classes;
+  // Releases the ground and loads "map/" + name in its place (a warp of the waves).
+  void warpGround(const std::string& fileName);
 
  private:
   void loadGround(const std::string& fileName);

@@ -69,6 +69,8 @@ class Camera final : public IStageCamera {
   }
   const ViewCorners& worldCorners() const override { return last; }
   void ClampToLimits() override { c_.push_back("camera.clamp"); }
+  engine::Vector3 cameraPosition() const override { return pos + engine::Vector3(0, 10, -10); }
+  engine::Vector3 cameraForward() const override { return {0, -1, 1}; }
   CameraLimits& limits() override { return lim; }
 
  private:
@@ -233,7 +235,7 @@ struct Parts {
       hud = h.get();
       return h;
     };
-    p.makeWaves = [this](const std::string& file) {
+    p.makeWaves = [this](ingamemanager&, const std::string& file) {
       calls.push_back("waves.make " + file);
       auto w = std::make_unique<Waves>(calls, file);
       waves = w.get();
@@ -268,7 +270,7 @@ class StageTest : public ::testing::Test {
         shell_(calls_, eng_),
         camera_(calls_),
         parts_{calls_} {
-    data_.stages.setItems({stageRow(1), stageRow(2)});
+    data_.stages.setItems({stageRow(1), stageRow(2), stageRow(3)});
     std::vector<SOTable::ExpInfo> gems(3);
     for (int k = 0; k < 3; ++k) {
       gems[k].index = k + 1;
@@ -308,6 +310,8 @@ class StageTest : public ::testing::Test {
     // Stage 1's scripts exist, stage 2's do not.
     std::ofstream(dir / "waves" / "wave_1.txt") << "DELAY,1\n";
     std::ofstream(dir / "waves" / "disaster_1.txt") << "DELAY,1\n";
+    // Stage 3 runs the real generator: a warning at 1 s between two magnets.
+    std::ofstream(dir / "waves" / "wave_3.txt") << "0,USEMAGNET\n1,MONSTER_WAVE\n2,USEMAGNET\n";
     return dir;
   }
 

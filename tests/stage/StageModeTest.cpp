@@ -334,6 +334,34 @@ TEST_F(ModeTest, WarningAndBossBannersComeFromTheWaves) {
   EXPECT_EQ(clears, 1);
 }
 
+TEST_F(ModeTest, TheRealWaveGeneratorRunsOnTheStageClockAndRaisesTheBanners) {
+  start_.stageLevel = 3;
+  StageParts parts = parts_.make();
+  parts.makeWaves = nullptr;  // the session's own generator
+  auto m = std::make_unique<gamemode>(world(), std::move(parts), start_);
+  m->init();
+  while (m->isLoading()) frame(*m);
+  IStageWaves& waves = *m->session()->waveGenerator;
+  EXPECT_EQ(waves.waveDirection(), (std::array<int32_t, 4>{0, 1, 2, 3}));
+  for (int k = 0; k < 30; ++k) frame(*m);
+  m->OnPause();
+  for (int k = 0; k < 60; ++k) frame(*m);
+  EXPECT_NEAR(waves.ElapsedTime(), 30.0f / 60, 1e-4f) << "the clock stands still while paused";
+  int clears = 0;
+  m->stageClearHandler = [&] { ++clears; };
+  m->OnResume();
+  for (int k = 0; k < 60; ++k) frame(*m);
+  EXPECT_NEAR(waves.ElapsedTime(), 90.0f / 60, 1e-3f);
+  EXPECT_EQ(clears, 0);
+  for (int k = 0; k < 120; ++k) frame(*m);
+  EXPECT_EQ(clears, 1) << "the end of the script reaches the mode once";
+  EXPECT_FLOAT_EQ(parts_.hud->times.back(), waves.ElapsedTime()) << "the HUD clock shows the waves' time";
+  int banners = 0;
+  for (const stagefake::Layout& l : shell_.layouts) banners += l.path == "Warning";
+  EXPECT_EQ(banners, 1) << "the warning line raises the mode's banner once";
+  EXPECT_EQ(stagefake::count(calls_, "shell.sound warning"), 1);
+}
+
 TEST_F(ModeTest, GameOverWaitsForThePointerThenStartsAgain) {
   auto m = loaded();
   eng_.clock.tick(0.5f);

@@ -102,6 +102,24 @@ TEST(StagePictures, StageOneLoadsOnTheContentGroundWithThePlayerAndPetFirst) {
     renderer.renderFrame(eng.scene.roots());
     EXPECT_TRUE(test_support::ScreenMatches(Device().backend(), "tests/stage/gl/references", "stage_01_loaded"));
 
+    // The shipped waves run on the stage clock: the first group is out within a second, and
+    // the warning before the elite comes once the clock reaches 60 seconds (it stands still
+    // while the player walks into the cap at 55).
+    int warnings = 0;
+    float warnedAt = -1.0f;
+    session->waveGenerator->OnWarning.push_back([&] {
+      ++warnings;
+      warnedAt = session->waveGenerator->ElapsedTime();
+    });
+    for (int frame = 0; frame < 60; ++frame) eng.runFrame(1.0f / 60);
+    EXPECT_GT(actors.size(), 2u) << "monsters of the first line";
+    EXPECT_EQ(actors[0]._id, 1000);
+    EXPECT_NEAR(session->waveGenerator->ElapsedTime(), 62.0f / 60, 1e-3f);
+    for (int frame = 0; frame < 200 * 20 && warnings == 0; ++frame) eng.runFrame(1.0f / 20);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_GE(warnedAt + 0.05f, 60.0f);
+    EXPECT_NE(mode->warningObject.get(), nullptr) << "the banner is up";
+
     gm->SwitchMode(gamemanager::GameMode::None);
     EXPECT_TRUE(gm->stageScreens.expired()) << "the stage's result screens end with it";
     EXPECT_EQ(ingamemanager::Instance(), nullptr);
