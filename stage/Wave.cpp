@@ -113,6 +113,9 @@ bool readSpawnDefinition(Wave& w, Tokens& t, std::size_t i, engine::IRandom& ran
   }
   if (t.has(next)) {
     if (!t.readInt(next, "monsters per step", w.waveCount)) return false;
+    if (w.waveCount > Wave::kMaxWaveCount)
+      return t.fail("monsters per step " + std::to_string(w.waveCount) + " is above " +
+                    std::to_string(Wave::kMaxWaveCount));
     ++next;
   }
   if (t.has(next)) {

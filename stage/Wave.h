@@ -51,6 +51,9 @@ class Wave {
   // An arena wider than this would be far beyond any view; a size outside 1..this is refused
   // because the arena keeps a cell table of size x size entries.
   static constexpr int32_t kMaxArenaSize = 100;
+  // An instant line ignores the actor cap, so its count alone bounds the step: a count above
+  // this (beyond the cap itself) is refused rather than made.
+  static constexpr int32_t kMaxWaveCount = 1000;
 
   // The name a script spells for a type ("FIRSTBOSS"), and back; nothing for other text.
   static const char* typeName(Type type);

@@ -161,6 +161,8 @@ TEST(WaveLine, EveryShapeReadsAsTheFormatSays) {
       {.line = ";45,USEMAGNET", .type = Type::USEMAGNET, .start = 45, .end = 45},
       // No ids: the table stays empty and the next token is the count.
       {.line = "10,20,1,0,4", .start = 10, .end = 20, .interval = 1, .count = 4},
+      // The largest step a line may ask for.
+      {.line = "10,20,1,0,1000", .start = 10, .end = 20, .interval = 1, .count = 1000},
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(s.line);
@@ -291,6 +293,9 @@ TEST(WaveLine, MalformedLinesAreRefusedWithAReason) {
       {"5,10,2,2,2001,x,50,50", "monster id \"x\""},
       {"5,10,2,2,2001,2002,50,5.5", "monster weight \"5.5\""},
       {"5,10,2,1,2001,100,many", "monsters per step \"many\""},
+      // An instant line ignores the actor cap: its count alone would bound the step.
+      {"5,NORMAL,1,1,2001,100,2000000000", "monsters per step 2000000000 is above 1000"},
+      {"5,10,2,1,2001,100,1001", "monsters per step 1001 is above 1000"},
       {"5,10,2,1,2001,100,3,1,2", "missing spawn spread"},
       {"5,10,2,1,2001,100,3,1,z,2", "spawn point z \"z\""},
       {"5,FIRSTBOSS", "missing monster count"},
