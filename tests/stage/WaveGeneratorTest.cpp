@@ -425,6 +425,24 @@ TEST_F(WaveGeneratorTest, ABossLineClearsTheFieldRingsTheViewAndBringsItsBoss) {
   EXPECT_EQ(session.magnets, 1);
 }
 
+// Kept as the game has it (the content check refuses such a script): a warning right after a
+// boss line is dropped while the boss line stays current, so its fight starts again.
+TEST_F(WaveGeneratorTest, AWarningRightAfterABossLineLetsTheBossBeFoughtTwice) {
+  load("0,FIRSTBOSS,1,3001,100\n0,MONSTER_WAVE\n5,USEMAGNET\n");
+  gen->process(0.25f);
+  EXPECT_EQ(bosses, 1);
+  EXPECT_EQ(warnings, 1);
+  ASSERT_TRUE(gen->currentWave);
+  EXPECT_TRUE(gen->currentWave->isBoss()) << "the boss line stays current";
+  for (int i = 0; i < 4; ++i) gen->process(0.25f);
+  EXPECT_EQ(bosses, 1) << "the fight holds the script";
+  units.AllBarricadeDead();
+  gen->arena().isLock = false;  // the boss died
+  gen->process(0.25f);
+  EXPECT_EQ(bosses, 2);
+  EXPECT_EQ(walls(), 56);
+}
+
 // A boss line that makes no boss would hold the lock for good: the fight ends at once.
 TEST_F(WaveGeneratorTest, ABossLineThatMakesNoBossEndsItsFightAtOnce) {
   session.stage.addRow(3100).Pattern = "Dragon";
