@@ -141,8 +141,9 @@ class IStageShell {
   // Asks the server for the DNA values; the stage does not wait for the answer.
   virtual void requestDna() = 0;
   virtual std::string localize(const std::string& key) const = 0;
-  // The primary pointer button is down.
+  // The primary pointer button is held, and went down this frame.
   virtual bool pointerHeld() const = 0;
+  virtual bool pointerDown() const = 0;
   // Where the stage answers find the result screens; the stage mode hands in a weak
   // pointer that expires when it is released.
   virtual void setStageScreens(std::weak_ptr<IStageScreens> screens) = 0;

@@ -54,5 +54,6 @@ std::string GameStageShell::localize(const std::string& key) const {
 }
 
 bool GameStageShell::pointerHeld() const { return input_ && input_->pointerHeld; }
+bool GameStageShell::pointerDown() const { return input_ && input_->pointerDown; }
 
 void GameStageShell::setStageScreens(std::weak_ptr<IStageScreens> screens) { gm_.stageScreens = std::move(screens); }

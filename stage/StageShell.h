@@ -28,6 +28,7 @@ class GameStageShell final : public IStageShell {
   void requestDna() override;
   std::string localize(const std::string& key) const override;
   bool pointerHeld() const override;
+  bool pointerDown() const override;
   void setStageScreens(std::weak_ptr<IStageScreens> screens) override;
 
  private:

@@ -202,7 +202,7 @@ void gamemode::setGameStatus(GameStatus status) {
 }
 
 void gamemode::gameoverProcess(float) {
-  if (!world_.shell.pointerHeld() || !inGameManager) return;
+  if (!world_.shell.pointerDown() || !inGameManager) return;
   ingamemanager& s = *inGameManager;
   s.unitmanager->release();
   world_.camera.setPosition(engine::Vector3::zero());

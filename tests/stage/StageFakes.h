@@ -175,6 +175,7 @@ class Shell final : public IStageShell {
   std::vector<bool> loadingBack;
   int dnaRequests = 0;
   bool held = false;
+  bool down = false;
   engine::Vector3 mainCamera{1, 2, 3};
   std::weak_ptr<IStageScreens> screens;
 
@@ -206,6 +207,7 @@ class Shell final : public IStageShell {
   }
   std::string localize(const std::string& key) const override { return "<" + key + ">"; }
   bool pointerHeld() const override { return held; }
+  bool pointerDown() const override { return down; }
   void setStageScreens(std::weak_ptr<IStageScreens> s) override { screens = std::move(s); }
 
  private:

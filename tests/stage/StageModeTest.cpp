@@ -374,7 +374,10 @@ TEST_F(ModeTest, GameOverWaitsForThePointerThenStartsAgain) {
   EXPECT_EQ(m->gameStatus(), gamemode::GameStatus::GameOver) << "waits for the pointer";
   EXPECT_EQ(m->session()->unitmanager->actors().size(), 2u);
 
-  shell_.held = true;
+  shell_.held = true;  // held from before: not a press
+  frame(*m);
+  EXPECT_EQ(m->gameStatus(), gamemode::GameStatus::GameOver);
+  shell_.down = true;
   calls_.clear();
   frame(*m);
   EXPECT_EQ(m->gameStatus(), gamemode::GameStatus::None);
