@@ -130,11 +130,14 @@ class Actor {
   virtual float GetMaxHp() const;
   virtual float getAttk() const { return attack; }
   virtual void Release();
-  // Plays the death effect (when asked) and "dead"; subclasses add loot and release.
+  // Fires the on-kill options (65 and 33 for foes of the player; 30, 70 and 23 for any
+  // death that reaches here), plays the death effect (when asked) and "dead"; subclasses
+  // add loot and release.
   virtual void Ondead(bool hasEffect);
   // Ignored while hp is 0 or less or the action is "hit" or "dead". Otherwise the damage is
-  // raised by the player's options (for anyone but the player), shown as a number and taken
-  // through setHp, which may start the death; "hit" plays unless ignored or dead.
+  // raised by the player's options (for anyone but the player), shown as a number, flashed
+  // toward `color` for half a second and taken through setHp, which may start the death;
+  // "hit" plays unless ignored or dead.
   virtual void OnDamage(float damage, std::optional<std::string_view> effect, engine::Color color,
                         int32_t skillId, bool IgnoreAction);
   // Sets hp; at 0 or below it stays 0 and the actor dies, once, unless already "dead".
