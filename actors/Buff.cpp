@@ -20,10 +20,13 @@ int Buff::getTypeIndex(int32_t type) {
 bool Buff::process(Actor& owner, float delta) {
   termElpaedTime += delta;
   if ((type & BuffType::Heal) && termElpaedTime >= termduration) {
-    const float max = owner.GetMaxHp();
-    float next = owner.hp + max * values[static_cast<size_t>(getTypeIndex(type))];
-    if (next > max) next = max;
-    owner.setHp(next);
+    // A dead owner stays dead: only a revive brings hit points back.
+    if (owner.hp > 0.0f) {
+      const float max = owner.GetMaxHp();
+      float next = owner.hp + max * values[static_cast<size_t>(getTypeIndex(type))];
+      if (next > max) next = max;
+      owner.setHp(next);
+    }
     termElpaedTime = 0.0f;  // the time past the interval is dropped
   }
   if (duration < 0.0f) return true;

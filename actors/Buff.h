@@ -29,7 +29,7 @@ struct Buff {
   static int getTypeIndex(int32_t type);
   bool isBrave() const { return type > 0xFFFF; }
 
-  // One frame: the heal tick (capped at the owner's maximum), then the age. False once it
-  // has run out.
+  // One frame: the heal tick (capped at the owner's maximum, none for a dead owner), then
+  // the age. False once it has run out.
   bool process(Actor& owner, float delta);
 };

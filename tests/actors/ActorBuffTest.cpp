@@ -126,7 +126,9 @@ TEST_F(ActorBuffs, HealTicksAreCappedAtTheMaximum) {
   struct Case {
     float hp, share, want;
   };
-  const Case cases[] = {{100.0f, 0.05f, 110.0f}, {195.0f, 0.05f, 200.0f}, {200.0f, 0.5f, 200.0f}, {10.0f, 2.0f, 200.0f}};
+  // A dead actor (hp 0) is not healed back: it would stand with hit points in its "dead" clip.
+  const Case cases[] = {{100.0f, 0.05f, 110.0f}, {195.0f, 0.05f, 200.0f}, {200.0f, 0.5f, 200.0f},
+                        {10.0f, 2.0f, 200.0f},   {0.0f, 0.05f, 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hp);
     actor.buffList.clear();
