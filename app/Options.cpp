@@ -77,6 +77,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       std::optional<engine::LogLevel> level = value(v) ? engine::parseLogLevel(v) : std::nullopt;
       if (!level) return {std::nullopt, "--log-level needs debug, info, warning or error"};
       o.logLevel = *level;
+      o.logLevelGiven = true;
     } else {
       return {std::nullopt, "unknown option " + a};
     }

@@ -26,6 +26,7 @@ struct Options {
   std::string settings;
   std::string resources = "resources";
   engine::LogLevel logLevel = engine::LogLevel::Info;  // lines below it are not printed
+  bool logLevelGiven = false;                          // without --log-level, start-up switches the log off
 };
 
 struct ParseResult {

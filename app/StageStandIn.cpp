@@ -16,7 +16,8 @@ void StageStandIn::init() {
   MainUI = main;
   engine::GameObject* title = main ? main->Find("title") : nullptr;
   auto* label = title ? title->GetComponent<engine::ui::Label>() : nullptr;
-  if (label && gm_.playerinfo) label->setText("STAGE " + std::to_string(gm_.playerinfo->Stage.CurrentStageLevel()));
+  if (label && gm_.playerinfo)
+    label->setText("STAGE " + std::to_string(gm_.playerinfo->Stage.CurrentStageLevel()));
 }
 
 void StageStandIn::release() {

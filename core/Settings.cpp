@@ -87,6 +87,11 @@ std::string StoredSettings::uuid() {
   return id;
 }
 
+void StoredSettings::setUUID(const std::string& id) {
+  store_.SetString(kUuid, id);
+  store_.Save();
+}
+
 void StoredSettings::ResetUUID() {
   store_.DeleteKey(kUuid);
   store_.Save();

@@ -84,6 +84,8 @@ class StoredSettings {
   std::string uuid();
   // Forgets the guest id (saved at once); the next read makes a new one.
   void ResetUUID();
+  // Replaces the guest id with one made elsewhere (saved at once).
+  void setUUID(const std::string& id);
 
   // A fresh lowercase 8-4-4-4-12 random (version 4) GUID.
   static std::string NewGuid();

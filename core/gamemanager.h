@@ -254,7 +254,8 @@ class gamemanager : public engine::Component, public GameEvents {
   void playOnPool(const std::shared_ptr<const engine::AudioClip>& clip, engine::Vector3 position,
                   float pitch);
 
-  engine::Routine ReturnEffect(std::string filename, engine::Handle<engine::GameObject> effect, float waittime);
+  engine::Routine ReturnEffect(std::string filename, engine::Handle<engine::GameObject> effect,
+                               float waittime);
   void runWatchdog();
   void loadWatchdogLayouts();
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/ExtensionMethod.h"
+#include "core/Rewarded.h"
 #include "core/gamemanager.h"
 #include "core/uiUtil.h"
 #include "engine/core/Engine.h"
@@ -21,6 +22,18 @@ namespace {
 engine::Handle<gamemanager>& instanceSlot() {
   static engine::Handle<gamemanager> instance;
   return instance;
+}
+
+const char* modeName(gamemanager::GameMode mode) {
+  switch (mode) {
+    case gamemanager::GameMode::None: return "None";
+    case gamemanager::GameMode::CIMode: return "CIMode";
+    case gamemanager::GameMode::LobbyMode: return "LobbyMode";
+    case gamemanager::GameMode::GameMode: return "GameMode";
+    case gamemanager::GameMode::Opening: return "Opening";
+    case gamemanager::GameMode::Total: return "Total";
+  }
+  return "unknown";
 }
 
 constexpr const char* kRetryLabelPath = "panel/btn_bottom/btn_yes/Label";
@@ -58,7 +71,9 @@ void gamemanager::Startup() {
   if (!cameraParent) engine::log::error("gamemanager: no object named CameraParent in the scene");
   if (!uiroot) engine::log::error("gamemanager: no object named uiroot in the scene");
   if (!mainCamera) engine::log::error("gamemanager: no object named Main Camera in the scene");
-  if (!gameObject()->GetComponent<engine::MainThreadDrain>()) gameObject()->AddComponent<engine::MainThreadDrain>();
+  if (!gameObject()->GetComponent<engine::MainThreadDrain>())
+    gameObject()->AddComponent<engine::MainThreadDrain>();
+  if (!RewardedADs) RewardedADs = gameObject()->AddComponent<Rewarded>();
   if (platform) platform->InitRenderers();
   setmode(GameMode::CIMode);
   if (engine::GameObject* bgm = gameObject()->Find("BGM"))
@@ -145,6 +160,7 @@ void gamemanager::SwitchMode(GameMode mode) {
   currentgameprocess.reset();
   currentmode = mode;
   const int index = static_cast<int>(mode);
+  engine::log::info("setmode: ", modeName(mode));
   if (index <= static_cast<int>(GameMode::None) || index >= static_cast<int>(GameMode::Total)) return;
   const ModeFactory& factory = modeFactories_[index];
   std::unique_ptr<gameprocess> next = factory ? factory() : nullptr;

@@ -455,7 +455,9 @@ void NetworkManager::OutOfService2() {
 void NetworkManager::ShowUpdate() { ui_.ShowUpdate(config_.storePage); }
 
 void NetworkManager::CheckStatus() {
-  if (CurrentSession()->State() == ServerCore::Session::EState::Closed || !engine::IsNetworkAvailable()) {
+  // No session yet (the sign-in never connected) counts as closed.
+  std::shared_ptr<DummyClient::ServerSession> session = CurrentSession();
+  if (!session || session->State() == ServerCore::Session::EState::Closed || !engine::IsNetworkAvailable()) {
     ui_.LeaveForSignIn();
     OutOfService();
   }

@@ -24,6 +24,9 @@ void setKey(Input& input, SDL_Keycode code, bool down) {
 
 std::unique_ptr<GraphicsDevice> GraphicsDevice::create(const GraphicsDeviceDesc& desc) {
   if (desc.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // A phone game: it keeps running when the window loses focus, and the screen never sleeps.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::error("Video could not start: ", SDL_GetError());
     return nullptr;

@@ -50,8 +50,11 @@ TEST(Program, AMissingResourcesFolderEndsTheRunWithStatusOneAndSaysWhich) {
 TEST(Program, StartsWithTheResourcesFolderAndRunsItsFrames) {
   // This run draws through Mesa, whose own allocations the leak checker cannot tell from ours
   // (the sanitizer tree leaves pictures out for the same reason).
-  ProcessRun run =
-      RunGame("--headless --fast --frames 2 --resources resources", "ASAN_OPTIONS=detect_leaks=0");
+  // Its stored settings go to a folder of the test's own; without --log-level it logs nothing.
+  std::string config = (std::filesystem::temp_directory_path() / "game-program-test-config").string();
+  ProcessRun run = RunGame("--headless --fast --frames 2 --resources resources --log-level info",
+                           "ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" + config);
+  std::filesystem::remove_all(config);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("ran 2 frames"), std::string::npos) << run.output;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlayerStateFixture.h"
+#include "core/Rewarded.h"
 #include "core/gamemanager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -27,7 +28,8 @@ using Mode = gamemanager::GameMode;
 using Calls = std::vector<std::string>;
 
 void copyLayouts(const std::filesystem::path& root) {
-  for (const char* path : {"lobbyitem/popup_OutGame_NetworkError.json", "OutGameLoading/Loading_Indigate.json"}) {
+  for (const char* path :
+       {"lobbyitem/popup_OutGame_NetworkError.json", "OutGameLoading/Loading_Indigate.json"}) {
     std::filesystem::path to = root / "ui/prefab" / path;
     std::filesystem::create_directories(to.parent_path());
     std::filesystem::copy_file(std::filesystem::path("resources/ui/prefab") / path, to);
@@ -56,7 +58,8 @@ struct RecordingPlatform : IStartupPlatform {
 // A mode that records its steps; loads for `loadingFrames` frames; its update may run a
 // step (a mode switch, say) and then writes to itself, as code after a switch does.
 struct RecordingMode : gameprocess {
-  RecordingMode(std::string name, Calls& calls, bool& destroyed) : name(std::move(name)), calls(calls), destroyed(destroyed) {}
+  RecordingMode(std::string name, Calls& calls, bool& destroyed)
+      : name(std::move(name)), calls(calls), destroyed(destroyed) {}
   ~RecordingMode() override { destroyed = true; }
   std::string name;
   Calls& calls;
@@ -140,8 +143,8 @@ class FrameDriverTest : public fixture::PlayerStateTest {
 
 TEST_F(FrameDriverTest, StartUpRunsItsStepsInOrderAndShowsTheLoadingMode) {
   gamemanager& gm = start();
-  EXPECT_EQ(calls_, (Calls{"engine settings", "vibration", "log off", "tables", "settings", "renderers", "ci init",
-                           "game services", "sign-in"}));
+  EXPECT_EQ(calls_, (Calls{"engine settings", "vibration", "log off", "tables", "settings", "renderers",
+                           "ci init", "game services", "sign-in"}));
   EXPECT_EQ(gamemanager::Instance(), &gm);
   EXPECT_EQ(gm.currentmode, Mode::CIMode);
   EXPECT_EQ(gm.LocalSettings.Language, ELanguage::KR);
@@ -150,13 +153,16 @@ TEST_F(FrameDriverTest, StartUpRunsItsStepsInOrderAndShowsTheLoadingMode) {
   EXPECT_EQ(gm.mainCamera.get(), eng_.scene.FindByName("Main Camera"));
   EXPECT_EQ(gm.bgmaudioSource.get(), bgmSource_);
   EXPECT_NE(gm.gameObject()->GetComponent<engine::MainThreadDrain>(), nullptr);
+  EXPECT_EQ(gm.RewardedADs, gm.gameObject()->GetComponent<Rewarded>());
+  EXPECT_NE(gm.RewardedADs, nullptr);
   ASSERT_NE(gm.playerinfo, nullptr);
   ASSERT_TRUE(gm.LoadingUI);
   ASSERT_TRUE(gm.NetworkErrorUI);
   EXPECT_FALSE(gm.LoadingUI->activeSelf());
   EXPECT_FALSE(gm.NetworkErrorUI->activeSelf());
-  EXPECT_EQ(gm.NetworkErrorUI->Find("panel/btn_bottom/btn_yes/Label")->GetComponent<engine::ui::Label>()->text(),
-            "Try Again");
+  EXPECT_EQ(
+      gm.NetworkErrorUI->Find("panel/btn_bottom/btn_yes/Label")->GetComponent<engine::ui::Label>()->text(),
+      "Try Again");
   EXPECT_EQ(gm.NetworkErrorUI->Find("panel/title/Label")->GetComponent<engine::ui::Label>()->text(),
             "NETWORK ERROR");
   EXPECT_EQ(gm.playerStep, -2);
@@ -278,7 +284,9 @@ TEST_F(FrameDriverTest, WatchdogShowsTheIndicatorAfterThreeSecondsAndThePopupAft
         {30.25f, Act::Request, false, false},
         {33.0f, Act::None, false, false},
         {33.25f, Act::None, true, false}}},
-      {"paused: counted on the real clock", 0.0f, {{3.0f, Act::None, false, false}, {3.25f, Act::None, true, false}}},
+      {"paused: counted on the real clock",
+       0.0f,
+       {{3.0f, Act::None, false, false}, {3.25f, Act::None, true, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -292,7 +300,7 @@ TEST_F(FrameDriverTest, WatchdogShowsTheIndicatorAfterThreeSecondsAndThePopupAft
     });
     gm->setmode(Mode::LobbyMode);
     gm->bIsPacketReceived() = true;
-    frames(2);  // loaded, and one quiet frame
+    frames(2);                        // loaded, and one quiet frame
     gm->bIsPacketReceived() = false;  // the request
     eng_.clock.timeScale = c.timeScale;
     calls_.clear();
@@ -346,7 +354,9 @@ TEST_F(FrameDriverTest, TryAgainOutsideTheLobbyChecksTheConnectionOnly) {
 
 struct RecordingPool : IEffectPool {
   std::vector<std::pair<std::string, GameObject*>> returned;
-  void DestroyPrefab(const std::string& filename, GameObject* effect) override { returned.emplace_back(filename, effect); }
+  void DestroyPrefab(const std::string& filename, GameObject* effect) override {
+    returned.emplace_back(filename, effect);
+  }
 };
 
 TEST_F(FrameDriverTest, SpentEffectsGoBackToThePoolAfterTheirWait) {

@@ -144,18 +144,15 @@ TEST_F(ModesTest, TheLoadingScreenRoutesByThePlayerStep) {
     Mode mode;
     bool outro;  // the splash stays over the new mode while its outro plays
     int dnaRequests;
-  } cases[] = {{1, Mode::GameMode, true, 1},
-               {-1, Mode::LobbyMode, true, 1},
-               {0, Mode::Opening, false, 0},
-               {4, Mode::Opening, false, 0},
-               {-2, Mode::CIMode, false, 0},
-               {-7, Mode::CIMode, false, 0}};
+  } cases[] = {{1, Mode::GameMode, true, 1}, {-1, Mode::LobbyMode, true, 1}, {0, Mode::Opening, false, 0},
+               {4, Mode::Opening, false, 0}, {-2, Mode::CIMode, false, 0},   {-7, Mode::CIMode, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
     gamemanager& gm = manager();
     gm.setmode(Mode::CIMode);
     engine::Handle<GameObject> splash = ci_->MainUI;
-    player().Parts[static_cast<int>(EParts::Weapon)] = std::make_shared<ItemInfo>(77, ItemGrade::Rare, 9, 12, 1);
+    player().Parts[static_cast<int>(EParts::Weapon)] =
+        std::make_shared<ItemInfo>(77, ItemGrade::Rare, 9, 12, 1);
     player().Stage.setCurrentStageLevel(6);
     requests_.dna = 0;
     frames(1);

@@ -1,14 +1,14 @@
-// The program opens a real X window (Xvfb), draws a frame through its camera and writes the
-// screenshot; the picture is the camera's clear colour over the whole window.
+// The program opens a real X window (Xvfb), draws its first frames through its camera and
+// writes the screenshot; the picture is the splash, not an empty screen.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
-#include "engine/render/Camera.h"
 #include "engine/render/PngWriter.h"
 
 namespace {
@@ -36,10 +36,10 @@ TEST(WindowRun, TheProgramDrawsAFrameInARealXWindowAndWritesItsScreenshot) {
   std::filesystem::remove(shot);
   // The test environment asks for the offscreen driver; this run must not use it. It draws
   // through Mesa, whose own allocations the leak checker cannot tell from ours.
-  ProcessRun run = RunCommand(
-      "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-      "1024x1400x24' " +
-      std::string(GAME_BINARY) + " --frames 3 --screenshot " + shot);
+  ProcessRun run =
+      RunCommand("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME=" +
+                 std::string(SHOT_FOLDER) + "/config xvfb-run -a -s '-screen 0 1024x1400x24' " +
+                 std::string(GAME_BINARY) + " --frames 3 --log-level info --screenshot " + shot);
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("through the x11 video driver"), std::string::npos) << run.output;
 
@@ -48,14 +48,14 @@ TEST(WindowRun, TheProgramDrawsAFrameInARealXWindowAndWritesItsScreenshot) {
   ASSERT_TRUE(engine::readPng(shot, w, h, pixels));
   EXPECT_EQ(w, 720);
   EXPECT_EQ(h, 1280);
-  engine::Color32 clear = engine::Camera().backgroundColor.toColor32();
-  auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
-  for (auto [x, y] : {std::pair{0, 0}, {w / 2, h / 2}, {w - 1, h - 1}, {10, h - 10}}) {
-    SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
-    const engine::Color32& c = pixels[static_cast<size_t>(y) * w + x];
-    EXPECT_TRUE(near(c.r, clear.r) && near(c.g, clear.g) && near(c.b, clear.b))
-        << int(c.r) << " " << int(c.g) << " " << int(c.b);
-  }
+  // The splash's sky, logo and ground: many colours, where an empty frame has one.
+  std::set<uint32_t> colours;
+  for (int y = 0; y < h; y += h / 16)
+    for (int x = 0; x < w; x += w / 16) {
+      const engine::Color32& c = pixels[static_cast<size_t>(y) * w + x];
+      colours.insert((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
+    }
+  EXPECT_GT(colours.size(), 16u);
 }
 
 }  // namespace

@@ -1,0 +1,257 @@
+#include "app/Program.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/NetworkOptions.h"
+#include "app/StageStandIn.h"
+#include "core/AnswerHooks.h"
+#include "core/ExtensionMethod.h"
+#include "core/FirebaseManager.h"
+#include "core/NetworkPopups.h"
+#include "core/Settings.h"
+#include "core/cimode.h"
+#include "core/gamemanager.h"
+#include "core/openingmode.h"
+#include "core/tables/datamanager.h"
+#include "core/uiUtil.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/particles/ParticleRenderHook.h"
+#include "engine/platform/SystemLanguage.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiLayouts.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/video/VideoPlayer.h"
+#include "lobby/lobbymode.h"
+#include "net/PacketHandler.h"
+#include "net/PacketManager.h"
+#include "render/BatchTarget.h"
+#include "render/RenderFactory.h"
+#include "render/SpriteMeshRenderer.h"
+#include "skills/SkillScriptCompiler.h"
+
+namespace app {
+
+namespace {
+
+// The platform code the stand-in game services hand out when headless: nobody is there to
+// tap the guest warning away.
+constexpr const char* kHeadlessPlatformCode = "local-headless-player";
+
+nlohmann::json readSettingsFile(const std::string& path) {
+  if (path.empty()) return nlohmann::json::object();
+  std::ifstream in(path);
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (!in || doc.is_discarded() || !doc.is_object()) {
+    engine::log::error("game: the settings file ", path, " is not a JSON object; its settings are not used");
+    return nlohmann::json::object();
+  }
+  return doc;
+}
+
+std::filesystem::path storePath() {
+  std::filesystem::path path = engine::SettingsStore::defaultPath("game");
+  if (path.empty()) engine::log::warning("game: no config folder; settings are kept for this run only");
+  return path;
+}
+
+}  // namespace
+
+Program::Program(const Options& options)
+    : options_(options), services_(options.headless ? kHeadlessPlatformCode : "") {
+  store_ = std::make_unique<engine::SettingsStore>(storePath());
+  stored_ = std::make_unique<StoredSettings>(*store_);
+  compiler_ = std::make_unique<SkillScriptCompiler>();
+  analytics_ = std::make_unique<engine::AnalyticsService>(
+      store_->path().empty() ? std::filesystem::path() : store_->path().parent_path() / "analytics.jsonl");
+  analytics_->autoAvailable = true;
+  ads_.fill = options.headless;
+
+  eng_ = std::make_unique<engine::Engine>(
+      engine::Engine::Desc{.resourcesRoot = options.resources, .seed = options.seed});
+  data_ = std::make_unique<datamanager>(eng_->resources, compiler_.get());
+  device_ = engine::GraphicsDevice::create(
+      {.width = 720, .height = 1280, .headless = options.headless, .vsync = false});
+  if (!device_) return;
+  engine::log::info("game: ", device_->width(), " x ", device_->height(), " through the ",
+                    device_->videoDriver(), " video driver");
+  renderer_ = std::make_unique<engine::Renderer>(device_->backend());
+  eng_->services.set(renderer_.get());
+  eng_->services.set(&ads_);
+  eng_->services.set(analytics_.get());
+  particles_ = std::make_unique<engine::ParticleRenderHook>(*renderer_, eng_->scene);
+  audio_ =
+      std::make_unique<engine::AudioSystem>(*eng_, engine::AudioSystem::Desc{.headless = options.headless});
+  ui_ = std::make_unique<engine::ui::UiSystem>(eng_->scene);
+  ui_->setScreenSize(device_->width(), device_->height());
+  ui_->setInput(&input_);
+  ui_->attachRenderer(*renderer_);
+  uiUtil::UseGameTexts(*ui_);
+
+  engine::ComponentRegistry& registry = eng_->scene.registry();
+  engine::ui::registerUiComponents(registry);
+  engine::Animator::Register(registry);
+  engine::VideoPlayer::Register(registry);
+  engine::registerSkeletonComponents(registry);
+  engine::registerParticleComponents(registry);
+
+  eng_->scene.addHook(engine::FrameStage::Input, [this] {
+    input_.beginFrame();
+    if (!device_->pollEvents(input_)) eng_->Quit();
+  });
+  eng_->scene.addHook(engine::FrameStage::Render, [this] {
+    renderer_->renderFrame(eng_->scene.roots());
+    device_->Present();
+  });
+
+  buildScene();
+}
+
+void Program::buildScene() {
+  engine::Scene& scene = eng_->scene;
+  engine::GameObject* go = scene.CreateObject("gamemanager");
+  go->SetActive(false);  // filled first; enabling it runs start-up
+  gm_ = go->AddComponent<gamemanager>();
+  go->AddComponent<FirebaseManager>();
+  engine::GameObject* bgm = scene.CreateObject("BGM", go);
+  bgm->AddComponent<engine::AudioSource>()->setOutputAudioMixerGroup(engine::MixerGroup::Music);
+  scene.CreateObject("CameraParent");
+  engine::GameObject* cameraObject = scene.CreateObject("Main Camera");
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 5;
+  camera->backgroundColor = engine::Color(0, 0, 0, 1);
+  engine::GameObject* uiroot = scene.CreateObject("uiroot");
+  uiroot->layer = engine::Layers::UI;
+  auto* canvas = uiroot->AddComponent<engine::ui::Canvas>();
+  canvas->referenceResolution = {1080, 1920};
+  canvas->setWorldCamera(camera);
+
+  gm_->Bind(*data_, *stored_);
+  gm_->platform = this;
+  texts_ = std::make_unique<ExtensionMethod>(*eng_, gm_->LocalSettings, data_->i18n);
+
+  MainThreadExecutor executor(eng_->mainThread);
+  handler_ = std::make_unique<PacketHandler>(executor, gm_->packetState);
+  packets_ = std::make_unique<PacketManager>(*handler_);
+  popups_ = std::make_unique<NetworkPopups>(*gm_);
+  popups_->startSignIn = [this] { gm_->LoginGooglePlayGames(); };
+  guests_ = std::make_unique<StoredGuestIds>(*stored_, executor);
+  NetworkConfig config = MakeNetworkConfig(options_, readSettingsFile(options_.settings));
+  network_ = std::make_unique<NetworkManager>(config, *packets_, *handler_, executor, *popups_, *guests_);
+  requests_ = std::make_unique<NetworkRequests>(*network_);
+  gm_->requests = requests_.get();
+  InstallAnswerHooks(handler_->hooks(), *gm_, *requests_);
+  registerModes();
+
+  go->SetActive(true);
+}
+
+void Program::registerModes() {
+  using Mode = gamemanager::GameMode;
+  gamemanager& gm = *gm_;
+  gm.SetModeFactory(Mode::CIMode, [&gm, this] { return std::make_unique<cimode>(gm, popups_.get()); });
+  gm.SetModeFactory(Mode::Opening, [&gm, this] { return std::make_unique<openingmode>(gm, &input_); });
+  gm.SetModeFactory(Mode::LobbyMode, [&gm] { return std::make_unique<lobbymode>(gm); });
+  gm.SetModeFactory(Mode::GameMode, [&gm] { return std::make_unique<StageStandIn>(gm); });
+}
+
+Program::~Program() {
+  // Both post into the engine's queue and read the manager: they stop first.
+  worker_.Stop();
+  network_.reset();
+  if (eng_) {
+    eng_->services.set<engine::AdService>(nullptr);
+    eng_->services.set<engine::AnalyticsService>(nullptr);
+  }
+  BatchTarget::Unbind();
+  SpriteMeshRenderer::Reset();
+  RenderFactory::Reset();
+  if (ui_) ui_->detachRenderer();
+  ui_.reset();
+  audio_.reset();
+  particles_.reset();
+  if (eng_) eng_->services.set<engine::Renderer>(nullptr);
+  // The scene (and the manager in it) goes with the engine, before the tables and settings.
+  eng_.reset();
+}
+
+void Program::step() {
+  const float delta = 1.0f / static_cast<float>(fps_);
+  if (options_.fast)
+    eng_->runFrames(1, delta);
+  else
+    eng_->runRealtime(1, fps_);
+}
+
+int Program::run() {
+  if (options_.fast)
+    eng_->runFrames(options_.frames, 1.0f / static_cast<float>(fps_));
+  else
+    eng_->runRealtime(options_.frames, fps_);
+  engine::log::info("game: ran ", eng_->clock.frameCount(), " frames");
+  if (!options_.screenshot.empty() && !device_->writePng(options_.screenshot)) return 1;
+  return 0;
+}
+
+// ---- start-up steps
+
+void Program::ApplyEngineSettings() {
+  // 60 frames a second is the pacing of run(); the device keeps running in the background
+  // and keeps the screen awake; the pointer is one finger; there is no physics to step.
+  fps_ = 60;
+}
+
+void Program::InitVibration() {
+  applyVibrationSwitch(stored_->readLocalSettings(engine::detectSystemLanguage()), vibration_);
+}
+
+// A player's run logs nothing; --log-level asks for the log.
+void Program::DisableLog() {
+  if (!options_.logLevelGiven) engine::Log::setEnabled(false);
+}
+
+void Program::LoadTables() {
+  data_->load();
+  if (!data_->loadProblems().empty())
+    engine::log::warning("game: ", data_->loadProblems().size(),
+                         " problems in the content; check_content lists them");
+}
+
+Settings Program::ReadLocalSettings() { return stored_->readLocalSettings(engine::detectSystemLanguage()); }
+
+void Program::InitRenderers() {
+  BatchTarget::Bind(*eng_);
+  SpriteMeshRenderer::init();
+  RenderFactory::init();
+}
+
+void Program::ActivateGameServices() { services_.Activate(); }
+
+void Program::LoginGooglePlayGames() {
+  if (!network_) return;
+  // The id is read here, on the main thread; the sign-in blocks on the worker.
+  const std::string uuid = guests_->uuid();
+  worker_.Post([this, uuid] {
+    RunSignIn(services_,
+              {.guest = [this](const std::string& id) { return network_->GuestLoginProcess(id); },
+               .platform = [this](const std::string& code,
+                                  const std::string& id) { return network_->GoogleLoginProcess(code, id); }},
+              uuid);
+  });
+}
+
+void Program::CheckStatus() {
+  if (network_) network_->CheckStatus();
+}
+
+}  // namespace app

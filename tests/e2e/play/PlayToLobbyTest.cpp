@@ -1,0 +1,145 @@
+// The program run headless against a localserver process: the modes it goes through, by
+// the account's new-user step, and its picture at the end.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts a program with its stdout and stderr in `output`; with stdinWrite, its input is a
+// pipe whose writing end is handed back. Returns the process id, 0 when it cannot start.
+pid_t spawn(std::vector<std::string> args, const std::string& output, const std::vector<std::string>& env,
+            int* stdinWrite) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  int in[2] = {-1, -1};
+  if (stdinWrite) {
+    if (pipe(in) != 0) return 0;
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+  }
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envText;
+  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+  envText.insert(envText.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (stdinWrite) {
+    close(in[0]);
+    *stdinWrite = in[1];
+  }
+  return pid;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The value after `key ` on a line of the server's first lines.
+std::string field(const std::string& text, const std::string& key) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line))
+    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+  return "";
+}
+
+class PlayToLobby : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "play-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+  }
+  void TearDown() override {
+    if (serverIn_ >= 0) close(serverIn_);  // the server stops when its input closes
+    if (server_ > 0) waitpid(server_, nullptr, 0);
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  // A localserver on `account` (a JSON object by field name; empty: a fresh account).
+  void startServer(const nlohmann::json& account) {
+    if (!account.is_null()) std::ofstream(folder_ / "account.json") << account.dump();
+    server_ = spawn({LOCALSERVER_PROGRAM, "--account", (folder_ / "account.json").string()},
+                    (folder_ / "server.txt").string(), {}, &serverIn_);
+    ASSERT_GT(server_, 0);
+    for (int i = 0; i < 500 && field(readFile(folder_ / "server.txt"), "server-key").empty(); ++i)
+      usleep(10000);
+    const std::string lines = readFile(folder_ / "server.txt");
+    api_ = field(lines, "api");
+    port_ = field(lines, "game-port");
+    key_ = field(lines, "server-key");
+    ASSERT_FALSE(key_.empty()) << lines;
+  }
+
+  // The modes the program switched to, in order.
+  std::vector<std::string> play(int frames) {
+    const std::string shot = (folder_ / "shot.png").string();
+    pid_t game = spawn(
+        {GAME_PROGRAM, "--headless", "--frames", std::to_string(frames), "--screenshot", shot, "--api", api_,
+         "--game-port", port_, "--server-key", key_, "--resources", "resources", "--log-level", "info"},
+        (folder_ / "game.txt").string(),
+        {"XDG_CONFIG_HOME=" + (folder_ / "config").string(), "SDL_VIDEODRIVER=offscreen",
+         "ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"},
+        nullptr);
+    EXPECT_GT(game, 0);
+    int status = -1;
+    waitpid(game, &status, 0);
+    log_ = readFile(folder_ / "game.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log_;
+    EXPECT_TRUE(fs::exists(shot));
+    std::vector<std::string> modes;
+    std::istringstream lines(log_);
+    std::string line;
+    const std::string marker = "setmode: ";
+    while (std::getline(lines, line))
+      if (auto at = line.find(marker); at != std::string::npos)
+        modes.push_back(line.substr(at + marker.size()));
+    return modes;
+  }
+
+  fs::path folder_;
+  pid_t server_ = 0;
+  int serverIn_ = -1;
+  std::string api_, port_, key_, log_;
+};
+
+TEST_F(PlayToLobby, ANewAccountSeesTheOpeningThenTheLobby) {
+  startServer(nullptr);
+  EXPECT_EQ(play(300), (std::vector<std::string>{"CIMode", "Opening", "LobbyMode"})) << log_;
+  EXPECT_EQ(log_.find("guest"), std::string::npos) << "headless signs in through the game services";
+}
+
+TEST_F(PlayToLobby, AnAccountPastTheTutorialGoesStraightToTheLobby) {
+  startServer({{"isNewUser", -1}, {"nickname", "Veteran"}, {"level", 7}});
+  EXPECT_EQ(play(120), (std::vector<std::string>{"CIMode", "LobbyMode"})) << log_;
+}
+
+}  // namespace
