@@ -5,6 +5,7 @@
 #include "core/gamemanager.h"
 #include "core/uiUtil.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Label.h"
 
@@ -22,7 +23,7 @@ void lobbymode::setValue(const char* row, const std::string& text) {
 }
 
 void lobbymode::update() {
-  ++updates;
+  if (++updates == 1) engine::log::info("lobby: first frame");
   const PlayerInfo* player = gm_.playerinfo.get();
   if (!player || !MainUI) return;
   setValue("nickname", player->Name);
