@@ -110,8 +110,8 @@ void BM_ProcessStartToLobby(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   int serverOut = -1, serverIn = -1;
-  pid_t server = spawnWithPipes({LOCALSERVER_PROGRAM, "--account", (folder / "account.json").string()}, &serverOut,
-                                &serverIn);
+  pid_t server = spawnWithPipes({LOCALSERVER_PROGRAM, "--account", (folder / "account.json").string()},
+                                &serverOut, &serverIn);
   FILE* serverLines = fdopen(serverOut, "r");
   std::string api, port, key, line;
   if (readUntil(serverLines, "api ", &line)) api = after(line, "api ");
@@ -121,8 +121,8 @@ void BM_ProcessStartToLobby(benchmark::State& state) {
   for (auto _ : state) {
     if (key.empty()) break;
     int gameOut = -1, gameIn = -1;
-    pid_t game = spawnWithPipes({GAME_PROGRAM, "--headless", "--api", api, "--game-port", port, "--server-key", key,
-                                 "--log-level", "info"},
+    pid_t game = spawnWithPipes({GAME_PROGRAM, "--headless", "--api", api, "--game-port", port,
+                                 "--server-key", key, "--log-level", "info"},
                                 &gameOut, &gameIn);
     FILE* gameLines = fdopen(gameOut, "r");
     const bool reached = readUntil(gameLines, "lobby: first frame");

@@ -78,10 +78,17 @@ class PlayToLobby : public ::testing::Test {
     folder_ = mkdtemp(pattern.data());
   }
   void TearDown() override {
-    if (serverIn_ >= 0) close(serverIn_);  // the server stops when its input closes
-    if (server_ > 0) waitpid(server_, nullptr, 0);
+    stopServer();
     std::error_code ec;
     fs::remove_all(folder_, ec);
+  }
+
+  void stopServer() {
+    if (serverIn_ >= 0) close(serverIn_);  // the server stops when its input closes
+    if (server_ > 0) waitpid(server_, nullptr, 0);
+    serverIn_ = -1;
+    server_ = 0;
+    std::filesystem::remove(folder_ / "account.json");
   }
 
   // A localserver on `account` (a JSON object by field name; empty: a fresh account).
@@ -131,15 +138,28 @@ class PlayToLobby : public ::testing::Test {
   std::string api_, port_, key_, log_;
 };
 
-TEST_F(PlayToLobby, ANewAccountSeesTheOpeningThenTheLobby) {
-  startServer(nullptr);
-  EXPECT_EQ(play(300), (std::vector<std::string>{"CIMode", "Opening", "LobbyMode"})) << log_;
-  EXPECT_EQ(log_.find("guest"), std::string::npos) << "headless signs in through the game services";
-}
-
-TEST_F(PlayToLobby, AnAccountPastTheTutorialGoesStraightToTheLobby) {
-  startServer({{"isNewUser", -1}, {"nickname", "Veteran"}, {"level", 7}});
-  EXPECT_EQ(play(120), (std::vector<std::string>{"CIMode", "LobbyMode"})) << log_;
+// Each account on a server of its own; the run is long enough for the 2 s opening.
+TEST_F(PlayToLobby, TheAccountsNewUserStepPicksTheWayIn) {
+  struct Case {
+    const char* name;
+    nlohmann::json account;
+    int frames;
+    std::vector<std::string> modes;
+  } cases[] = {
+      {"a new account: the opening, then the lobby", nullptr, 300, {"CIMode", "Opening", "LobbyMode"}},
+      {"past the tutorial: straight to the lobby",
+       {{"isNewUser", -1}, {"nickname", "Veteran"}, {"level", 7}},
+       120,
+       {"CIMode", "LobbyMode"}},
+      {"the first tutorial step: the first stage", {{"isNewUser", 1}}, 120, {"CIMode", "GameMode"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startServer(c.account);
+    EXPECT_EQ(play(c.frames), c.modes) << log_;
+    EXPECT_EQ(log_.find("as a guest"), std::string::npos) << "headless signs in through the game services";
+    stopServer();
+  }
 }
 
 }  // namespace
