@@ -37,6 +37,7 @@
 #include "render/BatchTarget.h"
 #include "render/RenderFactory.h"
 #include "render/SpriteMeshRenderer.h"
+#include "skills/EffectPool.h"
 #include "skills/SkillScriptCompiler.h"
 
 namespace app {
@@ -122,6 +123,7 @@ void Program::buildScene() {
   go->SetActive(false);  // filled first; enabling it runs start-up
   gm_ = go->AddComponent<gamemanager>();
   go->AddComponent<FirebaseManager>();
+  gm_->effectPool = go->AddComponent<EffectPool>();
   engine::GameObject* bgm = scene.CreateObject("BGM", go);
   bgm->AddComponent<engine::AudioSource>()->setOutputAudioMixerGroup(engine::MixerGroup::Music);
   scene.CreateObject("CameraParent");

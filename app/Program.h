@@ -6,11 +6,11 @@
 //   if (!program.ok()) return 1;            // no device (logged)
 //   return program.run();                    // the frames, then the screenshot
 //
-// The first scene: "gamemanager" (the application object, analytics, the child "BGM"),
-// "CameraParent", "uiroot" (the root canvas, 1080 x 1920) and "Main Camera". Start-up runs
-// when the application object is enabled at the end of construction. Going down, the
-// sign-in thread is joined and the socket pool stopped before the engine goes (both post
-// into its queue), and the scene goes before the tables and settings it reads.
+// The first scene: "gamemanager" (the application object, analytics, the effect pool, the
+// child "BGM"), "CameraParent", "uiroot" (the root canvas, 1080 x 1920) and "Main Camera".
+// Start-up runs when the application object is enabled at the end of construction. Going
+// down, the sign-in thread is joined and the socket pool stopped before the engine goes
+// (both post into its queue), and the scene goes before the tables and settings it reads.
 
 #include <functional>
 #include <memory>
