@@ -9,6 +9,7 @@
 #include "core/ExtensionMethod.h"
 #include "core/FirebaseManager.h"
 #include "core/NetworkPopups.h"
+#include "core/NetworkRequests.h"
 #include "core/Settings.h"
 #include "core/cimode.h"
 #include "core/gamemanager.h"

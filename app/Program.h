@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "app/GameServices.h"
-#include "app/NetworkRequests.h"
+#include "app/StoredGuestIds.h"
 #include "app/Options.h"
 #include "app/SignIn.h"
 #include "core/IStartupPlatform.h"
@@ -30,6 +30,7 @@
 class datamanager;
 class ExtensionMethod;
 class NetworkManager;
+class NetworkRequests;
 class NetworkPopups;
 class PacketHandler;
 class PacketManager;
