@@ -76,6 +76,7 @@ ingamemanager::ingamemanager(StageWorld world, StageParts parts, StageStart star
       hudLink_(std::make_unique<HudLink>(*this)),
       actorStage_(std::make_unique<SessionActorStage>(*this)) {
   classes = *parts_.actorClasses;
+  monsterDeathTimes.fill(-1.0f);
 }
 
 ingamemanager::~ingamemanager() {
@@ -242,6 +243,47 @@ void ingamemanager::release() {
   if (inputcontrol) inputcontrol->release();
   if (world) world->release();
   mainLight = {};
+}
+
+void ingamemanager::SetTestLevel() {
+  SpawnItemsWithdDelay(1.0f);
+  SpawnMostersWithDelay(2.5f);
+}
+
+void ingamemanager::SpawnItemsWithdDelay(float) {
+  engine::log::warning("stage: the gallery's pickups need the pickup classes; none placed");
+}
+
+void ingamemanager::SpawnMostersWithDelay(float delay) {
+  if (!unitmanager) return;
+  const float now = static_cast<float>(world_.engine.clock.time());
+  for (size_t k = 0; k < monsterID.size(); ++k) {
+    const Actor* m = monsters[k].get();
+    if (m && m->isAction("dead")) {
+      if (monsterDeathTimes[k] < 0.0f) {
+        monsterDeathTimes[k] = now;  // the first look only notes the time
+        continue;
+      }
+      if (now - monsterDeathTimes[k] < delay) continue;
+    } else if (m) {
+      continue;
+    }
+    const SOTable::CharacterInfo* row = world_.data.characters.GetCharacterInfo(monsterID[k]);
+    if (!row) {
+      engine::log::warning("stage: the gallery has no character row ", monsterID[k]);
+      continue;
+    }
+    std::unique_ptr<Actor> monster = classes.create(row->Pattern);
+    if (!monster) continue;
+    monster->attach(actorStage());
+    const int column = static_cast<int>(k % 3), line = static_cast<int>(k / 3);
+    monster->position = engine::Vector3(column * 5.0f - 5.0f, 0.0f, line * -10.0f - 10.0f);
+    if (!monster->init(monster->position, monsterID[k], "idle", Direction::L)) continue;
+    monster->team = Team::TEAM_B;
+    monster->playerType = PlayerType::CPU;
+    monsters[k] = unitmanager->insertActor(std::move(monster)).handle();
+    monsterDeathTimes[k] = -1.0f;
+  }
 }
 
 std::array<std::string, 3> ingamemanager::SetMixer(engine::AudioMixer* mixer, float master, float bgm,

@@ -75,6 +75,18 @@ class ingamemanager {
   static ingamemanager* Instance() { return current_; }
   static void setInstance(ingamemanager* session) { current_ = session; }
 
+  // The developer gallery, which the stage flow never starts: the sixteen monsters of
+  // `monsterID` in rows of three, each made again `delay` seconds after it died (the first
+  // look at a dead one only notes the time). The pickup slots need the pickup classes and are
+  // logged as skipped.
+  static constexpr std::array<int32_t, 16> monsterID = {2000, 2001, 2002, 2003, 2004, 2005, 2006, 2007,
+                                                        2008, 2009, 2010, 2505, 2506, 3000, 3001, 3002};
+  void SetTestLevel();
+  void SpawnMostersWithDelay(float delay);
+  void SpawnItemsWithdDelay(float delay);
+  std::array<UnitHandle<Actor>, 16> monsters;
+  std::array<float, 16> monsterDeathTimes;
+
   // The volume window's sliders into the mixer; nothing calls it in the stage flow.
   // Returns the three label texts it writes ("M ", "BG ", "FX " and the value as "0.0 dB").
   std::array<std::string, 3> SetMixer(engine::AudioMixer* mixer, float master, float bgm, float fx);

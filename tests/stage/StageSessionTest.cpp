@@ -298,3 +298,57 @@ TEST_F(SessionTest, SetMixerWritesTheMixerAndTheLabels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, TheGalleryPlacesItsMonstersAndBringsADeadOneBackAfterTheDelay) {
+  SOTable::CharacterInfo hero, pet, slime, bat;
+  hero.id = 1000;
+  pet.id = 1100;
+  slime.id = 2000;
+  slime.Pattern = "BaseMonster";
+  slime.Hp = 10;
+  bat.id = 2004;
+  bat.Pattern = "BaseMonster";
+  bat.Hp = 10;
+  data_.characters.setItems({hero, pet, slime, bat});
+  auto s = made();
+  engine::LogCapture log;
+  s->SetTestLevel();
+  EXPECT_TRUE(log.contains("the gallery has no character row 2001"));
+  EXPECT_TRUE(log.contains("pickups need the pickup classes"));
+  const auto& actors = s->unitmanager->actors();
+  ASSERT_EQ(actors.size(), 2u) << "only the two ids with rows";
+  struct Placed {
+    size_t slot;
+    float x, z;
+  } placed[] = {{0, -5.0f, -10.0f}, {4, 0.0f, -20.0f}};  // column slot mod 3, row slot div 3
+  for (const Placed& p : placed) {
+    SCOPED_TRACE(p.slot);
+    Actor* m = s->monsters[p.slot].get();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->_id, ingamemanager::monsterID[p.slot]);
+    EXPECT_FLOAT_EQ(m->position.x, p.x);
+    EXPECT_FLOAT_EQ(m->position.z, p.z);
+    EXPECT_EQ(m->team, Team::TEAM_B);
+    EXPECT_EQ(m->playerType, PlayerType::CPU);
+  }
+  Actor* first = s->monsters[0].get();
+  s->SpawnMostersWithDelay(2.5f);
+  EXPECT_EQ(actors.size(), 2u) << "the living ones stay";
+
+  first->setAction("dead");
+  eng_.clock.tick(0.25f);
+  s->SpawnMostersWithDelay(2.5f);  // notes the time
+  EXPECT_EQ(s->monsters[0].get(), first);
+  for (int k = 0; k < 9; ++k) eng_.clock.tick(0.25f);  // 2.25 s since
+  s->SpawnMostersWithDelay(2.5f);
+  EXPECT_EQ(s->monsters[0].get(), first) << "not yet";
+  eng_.clock.tick(0.25f);
+  s->SpawnMostersWithDelay(2.5f);
+  ASSERT_NE(s->monsters[0].get(), nullptr);
+  EXPECT_NE(s->monsters[0].get(), first) << "made again after the delay";
+  EXPECT_EQ(actors.size(), 3u);
+}
+
+}  // namespace
