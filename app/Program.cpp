@@ -147,7 +147,7 @@ void Program::buildScene() {
   handler_ = std::make_unique<PacketHandler>(executor, gm_->packetState);
   packets_ = std::make_unique<PacketManager>(*handler_);
   popups_ = std::make_unique<NetworkPopups>(*gm_);
-  popups_->startSignIn = [this] { gm_->LoginGooglePlayGames(); };
+  popups_->startSignIn = [this] { gm_->LoginProcess(); };
   guests_ = std::make_unique<StoredGuestIds>(*stored_, executor);
   NetworkConfig config = MakeNetworkConfig(options_, readSettingsFile(options_.settings));
   network_ = std::make_unique<NetworkManager>(config, *packets_, *handler_, executor, *popups_, *guests_);

@@ -149,7 +149,7 @@ TEST_F(PlayToLobby, TheAccountsNewUserStepPicksTheWayIn) {
       {"a new account: the opening, then the lobby", nullptr, 300, {"CIMode", "Opening", "LobbyMode"}},
       {"past the tutorial: straight to the lobby",
        {{"isNewUser", -1}, {"nickname", "Veteran"}, {"level", 7}},
-       120,
+       300,
        {"CIMode", "LobbyMode"}},
       {"the first tutorial step: the first stage", {{"isNewUser", 1}}, 120, {"CIMode", "GameMode"}},
   };
@@ -158,6 +158,8 @@ TEST_F(PlayToLobby, TheAccountsNewUserStepPicksTheWayIn) {
     startServer(c.account);
     EXPECT_EQ(play(c.frames), c.modes) << log_;
     EXPECT_EQ(log_.find("as a guest"), std::string::npos) << "headless signs in through the game services";
+    // The lobby's DNA request is answered well within the watchdog's 3 s.
+    EXPECT_EQ(log_.find("LastPacketTime"), std::string::npos);
     stopServer();
   }
 }
