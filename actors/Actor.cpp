@@ -89,7 +89,8 @@ void Actor::EquipmentSkill(int32_t skillID, int32_t level) {
     return;
   }
   if (row->ignoreSkill.empty()) {
-    const std::string text = "skill " + std::to_string(skillID) + ": IgnoreSkill is empty; read as no exclusions";
+    const std::string text =
+        "skill " + std::to_string(skillID) + ": IgnoreSkill is empty; read as no exclusions";
     if (stage_) {
       stage_->warnOnce(text);
     } else {
@@ -334,7 +335,8 @@ void Actor::Ondead(bool hasEffect) {
   }
   if (!isAction(baseActions[2])) setAction(baseActions[2]);
   if (stage_) {
-    if (auto v = stage_->optionValue(ItemOption::KillCooldown); v && everyKills(ItemOption::KillCooldown, (*v)[0])) {
+    if (auto v = stage_->optionValue(ItemOption::KillCooldown);
+        v && everyKills(ItemOption::KillCooldown, (*v)[0])) {
       if (PlayerOptionClocks* clocks = stage_->playerClocks()) {
         clocks->coolTimeOptionValue += (*v)[1];
         if (clocks->coolTimeOptionValue > (*v)[2]) clocks->coolTimeOptionValue = (*v)[2];
@@ -345,8 +347,8 @@ void Actor::Ondead(bool hasEffect) {
 
 bool Actor::everyKills(int32_t option, float every) {
   if (!(every >= 1.0f && every < 2147483648.0f)) {
-    stage_->warnOnce("item option " + std::to_string(option) + ": a kill interval of " + std::to_string(every) +
-                     " is not a whole number of kills; the option never fires");
+    stage_->warnOnce("item option " + std::to_string(option) + ": a kill interval of " +
+                     std::to_string(every) + " is not a whole number of kills; the option never fires");
     return false;
   }
   return stage_->killCount() % static_cast<int32_t>(every) == 0;
@@ -362,7 +364,8 @@ void Actor::applyKillOptions() {
       hero->insertBuff(BuffType::AttackUp, -1.0f, (*v)[0], (*v)[1]);
       clocks->optionsTerm[1] = (*v)[2];
     }
-    if (auto v = stage_->optionValue(ItemOption::DeathRadiation); v && clocks && clocks->optionGenerationTerm <= 0.0f) {
+    if (auto v = stage_->optionValue(ItemOption::DeathRadiation);
+        v && clocks && clocks->optionGenerationTerm <= 0.0f) {
       stage_->createField({"RadiationFields", position, (*v)[0], (*v)[1], 1.0f, 1, 0.0f});
       clocks->optionGenerationTerm = 20.0f;
     }

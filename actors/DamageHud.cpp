@@ -42,26 +42,27 @@ DamageHudPool::DamageHudPool(engine::Resources& resources, engine::Scene& scene,
     return;
   }
   if (!hud) engine::log::warning("damage numbers: the UI root has no \"hud\" node; no numbers are shown");
-  hudPool = std::make_unique<engine::ObjectPool<Handle<GameObject>>>(engine::ObjectPool<Handle<GameObject>>::Desc{
-      .create = [this] { return make(); },
-      .onTake =
-          [](Handle<GameObject>& h) {
-            if (GameObject* g = h.get()) {
-              g->SetActive(true);
-              if (auto* d = g->GetComponent<damagehud>()) d->time = 0.0f;
-            }
-          },
-      .onReturn =
-          [](Handle<GameObject>& h) {
-            if (GameObject* g = h.get()) g->SetActive(false);
-          },
-      .onDestroy =
-          [this](Handle<GameObject>& h) {
-            if (GameObject* g = h.get()) scene_.Destroy(g);
-          },
-      .alive = [](const Handle<GameObject>& h) { return !h.gone(); },
-      .initialCapacity = hud ? kCapacity : 0,
-      .maxIdle = kMaxIdle});
+  hudPool =
+      std::make_unique<engine::ObjectPool<Handle<GameObject>>>(engine::ObjectPool<Handle<GameObject>>::Desc{
+          .create = [this] { return make(); },
+          .onTake =
+              [](Handle<GameObject>& h) {
+                if (GameObject* g = h.get()) {
+                  g->SetActive(true);
+                  if (auto* d = g->GetComponent<damagehud>()) d->time = 0.0f;
+                }
+              },
+          .onReturn =
+              [](Handle<GameObject>& h) {
+                if (GameObject* g = h.get()) g->SetActive(false);
+              },
+          .onDestroy =
+              [this](Handle<GameObject>& h) {
+                if (GameObject* g = h.get()) scene_.Destroy(g);
+              },
+          .alive = [](const Handle<GameObject>& h) { return !h.gone(); },
+          .initialCapacity = hud ? kCapacity : 0,
+          .maxIdle = kMaxIdle});
 }
 
 DamageHudPool::~DamageHudPool() { life_.end(); }
@@ -69,7 +70,8 @@ DamageHudPool::~DamageHudPool() { life_.end(); }
 Handle<GameObject> DamageHudPool::make() {
   GameObject* hud = hud_.get();
   if (!hud || !layout_) return {};
-  GameObject* number = engine::ui::instantiateLayout(*layout_, scene_, hud, engine::ui::LayoutPlacement::KeepAnchors);
+  GameObject* number =
+      engine::ui::instantiateLayout(*layout_, scene_, hud, engine::ui::LayoutPlacement::KeepAnchors);
   if (!number) return {};
   auto* d = number->AddComponent<damagehud>();
   d->pool_ = this;
@@ -78,11 +80,13 @@ Handle<GameObject> DamageHudPool::make() {
   return Handle<GameObject>(number);
 }
 
-void DamageHudPool::show(engine::Vector3 at, EDamageFxType kind, std::string_view text, engine::Color labelColor) {
+void DamageHudPool::show(engine::Vector3 at, EDamageFxType kind, std::string_view text,
+                         engine::Color labelColor) {
   if (!hudPool) return;
   GameObject* hud = hud_.get();
   if (!hud) {
-    if (!hudMissingLogged_) engine::log::warning("damage numbers: the \"hud\" node is gone; no numbers are shown");
+    if (!hudMissingLogged_)
+      engine::log::warning("damage numbers: the \"hud\" node is gone; no numbers are shown");
     hudMissingLogged_ = true;
     return;
   }

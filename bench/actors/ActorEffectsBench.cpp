@@ -42,7 +42,9 @@ struct BenchStage : IActorStage {
     row.Scale = 1.0f;
     row.basecolor = {1, 1, 1};
   }
-  const SOTable::CharacterInfo* characterRow(int32_t id) const override { return id == row.id ? &row : nullptr; }
+  const SOTable::CharacterInfo* characterRow(int32_t id) const override {
+    return id == row.id ? &row : nullptr;
+  }
   const engine::AnimationCurve* knockbackCurve() const override { return nullptr; }
   WorldLimits limits() const override { return {}; }
   float enemySpeedUpRate() const override { return 0.0f; }
@@ -50,7 +52,8 @@ struct BenchStage : IActorStage {
   float moveSpeed() const override { return 0.0f; }
   std::optional<OptionValues> optionValue(int32_t) const override { return std::nullopt; }
   float passiveValue(int32_t) const override { return 0.0f; }
-  std::unique_ptr<ActorRenderer> makeRenderer(const SOTable::CharacterInfo&, std::string_view, Direction) override {
+  std::unique_ptr<ActorRenderer> makeRenderer(const SOTable::CharacterInfo&, std::string_view,
+                                              Direction) override {
     return std::make_unique<ActorRenderer>();
   }
   float random01() override {
@@ -92,7 +95,8 @@ void BM_StatusAndOverlays(benchmark::State& state) {
     for (size_t i = 0; i < actors.size(); ++i) {
       Actor& a = *actors[i];
       if (a.abnormals.empty()) a.abnormals.emplace_back(AbnormalType::BLEEDING, 0.5f, 3.0f, 1.0f);
-      if (a.overlaycolors.size() < 2) a.overlaycolors.emplace_back(Color{0, 0, 0, 0}, Color{0.2f, 0.1f, 0, 0}, 5.0f);
+      if (a.overlaycolors.size() < 2)
+        a.overlaycolors.emplace_back(Color{0, 0, 0, 0}, Color{0.2f, 0.1f, 0, 0}, 5.0f);
       if ((frame + static_cast<int>(i)) % 9 == 0) a.OnDamage(2.0f, std::nullopt, Color{1, 0, 0, 1}, 0, true);
       a.process(kDelta);
     }
@@ -121,8 +125,8 @@ void BM_DamageNumbers(benchmark::State& state) {
   auto step = [&] {
     const long long a = AllocationCount();
     for (int i = 0; i < 20; ++i, ++shown) {
-      pool.show(Vector3(static_cast<float>(shown % 17), 0.5f, 0), kinds[static_cast<size_t>(shown) % kinds.size()],
-                "1234", Color{1, 1, 1, 1});
+      pool.show(Vector3(static_cast<float>(shown % 17), 0.5f, 0),
+                kinds[static_cast<size_t>(shown) % kinds.size()], "1234", Color{1, 1, 1, 1});
     }
     inShow += AllocationCount() - a;
     eng.runFrame(kDelta);

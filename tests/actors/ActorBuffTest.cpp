@@ -39,8 +39,8 @@ TEST(BuffTypeIndex, HighestPriorityKindPicksTheValue) {
     int32_t type;
     int want;
   };
-  const Case cases[] = {{1, 0}, {2, 1}, {3, 1}, {4, 2}, {8, 3}, {15, 3}, {16, 4}, {32, 5}, {63, 5},
-                        {0x10000, 0}, {0x10001, 0}, {0x10008, 3}, {0x1000B, 3}, {0, 0}};
+  const Case cases[] = {{1, 0},  {2, 1},  {3, 1},       {4, 2},       {8, 3},       {15, 3},      {16, 4},
+                        {32, 5}, {63, 5}, {0x10000, 0}, {0x10001, 0}, {0x10008, 3}, {0x1000B, 3}, {0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     EXPECT_EQ(Buff::getTypeIndex(c.type), c.want);
@@ -127,8 +127,11 @@ TEST_F(ActorBuffs, HealTicksAreCappedAtTheMaximum) {
     float hp, share, want;
   };
   // A dead actor (hp 0) is not healed back: it would stand with hit points in its "dead" clip.
-  const Case cases[] = {{100.0f, 0.05f, 110.0f}, {195.0f, 0.05f, 200.0f}, {200.0f, 0.5f, 200.0f},
-                        {10.0f, 2.0f, 200.0f},   {0.0f, 0.05f, 0.0f}};
+  const Case cases[] = {{100.0f, 0.05f, 110.0f},
+                        {195.0f, 0.05f, 200.0f},
+                        {200.0f, 0.5f, 200.0f},
+                        {10.0f, 2.0f, 200.0f},
+                        {0.0f, 0.05f, 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hp);
     actor.buffList.clear();
@@ -213,7 +216,9 @@ struct ActorOverlay : ActorBuffs {
     ActorBuffs::SetUp();
     stage.tween = engine::AnimationCurve::Linear(0, 0, 1, 1);
   }
-  std::array<float, 4> overlay() const { return {actor.colors[4], actor.colors[5], actor.colors[6], actor.colors[7]}; }
+  std::array<float, 4> overlay() const {
+    return {actor.colors[4], actor.colors[5], actor.colors[6], actor.colors[7]};
+  }
 };
 
 // A hit flash of 0.5 s shows its colour at the age before each frame, and nothing from the

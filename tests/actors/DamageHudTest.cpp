@@ -148,7 +148,8 @@ TEST_F(DamageNumbers, StackedCriticalsShowTheSecondCriticalChild) {
   EXPECT_TRUE(n->Find("02")->activeSelf());
   EXPECT_FALSE(n->Find("03")->activeSelf());
   EXPECT_EQ(labelText(n, "02"), "60");
-  EXPECT_EQ(n->Find("02/Label")->GetComponent<engine::ui::Label>()->color(), (Color{1, 0, 0, 1}));  // 60 >= 7 x 8
+  EXPECT_EQ(n->Find("02/Label")->GetComponent<engine::ui::Label>()->color(),
+            (Color{1, 0, 0, 1}));  // 60 >= 7 x 8
   EXPECT_EQ(n->transform()->position(), Vector3(2, 0.5f, 1));
 }
 

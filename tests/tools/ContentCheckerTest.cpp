@@ -357,11 +357,12 @@ TEST_F(BrokenPackTest, ContentThatRowsAndScriptsNameMustExistAndRead) {
        [](const ContentFolder& f) { f.write("weapon/weapons.png", "\x89PNG but nothing after"); },
        "weapon/weapons.png", "", "is not a PNG the game can read"},
       {"an actor's death effect",
-       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "fx/mon_dead.json"); }, "actor effects",
-       "mon_dead", "effect template fx/mon_dead, which is missing"},
+       [](const ContentFolder& f) { std::filesystem::remove(f.root() / "fx/mon_dead.json"); },
+       "actor effects", "mon_dead", "effect template fx/mon_dead, which is missing"},
       {"a shared hit effect",
        [](const ContentFolder& f) { std::filesystem::remove(f.root() / "fx/Boss04/boss04_Phase1_hit.json"); },
-       "shared hit effects", "Boss04/boss04_Phase1_hit", "effect template fx/Boss04/boss04_Phase1_hit, which is missing"},
+       "shared hit effects", "Boss04/boss04_Phase1_hit",
+       "effect template fx/Boss04/boss04_Phase1_hit, which is missing"},
       {"the damage-number layout",
        [](const ContentFolder& f) { std::filesystem::remove(f.root() / "ui/prefab/Ingame_Effect.json"); },
        "ui/prefab/Ingame_Effect", "", "is missing or does not read"},
@@ -375,7 +376,8 @@ TEST_F(BrokenPackTest, ContentThatRowsAndScriptsNameMustExistAndRead) {
        "ui/prefab/Ingame_Effect", "01/Label", "needs a Label at 01/Label"},
       {"a damage number's death mark",
        [](const ContentFolder& f) {
-         f.write("ui/prefab/Ingame_Effect.json", R"({"name": "Ingame_Effect", "children": [{"name": "00"}]})");
+         f.write("ui/prefab/Ingame_Effect.json",
+                 R"({"name": "Ingame_Effect", "children": [{"name": "00"}]})");
        },
        "ui/prefab/Ingame_Effect", "03", "needs a child 03"},
       {"the joystick's layout",

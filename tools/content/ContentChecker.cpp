@@ -190,14 +190,16 @@ void ContentChecker::checkActorAssets() {
   auto doc = resources_.load<engine::Template>(layout);
   if (!doc) return problem(layout, "", "the damage-number layout is missing or does not read");
   for (const char* node : {"00", "01", "02", "03"}) {
-    if (!layoutNode(doc->document(), node)) problem(layout, node, "the damage-number layout needs a child " + std::string(node));
+    if (!layoutNode(doc->document(), node))
+      problem(layout, node, "the damage-number layout needs a child " + std::string(node));
   }
   for (const char* node : {"00/Label", "01/Label", "02/Label"}) {
     const engine::Json* n = layoutNode(doc->document(), node);
     bool label = false;
     if (n) {
       if (auto it = n->find("components"); it != n->end() && it->is_array())
-        for (const engine::Json& c : *it) label = label || (c.is_object() && c.value("type", std::string()) == "Label");
+        for (const engine::Json& c : *it)
+          label = label || (c.is_object() && c.value("type", std::string()) == "Label");
     }
     if (!label) problem(layout, node, "the damage-number layout needs a Label at " + std::string(node));
   }

@@ -21,8 +21,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiLayouts.h"
 #include "engine/ui/UiSystem.h"
-#include "tests/actors/FakeActorStage.h"
 #include "stage/CameraParent.h"
+#include "tests/actors/FakeActorStage.h"
 #include "tests/support/ScreenCheck.h"
 
 namespace {
@@ -33,8 +33,8 @@ constexpr int kWidth = 480;
 constexpr int kHeight = 360;
 
 GraphicsDevice& Device() {
-  static std::unique_ptr<GraphicsDevice> device =
-      GraphicsDevice::create({.width = kWidth, .height = kHeight, .title = "damage numbers", .headless = true});
+  static std::unique_ptr<GraphicsDevice> device = GraphicsDevice::create(
+      {.width = kWidth, .height = kHeight, .title = "damage numbers", .headless = true});
   if (!device) std::abort();  // nothing else can run; the log says why
   return *device;
 }
@@ -102,7 +102,8 @@ TEST(DamageNumberPictures, NumbersStandOverTheActorsTheyHit) {
       actortest::CountingActor* actor;
       Vector3 at;
       Color body;
-    } bodies[] = {{&left, {-1.3f, 0, 0}, Color(0.3f, 0.45f, 0.8f)}, {&right, {1.3f, 0, 0}, Color(0.8f, 0.35f, 0.3f)}};
+    } bodies[] = {{&left, {-1.3f, 0, 0}, Color(0.3f, 0.45f, 0.8f)},
+                  {&right, {1.3f, 0, 0}, Color(0.8f, 0.35f, 0.3f)}};
     for (const auto& b : bodies) {
       b.actor->attach(stage);
       ASSERT_TRUE(b.actor->init(b.at, 2001, "idle", Direction::L));
@@ -122,11 +123,13 @@ TEST(DamageNumberPictures, NumbersStandOverTheActorsTheyHit) {
 
     eng.runFrames(3, 0.1f);  // each number's hud places it toward the viewer
     rig->RefreshWorldCorners();
-    for (const auto& b : bodies) EXPECT_TRUE(rig->worldCorners[3].x < b.at.x && b.at.x < rig->worldCorners[2].x);
+    for (const auto& b : bodies)
+      EXPECT_TRUE(rig->worldCorners[3].x < b.at.x && b.at.x < rig->worldCorners[2].x);
     uis.Rebuild();
     renderer.renderFrame(eng.scene.roots());
     Device().Present();
-    EXPECT_TRUE(test_support::ScreenMatches(Device().backend(), "tests/actors/render/references", "damage_numbers"));
+    EXPECT_TRUE(
+        test_support::ScreenMatches(Device().backend(), "tests/actors/render/references", "damage_numbers"));
   }
   uis.detachRenderer();
 }
