@@ -59,7 +59,8 @@ void from_json(const nlohmann::json& in, OwnedEquip& equip) {
   X(userid)                                                                                                 \
   X(nickname)                                                                                               \
   X(freeEditnickname)                                                                                       \
-  X(isNewUser) X(level) X(exp) X(energyMax) X(energy) X(energyCountedAt) X(purchaseDay) X(energyAdsUsed)    \
+  X(isNewUser)                                                                                              \
+  X(level) X(exp) X(energyMax) X(energy) X(energyCountedAt) X(purchaseDay) X(energyAdsUsed)                 \
       X(energyBuysUsed) X(gold) X(gem) X(commonkey) X(premiumkey) X(platinumkey) X(gene) X(revivalcoin)     \
           X(unlockStage) X(unlockShowStage) X(recordstage) X(recordtime) X(stageMaxTimes)                   \
               X(stageRewardInfos) X(equips) X(worn) X(scrolls) X(materials) X(chestsOpened) X(patrolSince)  \
@@ -108,7 +109,8 @@ bool AccountFile::Save() {
   std::string temporary = path_ + ".tmp";
   {
     std::ofstream out(temporary, std::ios::trunc);
-    out << nlohmann::json(account).dump(2) << '\n';
+    // Text that is not UTF-8 is written with replacement characters rather than lost whole.
+    out << nlohmann::json(account).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out.flush();
     if (!out) {
       std::cerr << "localserver: the account could not be written; the file keeps its last state\n";

@@ -47,7 +47,8 @@ bool FrameLog::Open(const std::string& path) {
 void FrameLog::Write(const nlohmann::json& line) {
   std::lock_guard hold(lock_);
   if (!out_.is_open()) return;
-  out_ << line.dump() << '\n';
+  // A client's text that is not UTF-8 is logged with replacement characters, not thrown on.
+  out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   out_.flush();
 }
 

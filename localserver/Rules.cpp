@@ -17,6 +17,31 @@ namespace {
 
 int32_t nonNegative(int32_t value) { return std::max(value, 0); }
 
+// Characters of well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF); 0
+// for anything else, which the account file could not hold as text.
+size_t utf8Characters(const std::string& text) {
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++characters) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    size_t length = byte < 0x80                   ? 1
+                    : byte >= 0xC2 && byte < 0xE0 ? 2
+                    : byte >= 0xE0 && byte < 0xF0 ? 3
+                    : byte >= 0xF0 && byte < 0xF5 ? 4
+                                                  : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    uint32_t code = length == 1 ? byte : byte & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return 0;
+      code = (code << 6) | (next & 0x3F);
+    }
+    bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (overlong || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF) return 0;
+    i += length;
+  }
+  return characters;
+}
+
 // Scrolls a level-up from `level` takes.
 int32_t scrollCost(int32_t level) { return std::max(level, 1) / 5 + 1; }
 
@@ -696,12 +721,11 @@ std::optional<S_ResetEquip> Rules::ResetEquip(const C_ResetEquip& request) {
   return answer;
 }
 
-// Nickname: 1 to MaxNicknameLength characters and different from the current one; the
+// Nickname: 1 to MaxNicknameLength characters of well-formed UTF-8, different from the current one; the
 // first change is free, later ones cost NicknameGemPrice. Otherwise `isEdit` is false and
 // nothing changes.
 S_EditNickname Rules::EditNickname(const C_EditNickname& request) {
-  size_t characters = 0;
-  for (unsigned char byte : request.nickname) characters += (byte & 0xC0) != 0x80 ? 1 : 0;
+  size_t characters = utf8Characters(request.nickname);
   bool valid = characters >= 1 && characters <= N::MaxNicknameLength && request.nickname != account_.nickname;
   bool free = !account_.freeEditnickname;
   S_EditNickname answer;

@@ -470,4 +470,40 @@ TEST_F(EndToEnd, MergeMailClaimAndPurchaseAreSavedToTheAccount) {
   std::filesystem::remove(accountPath);
 }
 
+// A nickname that is not UTF-8 is refused with the name unchanged; the log and the account
+// file take it without losing the connection or the account.
+TEST_F(EndToEnd, NicknameThatIsNotUtf8IsRefusedAndTheSessionGoesOn) {
+  std::string accountPath = logPath + ".account.json";
+  std::atomic<int> edits{0};
+  S_EditNickname edit;
+  handler.hooks().OnSocketThread<S_EditNickname>(
+      [&](DummyClient::ServerSession*, const std::shared_ptr<S_EditNickname>& m) {
+        edit = *m;
+        ++edits;
+      });
+  {
+    LocalServer server(logPath, {"--account", accountPath});
+    NetworkManager network(configFor(server), manager, handler, MainThreadExecutor(queue), ui, guests);
+    ASSERT_TRUE(network.GuestLoginProcess(guests.uuid()));
+    ASSERT_TRUE(runUntil([&] { return initialData.load(); }));
+    C_EditNickname bad;
+    bad.nickname = "Run\xC3";
+    EXPECT_TRUE(network.Send(bad));
+    ASSERT_TRUE(runUntil([&] { return edits == 1; }));
+    EXPECT_FALSE(edit.isEdit);
+    EXPECT_EQ(edit.nickname, "Player");
+    C_EditNickname good;
+    good.nickname = "Runner";
+    EXPECT_TRUE(network.Send(good));
+    ASSERT_TRUE(runUntil([&] { return edits == 2; }));
+    EXPECT_TRUE(edit.isEdit);
+    EXPECT_EQ(network.CurrentSession()->State(), ServerCore::Session::EState::Establish);
+  }
+  std::ifstream in(accountPath);
+  auto saved = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_EQ(saved["nickname"], "Runner");
+  std::filesystem::remove(accountPath);
+}
+
 }  // namespace

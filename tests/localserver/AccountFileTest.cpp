@@ -130,6 +130,18 @@ TEST_F(AccountFileTest, LobbyProgressLoadsBackByFieldName) {
   EXPECT_EQ(again.account.challenges[0].coolUntil, 1234);
 }
 
+// Text that is not UTF-8 (seeded by hand, say) still saves, with replacement characters.
+TEST_F(AccountFileTest, TextThatIsNotUtf8StillSaves) {
+  localserver::AccountFile file(path_);
+  file.account.nickname = "Bad\xC3";
+  file.account.gold = 42;
+  ASSERT_TRUE(file.Save());
+  localserver::AccountFile again(path_);
+  EXPECT_TRUE(again.writable());
+  EXPECT_EQ(again.account.gold, 42);
+  EXPECT_EQ(again.account.nickname, "Bad\xEF\xBF\xBD");
+}
+
 TEST_F(AccountFileTest, MissingFileStartsFreshAndIsCreatedOnSave) {
   localserver::AccountFile file(path_);
   EXPECT_TRUE(file.writable());

@@ -589,6 +589,12 @@ TEST_F(RulesTest, NicknameChangeIsFreeOnceThenCostsGems) {
          return s;
        }(),
        false, 0, true, 0},
+      {"a stray continuation byte", "Run\x80ner", false, 0, false, 0},
+      {"a cut two-byte character", "Runner\xC3", false, 0, false, 0},
+      {"an overlong slash", "\xC0\xAF", false, 0, false, 0},
+      {"a surrogate", "\xED\xA0\x80", false, 0, false, 0},
+      {"past the last code point", "\xF4\x90\x80\x80", false, 0, false, 0},
+      {"a four-byte character", "\xF0\x9F\x98\x80", false, 0, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
