@@ -293,7 +293,10 @@ TEST_F(LobbyEndToEnd, AReconnectInTheLobbyDeliversThePendingRequest) {
   client->network.CurrentSession()->Disconnect();
   int before = currencies;
   EXPECT_TRUE(client->network.GetCurrency());  // reconnects, then sends
-  ASSERT_TRUE(client->runUntil([&] { return currencies > before; }));
+  // The request goes out before the initial data that the handshake's main-thread step asks
+  // for, so its answer may come first: wait for both.
+  ASSERT_TRUE(
+      client->runUntil([&] { return currencies > before && count("out", "S_InitializeDatas2") == 2; }));
   EXPECT_EQ(count("in", "C_Currency"), 1);
   EXPECT_EQ(count("out", "S_InitializeDatas"), 2);  // asked again by the accepted handshake
   EXPECT_EQ(player().Gold, 1000);

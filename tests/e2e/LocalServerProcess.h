@@ -70,10 +70,14 @@ class LocalServer {
   int stdin_ = -1;
 };
 
+// The lines written so far; a last line the server is still writing is left for the next read.
 inline std::vector<nlohmann::json> readLog(const std::string& path) {
   std::vector<nlohmann::json> lines;
   std::ifstream in(path);
   std::string line;
-  while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+  while (std::getline(in, line)) {
+    auto parsed = nlohmann::json::parse(line, nullptr, false);
+    if (!parsed.is_discarded()) lines.push_back(std::move(parsed));
+  }
   return lines;
 }
