@@ -1,0 +1,60 @@
+#include "skills/ProjectileFactory.h"
+
+#include "engine/core/Log.h"
+#include "skills/projectile.h"
+
+const std::vector<std::string_view>& ProjectileFactory::classNames() {
+  static const std::vector<std::string_view> names = {
+      "projectile",
+      // swept bullets
+      "revolverbullet", "shotgun", "autoshotgun", "rocketlauncher",
+      // trash cans, saws
+      "trashcan", "kickedtrashcan", "kickedtrashcansub", "circularsaw", "chainsaw",
+      // blades and barrels
+      "slash", "prometheus", "burningsword", "mastersword", "hydra", "drumbarrel",
+      // curved throws
+      "missile", "missile1", "can", "axe", "doubleedgedaxe",
+      // lightning
+      "teslaball", "zeusball", "teslaspark", "zeusspark",
+      // monster shots
+      "monsterbullet", "boss04bullet", "boss04sniper",
+      // lobbed bombs and pools
+      "mortar", "bombpager", "poisonbottle", "poisonbottleground", "venombottle", "venombottleground",
+      // arenas and fields
+      "prometheusfirearena", "buringswordfirearena", "rockethammerground", "nuclearField", "shose",
+      // signs, wrench, dummy
+      "sign", "bladesign", "wrench", "dummyprojectile",
+      // owner auras
+      "gravityfield", "electrostaticfield"};
+  return names;
+}
+
+ProjectileFactory::ProjectileFactory() {
+  for (std::string_view name : classNames()) entries_.emplace(std::string(name), Entry{});
+  add<projectile>("projectile");
+}
+
+void ProjectileFactory::add(const std::string& name, Make make, const std::type_info* cls) {
+  entries_[name] = Entry{std::move(make), cls};
+}
+
+std::unique_ptr<projectile> ProjectileFactory::make(std::string_view name) {
+  auto it = entries_.find(name);
+  if (it != entries_.end() && it->second.make) return it->second.make();
+  if (logged_.insert(std::string(name)).second) {
+    if (it == entries_.end())
+      engine::log::warning("CreateProjectile: no projectile class is named \"", name, "\"");
+    else
+      engine::log::warning("CreateProjectile: the projectile class ", name, " is not built");
+  }
+  return nullptr;
+}
+
+ProjectileFactory::Kind ProjectileFactory::classOf(std::string_view name, const std::type_info*& cls) const {
+  cls = nullptr;
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return Kind::Unknown;
+  if (!it->second.make) return Kind::NotBuilt;
+  cls = it->second.cls;
+  return Kind::Built;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// What skill scripts and projectiles read and ask of the running stage: the skill rows, the
+// player's options, passives and DNA, the unit registry's target and hit queries, the view
+// corners, the effect pool, sounds, weapon sprites and the scene that script effects are made
+// in. The stage session adapts its objects to it (stage/StageSkills); tests pass their own.
+//
+//   projectile& p = stage.insertProjectile(std::move(made));   // the registry owns it from here
+//   for (const UnitHandle<Actor>& h : stage.getRangeInActors(owner, at, forward, 0.7f, 190))
+//     if (Actor* a = h.get()) hit(*a);
+//
+// Everything here is main-thread only. A row or name the stage lacks gives nullptr / nothing.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "actors/UnitHandle.h"
+#include "engine/core/Vector3.h"
+#include "stage/ItemOptionIds.h"
+
+class Actor;
+class EffectPool;
+class projectile;
+class compiledskills;
+struct SpriteInfo;
+namespace SOTable {
+struct SkillInfo;
+}
+namespace engine {
+class Scene;
+class Resources;
+class Material;
+}  // namespace engine
+
+class SkillStage {
+ public:
+  using OnActor = std::function<void(Actor&)>;
+
+  virtual ~SkillStage() = default;
+
+  // ---- data ----
+  virtual const SOTable::SkillInfo* skillRow(int32_t id) const = 0;
+  // The compiled script of that name, nullptr when there is none. Not const: a RandomTarget
+  // command keeps the last distance it measured in its record.
+  virtual compiledskills* script(const std::string& name) = 0;
+  // The values of an option the player holds, nothing when it is not held.
+  virtual std::optional<OptionValues> optionValue(int32_t id) const = 0;
+  // A passive skill's number at its equipped level (option 28 included), 0 when not equipped.
+  virtual float passiveValue(int32_t id) const = 0;
+  // The DNA record's fractions added to the hero's and pet's projectile speed and size.
+  virtual float dnaBulletSpeed() const = 0;
+  virtual float dnaBulletSize() const = 0;
+
+  // ---- the unit registry ----
+  virtual Actor* findNearActor(const Actor& actor) = 0;
+  virtual Actor* findViewNearActor(const Actor& actor, float angle) = 0;
+  virtual Actor* FindRandomTarget(const Actor* actor) = 0;
+  virtual const std::vector<UnitHandle<Actor>>& getRangeInActors(const Actor& actor, engine::Vector3 position,
+                                                                 engine::Vector3 forward, float range,
+                                                                 float angle) = 0;
+  // Point form: living foes out of their hit cool-down within radius + their radius.
+  virtual void collisioncheckall(const Actor* actor, engine::Vector3 position, float radius,
+                                 const OnActor& callback) = 0;
+  // Projectile form: foes and barricades about the projectile, no living or cool-down filter.
+  virtual void collisioncheckall(const Actor& actor, const projectile& p, float radius,
+                                 const OnActor& callback) = 0;
+  // From last to first, every projectile not yet released of exactly that class (every one
+  // for nullptr) is released and leaves the list.
+  virtual void releaseAllPrjectile(const std::type_info* cls) = 0;
+  virtual projectile& insertProjectile(std::unique_ptr<projectile> p) = 0;
+  // The camera's ground corners: far-left, far-right, near-right, near-left.
+  virtual std::array<engine::Vector3, 4> viewCorners() const = 0;
+
+  // ---- randomness: the stage's own source ----
+  // Uniform in [min, max).
+  virtual float randomRange(float min, float max) = 0;
+  // Uniform in [min, max) (min when the range is empty).
+  virtual int32_t randomRange(int32_t min, int32_t max) = 0;
+
+  // ---- scene, effects, sound ----
+  // The scene script effects are made in, and the resources their templates come from;
+  // nullptr in stages without a scene (then effects are skipped).
+  virtual engine::Scene* scene() = 0;
+  virtual engine::Resources* resources() = 0;
+  virtual EffectPool* effectPool() = 0;
+  virtual void PlayOneShot(const std::string& name, engine::Vector3 position, float pitch) = 0;
+  // A weapon sprite by name; nullptr when missing.
+  virtual const SpriteInfo* weaponSprite(const std::string& name) const = 0;
+
+  // A bleeding status on the foe: `damage` every `term` seconds for `duration` seconds.
+  virtual void addBleeding(Actor& foe, float term, float duration, float damage) = 0;
+
+  // A warning about content (a short row, a missing effect, bone, clip or sprite), written
+  // once per text for the life of the stage.
+  virtual void warnOnce(const std::string& text) = 0;
+};

@@ -1,0 +1,103 @@
+#include "stage/StageSkills.h"
+
+#include "core/PlayerInfo.h"
+#include "core/gamemanager.h"
+#include "core/tables/datamanager.h"
+#include "engine/core/Engine.h"
+#include "net/messages/DnaMessages.h"
+#include "skills/EffectPool.h"
+#include "skills/compiledskills.h"
+#include "stage/IngamePlayerInfo.h"
+#include "stage/UnitManager.h"
+
+const SOTable::SkillInfo* StageSkills::skillRow(int32_t id) const {
+  return parts_.data ? parts_.data->skills.GetSkillInfo(id) : nullptr;
+}
+
+compiledskills* StageSkills::script(const std::string& name) {
+  if (!parts_.data) return nullptr;
+  auto it = parts_.data->skillscripts.find(name);
+  return it == parts_.data->skillscripts.end() ? nullptr : it->second.get();
+}
+
+std::optional<OptionValues> StageSkills::optionValue(int32_t id) const {
+  return parts_.progression ? parts_.progression->getOptionValue(id) : std::nullopt;
+}
+
+float StageSkills::passiveValue(int32_t id) const {
+  return parts_.progression ? parts_.progression->getPassiveValue(id) : 0.0f;
+}
+
+float StageSkills::dnaBulletSpeed() const {
+  auto dna = parts_.playerInfo ? parts_.playerInfo->dnaInfo() : nullptr;
+  return dna ? dna->bulletSpeed : 0.0f;
+}
+
+float StageSkills::dnaBulletSize() const {
+  auto dna = parts_.playerInfo ? parts_.playerInfo->dnaInfo() : nullptr;
+  return dna ? dna->bulletSize : 0.0f;
+}
+
+Actor* StageSkills::findNearActor(const Actor& actor) { return parts_.units->findNearActor(actor); }
+
+Actor* StageSkills::findViewNearActor(const Actor& actor, float angle) {
+  return parts_.units->findViewNearActor(actor, angle);
+}
+
+Actor* StageSkills::FindRandomTarget(const Actor* actor) { return parts_.units->FindRandomTarget(actor); }
+
+const std::vector<UnitHandle<Actor>>& StageSkills::getRangeInActors(const Actor& actor, engine::Vector3 position,
+                                                                    engine::Vector3 forward, float range,
+                                                                    float angle) {
+  return parts_.units->getRangeInActors(actor, position, forward, range, angle);
+}
+
+void StageSkills::collisioncheckall(const Actor* actor, engine::Vector3 position, float radius,
+                                    const OnActor& callback) {
+  parts_.units->collisioncheckall(actor, position, radius, callback);
+}
+
+void StageSkills::collisioncheckall(const Actor& actor, const projectile& p, float radius, const OnActor& callback) {
+  parts_.units->collisioncheckall(actor, p, radius, callback);
+}
+
+void StageSkills::releaseAllPrjectile(const std::type_info* cls) { parts_.units->releaseAllPrjectile(cls); }
+
+projectile& StageSkills::insertProjectile(std::unique_ptr<projectile> p) {
+  return parts_.units->insertProjectile(std::move(p));
+}
+
+std::array<engine::Vector3, 4> StageSkills::viewCorners() const { return parts_.units->viewCorners; }
+
+float StageSkills::randomRange(float min, float max) {
+  // The engine's float range includes both ends; a draw of exactly max counts as min.
+  float v = parts_.units->random().Range(min, max);
+  return v >= max && max > min ? min : v;
+}
+
+int32_t StageSkills::randomRange(int32_t min, int32_t max) { return parts_.units->random().Range(min, max); }
+
+engine::Resources* StageSkills::resources() {
+  if (parts_.resources) return parts_.resources;
+  engine::Engine* eng = parts_.scene ? engine::Engine::of(*parts_.scene) : nullptr;
+  return eng ? &eng->resources : nullptr;
+}
+
+EffectPool* StageSkills::effectPool() {
+  if (parts_.pool) return parts_.pool;
+  return parts_.scene ? EffectPool::of(*parts_.scene) : nullptr;
+}
+
+void StageSkills::PlayOneShot(const std::string& name, engine::Vector3 position, float pitch) {
+  if (parts_.game) parts_.game->PlayOneShot(name, position, pitch);
+}
+
+const SpriteInfo* StageSkills::weaponSprite(const std::string& name) const {
+  return parts_.data ? parts_.data->weaponSprites.find(name) : nullptr;
+}
+
+void StageSkills::addBleeding(Actor& foe, float /*term*/, float /*duration*/, float /*damage*/) {
+  // The actors' status list is not there yet: the bleeding is left out, said once.
+  (void)foe;
+  log_.warn("bleeding on hit is not built yet; foes do not bleed");
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The running stage as skill scripts and projectiles see it (SkillStage): the registry's
+// queries, the tables, the player's options, passives and DNA, the effect pool, sound and the
+// scene, each one a part the session hands in. A part left empty answers neutrally: no row,
+// no script, no option, 0, no scene (effects skipped), no sound.
+//
+//   StageSkills skills({.units = &units, .data = &data, .progression = &progression,
+//                       .playerInfo = gm.playerinfo.get(), .game = &gm, .scene = &scene});
+//   projectile.attach(skills);
+//
+// Content warnings go through one OnceLog per stage, so each stage and test starts clean.
+
+#include <string>
+
+#include "skills/SkillStage.h"
+#include "stage/OnceLog.h"
+
+class UnitManager;
+class datamanager;
+class IngamePlayerInfo;
+class PlayerInfo;
+class gamemanager;
+
+class StageSkills : public SkillStage {
+ public:
+  struct Parts {
+    UnitManager* units = nullptr;  // required
+    datamanager* data = nullptr;
+    IngamePlayerInfo* progression = nullptr;
+    const PlayerInfo* playerInfo = nullptr;  // the DNA record
+    gamemanager* game = nullptr;             // sound
+    engine::Scene* scene = nullptr;
+    engine::Resources* resources = nullptr;  // nullptr: the scene's engine's
+    EffectPool* pool = nullptr;              // nullptr: the scene's
+  };
+  explicit StageSkills(Parts parts) : parts_(parts) {}
+
+  const SOTable::SkillInfo* skillRow(int32_t id) const override;
+  compiledskills* script(const std::string& name) override;
+  std::optional<OptionValues> optionValue(int32_t id) const override;
+  float passiveValue(int32_t id) const override;
+  float dnaBulletSpeed() const override;
+  float dnaBulletSize() const override;
+
+  Actor* findNearActor(const Actor& actor) override;
+  Actor* findViewNearActor(const Actor& actor, float angle) override;
+  Actor* FindRandomTarget(const Actor* actor) override;
+  const std::vector<UnitHandle<Actor>>& getRangeInActors(const Actor& actor, engine::Vector3 position,
+                                                         engine::Vector3 forward, float range,
+                                                         float angle) override;
+  void collisioncheckall(const Actor* actor, engine::Vector3 position, float radius,
+                         const OnActor& callback) override;
+  void collisioncheckall(const Actor& actor, const projectile& p, float radius, const OnActor& callback) override;
+  void releaseAllPrjectile(const std::type_info* cls) override;
+  projectile& insertProjectile(std::unique_ptr<projectile> p) override;
+  std::array<engine::Vector3, 4> viewCorners() const override;
+
+  float randomRange(float min, float max) override;
+  int32_t randomRange(int32_t min, int32_t max) override;
+
+  engine::Scene* scene() override { return parts_.scene; }
+  engine::Resources* resources() override;
+  EffectPool* effectPool() override;
+  void PlayOneShot(const std::string& name, engine::Vector3 position, float pitch) override;
+  const SpriteInfo* weaponSprite(const std::string& name) const override;
+  void addBleeding(Actor& foe, float term, float duration, float damage) override;
+  void warnOnce(const std::string& text) override { log_.warn(text); }
+
+  const OnceLog& warnings() const { return log_; }
+
+ private:
+  Parts parts_;
+  OnceLog log_;
+};
