@@ -17,6 +17,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 
+struct SpriteInfo;
 namespace engine {
 class Material;
 class Transform;
@@ -64,4 +65,15 @@ class ActorRenderer {
   virtual void Release() {}
   // Whether this is the skeletal form, whose scene object the actor's release destroys.
   virtual bool isSkeletal() const { return false; }
+
+  // The skeletal form's parts that skill scripts use; the neutral answers do nothing.
+  // A clip on a layer of the skeleton's tracks, looping or once.
+  virtual void setClipLayer(int layer, std::string_view clipname, bool /*loop*/) { setClip(layer, clipname); }
+  // A transform that follows the named bone, nullptr when there is no such bone.
+  virtual engine::Transform* boneTransform(std::string_view /*bone*/) { return nullptr; }
+  // Shows a picture of the sprite sheet in the named slot (the weapon); false when it can't.
+  virtual bool setSlotSprite(std::string_view /*slot*/, const SpriteInfo& /*sprite*/,
+                             std::string_view /*material*/) {
+    return false;
+  }
 };

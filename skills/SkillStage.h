@@ -93,9 +93,6 @@ class SkillStage {
   // A weapon sprite by name; nullptr when missing.
   virtual const SpriteInfo* weaponSprite(const std::string& name) const = 0;
 
-  // A bleeding status on the foe: `damage` every `term` seconds for `duration` seconds.
-  virtual void addBleeding(Actor& foe, float term, float duration, float damage) = 0;
-
   // A warning about content (a short row, a missing effect, bone, clip or sprite), written
   // once per text for the life of the stage.
   virtual void warnOnce(const std::string& text) = 0;

@@ -3,7 +3,7 @@
 // speed, size (range), knockback and lifetime, raised by the passives 303, 308 and 312, the
 // DNA record's bullet speed and size, and option 6's lifetime factor.
 //
-//   SkillStats stats(stage);
+//   SkillStats stats(stage);                          // the slots' skill::services().stats
 //   float speed = stats.GetSkillSpeed(row, level);   // s = b + b x P(303); s + s x DNA speed
 //
 // b is the row's column at level - 1. A row shorter than the level is logged once (by skill,
@@ -13,20 +13,22 @@
 #include <string_view>
 #include <vector>
 
+#include "actors/SkillRunner.h"
+
 class SkillStage;
 namespace SOTable {
 struct SkillInfo;
 }
 
-class SkillStats {
+class SkillStats : public ISkillStats {
  public:
   explicit SkillStats(SkillStage& stage) : stage_(stage) {}
 
-  float GetSkillSpeed(const SOTable::SkillInfo& info, int32_t level) const;
-  float GetSkillRange(const SOTable::SkillInfo& info, int32_t level) const;
-  float GetSkillKnockback(const SOTable::SkillInfo& info, int32_t level) const;
-  float GetSkillLifeTime(const SOTable::SkillInfo& info, int32_t level) const;
-  float GetSkillRangeCustom(const SOTable::SkillInfo& info, float baseRange) const;
+  float GetSkillSpeed(const SOTable::SkillInfo& info, int32_t level) const override;
+  float GetSkillRange(const SOTable::SkillInfo& info, int32_t level) const override;
+  float GetSkillKnockback(const SOTable::SkillInfo& info, int32_t level) const override;
+  float GetSkillLifeTime(const SOTable::SkillInfo& info, int32_t level) const override;
+  float GetSkillRangeCustom(const SOTable::SkillInfo& info, float baseRange) const override;
 
   // column[index], or 0 with one log line through the stage when the row is too short.
   static float at(SkillStage& stage, const SOTable::SkillInfo& info, const std::vector<float>& column,

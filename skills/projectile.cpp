@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/abnormal.h"
+#include "actors/skill.h"
 #include "core/tables/skills.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
@@ -14,11 +16,6 @@
 #include "stage/ItemOptionIds.h"
 
 using engine::Vector3;
-
-const std::array<std::string_view, 12> projectile::commonFx = {
-    "hit",  "BombardmentPager_hit",    "Motar_hit",               "hit",    "TeslagunHit",        "KickedTrashcan_hit",
-    "ShotgunBulletExplosion1", "ShotgunBulletExplosion2", "Shield", "Shield_flick", "RocketLauncher_hit",
-    "Boss04/boss04_Phase1_hit"};
 
 namespace {
 constexpr float kBlastReturn = 1.0f;  // seconds a blast effect stays out
@@ -132,7 +129,7 @@ void projectile::process(float delta) {
     for (const UnitHandle<Actor>& h : stage_->getRangeInActors(*own, position, direction, kPlainReach, kPlainAngle)) {
       Actor* foe = h.get();
       if (!foe) continue;  // left the stage in an earlier hit of this frame
-      foe->OnDamage(kPlainDamage, commonFx[0], engine::Color::white(), _skillID, false);
+      foe->OnDamage(kPlainDamage, skill::commonFx[0], engine::Color::white(), _skillID, false);
     }
   }
   setPosition(position + direction * speed * delta);
@@ -188,7 +185,7 @@ void projectile::Heal() {
 void projectile::blastEffect(Vector3 at, float r) {
   EffectPool* pool = stage_->effectPool();
   if (!pool) return;
-  std::string_view name = commonFx[static_cast<size_t>(stage_->randomRange(6, 8))];
+  std::string_view name = skill::commonFx[static_cast<size_t>(stage_->randomRange(6, 8))];
   if (engine::GameObject* fx = pool->GetPrefab(name, kBlastReturn)) {
     fx->transform()->setPosition(at);
     fx->transform()->localScale = Vector3(r, r, r);
@@ -203,7 +200,7 @@ void projectile::Explosion(Vector3 at, float currentMulply) {
   float r = (*blast)[0];
   blastEffect(at, r);
   stage_->collisioncheckall(own, at, r, [&](Actor& foe) {
-    damage(foe, currentMulply, commonFx[0]);
+    damage(foe, currentMulply, skill::commonFx[0]);
     standardKnockback(foe);
   });
 }
@@ -212,14 +209,14 @@ void projectile::OnHitActor(Actor& a) {
   if (!_isWeponSkill || !stage_) return;
   Heal();
   if (auto bleed = stage_->optionValue(ItemOption::Bleeding))
-    stage_->addBleeding(a, (*bleed)[1], (*bleed)[0], a.GetMaxHp() * (*bleed)[2]);
+    a.abnormals.emplace_back(AbnormalType::BLEEDING, (*bleed)[1], (*bleed)[0], a.GetMaxHp() * (*bleed)[2]);
   Actor* own = owner.get();
   if (!own) return;
   auto blast = stage_->optionValue(ItemOption::Explosion);
   if (!blast) return;
   float r = (*blast)[0];
   blastEffect(position, r);
-  stage_->collisioncheckall(*own, *this, r, [&](Actor& foe) { damage(foe, 1.0f, commonFx[0]); });
+  stage_->collisioncheckall(*own, *this, r, [&](Actor& foe) { damage(foe, 1.0f, skill::commonFx[0]); });
 }
 
 bool projectile::isOutsideView(Vector3 p, const std::array<Vector3, 4>& c) {

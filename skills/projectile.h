@@ -119,9 +119,6 @@ class projectile {
   bool isOutsideView() const;
   static bool isOutsideView(engine::Vector3 p, const std::array<engine::Vector3, 4>& corners);
 
-  // The shared hit effect names by index.
-  static const std::array<std::string_view, 12> commonFx;
-
   UnitHandle<projectile> handle() const { return {const_cast<projectile*>(this), life_.token()}; }
   void endLifetime() { life_.end(); }
 

@@ -95,9 +95,3 @@ void StageSkills::PlayOneShot(const std::string& name, engine::Vector3 position,
 const SpriteInfo* StageSkills::weaponSprite(const std::string& name) const {
   return parts_.data ? parts_.data->weaponSprites.find(name) : nullptr;
 }
-
-void StageSkills::addBleeding(Actor& foe, float /*term*/, float /*duration*/, float /*damage*/) {
-  // The actors' status list is not there yet: the bleeding is left out, said once.
-  (void)foe;
-  log_.warn("bleeding on hit is not built yet; foes do not bleed");
-}

@@ -63,7 +63,6 @@ class StageSkills : public SkillStage {
   EffectPool* effectPool() override;
   void PlayOneShot(const std::string& name, engine::Vector3 position, float pitch) override;
   const SpriteInfo* weaponSprite(const std::string& name) const override;
-  void addBleeding(Actor& foe, float term, float duration, float damage) override;
   void warnOnce(const std::string& text) override { log_.warn(text); }
 
   const OnceLog& warnings() const { return log_; }

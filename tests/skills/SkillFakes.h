@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "actors/Actor.h"
+#include "core/tables/SpriteSheet.h"
 #include "core/tables/skills.h"
 #include "skills/compiledskills.h"
 #include "stage/StageSkills.h"
@@ -42,6 +44,21 @@ class TestSkills : public StageSkills {
   float passiveValue(int32_t id) const override {
     auto it = passives.find(id);
     return it == passives.end() ? 0.0f : it->second;
+  }
+  struct Sound {
+    std::string name;
+    engine::Vector3 at;
+    float pitch;
+  };
+  std::vector<Sound> sounds;
+  std::map<std::string, SpriteInfo> weapons;
+
+  void PlayOneShot(const std::string& name, engine::Vector3 at, float pitch) override {
+    sounds.push_back({name, at, pitch});
+  }
+  const SpriteInfo* weaponSprite(const std::string& name) const override {
+    auto it = weapons.find(name);
+    return it == weapons.end() ? nullptr : &it->second;
   }
   float dnaBulletSpeed() const override { return bulletSpeed; }
   float dnaBulletSize() const override { return bulletSize; }
