@@ -374,6 +374,33 @@ TEST_F(BrokenPackTest, ContentThatRowsAndScriptsNameMustExistAndRead) {
                      "Label"}]}, {"name": "03"}]})");
        },
        "ui/prefab/Ingame_Effect", "01/Label", "needs a Label at 01/Label"},
+      {"a hit effect that shows no particles",
+       [](const ContentFolder& f) { f.write("fx/TeslagunHit.json", R"({"name": "TeslagunHit"})"); },
+       "shared hit effects", "TeslagunHit", "fx/TeslagunHit, which has no particle system that plays"},
+      {"a script effect whose particles never play",
+       [](const ContentFolder& f) {
+         f.write("fx/muzzle_flash.json",
+                 R"({"name": "m", "children": [{"name": "c", "components": [{"type": "ParticleSystem",
+                     "duration": 0}]}]})");
+       },
+       "skills/autoshotgun.txt", "line ", "fx/muzzle_flash, which has no particle system that plays"},
+      {"a script's projectile class",
+       [](const ContentFolder& f) {
+         f.write("skills/chainsaw.txt", "0,StartSkill\n0.1,CreateProjectile,chainsw,ViewDirection,0.8,0,0.5,0\n");
+       },
+       "skills/chainsaw.txt", "line 2", "names projectile class \"chainsw\", which no class is named"},
+      {"a removal naming no class (it would release every projectile)",
+       [](const ContentFolder& f) { f.write("skills/chainsaw.txt", "0,StartSkill\n0,RemoveAllProjectileType,Chainsaw\n"); },
+       "skills/chainsaw.txt", "line 2", "names projectile class \"Chainsaw\""},
+      {"each name of a script effect's random suffix",
+       [](const ContentFolder& f) {
+         f.write("fx/spark0.json", R"({"name": "s", "components": [{"type": "ParticleSystem"}]})");
+         f.write("skills/chainsaw.txt", "0,CreateFx,spark,NearDirection,0,0,0,0,1,0,2\n");
+       },
+       "skills/chainsaw.txt", "line 1", "fx/spark1, which is missing"},
+      {"a script's aim indicator",
+       [](const ContentFolder& f) { f.write("skills/chainsaw.txt", "0,CreateIndicator,aim_line,2\n"); },
+       "skills/chainsaw.txt", "line 1", "fx/aim_line, which is missing"},
       {"a damage number's death mark",
        [](const ContentFolder& f) {
          f.write("ui/prefab/Ingame_Effect.json",

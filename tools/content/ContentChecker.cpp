@@ -20,8 +20,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
+#include "skills/ProjectileFactory.h"
 #include "skills/compiledskills.h"
 #include "stage/CameraParent.h"
 #include "stage/IngameInputcontrol.h"
@@ -185,7 +187,7 @@ void ContentChecker::checkActorAssets() {
   for (const char* effect : {"hit", "mon_dead"}) needEffect("actor effects", effect, effect);
   // A projectile's hit names one of these by index; a missing one is a log line on every hit.
   for (std::string_view effect : skill::commonFx)
-    needEffect("shared hit effects", std::string(effect), std::string(effect));
+    needSkillEffect("shared hit effects", std::string(effect), std::string(effect));
   const std::string layout(DamageHudPool::kLayout);
   auto doc = resources_.load<engine::Template>(layout);
   if (!doc) return problem(layout, "", "the damage-number layout is missing or does not read");
@@ -314,12 +316,30 @@ void ContentChecker::checkSkillScript(const std::string& name, const std::string
       case SkillCommand::PlaySound:
         needSound(file, at(cmd->line), kSoundEffectFolder, static_cast<const CommandSound&>(*cmd).actionName);
         break;
-      case SkillCommand::CreateFx:
-        needEffect(file, at(cmd->line), static_cast<const CommandCreateFx&>(*cmd).fxName);
+      case SkillCommand::CreateFx: {
+        const auto& fx = static_cast<const CommandCreateFx&>(*cmd);
+        needSkillEffects(file, at(cmd->line), fx.fxName, fx.from, fx.to);
         break;
-      case SkillCommand::CreateFxChild:
-        needEffect(file, at(cmd->line), static_cast<const CommandCreateFxChild&>(*cmd).fxName);
+      }
+      case SkillCommand::CreateFxChild: {
+        const auto& fx = static_cast<const CommandCreateFxChild&>(*cmd);
+        needSkillEffects(file, at(cmd->line), fx.fxName, fx.from, fx.to);
         break;
+      }
+      case SkillCommand::CreateIndicator:
+        needEffect(file, at(cmd->line), static_cast<const CommandCreateIndicator&>(*cmd).indicatorName);
+        break;
+      case SkillCommand::CreateProjectile:
+      case SkillCommand::RemoveAllProjectileType: {
+        // A name of no class makes nothing, and in a removal releases every projectile.
+        const std::string& cls = cmd->type == SkillCommand::CreateProjectile
+                                     ? static_cast<const CommandCreateProjectile&>(*cmd).projectileName
+                                     : static_cast<const CommandRemoveAllProjectileType&>(*cmd).projectileName;
+        const auto& names = ProjectileFactory::classNames();
+        if (std::find(names.begin(), names.end(), cls) == names.end())
+          problem(file, at(cmd->line), "names projectile class \"" + cls + "\", which no class is named");
+        break;
+      }
       default: break;
     }
   }
@@ -341,6 +361,42 @@ void ContentChecker::needEffect(const std::string& file, const std::string& row,
     return problem(file, row, "names effect template " + path + ", which is missing");
   if (!resources_.load<engine::Template>(path))
     problem(file, row, "names effect template " + path + ", which does not read");
+}
+
+namespace {
+// Whether a template document (or a node below it) holds a particle system that plays.
+bool playsParticles(const engine::Json& node) {
+  if (!node.is_object()) return false;
+  if (auto cs = node.find("components"); cs != node.end() && cs->is_array()) {
+    for (const engine::Json& c : *cs) {
+      if (!c.is_object() || c.value("type", std::string()) != "ParticleSystem") continue;
+      auto d = c.find("duration");
+      float duration = d != c.end() && d->is_number() ? d->get<float>() : engine::ParticleSystem().duration;
+      if (duration > 0.0f) return true;
+    }
+  }
+  if (auto ch = node.find("children"); ch != node.end() && ch->is_array())
+    for (const engine::Json& child : *ch)
+      if (playsParticles(child)) return true;
+  return false;
+}
+}  // namespace
+
+void ContentChecker::needSkillEffect(const std::string& file, const std::string& row, const std::string& name) {
+  const std::string path = kEffectFolder + name;
+  if (!resources_.find(path, engine::Template::extensions()))
+    return problem(file, row, "names effect template " + path + ", which is missing");
+  auto doc = resources_.load<engine::Template>(path);
+  if (!doc) return problem(file, row, "names effect template " + path + ", which does not read");
+  if (!playsParticles(doc->document()))
+    problem(file, row, "names effect template " + path + ", which has no particle system that plays");
+}
+
+void ContentChecker::needSkillEffects(const std::string& file, const std::string& row, const std::string& name,
+                                      int32_t from, int32_t to) {
+  if (from < 0 || to < 0) return needSkillEffect(file, row, name);
+  if (to <= from) return problem(file, row, "effect " + name + " has an empty suffix range");
+  for (int32_t n = from; n < to; ++n) needSkillEffect(file, row, name + std::to_string(n));
 }
 
 void ContentChecker::checkTextTables() {

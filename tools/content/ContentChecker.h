@@ -71,6 +71,12 @@ class ContentChecker {
                  const std::string& name);
   // Reports an effect template ("fx/" + name) that is missing or does not read.
   void needEffect(const std::string& file, const std::string& row, const std::string& name);
+  // An effect a skill plays for its particles' length: it must also hold a particle system
+  // that plays, or it vanishes at once.
+  void needSkillEffect(const std::string& file, const std::string& row, const std::string& name);
+  // Every name of a script effect command: with a random suffix each name in [from, to).
+  void needSkillEffects(const std::string& file, const std::string& row, const std::string& name, int32_t from,
+                        int32_t to);
   // Every interface sound of the game must exist and decode.
   void checkInterfaceSounds();
   // The layouts and sounds the stage mode loads by name.
