@@ -35,6 +35,7 @@ void EffectPool::OnDestroy() {
   if (registered_ && scene().services().get<EffectPool>() == this) scene().services().set<EffectPool>(nullptr);
   registered_ = false;
   for (auto& [name, pool] : pools_) pool->Clear();
+  templates_.clear();
   loans_.clear();
 }
 
@@ -44,9 +45,18 @@ engine::Resources* EffectPool::resources() {
   return eng ? &eng->resources : nullptr;
 }
 
+const engine::Template* EffectPool::templateFor(std::string_view filename) {
+  auto it = templates_.find(filename);
+  if (it == templates_.end()) {
+    engine::Resources* res = resources();
+    it = templates_.emplace(std::string(filename), res ? res->load<engine::Template>(templatePath(filename)) : nullptr)
+             .first;
+  }
+  return it->second.get();
+}
+
 EffectPool::Item EffectPool::make(const std::string& filename) {
-  engine::Resources* res = resources();
-  auto tmpl = res ? res->load<engine::Template>(templatePath(filename)) : nullptr;
+  const engine::Template* tmpl = templateFor(filename);
   if (!tmpl) return {};
   return Item(tmpl->Instantiate(scene()));
 }
@@ -76,8 +86,7 @@ EffectPool::Pool& EffectPool::poolFor(std::string_view filename) {
 
 engine::GameObject* EffectPool::GetPrefab(std::string_view filename, float destorytime) {
   Pool& pool = poolFor(filename);
-  engine::Resources* res = resources();
-  if (!res || !res->load<engine::Template>(templatePath(filename))) {
+  if (!templateFor(filename)) {
     engine::log::error("Not Found Prefab:", filename);
     return nullptr;
   }
@@ -90,14 +99,18 @@ engine::GameObject* EffectPool::GetPrefab(std::string_view filename, float desto
   uint64_t serial = nextSerial_++;
   // Loans of objects destroyed while out are dropped now and then, not one by one.
   if ((serial & 255) == 0) std::erase_if(loans_, [](const auto& e) { return e.second.object.get() != e.first; });
-  loans_[object] = Loan{std::string(filename), serial, item};
+  Loan& loan = loans_[object];
+  if (loan.name != filename) loan.name = filename;
+  loan.serial = serial;
+  loan.object = item;
+  loan.out = true;
   if (destorytime > 0.0f) DestroyPrefab(filename, object, destorytime);
   return object;
 }
 
 const EffectPool::Loan* EffectPool::loanOf(const engine::GameObject* object) const {
   auto it = loans_.find(object);
-  if (it == loans_.end() || it->second.object.get() != object) return nullptr;
+  if (it == loans_.end() || !it->second.out || it->second.object.get() != object) return nullptr;
   return &it->second;
 }
 
@@ -109,9 +122,9 @@ bool EffectPool::Return(std::string_view filename, engine::GameObject* object) {
     engine::log::item(engine::LogItem::PoolDoubleReturn, filename, " (", object->name(), ") is not out");
     return false;
   }
-  Item item = loan->object;
-  loans_.erase(object);
-  return pool->second->Return(std::move(item));
+  Loan& given = loans_.find(object)->second;
+  given.out = false;
+  return pool->second->Return(given.object);
 }
 
 void EffectPool::DestroyPrefab(std::string_view filename, engine::GameObject* object, float waittime) {
@@ -145,6 +158,6 @@ size_t EffectPool::idleCount(std::string_view filename) {
 size_t EffectPool::outCount(std::string_view filename) const {
   size_t n = 0;
   for (const auto& [object, loan] : loans_)
-    if (loan.name == filename && loan.object.get() == object) ++n;
+    if (loan.out && loan.name == filename && loan.object.get() == object) ++n;
   return n;
 }

@@ -34,6 +34,7 @@
 
 namespace engine {
 class Resources;
+class Template;
 }
 
 class EffectPool : public engine::Component, public IEffectPool {
@@ -76,20 +77,25 @@ class EffectPool : public engine::Component, public IEffectPool {
  private:
   using Item = engine::Handle<engine::GameObject>;
   using Pool = engine::ObjectPool<Item>;
+  // Kept per object once it has been out, so a steady hand-out allocates nothing.
   struct Loan {
     std::string name;
     uint64_t serial = 0;
     Item object;  // a loan whose object is gone is stale: its address may be reused
+    bool out = false;
   };
 
   Pool& poolFor(std::string_view filename);
   Item make(const std::string& filename);
+  // The template of a name, looked up once; nullptr when it is missing.
+  const engine::Template* templateFor(std::string_view filename);
   engine::Resources* resources();
   // The loan of a live object that is out, nullptr otherwise.
   const Loan* loanOf(const engine::GameObject* object) const;
 
   engine::Resources* resources_ = nullptr;
   std::map<std::string, std::unique_ptr<Pool>, std::less<>> pools_;
+  std::map<std::string, std::shared_ptr<const engine::Template>, std::less<>> templates_;
   std::unordered_map<const engine::GameObject*, Loan> loans_;
   uint64_t nextSerial_ = 1;
   bool registered_ = false;
