@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/NetworkOptions.h"
-#include "app/StageStandIn.h"
 #include "core/AnswerHooks.h"
 #include "core/ExtensionMethod.h"
 #include "core/FirebaseManager.h"
@@ -25,6 +24,7 @@
 #include "engine/particles/ParticleRenderHook.h"
 #include "engine/platform/SystemLanguage.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -40,6 +40,7 @@
 #include "render/SpriteMeshRenderer.h"
 #include "skills/EffectPool.h"
 #include "skills/SkillScriptCompiler.h"
+#include "stage/StageProgram.h"
 
 namespace app {
 
@@ -127,8 +128,13 @@ void Program::buildScene() {
   gm_->effectPool = go->AddComponent<EffectPool>();
   engine::GameObject* bgm = scene.CreateObject("BGM", go);
   bgm->AddComponent<engine::AudioSource>()->setOutputAudioMixerGroup(engine::MixerGroup::Music);
-  scene.CreateObject("CameraParent");
-  engine::GameObject* cameraObject = scene.CreateObject("Main Camera");
+  // The stage camera hangs under the rig, above and behind the point the rig follows and
+  // looking down at it; the screens' canvas stays in front of it wherever it is.
+  engine::GameObject* rig = scene.CreateObject("CameraParent");
+  engine::GameObject* cameraObject = scene.CreateObject("Main Camera", rig);
+  cameraObject->transform()->localPosition = {0, 20, -20};
+  cameraObject->transform()->setLocalEulerAngles({45, 0, 0});
+  scene.CreateObject("Main Light")->AddComponent<engine::Light>();  // the ground's light block sets it
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->orthographic = true;
   camera->orthographicSize = 5;
@@ -165,7 +171,7 @@ void Program::registerModes() {
   gm.SetModeFactory(Mode::CIMode, [&gm, this] { return std::make_unique<cimode>(gm, popups_.get()); });
   gm.SetModeFactory(Mode::Opening, [&gm, this] { return std::make_unique<openingmode>(gm, &input_); });
   gm.SetModeFactory(Mode::LobbyMode, [&gm] { return std::make_unique<lobbymode>(gm); });
-  gm.SetModeFactory(Mode::GameMode, [&gm] { return std::make_unique<StageStandIn>(gm); });
+  gm.SetModeFactory(Mode::GameMode, [&gm, this] { return makeStageMode(gm, &input_, {}); });
 }
 
 Program::~Program() {
