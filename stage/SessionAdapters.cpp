@@ -4,6 +4,8 @@
 #include "core/tables/datamanager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "skills/EffectPool.h"
 #include "stage/ingamemanager.h"
 
 // ---- SessionActors ----
@@ -95,9 +97,13 @@ float SessionActorStage::playerAttack() const {
 
 engine::Vector3 SessionActorStage::cameraPosition() const { return session_.cameraPosition; }
 
-// Effects, damage numbers and the damage totals arrive with the effect pool and the HUD's
-// damage layouts; until then they show nothing.
-void SessionActorStage::playEffect(std::string_view, engine::Vector3, float) {}
+// Effects come from the scene's pool and go back after their life. Damage numbers and the
+// damage totals arrive with the HUD's damage layouts; until then they show nothing.
+void SessionActorStage::playEffect(std::string_view name, engine::Vector3 at, float life) {
+  EffectPool* pool = EffectPool::of(session_.stageWorld().engine.scene);
+  if (!pool) return;
+  if (engine::GameObject* fx = pool->GetPrefab(name, life)) fx->transform()->setPosition(at);
+}
 void SessionActorStage::showDamageNumber(engine::Vector3, EDamageFxType, std::string_view, engine::Color) {}
 void SessionActorStage::CalculateDamage(int32_t, float) {}
 

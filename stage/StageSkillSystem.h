@@ -4,7 +4,7 @@
 // installed into the slots' shared services for the life of the stage.
 //
 //   StageSkillSystem skills({.units = &units, .data = &data, .progression = &progression,
-//                            .playerInfo = gm.playerinfo.get(), .game = &gm, .scene = &scene});
+//                            .scene = &scene, .playSound = ...});
 //   skills.install();               // the slots now run scripts, stats and the effect pool
 //   ...                             // at the stage's end, or when it goes out of scope:
 //   skills.uninstall();             // the slots' services are reset

@@ -1,10 +1,7 @@
 #include "stage/StageSkills.h"
 
-#include "core/PlayerInfo.h"
-#include "core/gamemanager.h"
 #include "core/tables/datamanager.h"
 #include "engine/core/Engine.h"
-#include "net/messages/DnaMessages.h"
 #include "skills/EffectPool.h"
 #include "skills/compiledskills.h"
 #include "stage/IngamePlayerInfo.h"
@@ -28,15 +25,9 @@ float StageSkills::passiveValue(int32_t id) const {
   return parts_.progression ? parts_.progression->getPassiveValue(id) : 0.0f;
 }
 
-float StageSkills::dnaBulletSpeed() const {
-  auto dna = parts_.playerInfo ? parts_.playerInfo->dnaInfo() : nullptr;
-  return dna ? dna->bulletSpeed : 0.0f;
-}
+float StageSkills::dnaBulletSpeed() const { return parts_.bulletSpeed ? parts_.bulletSpeed() : 0.0f; }
 
-float StageSkills::dnaBulletSize() const {
-  auto dna = parts_.playerInfo ? parts_.playerInfo->dnaInfo() : nullptr;
-  return dna ? dna->bulletSize : 0.0f;
-}
+float StageSkills::dnaBulletSize() const { return parts_.bulletSize ? parts_.bulletSize() : 0.0f; }
 
 Actor* StageSkills::findNearActor(const Actor& actor) { return parts_.units->findNearActor(actor); }
 
@@ -89,7 +80,7 @@ EffectPool* StageSkills::effectPool() {
 }
 
 void StageSkills::PlayOneShot(const std::string& name, engine::Vector3 position, float pitch) {
-  if (parts_.game) parts_.game->PlayOneShot(name, position, pitch);
+  if (parts_.playSound) parts_.playSound(name, position, pitch);
 }
 
 const SpriteInfo* StageSkills::weaponSprite(const std::string& name) const {

@@ -5,11 +5,12 @@
 // no script, no option, 0, no scene (effects skipped), no sound.
 //
 //   StageSkills skills({.units = &units, .data = &data, .progression = &progression,
-//                       .playerInfo = gm.playerinfo.get(), .game = &gm, .scene = &scene});
+//                       .scene = &scene, .playSound = [&](auto& n, auto at, float p) { ... }});
 //   projectile.attach(skills);
 //
 // Content warnings go through one OnceLog per stage, so each stage and test starts clean.
 
+#include <functional>
 #include <string>
 
 #include "skills/SkillStage.h"
@@ -18,8 +19,6 @@
 class UnitManager;
 class datamanager;
 class IngamePlayerInfo;
-class PlayerInfo;
-class gamemanager;
 
 class StageSkills : public SkillStage {
  public:
@@ -27,8 +26,11 @@ class StageSkills : public SkillStage {
     UnitManager* units = nullptr;  // required
     datamanager* data = nullptr;
     IngamePlayerInfo* progression = nullptr;
-    const PlayerInfo* playerInfo = nullptr;  // the DNA record
-    gamemanager* game = nullptr;             // sound
+    // The DNA record's fractions, read at each use; empty: 0.
+    std::function<float()> bulletSpeed;
+    std::function<float()> bulletSize;
+    // A sound effect by name at a point with a pitch; empty: silent.
+    std::function<void(const std::string&, engine::Vector3, float)> playSound;
     engine::Scene* scene = nullptr;
     engine::Resources* resources = nullptr;  // nullptr: the scene's engine's
     EffectPool* pool = nullptr;              // nullptr: the scene's

@@ -12,6 +12,8 @@
 #include "stage/SessionAdapters.h"
 #include "net/messages/ChallengeMessages.h"
 #include "net/messages/StageMessages.h"
+#include "skills/EffectPool.h"
+#include "stage/StageSkillSystem.h"
 #include "stage/WaveScript.h"
 
 namespace {
@@ -86,6 +88,7 @@ ingamemanager::~ingamemanager() {
   ingameUI.reset();
   playerInfo.reset();
   unitmanager.reset();
+  skillSystem_.reset();  // after the projectiles that read it
   world.reset();
 }
 
@@ -108,6 +111,25 @@ void ingamemanager::init() {
       ProgressionTables{data.battleexpTable, data.skills, data.items}, eng.random, world_.playerState,
       *actors_, *hudLink_);
   playerInfo->setLevel(1);
+
+  // The slots run their scripts through the stage's skill system; effects come from the
+  // scene's pool, made here when the program has none.
+  if (!EffectPool::of(eng.scene)) {
+    engine::GameObject* holder = eng.scene.CreateObject("EffectPool");
+    holder->AddComponent<EffectPool>();
+    poolObject_ = holder;
+  }
+  skillSystem_ = std::make_unique<StageSkillSystem>(StageSkills::Parts{
+      .units = unitmanager.get(),
+      .data = &data,
+      .progression = playerInfo.get(),
+      .bulletSpeed = [this] { return start_.dna().bulletSpeed; },
+      .bulletSize = [this] { return start_.dna().bulletSize; },
+      .playSound = [this](const std::string& name, engine::Vector3 at,
+                          float pitch) { world_.shell.playOneShot(name, at, false, pitch); },
+      .scene = &eng.scene,
+  });
+  skillSystem_->install();
 
   ingameUI = parts_.makeHud();
   ingameUI->Display(*playerInfo);
@@ -238,7 +260,10 @@ void ingamemanager::release() {
   released_ = true;
   if (current_ == this) current_ = nullptr;
   if (unitmanager) unitmanager->release();
+  if (skillSystem_) skillSystem_->uninstall();
   if (skill::services().table == &world_.data.skills) skill::ResetServices();
+  if (engine::GameObject* pool = poolObject_.get()) pool->scene().Destroy(pool);
+  poolObject_ = {};
   if (ingameUI) ingameUI->release();
   if (inputcontrol) inputcontrol->release();
   if (world) world->release();

@@ -33,6 +33,7 @@
 class datamanager;
 class IActorStage;
 class SessionActors;
+class StageSkillSystem;
 namespace engine {
 class AudioMixer;
 class Engine;
@@ -146,6 +147,10 @@ class ingamemanager {
   std::unique_ptr<SessionActors> actors_;
   std::unique_ptr<HudLink> hudLink_;
   std::unique_ptr<IActorStage> actorStage_;
+  // The skill slots' scripts, projectiles and stat rules for this stage, and the effect pool's
+  // object when the stage had to make one.
+  std::unique_ptr<StageSkillSystem> skillSystem_;
+  engine::Handle<engine::GameObject> poolObject_;
   std::string waveFile_;
   bool released_ = false;
   static inline ingamemanager* current_ = nullptr;

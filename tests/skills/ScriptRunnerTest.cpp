@@ -409,7 +409,9 @@ TEST_F(ScriptRunnerTest, EffectsLiveTheirParticlesLengthOrTheirLifeTime) {
     GameObject* fx = lastRoot(c.line.find("muzzle") != std::string::npos ? "muzzle" : "glow");
     ASSERT_NE(fx, nullptr);
     engine::Handle<GameObject> h(fx);
-    if (c.outerSpeed > 0) EXPECT_FLOAT_EQ(fx->GetComponent<engine::ParticleSystem>()->simulationSpeed, c.outerSpeed);
+    if (c.outerSpeed > 0) {
+      EXPECT_FLOAT_EQ(fx->GetComponent<engine::ParticleSystem>()->simulationSpeed, c.outerSpeed);
+    }
     if (c.aliveAt > 0) {
       frames(c.aliveAt);
       EXPECT_FALSE(h.gone());

@@ -9,7 +9,9 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "actors/skill.h"
 #include "engine/core/Random.h"
+#include "skills/EffectPool.h"
 #include "stage/SessionAdapters.h"
 #include "stage/ingamemanager.h"
 #include "tests/stage/StageFakes.h"
@@ -283,6 +285,22 @@ TEST_F(SessionTest, ReleaseRunsOnceAndForgetsTheSession) {
   const size_t before = calls_.size();
   s->process(0.1f);
   EXPECT_EQ(calls_.size(), before) << "a released session processes nothing";
+}
+
+TEST_F(SessionTest, TheStagesSkillsRunForItsLifeAndItsEffectPoolGoesWithIt) {
+  auto s = made();
+  ASSERT_NE(skill::services().runner, nullptr) << "the slots run their scripts";
+  EXPECT_NE(skill::services().stats, nullptr);
+  EffectPool* pool = EffectPool::of(eng_.scene);
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(skill::services().Pool, pool);
+  // A hit's effect comes from the pool.
+  s->actorStage().playEffect("nothing_here", {1, 0, 1}, 0.5f);
+  EXPECT_TRUE(pool->hasPool("nothing_here"));
+  s->release();
+  EXPECT_EQ(skill::services().runner, nullptr);
+  eng_.runFrames(1, 0.01f);
+  EXPECT_EQ(EffectPool::of(eng_.scene), nullptr) << "the stage made the pool, and took it away";
 }
 
 TEST_F(SessionTest, SetMixerWritesTheMixerAndTheLabels) {
