@@ -379,7 +379,7 @@ std::optional<S_ClearStage> Rules::ClearStage(const C_ClearStage& request) {
   reachMissions(stage, request.recordtime, true);
   if (stage == account_.unlockStage && stage < N::StageCount) ++account_.unlockStage;
   progress(tables::ClearStages, 1);
-  progress(tables::DefeatMonsters, nonNegative(request.killmob) + nonNegative(request.killboss));
+  progress(tables::DefeatMonsters, int64_t{nonNegative(request.killmob)} + nonNegative(request.killboss));
   const auto& infos = account_.stageRewardInfos;
 
   S_ClearStage answer;
@@ -400,7 +400,7 @@ std::optional<S_FailStage> Rules::FailStage(const C_FailStage& request) {
   add(account_.gold, gold);
   recordSurvival(stage, request.recordtime);
   reachMissions(stage, request.recordtime, false);
-  progress(tables::DefeatMonsters, nonNegative(request.killmob) + nonNegative(request.killboss));
+  progress(tables::DefeatMonsters, int64_t{nonNegative(request.killmob)} + nonNegative(request.killboss));
 
   S_FailStage answer;
   answer.stageValue = request.stageValue;

@@ -244,7 +244,7 @@ class Rules {
 
   // Quests.
   void questResets();
-  void progress(int32_t qId, int32_t amount);
+  void progress(int32_t qId, int64_t amount);
   QuestProgress& quest(int32_t qId);
   std::vector<S_QuestRewardGet::RewardBox> boxes(int32_t type) const;
   std::vector<Reward> claimQuest(int32_t type, int32_t qId);

@@ -130,7 +130,7 @@ std::optional<S_ClearChallenge> Rules::ClearChallenge(const C_ClearChallenge& re
   if (!endChallenge(request.stage, request.difficulty, "a challenge clear")) return std::nullopt;
   challenge(request.stage, request.difficulty).completed = true;
   int32_t step = request.difficulty + 1;
-  progress(tables::DefeatMonsters, std::max(request.killmob, 0) + std::max(request.killboss, 0));
+  progress(tables::DefeatMonsters, int64_t{std::max(request.killmob, 0)} + std::max(request.killboss, 0));
   S_ClearChallenge answer;
   answer.stage = request.stage;
   answer.difficulty = request.difficulty;
@@ -142,7 +142,7 @@ std::optional<S_ClearChallenge> Rules::ClearChallenge(const C_ClearChallenge& re
 // Fail (leaving through the pause window included): nothing paid; the cool-down runs.
 std::optional<S_FailChallenge> Rules::FailChallenge(const C_FailChallenge& request) {
   if (!endChallenge(request.stage, request.difficulty, "a challenge fail")) return std::nullopt;
-  progress(tables::DefeatMonsters, std::max(request.killmob, 0) + std::max(request.killboss, 0));
+  progress(tables::DefeatMonsters, int64_t{std::max(request.killmob, 0)} + std::max(request.killboss, 0));
   S_FailChallenge answer;
   answer.stage = request.stage;
   answer.difficulty = request.difficulty;

@@ -221,7 +221,7 @@ QuestProgress& Rules::quest(int32_t qId) {
   return account_.quests.emplace_back(QuestProgress{qId, 0, false});
 }
 
-void Rules::progress(int32_t qId, int32_t amount) {
+void Rules::progress(int32_t qId, int64_t amount) {
   if (amount <= 0) return;
   questResets();
   addTo(quest(qId).value, amount);
