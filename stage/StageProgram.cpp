@@ -84,6 +84,7 @@ StageStart stageStartOf(gamemanager& gm) {
   }
   start.playerStep = gm.playerStep;
   start.stagePacket = gm.gameInitialzePacket;
+  start.challengePacket = gm.ChallengeInitialzePacket;
   gamemanager* g = &gm;
   engine::Handle<gamemanager> alive(g);
   start.currentDna = [alive]() -> DnaStats {

@@ -55,7 +55,10 @@ TEST_F(StageProgramTest, TheStartComesFromThePlayerStateAndTheDnaIsReadAtEachUse
   gm_->playerStep = -1;
   auto answer = std::make_shared<S_PlayStage>();
   gm_->gameInitialzePacket = answer;
+  auto challenge = std::make_shared<S_PlayChallenge>();
+  gm_->ChallengeInitialzePacket = challenge;
   StageStart start = stageStartOf(*gm_);
+  EXPECT_EQ(start.challengePacket, challenge);
   EXPECT_EQ(start.stageLevel, 3);
   EXPECT_EQ(start.difficulty, 2);
   EXPECT_EQ(start.playerStep, -1);
