@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "render/Avarta.h"
 #include "skills/EffectPool.h"
 #include "stage/ingamemanager.h"
 
@@ -79,11 +80,12 @@ float SessionActorStage::passiveValue(int32_t id) const {
   return session_.playerInfo ? session_.playerInfo->getPassiveValue(id) : 0.0f;
 }
 
-// The layered sprite and skeletal renderers come with the renderer work; until then every
-// actor gets the neutral one, which draws nothing and keeps the clip name.
-std::unique_ptr<ActorRenderer> SessionActorStage::makeRenderer(const SOTable::CharacterInfo&,
-                                                               std::string_view, Direction) {
-  return std::make_unique<ActorRenderer>();
+// Sprite-drawn rows share the clip tables of their file through the session's cache. The
+// skeletal form comes with the skeleton renderer; until then those rows get the neutral one.
+std::unique_ptr<ActorRenderer> SessionActorStage::makeRenderer(const SOTable::CharacterInfo& row,
+                                                               std::string_view action, Direction facing) {
+  if (row.resourceType == SOTable::CharacterInfo::eResourceType::spine) return std::make_unique<ActorRenderer>();
+  return Avarta::fromCache(session_.animations, row.FileName, nullptr, action, facing);
 }
 
 float SessionActorStage::random01() { return session_.stageWorld().engine.random.Value(); }

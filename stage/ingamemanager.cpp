@@ -12,6 +12,7 @@
 #include "stage/SessionAdapters.h"
 #include "net/messages/ChallengeMessages.h"
 #include "net/messages/StageMessages.h"
+#include "render/SequenceAnimation.h"
 #include "skills/EffectPool.h"
 #include "stage/StageSkillSystem.h"
 #include "stage/WaveScript.h"
@@ -242,7 +243,9 @@ void ingamemanager::process(float delta) {
     world->Render();
   }
   if (unitmanager) {
-    unitmanager->viewCorners = world_.camera.worldCorners();
+    const ViewCorners c = world_.camera.worldCorners();
+    unitmanager->viewCorners = c;
+    SequenceAnimation::setView(c);  // sprites outside the view never reach the batches
     unitmanager->ProcessActor(delta);
   }
   if (ingameUI && playerInfo) ingameUI->Display(*playerInfo);

@@ -1,0 +1,227 @@
+// The layered sprite renderer: facing with its fallbacks, looping at the clip end, the stage's
+// cache of loaded files and the independence of clones.
+
+#include <gtest/gtest.h>
+
+#include "BatchFixture.h"
+#include "engine/core/Quaternion.h"
+#include "render/Avarta.h"
+#include "render/SequenceClipFile.h"
+
+namespace {
+
+using Colors = std::array<float, 8>;
+const Colors kWhite{1, 1, 1, 1, 0, 0, 0, 0};
+
+ClipFileClip Run(int frames) {
+  ClipFileClip c{"run", {}};
+  for (int i = 0; i < frames; ++i) c.frames.push_back({{0, "test_hero", 100 * i, 0, false}});
+  return c;
+}
+
+std::shared_ptr<SequenceAnimation> Loaded(std::initializer_list<Direction> dirs, int frames = 5) {
+  SequenceClipFile f{3, {"test_sprites"}, {}};
+  for (Direction d : dirs) f.blocks.push_back({static_cast<uint8_t>(d), {Run(frames)}});
+  auto seq = std::make_shared<SequenceAnimation>();
+  seq->Load(WriteSequenceClipFile(f), "test", nullptr, false);
+  return seq;
+}
+
+class Facing : public BatchFixture {
+ protected:
+  Facing() { SequenceAnimation::clearView(); }
+
+  // An Avarta with one layer on the given clip table, playing "run".
+  std::unique_ptr<Avarta> With(std::initializer_list<Direction> dirs, int frames = 5) {
+    auto a = std::make_unique<Avarta>();
+    a->animations.resize(1);
+    a->animations[0] = Loaded(dirs, frames)->clone();
+    a->setClipname("run");
+    return a;
+  }
+
+  static std::vector<float> Drawn() {
+    std::vector<float> out;
+    for (const auto& [key, buf] : SpriteMeshRenderer::renderLst())
+      for (const auto& m : buf.positions()) out.push_back(m(0, 1));
+    return out;
+  }
+};
+
+const std::initializer_list<Direction> kAllEight = {Direction::D,  Direction::RD, Direction::R, Direction::UR,
+                                                    Direction::U,  Direction::LU, Direction::L, Direction::LD};
+
+TEST_F(Facing, AnAngleFallsBackFromEightToFourToTwoDirections) {
+  struct Case {
+    const char* clipHas;
+    std::initializer_list<Direction> dirs;
+    float angle;
+    Direction want;
+  };
+  const Case cases[] = {
+      {"all eight", kAllEight, -90.0f, Direction::L},
+      {"all eight", kAllEight, 22.5f, Direction::UR},
+      {"all eight", kAllEight, 22.4f, Direction::U},   // the up sector, then the four-way U
+      {"all eight", kAllEight, 180.0f, Direction::D},
+      {"all eight", kAllEight, 337.5f, Direction::U},
+      {"all eight", kAllEight, 337.4f, Direction::LU},
+      {"all eight", kAllEight, 720.0f + 100.0f, Direction::R},
+      {"R and L", {Direction::R, Direction::L}, 45.0f, Direction::R},
+      {"R and L", {Direction::R, Direction::L}, 200.0f, Direction::L},
+      {"R and L", {Direction::R, Direction::L}, 22.4f, Direction::R},
+      {"R and L", {Direction::R, Direction::L}, 180.0f, Direction::L},
+      {"R and L", {Direction::R, Direction::L}, 179.9f, Direction::R},
+      {"U", {Direction::U}, 350.0f, Direction::U},
+      {"nothing", {}, 300.0f, Direction::L},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.clipHas) + " at " + std::to_string(c.angle));
+    auto a = With(c.dirs);
+    a->setdirection(c.angle, 0);
+    EXPECT_EQ(a->getDirection(), c.want);
+  }
+}
+
+TEST_F(Facing, AnEmptyClipDoesNotCountAsVisible) {
+  auto a = With({Direction::UR, Direction::R}, 0);
+  a->setdirection(45.0f, -1);
+  EXPECT_EQ(a->getDirection(), Direction::R);  // no frames anywhere: the two-way step
+  EXPECT_EQ(a->currentdirection[4], Direction::R);
+}
+
+TEST_F(Facing, ARotationsYawTurnsTheFacing) {
+  auto a = With({Direction::R, Direction::L});
+  a->setRotation(engine::Quaternion::Euler(0, 270, 0), 0);
+  EXPECT_EQ(a->getDirection(), Direction::L);
+  // A tilt about x only has no yaw: the up sector, then R.
+  a->setRotation(engine::Quaternion::Euler(30, 0, 0), 0);
+  EXPECT_EQ(a->getDirection(), Direction::R);
+}
+
+TEST_F(Facing, AClipThatEndedShowsItsLastFrameThenStartsAgain) {
+  auto a = With({Direction::R});
+  a->setDirection(Direction::R);
+  a->setScaleX(1);
+  a->setScaleY(1);
+  // The actor's order: position, sample, scales, then this frame's delta.
+  const float deltas[] = {0.2f, 0.2f, 0.2f, 0.05f, 0.2f};
+  std::vector<std::pair<std::vector<float>, bool>> seen;
+  for (float delta : deltas) {
+    SpriteMeshRenderer::Clear();
+    a->setPosition({0, 0, 0});
+    const bool ended = a->SampleAnimation(kWhite);
+    seen.push_back({Drawn(), ended});
+    a->addDelta(delta);
+  }
+  // At 0.6 s the last frame shows and the clock restarts; 0.05 s later it is frame 0 again.
+  const std::vector<std::pair<std::vector<float>, bool>> want = {
+      {{0}, false}, {{2}, false}, {{4}, false}, {{4}, true}, {{0}, false}};
+  EXPECT_EQ(seen, want);
+  EXPECT_FALSE(a->isEnd);
+}
+
+TEST_F(Facing, ADirectionWithoutTheClipReportsTheEndEveryFrame) {
+  auto a = With({Direction::R});
+  a->setDirection(Direction::D);
+  a->setTime(0.3f);
+  EXPECT_TRUE(a->SampleAnimation(kWhite));
+  EXPECT_TRUE(a->isEnd);
+  EXPECT_EQ(a->getTime(0), 0.0f);
+  EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(Facing, NoLayersReportsTheEndAndDeactiveDrawsNothing) {
+  Avarta empty;
+  EXPECT_TRUE(empty.SampleAnimation(kWhite));
+  EXPECT_TRUE(empty.SampleAnimation());
+  EXPECT_EQ(empty.getTime(0), 0.0f);
+  auto a = With({Direction::R});
+  a->setDirection(Direction::R);
+  a->deactive = true;
+  EXPECT_FALSE(a->SampleAnimation(kWhite));
+  EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(Facing, AScaleSetBeforeSamplingDrawsAtOnceAndOneAfterFromTheNextFrame) {
+  auto a = With({Direction::R});
+  a->setDirection(Direction::R);
+  a->setScaleX(1);
+  a->setScaleY(1);
+  auto scaleDrawn = [] { return SpriteMeshRenderer::renderLst().begin()->second.positions().back()(0, 2); };
+  SpriteMeshRenderer::Clear();
+  a->setScaleX(3);  // a hook earlier in the frame
+  a->SampleAnimation(kWhite);
+  EXPECT_FLOAT_EQ(scaleDrawn(), 3.0f);
+  a->setScaleX(2);  // after sampling
+  EXPECT_FLOAT_EQ(scaleDrawn(), 3.0f);
+  SpriteMeshRenderer::Clear();
+  a->SampleAnimation(kWhite);
+  EXPECT_FLOAT_EQ(scaleDrawn(), 2.0f);
+}
+
+TEST_F(Facing, HigherLayersDrawInFrontAndRenderLayersMoveTheDepthBase) {
+  auto a = std::make_unique<Avarta>();
+  a->animations.resize(2);
+  a->animations[0] = Loaded({Direction::R})->clone();
+  a->animations[1] = Loaded({Direction::R})->clone();
+  a->setClipname("run");
+  a->setDirection(Direction::R);
+  a->setPosition({0, 0, 10});
+  a->SampleAnimation(kWhite);
+  std::vector<float> zs;
+  for (const auto& m : SpriteMeshRenderer::renderLst().begin()->second.positions()) zs.push_back(m(2, 3));
+  // Layer 1 is sampled first, with depth base 1.
+  ASSERT_EQ(zs.size(), 2u);
+  EXPECT_FLOAT_EQ(zs[0], 10 - 0.5f * 0.001f);
+  EXPECT_FLOAT_EQ(zs[1], 10.0f);
+
+  a->setAnimations(1);
+  EXPECT_EQ(a->animations.size(), 1u);
+  EXPECT_FALSE(a->animations[0]);
+  a->animations[0] = Loaded({Direction::R})->clone();
+  a->animations[0]->currentclip = "run";
+  a->setRenderLayer(0, 4);
+  a->setPosition({0, 0, 10});
+  SpriteMeshRenderer::Clear();
+  a->SampleAnimation(kWhite);
+  EXPECT_FLOAT_EQ(SpriteMeshRenderer::renderLst().begin()->second.positions()[0](2, 3), 10 - 2.0f * 0.001f);
+}
+
+TEST_F(Facing, TheCacheLoadsAFileOnceAndEveryUserGetsAnIndependentClone) {
+  engine::LogCapture log;
+  Avarta::Cache cache;
+  std::unique_ptr<Avarta> first = Avarta::fromCache(cache, "no_such_sprite_file", nullptr, "idle", Direction::L);
+  std::unique_ptr<Avarta> second = Avarta::fromCache(cache, "no_such_sprite_file", nullptr, "run", Direction::R);
+  EXPECT_EQ(cache.size(), 1u);
+  int loads = 0;
+  for (const auto& l : log.lines()) loads += l.text.find("no clip file") != std::string::npos;
+  EXPECT_EQ(loads, 1);
+  ASSERT_EQ(first->animations.size(), 1u);
+  ASSERT_EQ(second->animations.size(), 1u);
+  EXPECT_EQ(first->animations[0]->clips, second->animations[0]->clips);
+  EXPECT_NE(first->animations[0].get(), second->animations[0].get());
+  // The cached renderer gave its clip to both; facing and the rest start empty.
+  EXPECT_EQ(first->animations[0]->currentclip, "idle");
+  EXPECT_EQ(second->getDirection(), Direction::None);
+  EXPECT_EQ(first->currentdirection.size(), 5u);
+  first->addDelta(0.3f);
+  EXPECT_FLOAT_EQ(first->getTime(0), 0.3f);
+  EXPECT_FLOAT_EQ(second->getTime(0), 0.0f);
+}
+
+TEST_F(Facing, ACloneStartsWhereTheSourceClockWasUntilItsOwnerSetsIt) {
+  auto a = With({Direction::R});
+  a->setTime(0.3f);
+  a->setPosition({4, 0, 4});
+  a->setDirection(Direction::R);
+  std::unique_ptr<Avarta> c = a->clone();
+  EXPECT_FLOAT_EQ(c->getTime(0), 0.3f);
+  EXPECT_EQ(c->animations[0]->currentclip, "run");
+  EXPECT_EQ(c->getDirection(), Direction::None);
+  EXPECT_EQ(c->animations[0]->position, engine::Vector3(0, 0, 0));
+  EXPECT_TRUE(c->clipname.empty());
+  c->setTime(0.0f);
+  EXPECT_FLOAT_EQ(a->getTime(0), 0.3f);
+}
+
+}  // namespace
