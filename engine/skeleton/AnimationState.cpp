@@ -37,6 +37,7 @@ bool AnimationState::SetAnimation(int track, std::string_view clip, bool loop) {
   auto entry = std::make_unique<TrackEntry>();
   entry->animation = anim;
   entry->loop = loop;
+  entry->serial = nextSerial_++;
   tracks_[track] = std::move(entry);
   return true;
 }
@@ -133,6 +134,7 @@ void AnimationState::QueueEvents(int track, const TrackEntry& e) {
     ev.intValue = k.intValue;
     ev.floatValue = k.floatValue;
     ev.stringValue = k.stringValue;
+    ev.entry = e.serial;
     queue_.push_back(std::move(ev));
   };
   auto complete = [&] {
@@ -140,6 +142,7 @@ void AnimationState::QueueEvents(int track, const TrackEntry& e) {
     ev.type = StateEvent::Type::Complete;
     ev.track = track;
     ev.clip = anim.name;
+    ev.entry = e.serial;
     queue_.push_back(std::move(ev));
   };
   if (!e.loop || d <= 0.0f) {
@@ -176,6 +179,11 @@ void AnimationState::RemoveListener(int id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
+bool AnimationState::stillPlaying(const StateEvent& ev) const {
+  const TrackEntry* e = current(ev.track);
+  return e && e->serial == ev.entry;
+}
+
 bool AnimationState::DispatchEvents() {
   if (queue_.empty()) return true;
   // Everything the loop needs is local: a listener may free this state.
@@ -185,6 +193,7 @@ bool AnimationState::DispatchEvents() {
   std::shared_ptr<const SkeletonData> keep = data_;  // event data stays valid meanwhile
   for (const StateEvent& ev : events) {
     if (ownerGone()) return true;
+    if (!stillPlaying(ev)) continue;
     auto listeners = listeners_;  // a listener may add or remove listeners
     for (auto& [id, fn] : listeners) {
       // One removed by an earlier listener of this event hears nothing more.

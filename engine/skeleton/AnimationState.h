@@ -15,7 +15,9 @@
 // one that no clip has ever keyed keeps what code set. A non-looping clip holds its last pose.
 // A track is complete once its time reaches the clip length (for a loop, from the first pass
 // on). An event key at clip time e fires when the track time passes e in (last, now], once per
-// pass of a loop; the first Apply after SetAnimation includes time 0.
+// pass of a loop; the first Apply after SetAnimation includes time 0. Events still queued for
+// a track entry that a listener replaced or cleared during the dispatch are dropped: that clip
+// no longer plays, so its remaining keys (and its completion) are not heard.
 
 #include <array>
 #include <cstdint>
@@ -40,6 +42,7 @@ struct TrackEntry {
   bool loop = false;
   float trackTime = 0.0f;
   float lastTime = -1.0f;  // below 0 until the first Apply
+  uint32_t serial = 0;     // new for every SetAnimation, so a replaced entry is told apart
   bool isComplete() const { return trackTime >= animation->duration; }
   const std::string& clipName() const { return animation->name; }
 };
@@ -51,6 +54,7 @@ struct StateEvent {
   std::string clip;
   const EventData* data = nullptr;  // Event only; lives as long as the skeleton data
   float time = 0.0f;                // clip time of the key
+  uint32_t entry = 0;               // serial of the track entry that queued it
   int intValue = 0;
   float floatValue = 0.0f;
   std::string stringValue;
@@ -96,6 +100,7 @@ class AnimationState {
  private:
   void QueueEvents(int track, const TrackEntry& e);
   bool ownerGone() const { return hasOwner_ && owner_.gone(); }
+  bool stillPlaying(const StateEvent& ev) const;
 
   std::shared_ptr<const SkeletonData> data_;
   std::array<std::unique_ptr<TrackEntry>, TrackCount> tracks_;
@@ -104,6 +109,7 @@ class AnimationState {
   std::vector<StateEvent> queue_;
   std::vector<std::pair<int, std::function<void(const StateEvent&)>>> listeners_;
   int nextListener_ = 1;
+  uint32_t nextSerial_ = 1;
   Handle<GameObject> owner_;
   bool hasOwner_ = false;
   Lifetime alive_;  // ends with this state

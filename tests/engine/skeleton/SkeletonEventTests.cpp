@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -158,6 +160,51 @@ TEST(SkeletonEvents, ListenerMayClearItsTrackWhenTheClipCompletes) {
   EXPECT_TRUE(state.DispatchEvents());
   EXPECT_EQ(state.current(1), nullptr);
   EXPECT_EQ(state.clipName(1), "");
+}
+
+// A listener that replaces or clears a track hears nothing more of the clip it replaced from
+// the same advance: its later keys and its completion belong to a clip no longer playing. The
+// other listeners of the event it acted on still hear that event, and other tracks go on.
+TEST(SkeletonEvents, EventsOfAReplacedClipStillQueuedAreDropped) {
+  struct Case {
+    const char* what;
+    std::function<void(AnimationState&)> act;  // on hearing "start" of track 0
+    std::vector<std::string> heard;  // tracks queue in order, each in clip time
+  };
+  const Case cases[] = {
+      {"nothing done", [](AnimationState&) {},
+       {"0 start", "0 step", "0 end", "0 complete", "1 start", "1 step", "1 end", "1 complete"}},
+      {"replaced by another play of the clip", [](AnimationState& s) { s.SetAnimation(0, "loop", false); },
+       {"0 start", "1 start", "1 step", "1 end", "1 complete"}},
+      {"cleared", [](AnimationState& s) { s.ClearTrack(0); },
+       {"0 start", "1 start", "1 step", "1 end", "1 complete"}},
+      {"another track replaced", [](AnimationState& s) { s.SetAnimation(2, "loop", false); },
+       {"0 start", "0 step", "0 end", "0 complete", "1 start", "1 step", "1 end", "1 complete"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto data = Data();
+    Skeleton skeleton(data);
+    AnimationState state(data);
+    std::vector<std::string> heard;
+    bool acted = false;
+    state.AddListener([&](const StateEvent& e) {
+      if (e.track == 0 && e.name() == "start" && !acted) {
+        acted = true;
+        c.act(state);
+      }
+    });
+    state.AddListener([&](const StateEvent& e) {
+      heard.push_back(std::to_string(e.track) + " " +
+                      (e.type == StateEvent::Type::Complete ? std::string("complete") : e.name()));
+    });
+    state.SetAnimation(0, "loop", false);
+    state.SetAnimation(1, "loop", false);
+    state.Update(1.0f);
+    state.Apply(skeleton);
+    EXPECT_TRUE(state.DispatchEvents());
+    EXPECT_EQ(heard, c.heard);
+  }
 }
 
 // A skeleton owned by something that a listener frees in the middle of the dispatch.
