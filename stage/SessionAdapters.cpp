@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "render/Avarta.h"
+#include "render/SpineAnimator.h"
 #include "skills/EffectPool.h"
 #include "stage/ingamemanager.h"
 
@@ -80,11 +81,15 @@ float SessionActorStage::passiveValue(int32_t id) const {
   return session_.playerInfo ? session_.playerInfo->getPassiveValue(id) : 0.0f;
 }
 
-// Sprite-drawn rows share the clip tables of their file through the session's cache. The
-// skeletal form comes with the skeleton renderer; until then those rows get the neutral one.
+// Skeletal rows get a skeleton object of their own in the stage's scene; sprite-drawn rows
+// share the clip tables of their file through the session's cache.
 std::unique_ptr<ActorRenderer> SessionActorStage::makeRenderer(const SOTable::CharacterInfo& row,
                                                                std::string_view action, Direction facing) {
-  if (row.resourceType == SOTable::CharacterInfo::eResourceType::spine) return std::make_unique<ActorRenderer>();
+  if (row.resourceType == SOTable::CharacterInfo::eResourceType::spine) {
+    auto spine = std::make_unique<SpineAnimator>(session_.stageWorld().engine);
+    spine->loadAnimations(0, "Character/" + row.FileName, nullptr, false);
+    return spine;
+  }
   return Avarta::fromCache(session_.animations, row.FileName, nullptr, action, facing);
 }
 
