@@ -1,4 +1,5 @@
 #include "tools/content/ContentChecker.h"
+#include "tools/content/ActorRendererCheck.h"
 #include "tools/content/ClipContentCheck.h"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ std::vector<ContentProblem> ContentChecker::run() {
   checkInterfaceSounds();
   checkStageModeContent();
   for (ContentProblem& p : CheckUiClips(resources_)) problems_.push_back(std::move(p));
+  for (ContentProblem& p : CheckActorRenderers(data_.characters, resources_)) problems_.push_back(std::move(p));
   return problems_;
 }
 
