@@ -14,6 +14,10 @@ struct CollectorState {
   std::array<int, 3> layers{};
   SpriteMeshRenderer::BatchMap renderLst;
   SpriteMeshRenderer::BatchMap renderUILst;
+  // Batches emptied by Clear, kept with their storage (and map nodes) for the next frames, so a
+  // steady frame allocates nothing.
+  SpriteMeshRenderer::BatchMap spareLst;
+  SpriteMeshRenderer::BatchMap spareUILst;
   bool isCleared = true;
   int dropped = 0;
   bool reportedNoRenderer = false;
@@ -37,14 +41,19 @@ int layerNamed(const char* name) {
   return 0;
 }
 
-void insert(SpriteMeshRenderer::BatchMap& map, const SpriteData& spr, engine::Vector4 position,
-            engine::Vector2 translate, float angle, float scaleX, float scaleY, float factor,
-            const std::array<float, 8>& colorsParam) {
+void insert(SpriteMeshRenderer::BatchMap& map, SpriteMeshRenderer::BatchMap& spare, const SpriteData& spr,
+            engine::Vector4 position, engine::Vector2 translate, float angle, float scaleX, float scaleY,
+            float factor, const std::array<float, 8>& colorsParam) {
   CollectorState* s = slot().get();
   if (!s || !s->isCleared) return;  // this frame's batches were drawn already
   uint64_t key = spr.mesh ? spr.mesh->id() : 0;
   auto it = map.find(key);
   if (it == map.end()) {
+    if (auto node = spare.extract(key)) {
+      node.mapped().Restart(spr, position, translate, angle, scaleX, scaleY, factor, colorsParam);
+      map.insert(std::move(node));
+      return;
+    }
     map.emplace(key, SpriteRenderBuf(spr, position, translate, angle, scaleX, scaleY, factor, colorsParam));
     return;
   }
@@ -52,9 +61,13 @@ void insert(SpriteMeshRenderer::BatchMap& map, const SpriteData& spr, engine::Ve
     ++s->dropped;
 }
 
-void release(SpriteMeshRenderer::BatchMap& map) {
-  for (auto& [key, buf] : map) buf.Release();
-  map.clear();
+// Empties the frame's batches into the spare ones: map nodes move, nothing is freed.
+void release(SpriteMeshRenderer::BatchMap& map, SpriteMeshRenderer::BatchMap& spare) {
+  while (!map.empty()) {
+    auto node = map.extract(map.begin());
+    node.mapped().Release();
+    spare.insert(std::move(node));
+  }
 }
 
 engine::Renderer* rendererFor(CollectorState& s) {
@@ -94,15 +107,15 @@ void SpriteMeshRenderer::Clear() {
   if (!s) return;
   s->isCleared = true;
   s->dropped = 0;
-  release(s->renderLst);
-  release(s->renderUILst);
+  release(s->renderLst, s->spareLst);
+  release(s->renderUILst, s->spareUILst);
 }
 
 void SpriteMeshRenderer::insertSpriteData(const SpriteData& spr, engine::Vector4 position,
                                           engine::Vector2 translate, float angle, float scaleX, float scaleY,
                                           float factor, const std::array<float, 8>& colorsParam) {
   if (CollectorState* s = slot().get())
-    insert(s->renderLst, spr, position, translate, angle, scaleX, scaleY, factor, colorsParam);
+    insert(s->renderLst, s->spareLst, spr, position, translate, angle, scaleX, scaleY, factor, colorsParam);
 }
 
 void SpriteMeshRenderer::insertSpriteDataUI(const SpriteData& spr, engine::Vector4 position,
@@ -110,7 +123,7 @@ void SpriteMeshRenderer::insertSpriteDataUI(const SpriteData& spr, engine::Vecto
                                             float scaleY, float factor,
                                             const std::array<float, 8>& colorsParam) {
   if (CollectorState* s = slot().get())
-    insert(s->renderUILst, spr, position, translate, angle, scaleX, scaleY, factor, colorsParam);
+    insert(s->renderUILst, s->spareUILst, spr, position, translate, angle, scaleX, scaleY, factor, colorsParam);
 }
 
 void SpriteMeshRenderer::Render() { drawBoth(0, 1); }

@@ -28,7 +28,8 @@ class SpriteMeshRenderer {
   using BatchMap = std::map<uint64_t, SpriteRenderBuf>;  // by mesh identity
 
   static void init();
-  // isCleared = true; releases and drops every world batch, then every UI batch.
+  // isCleared = true; empties every world batch, then every UI batch (their storage is kept for
+  // the next frames, so a steady frame allocates nothing).
   static void Clear();
   static void insertSpriteData(const SpriteData& spr, engine::Vector4 position, engine::Vector2 translate,
                                float angle, float scaleX, float scaleY, float factor,

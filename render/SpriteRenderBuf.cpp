@@ -48,6 +48,16 @@ void SpriteRenderBuf::Render(engine::Renderer& renderer, int layer) {
                                 positions_, records_);
 }
 
+void SpriteRenderBuf::Restart(const SpriteData& sprData, engine::Vector4 position, engine::Vector2 translate,
+                              float angle, float scalex, float scaley, float factor,
+                              const std::array<float, 8>& colorsParam) {
+  Release();
+  sprDat_ = sprData;
+  materialPropertyBlock_.SetTexture("_BaseMap", sprDat_.texture);
+  materialPropertyBlock_.SetFloat("_Factor", factor);
+  InsertPosition(position, translate, angle, scalex, scaley, factor, colorsParam);
+}
+
 void SpriteRenderBuf::Release() {
   positions_.clear();
   records_.clear();

@@ -36,7 +36,11 @@ class SpriteRenderBuf {
   // Queues the instanced draw of every instance on the render layer. A batch whose mesh is gone
   // writes "Mesh Null" and draws nothing.
   void Render(engine::Renderer& renderer, int layer);
+  // Empties the batch; its storage stays for the next use.
   void Release();
+  // Starts an emptied batch again for a sprite, as the constructor does, reusing its storage.
+  void Restart(const SpriteData& sprData, engine::Vector4 position, engine::Vector2 translate, float angle,
+               float scalex, float scaley, float factor, const std::array<float, 8>& colorsParam);
 
   static engine::Matrix4x4 ParameterMatrix(engine::Vector4 position, engine::Vector2 translate, float angle,
                                            float scalex, float scaley, float factor);

@@ -62,6 +62,31 @@ TEST_F(SpriteBatches, InsertAfterTheDrawIsIgnoredUntilTheNextClear) {
   EXPECT_EQ(SpriteMeshRenderer::renderLst().size(), 1u);
 }
 
+// A batch emptied by Clear comes back for its sprite with its storage, and starts over as a
+// new one would: this frame's first placement sets the factor, last frame's instances are gone.
+TEST_F(SpriteBatches, ABatchReusedInTheNextFrameStartsOverWithItsStorageKept) {
+  SpriteData hero = MakeSprite("hero"), box = MakeSprite("box");
+  for (int i = 0; i < 50; ++i) Place(hero, static_cast<float>(i), -0.5f);
+  Place(box, 0, -0.2f);
+  const engine::Matrix4x4* storage = SpriteMeshRenderer::renderLst().at(hero.mesh->id()).positions().data();
+  SpriteMeshRenderer::Render();
+  DrawFrame();
+  SpriteMeshRenderer::Clear();
+  EXPECT_TRUE(SpriteMeshRenderer::renderLst().empty());
+  Place(hero, 7, -1.0f);
+  ASSERT_EQ(SpriteMeshRenderer::renderLst().size(), 1u);  // the box is not drawn this frame
+  const SpriteRenderBuf& buf = SpriteMeshRenderer::renderLst().at(hero.mesh->id());
+  EXPECT_EQ(buf.positions().data(), storage);
+  ASSERT_EQ(buf.positions().size(), 1u);
+  EXPECT_FLOAT_EQ(buf.positions()[0](0, 3), 7.0f);
+  SpriteMeshRenderer::Render();
+  DrawFrame();
+  auto draws = ViewDraws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0]->instanceCount, 1);
+  EXPECT_FLOAT_EQ(draws[0]->value("_Factor"), -1.0f);
+}
+
 TEST_F(SpriteBatches, PlacementsOfOneSpriteShareABatchWhoseFactorIsTheFirstPlacements) {
   SpriteData hero = MakeSprite("hero"), box = MakeSprite("box");
   Place(hero, 0, -0.5f);
