@@ -232,16 +232,17 @@ S_BuyEnergy Rules::BuyEnergy(const C_BuyEnergy& request) {
   return answer;
 }
 
-// Level: level L needs ExpPerLevel * L experience; each level reached grants
-// LevelUpGemsPerLevel * L gems, announced in one S_LevelUpReward. No level follows MaxLevel;
-// experience still gathers there and the gauge stops at full.
+// Level: level L needs ExpPerLevel * L experience and, completed, pays LevelUpGemsPerLevel * L
+// gems, as the client's player table has it; the levels one grant completes are announced in
+// one S_LevelUpReward. No level follows MaxLevel; experience still gathers there and the gauge
+// stops at full.
 void Rules::grantExp(int32_t amount) {
   add(account_.exp, nonNegative(amount));
   std::vector<Reward> rewards;
   while (account_.exp >= expNeeded(account_.level) && account_.level < N::MaxLevel) {
     account_.exp -= static_cast<int32_t>(expNeeded(account_.level));
+    int32_t gems = N::LevelUpGemsPerLevel * std::max(account_.level, 1);
     account_.level = std::max(account_.level, 1) + 1;
-    int32_t gems = N::LevelUpGemsPerLevel * account_.level;
     add(account_.gem, gems);
     rewards.push_back(reward(RewardType::GEM, gems));
   }

@@ -13,7 +13,7 @@
 // tables in RuleTables.h):
 //   energy      one point per EnergyRechargeSeconds up to the maximum; bought by ad or gems
 //               within the daily counts.
-//   level       level L needs ExpPerLevel * L experience; each level reached pays gems.
+//   level       level L needs ExpPerLevel * L experience and, completed, pays gems.
 //   stages      an unlocked stage costs PlayCostEnergy; a clear pays gold and experience and
 //               opens the next stage; missions become claimable (state 1) by a clear or a
 //               survival time, and claimed ones read -1.

@@ -214,12 +214,12 @@ TEST_F(ProgressRulesTest, TutorialStepIsStoredAndTheTutorialStagePaysOnce) {
 
   S_TutorialStageClear first = rules.TutorialStageClear();
   EXPECT_EQ(first.level, 2);
-  EXPECT_EQ(first.rewards, (std::vector<Reward>{gems(2 * RuleNumbers::LevelUpGemsPerLevel)}));
+  EXPECT_EQ(first.rewards, (std::vector<Reward>{gems(RuleNumbers::LevelUpGemsPerLevel)}));
   EXPECT_FALSE(rules.TakeLevelUp());  // this answer is the level-up
   S_TutorialStageClear second = rules.TutorialStageClear();
   EXPECT_EQ(second.level, 2);
   EXPECT_TRUE(second.rewards.empty());
-  EXPECT_EQ(account.gem, 2 * RuleNumbers::LevelUpGemsPerLevel);
+  EXPECT_EQ(account.gem, RuleNumbers::LevelUpGemsPerLevel);
 }
 
 TEST_F(ProgressRulesTest, QuestClaimPaysTrophiesOnceWhenTheGoalIsMet) {

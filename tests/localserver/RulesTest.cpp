@@ -272,11 +272,11 @@ TEST_F(RulesTest, ClearExperienceLevelsUpWithGemsAnnouncedOnce) {
   ASSERT_TRUE(rules.ClearStage(request));
   EXPECT_EQ(account.level, 2);
   EXPECT_EQ(account.exp, RuleNumbers::StageClearExp - 10);
-  EXPECT_EQ(account.gem, 5 + 2 * RuleNumbers::LevelUpGemsPerLevel);
+  EXPECT_EQ(account.gem, 5 + RuleNumbers::LevelUpGemsPerLevel);
   auto levelUp = rules.TakeLevelUp();
   ASSERT_TRUE(levelUp);
   EXPECT_EQ(levelUp->level, 2);
-  EXPECT_EQ(levelUp->rewards, (std::vector<Reward>{{0, 2 * RuleNumbers::LevelUpGemsPerLevel, 0, 0}}));
+  EXPECT_EQ(levelUp->rewards, (std::vector<Reward>{{0, RuleNumbers::LevelUpGemsPerLevel, 0, 0}}));
   EXPECT_FALSE(rules.TakeLevelUp());
   S_CurrentLevelExp level = rules.LevelExp();
   EXPECT_EQ(level.level, 2);
