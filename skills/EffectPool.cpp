@@ -35,6 +35,9 @@ void EffectPool::OnDestroy() {
   if (registered_ && scene().services().get<EffectPool>() == this) scene().services().set<EffectPool>(nullptr);
   registered_ = false;
   for (auto& [name, pool] : pools_) pool->Clear();
+  // Objects still out go too: no timed return will come for them now.
+  for (auto& [object, loan] : loans_)
+    if (engine::GameObject* g = loan.out ? loan.object.get() : nullptr) g->scene().Destroy(g);
   templates_.clear();
   loans_.clear();
 }

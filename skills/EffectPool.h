@@ -15,7 +15,8 @@
 // went out again to someone else is never taken from them. The timed return waits on the
 // scaled clock (it stands still while the time scale is 0) as a timer of this component, so
 // it goes on whatever happens to the caller. Objects destroyed while out or waiting are
-// dropped. `gamemanager::DestroyGameObject` (the application object's timed return) gives
+// dropped; when the pool itself is destroyed, it takes every object of its own with it, out or
+// waiting. `gamemanager::DestroyGameObject` (the application object's timed return) gives
 // back through the IEffectPool side.
 
 #include <cstddef>

@@ -138,4 +138,15 @@ TEST_F(EffectPoolTest, TheApplicationObjectsReturnGivesBackByNameWithOrWithoutTh
   EXPECT_EQ(pool_->idleCount("spark"), 2u);
 }
 
+TEST_F(EffectPoolTest, APoolThatGoesTakesItsObjectsOutOrWaiting) {
+  engine::Handle<engine::GameObject> out(pool_->GetPrefab("spark", 5.0f));
+  engine::Handle<engine::GameObject> waiting(pool_->GetPrefab("spark", 0.0f));
+  pool_->Return("spark", waiting.get());
+  eng_.scene.Destroy(pool_->gameObject());
+  run(0.1f);
+  EXPECT_TRUE(out.gone());
+  EXPECT_TRUE(waiting.gone());
+  EXPECT_EQ(EffectPool::of(eng_.scene), nullptr);
+}
+
 }  // namespace
