@@ -61,16 +61,16 @@ void from_json(const nlohmann::json& in, OwnedEquip& equip) {
   X(freeEditnickname)                                                                                        \
   X(isNewUser)                                                                                               \
   X(level)                                                                                                   \
-  X(exp) X(energyMax) X(energy) X(energyCountedAt) X(purchaseDay) X(energyAdsUsed) X(energyBuysUsed) X(gold) \
-      X(gem) X(commonkey) X(premiumkey) X(platinumkey) X(gene) X(revivalcoin) X(unlockStage)                 \
-          X(unlockShowStage) X(recordstage) X(recordtime) X(stageMaxTimes) X(stageRewardInfos) X(equips)     \
-              X(worn) X(scrolls) X(materials) X(chestsOpened) X(patrolSince) X(quickPatrolAdsUsed)           \
-                  X(quickPatrolEnergyUsed) X(attendanceDay) X(calendarDay) X(loginCount) X(streakBroken)     \
-                      X(tutorialStageCleared) X(challenges) X(challengeAdsUsed) X(normalDna) X(specialDna)   \
-                          X(quests) X(questDay) X(questWeek) X(dailyTrophy) X(weeklyTrophy)                  \
-                              X(dailyBoxesOpened) X(weeklyBoxesOpened) X(mails) X(nextMailId) X(products)    \
-                                  X(playingStage) X(challengeStage) X(challengeDifficulty) X(revivalsUsed)   \
-                                      X(revivalAdUsed)
+  X(exp)                                                                                                     \
+  X(energyMax) X(energy) X(energyCountedAt) X(purchaseDay) X(energyAdsUsed) X(energyBuysUsed) X(gold) X(gem) \
+      X(commonkey) X(premiumkey) X(platinumkey) X(gene) X(revivalcoin) X(unlockStage) X(unlockShowStage)     \
+          X(recordstage) X(recordtime) X(stageMaxTimes) X(stageRewardInfos) X(equips) X(worn) X(scrolls)     \
+              X(materials) X(chestsOpened) X(patrolSince) X(quickPatrolAdsUsed) X(quickPatrolEnergyUsed)     \
+                  X(attendanceDay) X(calendarDay) X(loginCount) X(streakBroken) X(tutorialStageCleared)      \
+                      X(challenges) X(challengeAdsUsed) X(normalDna) X(specialDna) X(quests) X(questDay)     \
+                          X(questWeek) X(dailyTrophy) X(weeklyTrophy) X(dailyBoxesOpened)                    \
+                              X(weeklyBoxesOpened) X(mails) X(nextMailId) X(products) X(playingStage)        \
+                                  X(challengeStage) X(challengeDifficulty) X(revivalsUsed) X(revivalAdUsed)
 
 void to_json(nlohmann::json& out, const Account& account) {
   out = nlohmann::json::object();

@@ -20,6 +20,16 @@ inline Reward keys(int32_t kind, int32_t count) {
   return {static_cast<int32_t>(RewardType::KEY), count, kind, 0};
 }
 
+// `count` scrolls spread over the slots in turn, Weapon first, as item rewards.
+inline std::vector<Reward> scrollsInTurn(int32_t count, int32_t scrollItemBase) {
+  std::vector<Reward> out;
+  for (int32_t part = 0; part < 6; ++part) {
+    int32_t n = count / 6 + (part < count % 6 ? 1 : 0);
+    if (n > 0) out.push_back({static_cast<int32_t>(RewardType::ITEM), n, scrollItemBase + part, 0});
+  }
+  return out;
+}
+
 // Three missions per stage: 1 clears it, 2 and 3 survive a time in it.
 struct Mission {
   int32_t time = 0;  // seconds to survive; 0: clear the stage

@@ -367,7 +367,8 @@ bool Rules::endStage(int32_t& stageValue, const char* what) {
   return true;
 }
 
-// Clear: the collected gold, StageClearGoldPerStage times the stage and StageClearExp; the
+// Clear: the collected gold, and by the stage table StageClearGoldPerStage gold,
+// StageClearExpPerStage experience and StageClearScrollsPerStage scrolls times the stage; the
 // stage's first mission becomes claimable (state 1); clearing the highest unlocked stage opens
 // the next, up to StageCount.
 std::optional<S_ClearStage> Rules::ClearStage(const C_ClearStage& request) {
@@ -375,7 +376,10 @@ std::optional<S_ClearStage> Rules::ClearStage(const C_ClearStage& request) {
   if (!endStage(stage, "a clear")) return std::nullopt;
   int32_t gold = stageGold(request.skillboxGold, request.dropGold) + N::StageClearGoldPerStage * stage;
   add(account_.gold, gold);
-  grantExp(N::StageClearExp);
+  int32_t exp = N::StageClearExpPerStage * stage;
+  std::vector<Reward> scrolls =
+      give(tables::scrollsInTurn(N::StageClearScrollsPerStage * stage, N::ScrollItemBase));
+  grantExp(exp);
   recordSurvival(stage, request.recordtime);
   reachMissions(stage, request.recordtime, true);
   if (stage == account_.unlockStage && stage < N::StageCount) ++account_.unlockStage;
@@ -388,7 +392,8 @@ std::optional<S_ClearStage> Rules::ClearStage(const C_ClearStage& request) {
   answer.recordstage = account_.recordstage;
   answer.recordtime = account_.recordtime;
   answer.stageRewardInfos = infos;
-  answer.rewards = {reward(RewardType::GOLD, gold), reward(RewardType::EXP, N::StageClearExp)};
+  answer.rewards = {reward(RewardType::GOLD, gold), reward(RewardType::EXP, exp)};
+  answer.rewards.insert(answer.rewards.end(), scrolls.begin(), scrolls.end());
   return answer;
 }
 

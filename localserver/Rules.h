@@ -80,7 +80,8 @@ struct RuleNumbers {
   static constexpr int32_t StageCount = 5;  // the rows of the client's stage table
   static constexpr int32_t MaxLevel = 10;   // the rows of its player level table
   static constexpr int32_t StageClearGoldPerStage = 100;
-  static constexpr int32_t StageClearExp = 60;
+  static constexpr int32_t StageClearExpPerStage = 50;     // times the stage, as the stage table has it
+  static constexpr int32_t StageClearScrollsPerStage = 1;  // likewise
   static constexpr int32_t ExpPerLevel = 100;  // times the level: level 1 needs 100, level 2 needs 200
   static constexpr int32_t LevelUpGemsPerLevel = 10;
   static constexpr int32_t SkillboxMaxGold = 500;

@@ -28,12 +28,8 @@ std::vector<Reward> patrolPay(int64_t seconds) {
   if (int32_t gold = perHour(N::PatrolHourGold, seconds); gold > 0) pay.push_back(tables::gold(gold));
   if (int32_t exp = perHour(N::PatrolHourExp, seconds); exp > 0)
     pay.push_back({static_cast<int32_t>(RewardType::EXP), exp, 0, 0});
-  int32_t scrolls = perHour(N::PatrolHourScrolls, seconds);
-  for (int32_t part = 0; part < 6; ++part) {
-    int32_t count = scrolls / 6 + (part < scrolls % 6 ? 1 : 0);
-    if (count > 0)
-      pay.push_back({static_cast<int32_t>(RewardType::ITEM), count, N::ScrollItemBase + part, 0});
-  }
+  for (const Reward& r : tables::scrollsInTurn(perHour(N::PatrolHourScrolls, seconds), N::ScrollItemBase))
+    pay.push_back(r);
   return pay;
 }
 

@@ -380,7 +380,8 @@ TEST_F(ProgressRulesTest, QuestProgressIsCountedByTheRequestsAndReset) {
   ASSERT_EQ(all.questUnits.size(), Quests.size());
   EXPECT_EQ(value(all, ClearStages), 1);
   EXPECT_EQ(value(all, DefeatMonsters), 31);
-  EXPECT_EQ(value(all, LevelUpEquipment), 6);  // nine scrolls: four levels for one, two for two
+  EXPECT_EQ(value(all, LevelUpEquipment),
+            7);  // ten scrolls with the clear's: four levels for one, three for two
   EXPECT_EQ(value(all, MergeEquipment), 1);
   EXPECT_EQ(value(all, BuyEnergy), 1);
   EXPECT_EQ(value(all, OpenChests), 1);

@@ -173,9 +173,11 @@ TEST_F(RulesTest, ClearGrantsGoldWithinTheBudgetsAndOpensTheNextStage) {
     EXPECT_EQ(account.gold, c.goldAfter);
     EXPECT_EQ(account.unlockStage, c.unlockAfter);
     EXPECT_EQ(account.playingStage, 0);
-    ASSERT_EQ(answer->rewards.size(), 2u);
+    ASSERT_EQ(answer->rewards.size(), 2u + std::min(c.stage, 6));
     EXPECT_EQ(answer->rewards[0], (Reward{1, c.goldAfter, 0, 0}));
-    EXPECT_EQ(answer->rewards[1], (Reward{8, RuleNumbers::StageClearExp, 0, 0}));
+    EXPECT_EQ(answer->rewards[1], (Reward{8, RuleNumbers::StageClearExpPerStage * c.stage, 0, 0}));
+    EXPECT_EQ(answer->rewards[2], (Reward{2, 1, RuleNumbers::ScrollItemBase, 0}));  // a weapon scroll first
+    EXPECT_EQ(account.scrolls[0], 1);
     EXPECT_EQ(answer->stageRewardInfos, (std::vector<StageRewardInfo>{{c.stage, 1, 1}}));
     EXPECT_EQ(answer->recordstage, c.stage);
     EXPECT_EQ(answer->recordtime, 95);
@@ -271,7 +273,7 @@ TEST_F(RulesTest, ClearExperienceLevelsUpWithGemsAnnouncedOnce) {
   request.stageValue = 1;
   ASSERT_TRUE(rules.ClearStage(request));
   EXPECT_EQ(account.level, 2);
-  EXPECT_EQ(account.exp, RuleNumbers::StageClearExp - 10);
+  EXPECT_EQ(account.exp, RuleNumbers::StageClearExpPerStage - 10);
   EXPECT_EQ(account.gem, 5 + RuleNumbers::LevelUpGemsPerLevel);
   auto levelUp = rules.TakeLevelUp();
   ASSERT_TRUE(levelUp);
@@ -280,7 +282,7 @@ TEST_F(RulesTest, ClearExperienceLevelsUpWithGemsAnnouncedOnce) {
   EXPECT_FALSE(rules.TakeLevelUp());
   S_CurrentLevelExp level = rules.LevelExp();
   EXPECT_EQ(level.level, 2);
-  EXPECT_FLOAT_EQ(level.percent, 100.0f * (RuleNumbers::StageClearExp - 10) / 200.0f);
+  EXPECT_FLOAT_EQ(level.percent, 100.0f * (RuleNumbers::StageClearExpPerStage - 10) / 200.0f);
 }
 
 // Levels stop at the top row of the level table; experience still gathers there.
@@ -296,8 +298,8 @@ TEST_F(RulesTest, LevelStopsAtTheLastLevel) {
     EXPECT_EQ(account.level, RuleNumbers::MaxLevel);
     EXPECT_EQ(rules.TakeLevelUp().has_value(), run == 0);
   }
-  EXPECT_EQ(account.exp, 3 * RuleNumbers::StageClearExp - 10);
-  EXPECT_FLOAT_EQ(rules.LevelExp().percent, 100.0f * (3 * RuleNumbers::StageClearExp - 10) /
+  EXPECT_EQ(account.exp, 3 * RuleNumbers::StageClearExpPerStage - 10);
+  EXPECT_FLOAT_EQ(rules.LevelExp().percent, 100.0f * (3 * RuleNumbers::StageClearExpPerStage - 10) /
                                                 (RuleNumbers::ExpPerLevel * RuleNumbers::MaxLevel));
 }
 
