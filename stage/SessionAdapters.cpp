@@ -104,15 +104,18 @@ float SessionActorStage::playerAttack() const {
 
 engine::Vector3 SessionActorStage::cameraPosition() const { return session_.cameraPosition; }
 
-// Effects come from the scene's pool and go back after their life. Damage numbers and the
-// damage totals arrive with the HUD's damage layouts; until then they show nothing.
+// Effects come from the scene's pool and go back after their life. Damage numbers arrive
+// with the HUD's damage layouts; until then they show nothing.
 void SessionActorStage::playEffect(std::string_view name, engine::Vector3 at, float life) {
   EffectPool* pool = EffectPool::of(session_.stageWorld().engine.scene);
   if (!pool) return;
   if (engine::GameObject* fx = pool->GetPrefab(name, life)) fx->transform()->setPosition(at);
 }
 void SessionActorStage::showDamageNumber(engine::Vector3, EDamageFxType, std::string_view, engine::Color) {}
-void SessionActorStage::CalculateDamage(int32_t, float) {}
+
+void SessionActorStage::CalculateDamage(int32_t skillId, float damage) {
+  if (session_.ingameUI) session_.ingameUI->CalculateDamage(skillId, damage);
+}
 
 void SessionActorStage::lockArena() {
   if (session_.waveGenerator) session_.waveGenerator->lockArena();

@@ -34,7 +34,9 @@ class Actor;
 class IStageScreens;
 class ingamemanager;
 class IngamePlayerInfo;
+struct S_ClearChallenge;
 struct S_ClearStage;
+struct S_DoRevival;
 struct S_FailStage;
 struct S_PlayStage;
 struct S_PlayChallenge;
@@ -97,6 +99,16 @@ class IStageScreen : public IStageHud {
   // The result screens.
   virtual void SetReward(const S_ClearStage& packet) = 0;
   virtual void SetReward(const S_FailStage& packet) = 0;
+  virtual void SetReward(const S_ClearChallenge&) {}
+  // A paid revive refused for want of currency.
+  virtual void ViewInsufficient(const S_DoRevival&) {}
+  // The damage statistics popup.
+  virtual void SetTotalDamageUI() {}
+  // Every hit on an actor that is not the player, before its health drops.
+  virtual void CalculateDamage(int32_t /*skillId*/, float /*damage*/) {}
+  // The boss bar: health / maximum health, and whether it shows.
+  virtual void SetBossHp(float /*rate*/) {}
+  virtual void SetBossHpVisible(bool /*visible*/) {}
   virtual void release() = 0;
 };
 

@@ -18,8 +18,8 @@ class gamemode::Screens final : public IStageScreens {
   void OnStageFailRewardOneParam(const S_FailStage& packet) override {
     if (IStageScreen* hud = mode_.hud()) hud->SetReward(packet);
   }
-  void OnChallengeRewardOneParam(const S_ClearChallenge&) override {
-    engine::log::info("S_ClearChallenge: the stage HUD has no challenge reward display yet; skipped");
+  void OnChallengeRewardOneParam(const S_ClearChallenge& packet) override {
+    if (IStageScreen* hud = mode_.hud()) hud->SetReward(packet);
   }
   // The offer's action sees the previous counters; the new ones are for the next death.
   void ApplyRevival(const S_DoRevival& packet) override {
@@ -35,8 +35,8 @@ class gamemode::Screens final : public IStageScreens {
     s->RevivalCoinCost = packet.costRevivalCoin;
     s->RevivalGemCost = packet.costGem;
   }
-  void ViewInsufficient(const S_DoRevival&) override {
-    engine::log::info("S_DoRevival: the stage HUD has no shortage popup yet; skipped");
+  void ViewInsufficient(const S_DoRevival& packet) override {
+    if (IStageScreen* hud = mode_.hud()) hud->ViewInsufficient(packet);
   }
 
  private:
