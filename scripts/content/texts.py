@@ -189,3 +189,22 @@ TEXTS = {
     "Fear": ("공포", "恐懼", "恐惧", "Sợ hãi"),
     "Disaster": ("재앙", "災難", "灾难", "Thảm họa"),
 }
+
+# The stage HUD's windows: pause, level-up cards, skill box, damage statistics, shortage.
+HUD_TEXTS = {
+    "PAUSE": ("일시 정지", "暫停", "暂停", "TẠM DỪNG"),
+    "CONTINUE": ("계속하기", "繼續", "继续", "TIẾP TỤC"),
+    "SOUND": ("사운드", "聲音", "声音", "ÂM THANH"),
+    "DAMAGE": ("피해량", "傷害", "伤害", "SÁT THƯƠNG"),
+    "HOME": ("홈", "主頁", "主页", "TRANG CHỦ"),
+    "Active Skill": ("액티브 스킬", "主動技能", "主动技能", "Kỹ năng chủ động"),
+    "Passive Skill": ("패시브 스킬", "被動技能", "被动技能", "Kỹ năng bị động"),
+    "LEVEL UP!": ("레벨 업!", "升級！", "升级！", "LÊN CẤP!"),
+    "SKILL BOX": ("스킬 상자", "技能寶箱", "技能宝箱", "HỘP KỸ NĂNG"),
+    "GAME PLAY": ("게임 플레이", "遊戲", "游戏", "CHƠI GAME"),
+    "PURCHASE": ("구매", "購買", "购买", "MUA"),
+    "II": ("II", "II", "II", "II"),
+    "X": ("X", "X", "X", "X"),
+}
+for _en, _row in HUD_TEXTS.items():
+    TEXTS.setdefault(_en, _row)

@@ -124,14 +124,15 @@ class HudTest : public ::testing::Test {
     ui_.updateLayout();
   }
 
-  // A press and release at the middle of the node as it is drawn.
-  void tap(engine::GameObject* node) {
+  // A press and release at the middle of the node as it is drawn (or at a fraction of its
+  // width and height from its lower-left corner).
+  void tap(engine::GameObject* node, float fx = 0.5f, float fy = 0.5f) {
     ASSERT_NE(node, nullptr);
     ui_.updateLayout();
     auto* rt = dynamic_cast<engine::ui::RectTransform*>(node->transform());
     ASSERT_NE(rt, nullptr) << node->name();
     auto c = rt->GetWorldCorners();
-    engine::Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};  // an overlay canvas: pixels
+    engine::Vector2 at{c[0].x + (c[2].x - c[0].x) * fx, c[0].y + (c[2].y - c[0].y) * fy};  // overlay: pixels
     ui_.events().pointerDown(at);
     ui_.events().pointerUp(at);
   }
@@ -141,6 +142,8 @@ class HudTest : public ::testing::Test {
     ASSERT_NE(node, nullptr) << path;
     tap(node);
   }
+
+  std::string loc(const std::string& key) const { return ExtensionMethod::Localize(eng_.scene, key); }
 
   static std::string text(engine::GameObject* root, const std::string& path) {
     engine::GameObject* node = root ? root->Find(path) : nullptr;
