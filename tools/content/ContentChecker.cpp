@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "core/Common.h"
@@ -24,6 +25,9 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Sprite.h"
+#include "hud/HudContent.h"
+#include "hud/IngameUI.h"
 #include "skills/ProjectileFactory.h"
 #include "skills/compiledskills.h"
 #include "stage/CameraParent.h"
@@ -110,6 +114,7 @@ std::vector<ContentProblem> ContentChecker::run() {
   checkMeshModels();
   checkInterfaceSounds();
   checkStageModeContent();
+  checkHudContent();
   for (ContentProblem& p : CheckUiClips(resources_)) problems_.push_back(std::move(p));
   for (ContentProblem& p : CheckActorRenderers(data_.characters, resources_)) problems_.push_back(std::move(p));
   return problems_;
@@ -483,6 +488,39 @@ void ContentChecker::checkStageModeContent() {
   }
   for (const char* sound : {gamemode::kWarningSound, gamemode::kExpSound})
     needSound("stage mode", sound, kSoundEffectFolder, sound);
+}
+
+void ContentChecker::checkHudContent() {
+  std::map<std::string, std::shared_ptr<const engine::Template>> layouts;
+  for (const HudNodeNeed& need : hudNodeNeeds()) {
+    const std::string path = std::string(uiUtil::uiprefabPath) + need.layout;
+    auto [it, fresh] = layouts.try_emplace(need.layout);
+    if (fresh) {
+      it->second = resources_.load<engine::Template>(path);
+      if (!it->second) problem("stage HUD", need.layout, "layout " + path + " is missing or does not read");
+    }
+    if (!it->second) continue;
+    const engine::Json* node = layoutNode(it->second->document(), need.path);
+    if (!node) {
+      problem(path, need.path, "the stage HUD looks up this node and the layout has none");
+      continue;
+    }
+    if (need.component.empty()) continue;
+    bool has = false;
+    if (auto c = node->find("components"); c != node->end() && c->is_array())
+      for (const engine::Json& comp : *c) has = has || (comp.is_object() && comp.value("type", std::string()) == need.component);
+    if (!has) problem(path, need.path, "the stage HUD needs a " + need.component + " here");
+  }
+  for (const std::string& sound : hudSounds()) needSound("stage HUD", sound, kSoundEffectFolder, sound);
+  auto sheet = resources_.load<engine::ui::SpriteAtlas>(IngameUI::kIconSheet);
+  if (!sheet) {
+    problem(IngameUI::kIconSheet, "", "the stage HUD's icon sheet is missing or does not read");
+  } else {
+    for (const std::string& icon : hudSheetIcons())
+      if (!sheet->find(icon)) problem(IngameUI::kIconSheet, icon, "the stage HUD shows this icon and the sheet has none");
+  }
+  for (const std::string& icon : hudGameIcons())
+    if (!data_.icons.contains(icon)) problem(datamanager::kIconSheet, icon, "the stage HUD shows this icon and the sheet has none");
 }
 
 void ContentChecker::checkWaveScript(const std::string& name, const std::string& stageFile,

@@ -81,6 +81,8 @@ class ContentChecker {
   void checkInterfaceSounds();
   // The layouts and sounds the stage mode loads by name.
   void checkStageModeContent();
+  // Every node the stage HUD looks up in its layouts, its sounds and its icons.
+  void checkHudContent();
 
   // Reports a text that should be an i18n key and is not.
   void needText(const std::string& file, const std::string& row, const char* field, const std::string& key);
