@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,8 @@ class Hud final : public IStageScreen {
   }
   void SetReward(const S_ClearStage&) override { ++clearRewards; }
   void SetReward(const S_FailStage&) override { ++failRewards; }
+  std::map<int32_t, float> damages;
+  void CalculateDamage(int32_t skillId, float damage) override { damages[skillId] += damage; }
   void release() override {
     c_.push_back("hud.release");
     ++releases;

@@ -303,6 +303,14 @@ TEST_F(SessionTest, TheStagesSkillsRunForItsLifeAndItsEffectPoolGoesWithIt) {
   EXPECT_EQ(EffectPool::of(eng_.scene), nullptr) << "the stage made the pool, and took it away";
 }
 
+TEST_F(SessionTest, HitsOnActorsReachTheHudsDamageTotals) {
+  auto s = made();
+  s->actorStage().CalculateDamage(101, 12.5f);
+  s->actorStage().CalculateDamage(101, 7.5f);
+  s->actorStage().CalculateDamage(0, 3.0f);  // the HUD decides what counts
+  EXPECT_EQ(parts_.hud->damages, (std::map<int32_t, float>{{0, 3.0f}, {101, 20.0f}}));
+}
+
 TEST_F(SessionTest, SetMixerWritesTheMixerAndTheLabels) {
   auto s = made();
   engine::AudioMixer mixer;
