@@ -399,9 +399,13 @@ void Scene::flushDestroys() {
     // Free the topmost marked objects (their subtrees go with them), compacting each
     // affected child list once rather than once per object.
     doomed.clear();
+    // An object marked by this round's callbacks waits for the next round, which runs its
+    // own callbacks first; only then may its memory go.
     auto extract = [&](std::vector<std::unique_ptr<GameObject>>& list) {
       for (auto& p : list)
-        if (p && p->isDestroyed()) doomed.push_back(std::move(p));
+        if (p && p->isDestroyed() &&
+            std::find(destroyObjects_.begin(), destroyObjects_.end(), p.get()) == destroyObjects_.end())
+          doomed.push_back(std::move(p));
       std::erase_if(list, [](const auto& p) { return !p; });
     };
     bool rootsTouched = false;

@@ -166,6 +166,42 @@ TEST(Destroy, OnlyTheComponentGoesWhenAComponentIsDestroyed) {
   EXPECT_EQ(eng.scene.roots().size(), 1u);
 }
 
+// An owner that takes other objects with it when it goes (a pool and what it handed out).
+class TakesOthersAlong : public Component {
+ public:
+  explicit TakesOthersAlong(std::vector<GameObject*> others) : others_(std::move(others)) {}
+  void OnDestroy() override {
+    for (GameObject* g : others_) scene().Destroy(g);
+  }
+
+ private:
+  std::vector<GameObject*> others_;
+};
+
+TEST(Destroy, ObjectsDestroyedInOnDestroyGetTheirOwnCallbacksBeforeTheyGo) {
+  struct Case {
+    const char* name;
+    bool siblingsUnderAParent;
+  };
+  for (const Case c : {Case{"roots", false}, Case{"children of one parent", true}}) {
+    SCOPED_TRACE(c.name);
+    Engine eng;
+    std::vector<std::string> j;
+    GameObject* parent = c.siblingsUnderAParent ? eng.scene.CreateObject("parent") : nullptr;
+    GameObject* first = eng.scene.CreateObject("first", parent);
+    GameObject* second = eng.scene.CreateObject("second", parent);
+    second->AddComponent<Recorder>(&j, "second.");
+    GameObject* owner = eng.scene.CreateObject("owner", parent);
+    owner->AddComponent<TakesOthersAlong>(std::vector<GameObject*>{first, second});
+    eng.scene.Destroy(owner);
+    eng.runFrame(kStep);
+    EXPECT_EQ(j, (std::vector<std::string>{"second.Awake", "second.OnEnable", "second.Start", "second.Update",
+                                           "second.LateUpdate", "second.OnDisable", "second.OnDestroy"}));
+    size_t left = parent ? parent->transform()->childCount() : eng.scene.roots().size();
+    EXPECT_EQ(left, 0u);
+  }
+}
+
 TEST(Destroy, AfterADelayOnTheScaledClock) {
   Engine eng;
   GameObject* go = eng.scene.CreateObject("a");
