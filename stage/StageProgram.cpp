@@ -43,13 +43,13 @@ const ViewCorners& RigLink::worldCorners() const {
 }
 
 void RigLink::ClampToLimits() {
-  if (CameraParent* rig = rig_.get()) rig->ClampToLimits();
+  if (CameraParent* rig = rig_.get()) {
+    static_cast<CameraLimits&>(*rig) = limits_;
+    rig->ClampToLimits();
+  }
 }
 
-CameraLimits& RigLink::limits() {
-  CameraParent* rig = rig_.get();
-  return rig ? static_cast<CameraLimits&>(*rig) : limits_;
-}
+CameraLimits& RigLink::limits() { return limits_; }
 
 engine::Vector3 RigLink::cameraPosition() const {
   const CameraParent* rig = rig_.get();

@@ -25,7 +25,9 @@ struct Input;
 
 // The camera rig's component on the "CameraParent" object, added there with the main
 // camera's when the object has none. Without the object (logged) the rig is a point that is
-// never clamped.
+// never clamped. The limits the ground writes are this link's own, copied into the rig
+// before each clamp, so a ground that outlives the rig (the program's teardown) never
+// writes into a destroyed component.
 class RigLink final : public IStageCamera {
  public:
   RigLink(engine::Handle<engine::GameObject> cameraParent, engine::Handle<engine::GameObject> mainCamera);

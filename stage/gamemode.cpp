@@ -51,6 +51,7 @@ gamemode::gamemode(std::unique_ptr<StageHost> host, StageParts parts, StageStart
 
 gamemode::~gamemode() {
   if (!released_) release();
+  inGameManager.reset();  // before the host whose rig and shell the session reads
 }
 
 IStageScreen* gamemode::hud() const {

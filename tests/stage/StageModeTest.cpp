@@ -298,7 +298,7 @@ TEST_F(ModeTest, EdgeClampsMoveTheRigAndNeverTheTarget) {
   auto m = loaded();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    static_cast<CameraLimits&>(*realRig.rig()) = c.limits;
+    realRig.limits() = c.limits;  // as the ground writes them
     m->session()->cameraPosition = c.target;
     frame(*m);
     const engine::Vector3 at = rigObject->transform()->position();
@@ -307,7 +307,28 @@ TEST_F(ModeTest, EdgeClampsMoveTheRigAndNeverTheTarget) {
     EXPECT_NEAR(at.z, c.expected.z, 1e-3f);
     EXPECT_FLOAT_EQ(m->session()->cameraPosition.x, c.target.x) << "the target keeps following the player";
     EXPECT_FLOAT_EQ(m->session()->cameraPosition.z, c.target.z);
+    EXPECT_EQ(realRig.rig()->isTopLimit, c.limits.isTopLimit) << "the rig holds the limits it clamped with";
   }
+  rig = nullptr;
+}
+
+// The program's teardown frees the rig's object before the mode: releasing the stage then
+// must not write the ground's limits into the freed rig.
+TEST_F(ModeTest, AStageReleasedAfterItsRigIsGoneTouchesNothingOfIt) {
+  engine::GameObject* rigObject = eng_.scene.CreateObject("CameraParent");
+  engine::GameObject* cam = eng_.scene.CreateObject("Main Camera", rigObject);
+  cam->AddComponent<engine::Camera>();
+  RigLink realRig{engine::Handle<engine::GameObject>(rigObject), engine::Handle<engine::GameObject>(cam)};
+  rig = &realRig;
+  auto m = loaded();
+  realRig.limits().isTopLimit = true;
+  eng_.scene.Destroy(rigObject);
+  eng_.runFrame(1.0f / 60);  // freed at the end of the frame
+  EXPECT_EQ(realRig.rig(), nullptr);
+  frame(*m);  // the loop goes on without a rig
+  m->release();
+  EXPECT_FALSE(realRig.limits().isTopLimit) << "the ground's release cleared the link's own limits";
+  m.reset();
   rig = nullptr;
 }
 

@@ -108,7 +108,6 @@ TEST_F(StageProgramTest, TheRigLinkPutsTheRigOnTheCameraParentObject) {
   ASSERT_NE(rig, nullptr) << "added to the object";
   EXPECT_EQ(link.rig(), rig);
   EXPECT_EQ(rig->mainCamera.get(), camera);
-  EXPECT_EQ(&link.limits(), static_cast<CameraLimits*>(rig)) << "the ground writes the rig's own limits";
 
   link.setPosition({3, 0, 5});
   EXPECT_FLOAT_EQ(parent->transform()->position().x, 3.0f);
