@@ -14,9 +14,10 @@
 //   energy      one point per EnergyRechargeSeconds up to the maximum; bought by ad or gems
 //               within the daily counts.
 //   level       level L needs ExpPerLevel * L experience and, completed, pays gems.
-//   stages      an unlocked stage costs PlayCostEnergy; a clear pays gold and experience and
-//               opens the next stage; missions become claimable (state 1) by a clear or a
-//               survival time, and claimed ones read -1.
+//   stages      an unlocked stage costs PlayCostEnergy; a clear pays the gold collected and
+//               the gold, experience and scrolls of the stage table, and opens the next of the
+//               StageCount stages; missions become claimable (state 1) by a clear or a survival
+//               time, and claimed ones read -1.
 //   revives     MaxRevival per run, one by ad; coins first, then gems, else 101.
 //   challenges  stage s at difficulty d (as the client sends it, Normal 0) once stage s is
 //               cleared and d - 1 completed; no energy; every finished run starts a cool-down
