@@ -32,6 +32,7 @@
 #include "engine/ui/UiLayouts.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/video/VideoPlayer.h"
+#include "hud/StageHud.h"
 #include "lobby/lobbymode.h"
 #include "net/PacketHandler.h"
 #include "net/PacketManager.h"
@@ -171,7 +172,11 @@ void Program::registerModes() {
   gm.SetModeFactory(Mode::CIMode, [&gm, this] { return std::make_unique<cimode>(gm, popups_.get()); });
   gm.SetModeFactory(Mode::Opening, [&gm, this] { return std::make_unique<openingmode>(gm, &input_); });
   gm.SetModeFactory(Mode::LobbyMode, [&gm] { return std::make_unique<lobbymode>(gm); });
-  gm.SetModeFactory(Mode::GameMode, [&gm, this] { return makeStageMode(gm, &input_, {}); });
+  gm.SetModeFactory(Mode::GameMode, [&gm, this] {
+    StageParts parts;
+    useStageHud(parts, gm, network_.get());
+    return makeStageMode(gm, &input_, std::move(parts));
+  });
 }
 
 Program::~Program() {
