@@ -1,6 +1,7 @@
 #include "stage/SessionAdapters.h"
 
 #include "actors/Actor.h"
+#include "actors/Player.h"
 #include "core/tables/datamanager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -129,6 +130,11 @@ std::unique_ptr<Actor> SessionActorStage::createActor(std::string_view className
 
 Actor& SessionActorStage::insertActor(std::unique_ptr<Actor> actor) {
   return session_.unitmanager->insertActor(std::move(actor));
+}
+
+PlayerOptionClocks* SessionActorStage::playerClocks() {
+  auto* hero = dynamic_cast<Player*>(player());
+  return hero ? &hero->clocks : nullptr;
 }
 
 Actor* SessionActorStage::player() {

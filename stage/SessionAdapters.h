@@ -50,6 +50,7 @@ class SessionActorStage final : public IActorStage {
   std::unique_ptr<Actor> createActor(std::string_view className) override;
   Actor& insertActor(std::unique_ptr<Actor> actor) override;
   Actor* player() override;
+  PlayerOptionClocks* playerClocks() override;
   int32_t killCount() const override;
 
  private:

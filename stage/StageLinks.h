@@ -17,6 +17,7 @@ class IngamePlayerInfo;
 struct WornItem {
   int32_t id = 0;
   int32_t grade = 0;
+  int32_t level = 1;
 };
 
 // Equipment slots in the player state's order: Weapon, Necklace, Gloves, Armor, Pants, Shoes.

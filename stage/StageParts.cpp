@@ -2,6 +2,7 @@
 
 #include "actors/Actor.h"
 #include "actors/Pet.h"
+#include "actors/Player.h"
 #include "stage/SessionWaves.h"
 
 namespace {
@@ -39,12 +40,6 @@ class QuietScript final : public IStageScript {
   void process() override {}
 };
 
-// The player until the player's own class exists: an actor of the player's kind.
-class StandInPlayer final : public Actor {
- public:
-  StandInPlayer() : Actor(Kind::Player) { team = Team::TEAM_A; }
-};
-
 }  // namespace
 
 StageParts StageParts::withStandIns() const {
@@ -57,7 +52,7 @@ StageParts StageParts::withStandIns() const {
     };
   if (!p.actorClasses) p.actorClasses = ActorClasses::standard();
   if (!p.makeScript) p.makeScript = [](const std::string&) { return std::make_unique<QuietScript>(); };
-  if (!p.makePlayer) p.makePlayer = [] { return std::make_unique<StandInPlayer>(); };
+  if (!p.makePlayer) p.makePlayer = [] { return std::make_unique<Player>(); };
   if (!p.makePet) p.makePet = [] { return std::make_unique<Pet>(); };
   return p;
 }

@@ -49,6 +49,8 @@ class IStageInput {
   virtual void preprocess() = 0;   // before the game logic: keys and pad into the axis
   virtual void postprocess() = 0;  // after it: key states advance
   virtual void release() = 0;
+  // The movement axis, zero when the stick is released.
+  virtual engine::Vector2 axis() const { return {}; }
 };
 
 // The camera rig (one per program): its position, the view's ground corners (far-left,

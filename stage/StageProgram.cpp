@@ -67,7 +67,7 @@ std::optional<WornItem> PlayerStateLink::wornItem(int part) const {
   if (!gm_.playerinfo || part < 0 || part >= kPartsCount) return std::nullopt;
   const std::shared_ptr<ItemInfo>& item = gm_.playerinfo->Parts[static_cast<size_t>(part)];
   if (!item) return std::nullopt;
-  return WornItem{item->id, static_cast<int32_t>(item->grade)};
+  return WornItem{item->id, static_cast<int32_t>(item->grade), item->level};
 }
 
 float PlayerStateLink::levelUpHeal() const {

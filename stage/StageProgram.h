@@ -56,6 +56,7 @@ class InputLink final : public IStageInput {
   void preprocess() override { control.preprocess(); }
   void postprocess() override { control.postprocess(); }
   void release() override { control.release(); }
+  engine::Vector2 axis() const override { return control.axis; }
   IngameInputcontrol control;
 };
 

@@ -108,6 +108,13 @@ class UnitManager {
     for (w.begin(); w.valid(); w.next()) fn(w.current());
   }
 
+  // The same, last to first.
+  template <class F>
+  void forEachActorDown(F&& fn) {
+    UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Down);
+    for (w.begin(); w.valid(); w.next()) fn(w.current());
+  }
+
   // The grid's copy of where an actor stands is brought up to date.
   void moved(Actor& actor) {
     if (gridOn_) grid_.update(actor);

@@ -1,6 +1,7 @@
 #include "stage/gamemode.h"
 
 #include "actors/Actor.h"
+#include "actors/Player.h"
 #include "core/tables/datamanager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -115,6 +116,7 @@ void gamemode::loadSession() {
 bool gamemode::makePlayer() {
   std::unique_ptr<Actor> player = parts_.makePlayer();
   player->attach(inGameManager->actorStage());
+  if (auto* hero = dynamic_cast<Player*>(player.get())) hero->link(inGameManager->playerStage());
   if (!player->init(Point(128, 128), 1000, "idle", Direction::R)) return false;
   player->team = Team::TEAM_A;
   player->playerType = PlayerType::PLAYER;

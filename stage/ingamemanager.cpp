@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "actors/skill.h"
 #include "stage/SessionAdapters.h"
+#include "stage/SessionPlayer.h"
 #include "net/messages/ChallengeMessages.h"
 #include "net/messages/StageMessages.h"
 #include "render/SequenceAnimation.h"
@@ -77,7 +78,8 @@ ingamemanager::ingamemanager(StageWorld world, StageParts parts, StageStart star
       start_(std::move(start)),
       actors_(std::make_unique<SessionActors>(*this)),
       hudLink_(std::make_unique<HudLink>(*this)),
-      actorStage_(std::make_unique<SessionActorStage>(*this)) {
+      actorStage_(std::make_unique<SessionActorStage>(*this)),
+      playerStage_(std::make_unique<SessionPlayerStage>(*this)) {
   classes = *parts_.actorClasses;
   monsterDeathTimes.fill(-1.0f);
 }
@@ -94,6 +96,7 @@ ingamemanager::~ingamemanager() {
 }
 
 IActorStage& ingamemanager::actorStage() { return *actorStage_; }
+IPlayerStage& ingamemanager::playerStage() { return *playerStage_; }
 
 void ingamemanager::init() {
   datamanager& data = world_.data;

@@ -34,6 +34,8 @@ class datamanager;
 class IActorStage;
 class SessionActors;
 class StageSkillSystem;
+class SessionPlayerStage;
+class IPlayerStage;
 namespace engine {
 class AudioMixer;
 class Engine;
@@ -132,6 +134,8 @@ class ingamemanager {
   StageWorld& stageWorld() { return world_; }
   // What actors read of the stage.
   IActorStage& actorStage();
+  // What the player reads of the stage.
+  IPlayerStage& playerStage();
   // The classes a row's Pattern names.
   ActorClasses classes;
   // Releases the ground and loads "map/" + name in its place (a warp of the waves).
@@ -151,6 +155,7 @@ class ingamemanager {
   // object when the stage had to make one.
   std::unique_ptr<StageSkillSystem> skillSystem_;
   engine::Handle<engine::GameObject> poolObject_;
+  std::unique_ptr<SessionPlayerStage> playerStage_;
   std::string waveFile_;
   bool released_ = false;
   static inline ingamemanager* current_ = nullptr;

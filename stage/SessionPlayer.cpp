@@ -1,0 +1,75 @@
+#include "stage/SessionPlayer.h"
+
+#include "core/tables/item.h"
+#include "net/messages/StageMessages.h"
+#include "stage/EquipmentOptions.h"
+#include "stage/ingamemanager.h"
+
+std::optional<PlayerItem> SessionPlayerStage::wornItem(EParts part) const {
+  const std::optional<WornItem> worn = session_.stageWorld().playerState.wornItem(static_cast<int>(part));
+  if (!worn) return std::nullopt;
+  return PlayerItem{worn->id, worn->grade, worn->level};
+}
+
+const SOTable::ItemInfo* SessionPlayerStage::itemRow(int32_t id) const {
+  return session_.playerInfo ? session_.playerInfo->tables().items.GetItemInfo(id) : nullptr;
+}
+
+std::optional<StageBonus> SessionPlayerStage::stageBonus() const {
+  const S_PlayStage* packet = session_.start().stagePacket.get();
+  if (!packet) return std::nullopt;
+  return StageBonus{packet->atk, packet->hp, packet->def};
+}
+
+PlayerDna SessionPlayerStage::dna() const {
+  const DnaStats d = session_.start().dna();
+  return PlayerDna{d.statsUp, d.immortal, d.eyesightPercent};
+}
+
+void SessionPlayerStage::refreshEquipment(bool reset, IEquipmentPlayer& player) {
+  if (session_.playerInfo) EquipMentRefresh(reset, *session_.playerInfo, player);
+}
+
+void SessionPlayerStage::setOptionValue0(int32_t id, float value) {
+  if (!session_.playerInfo) return;
+  ItemOptionList& list = session_.playerInfo->options;
+  for (size_t i = 0; i < list.itemOptions.size() && i < list.itempOptionvalues.size(); ++i) {
+    if (list.itemOptions[i] == id) list.itempOptionvalues[i][0] = value;
+  }
+}
+
+std::optional<float> SessionPlayerStage::passiveCooltime(int32_t id) const {
+  if (!session_.playerInfo) return std::nullopt;
+  const int32_t level = session_.playerInfo->getEquipmentSkill(id);
+  const SOTable::SkillInfo* row = session_.playerInfo->tables().skills.GetSkillInfo(id);
+  if (!row || level < 1 || static_cast<size_t>(level) > row->cooltime.size()) return std::nullopt;
+  return row->cooltime[static_cast<size_t>(level - 1)];
+}
+
+int32_t SessionPlayerStage::kills() const { return session_.playerInfo ? session_.playerInfo->kill : 0; }
+
+engine::Vector2 SessionPlayerStage::joystick() const {
+  return session_.inputcontrol ? session_.inputcontrol->axis() : engine::Vector2();
+}
+
+engine::Vector3 SessionPlayerStage::cameraTarget() const { return session_.cameraPosition; }
+void SessionPlayerStage::setCameraTarget(engine::Vector3 at) { session_.cameraPosition = at; }
+
+EffectTicket SessionPlayerStage::takeEffect(std::string_view, engine::Vector3) { return ++lastTicket_; }
+
+void SessionPlayerStage::playSound(std::string_view name) {
+  IStageShell& shell = session_.stageWorld().shell;
+  shell.playOneShot(std::string(name), shell.mainCameraPosition(), false, 1.0f);
+}
+
+int32_t SessionPlayerStage::revivalType() const { return session_.RevivalType; }
+void SessionPlayerStage::setOnRevive(std::function<void()> revive) { session_.OnRevive = std::move(revive); }
+
+void SessionPlayerStage::addOnBomb(std::function<void()> bomb) {
+  session_.bombTime = 0.0f;
+  if (session_.unitmanager) session_.unitmanager->addOnBomb(std::move(bomb));
+}
+
+void SessionPlayerStage::forEachActorBackward(const std::function<void(Actor&)>& fn) {
+  if (session_.unitmanager) session_.unitmanager->forEachActorDown(fn);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The stage session as the player reads it (IPlayerStage): the worn items and their rows,
+// the stage answer's bonuses, the DNA values, the equipment refresh over the progression,
+// the joystick, the eased camera target, sounds, the revive hook and the bomb over the
+// registry. Read at each call, so a part the session has not made yet answers neutrally.
+//
+//   SessionPlayerStage links(session);
+//   player->link(links);
+
+#include "actors/PlayerStage.h"
+
+class ingamemanager;
+
+class SessionPlayerStage final : public IPlayerStage {
+ public:
+  explicit SessionPlayerStage(ingamemanager& session) : session_(session) {}
+  std::optional<PlayerItem> wornItem(EParts part) const override;
+  const SOTable::ItemInfo* itemRow(int32_t id) const override;
+  std::optional<StageBonus> stageBonus() const override;
+  PlayerDna dna() const override;
+  void refreshEquipment(bool reset, IEquipmentPlayer& player) override;
+  void setOptionValue0(int32_t id, float value) override;
+  std::optional<float> passiveCooltime(int32_t id) const override;
+  int32_t kills() const override;
+  engine::Vector2 joystick() const override;
+  engine::Vector3 cameraTarget() const override;
+  void setCameraTarget(engine::Vector3 at) override;
+  // The session has no effect pool yet: tickets are counted so the player's state holds.
+  EffectTicket takeEffect(std::string_view name, engine::Vector3 at) override;
+  void moveEffect(EffectTicket, engine::Vector3) override {}
+  void returnEffect(std::string_view, EffectTicket) override {}
+  void playSound(std::string_view name) override;
+  void vibrate() override {}
+  int32_t revivalType() const override;
+  void setOnRevive(std::function<void()> revive) override;
+  void addOnBomb(std::function<void()> bomb) override;
+  void forEachActorBackward(const std::function<void(Actor&)>& fn) override;
+
+ private:
+  ingamemanager& session_;
+  EffectTicket lastTicket_ = 0;
+};

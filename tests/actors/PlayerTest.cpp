@@ -1,0 +1,422 @@
+// The player: hit points and attack from worn items, bonuses, DNA, passives and options;
+// the kill rewards; the damage chain with shields, invincibility, the hit gate and the last
+// stand; option and granted revives with the bomb; walking and the camera ease; the hand-over
+// of finished skill slots.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actors/Player.h"
+#include "actors/skill.h"
+#include "engine/core/Log.h"
+#include "tests/actors/FakeActorStage.h"
+#include "tests/actors/FakePlayerStage.h"
+
+using actortest::CountingActor;
+using actortest::FakeActorStage;
+using actortest::FakePlayerStage;
+using engine::Vector3;
+
+namespace {
+
+constexpr engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kFrame = 1.0f / 60.0f;
+
+class PlayerFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    skill::ResetServices();
+    stage.addRow(1000);  // Hp 100, force 7
+  }
+  void TearDown() override { skill::ResetServices(); }
+
+  Player& make() {
+    player = std::make_unique<Player>();
+    player->attach(stage);
+    player->link(links);
+    EXPECT_TRUE(player->init(Point(128, 128), 1000, "idle", Direction::R));
+    stage.hero = player->handle();
+    return *player;
+  }
+  void frames(Player& p, float seconds) {
+    for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f); i < n; ++i) p.process(kFrame);
+  }
+  void hit(Player& p, float damage) { p.OnDamage(damage, std::nullopt, kWhite, 0, false); }
+
+  FakeActorStage stage;
+  FakePlayerStage links;
+  std::unique_ptr<Player> player;
+};
+
+struct Worn {
+  EParts part;
+  int32_t id, grade, level;
+};
+
+TEST_F(PlayerFixture, MaxHpFromHpPartsBonusesDnaPassiveAndOption) {
+  links.addItem(1, {10, 20}, {50, 60});   // grade 1 at level 3: 60 + 2 x 20 = 100
+  links.addItem(2, {5}, {15});            // grade 0 at level 1: 15
+  links.addItem(3, {10}, {50});           // too short for grade 1
+  struct Case {
+    const char* name;
+    std::vector<Worn> worn;
+    float statsUp, bonusHp, passive301, option39, want;
+  };
+  const Case cases[] = {
+      {"nothing worn", {}, 0, 0, 0, 0, 100},
+      {"armor", {{EParts::Armor, 1, 1, 3}}, 0, 0, 0, 0, 200},
+      {"three hp parts", {{EParts::Armor, 1, 1, 3}, {EParts::Pants, 2, 0, 1}, {EParts::Shoes, 2, 0, 1}}, 0, 0, 0, 0, 230},
+      {"an attack part adds no hp", {{EParts::Weapon, 1, 1, 3}, {EParts::Gloves, 2, 0, 1}}, 0, 0, 0, 0, 100},
+      {"dna statsUp", {{EParts::Armor, 1, 1, 3}}, 0.5f, 0, 0, 0, 250},
+      {"stage hp", {{EParts::Armor, 1, 1, 3}}, 0, 30, 0, 0, 230},
+      {"passive 301 on the row's hp", {}, 0, 0, 0.2f, 0, 120},
+      {"option 39 on base and passive", {}, 0, 0, 0.2f, 0.5f, 180},
+      {"grade past the tables", {{EParts::Armor, 1, 12, 3}}, 0, 0, 0, 0, 100},
+      {"negative grade", {{EParts::Armor, 1, -1, 3}}, 0, 0, 0, 0, 100},
+      {"no row", {{EParts::Armor, 99, 0, 1}}, 0, 0, 0, 0, 100},
+      {"values shorter than the grade", {{EParts::Armor, 3, 1, 1}}, 0, 0, 0, 0, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    links.worn.clear();
+    for (const Worn& w : c.worn) links.worn[w.part] = {w.id, w.grade, w.level};
+    links.dnaValues.statsUp = c.statsUp;
+    links.bonus = StageBonus{0, c.bonusHp, 0};
+    stage.passives.clear();
+    stage.options.clear();
+    if (c.passive301 > 0) stage.passives[PassiveSkill::MaxHealth] = c.passive301;
+    if (c.option39 > 0) stage.options[ItemOption::MaxHealth] = {c.option39, 0, 0};
+    Player& p = make();
+    EXPECT_FLOAT_EQ(p.GetMaxHp(), c.want);
+    EXPECT_FLOAT_EQ(p.hp, c.want);
+  }
+}
+
+TEST_F(PlayerFixture, BadItemIsLoggedOncePerText) {
+  links.addItem(1, {10}, {50});
+  links.worn[EParts::Armor] = {1, 12, 1};
+  engine::LogCapture log;
+  Player& p = make();
+  for (int i = 0; i < 5; ++i) p.GetMaxHp();
+  const std::vector<engine::LogLine> lines = log.lines();
+  const auto n = std::count_if(lines.begin(), lines.end(),
+                               [](const engine::LogLine& l) { return l.text.find("grade 12") != std::string::npos; });
+  EXPECT_EQ(n, 1);
+}
+
+TEST_F(PlayerFixture, AttackFromPartsBuffsOptionPassiveAndKillGrowth) {
+  links.addItem(1, {2}, {13});  // level 1: 13
+  links.worn[EParts::Weapon] = {1, 0, 1};
+  struct Case {
+    const char* name;
+    float bonusAtk;
+    std::vector<float> attackBuffs;
+    float option37, hpShare, passive306, growth, want;
+  };
+  const Case cases[] = {
+      {"row force and weapon", 0, {}, 0, 1, 0, 0, 20},
+      {"stage atk", 10, {}, 0, 1, 0, 0, 30},
+      {"two option-1 buffs both count", 0, {0.1f, 0.2f}, 0, 1, 0, 0, 26},
+      {"option 37 at exactly half", 0, {}, 0.5f, 0.5f, 0, 0, 30},
+      {"option 37 below half", 0, {}, 0.5f, 0.49f, 0, 0, 20},
+      {"passive 306 on force only", 0, {}, 0, 1, 0.5f, 0, 23.5f},
+      {"kill growth on everything", 0, {}, 0, 1, 0, 0.1f, 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    links.bonus = StageBonus{c.bonusAtk, 0, 0};
+    links.refresh = [&](bool, IEquipmentPlayer& e) {
+      e.clearBuffs();
+      for (float v : c.attackBuffs) e.insertBuff(BuffType::AttackUp, -1, -1, v);
+    };
+    stage.options.clear();
+    stage.passives.clear();
+    if (c.option37 > 0) stage.options[ItemOption::HealthyAttack] = {c.option37, 0, 0};
+    if (c.passive306 > 0) stage.passives[PassiveSkill::Attack] = c.passive306;
+    Player& p = make();
+    p.hp = p.maxhp * c.hpShare;
+    p.addAttackRate = c.growth;
+    EXPECT_FLOAT_EQ(p.getAttk(), c.want);
+  }
+}
+
+TEST_F(PlayerFixture, KillStepsRaiseAttackRateUpToTheCap) {
+  stage.options[ItemOption::KillAttack] = {10, 0.1f, 0.25f};
+  Player& p = make();
+  struct Step {
+    int32_t kill;
+    float rate;
+  };
+  const Step steps[] = {{9, 0}, {10, 0.1f}, {19, 0.1f}, {20, 0.2f}, {30, 0.25f}, {40, 0.25f}};
+  int32_t k = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.kill);
+    while (k < s.kill) {
+      links.killCount = ++k;
+      p.GenerateShield();
+    }
+    EXPECT_FLOAT_EQ(p.addAttackRate, s.rate);
+  }
+}
+
+TEST_F(PlayerFixture, KillShieldRefillsWithOneEffect) {
+  stage.options[ItemOption::KillShield] = {5, 3, 0};
+  Player& p = make();
+  links.killCount = 4;
+  p.GenerateShield();
+  EXPECT_EQ(p.shieldCount, 0);
+  links.killCount = 5;
+  p.GenerateShield();
+  EXPECT_EQ(p.shieldCount, 3);
+  hit(p, 10);
+  links.killCount = 10;
+  p.GenerateShield();
+  EXPECT_EQ(p.shieldCount, 3);
+  EXPECT_EQ(links.effectsOut("Shield"), 1u);
+}
+
+TEST_F(PlayerFixture, StageDefenceFloorsAtOne) {
+  struct Case {
+    float damage;
+    std::optional<float> def;
+    float want;
+  };
+  const Case cases[] = {{10, 25.0f, 1}, {30, 25.0f, 5}, {25, 25.0f, 1}, {10, std::nullopt, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    links.bonus = c.def ? std::optional<StageBonus>(StageBonus{0, 0, *c.def}) : std::nullopt;
+    Player& p = make();
+    hit(p, c.damage);
+    EXPECT_FLOAT_EQ(p.hp, 100 - c.want);
+  }
+}
+
+TEST_F(PlayerFixture, ShieldAbsorbsItsHitsThenOption59GuardsOrTheNextHitLands) {
+  struct Case {
+    bool option59;
+    float hpAfterFourth;
+  };
+  for (const Case& c : {Case{false, 90}, Case{true, 100}}) {
+    SCOPED_TRACE(c.option59);
+    stage.options.clear();
+    stage.options[ItemOption::KillShield] = {1, 3, 0};
+    if (c.option59) stage.options[ItemOption::ShieldBreakGuard] = {2, 0, 0};
+    Player& p = make();
+    links.killCount = 1;
+    p.GenerateShield();
+    for (int i = 0; i < 3; ++i) {
+      hit(p, 10);
+      frames(p, 0.5f);
+    }
+    EXPECT_FLOAT_EQ(p.hp, 100);
+    EXPECT_EQ(p.shieldCount, 0);
+    EXPECT_EQ(p.ShieldObj, 0);
+    EXPECT_EQ(links.effectsOut("Shield"), 0u);
+    if (c.option59) EXPECT_GT(p.InvincibilitTime, 0.0f);
+    hit(p, 10);
+    EXPECT_FLOAT_EQ(p.hp, c.hpAfterFourth);
+  }
+}
+
+TEST_F(PlayerFixture, HitGateDropsAHitSoonAfterAndLetsALaterOneLand) {
+  struct Case {
+    float gap;
+    float hpAfter;
+  };
+  for (const Case& c : {Case{0.1f, 90}, Case{0.2f, 80}}) {
+    SCOPED_TRACE(c.gap);
+    Player& p = make();
+    hit(p, 10);
+    frames(p, c.gap);
+    hit(p, 10);
+    EXPECT_FLOAT_EQ(p.hp, c.hpAfter);
+  }
+}
+
+TEST_F(PlayerFixture, HitsRunThroughPassiveAndDamageCutBuffs) {
+  stage.passives[PassiveSkill::DamageTaken] = 0.5f;
+  stage.options[ItemOption::HitArmor] = {5, 0.5f, 10};  // a 5 s cut of half, every 10 s
+  Player& p = make();
+  hit(p, 40);  // the cut is in place before the hit: 40 -> 20 -> 10
+  EXPECT_FLOAT_EQ(p.hp, 90);
+  EXPECT_EQ(links.vibrations, 1);
+}
+
+TEST_F(PlayerFixture, LastStandSavesOnceThenALethalHitKills) {
+  links.dnaValues.immortal = 3;
+  Player& p = make();
+  hit(p, 500);
+  EXPECT_FLOAT_EQ(p.hp, 1);
+  EXPECT_FLOAT_EQ(p.InvincibilitTime, 3);
+  EXPECT_EQ(links.effectsOut("Shield"), 1u);
+  hit(p, 500);
+  EXPECT_FLOAT_EQ(p.hp, 1);  // invincible
+  frames(p, 3.1f);
+  hit(p, 500);
+  EXPECT_FLOAT_EQ(p.hp, 0);
+  EXPECT_TRUE(p.isAction("dead"));
+}
+
+TEST_F(PlayerFixture, OptionRevivesComeBackOnceThenTheDeathIsReported) {
+  struct Case {
+    const char* name;
+    std::map<int32_t, OptionValues> options;
+    float hpAfterRevive;
+    int attackBuffs;
+  };
+  const Case cases[] = {
+      {"option 41", {{ItemOption::Revive, {0.5f, 0, 0}}}, 50, 0},
+      {"option 42 wins with its buffs", {{ItemOption::Revive, {0.5f, 0, 0}}, {ItemOption::ReviveStrong, {0.3f, 0.2f, 0.1f}}}, 30, 1},
+      {"option 48 adds buffs", {{ItemOption::Revive, {0.5f, 0, 0}}, {ItemOption::ReviveBuff, {0, 0.2f, 0.1f}}}, 50, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage.options = c.options;
+    Player& p = make();
+    int deaths = 0;
+    p.OnDead = [&] { ++deaths; };
+    hit(p, 500);
+    ASSERT_TRUE(p.isAction("dead"));
+    frames(p, 1.5f);
+    EXPECT_TRUE(p.isAction("idle"));
+    EXPECT_FLOAT_EQ(p.hp, c.hpAfterRevive);
+    int buffs = 0;
+    p.FindBuff(BuffType::AttackUp, [&](Buff&) { ++buffs; });
+    EXPECT_EQ(buffs, c.attackBuffs);
+    EXPECT_EQ(deaths, 0);
+    frames(p, 0.5f);
+    hit(p, 500);
+    frames(p, 3.0f);
+    EXPECT_TRUE(p.isAction("dead"));
+    EXPECT_EQ(deaths, 1);  // reported once over many frames
+    EXPECT_TRUE(static_cast<bool>(links.onRevive));
+  }
+}
+
+TEST_F(PlayerFixture, Option49GrantsItsExtraRevivesOnce) {
+  stage.options[ItemOption::Revive] = {0.5f, 0, 0};
+  stage.options[ItemOption::ExtraRevives] = {1, 0, 0};
+  Player& p = make();
+  hit(p, 500);
+  frames(p, 1.5f);
+  EXPECT_TRUE(p.isAction("idle"));
+  EXPECT_EQ(p.resurrection, 0);
+  ASSERT_TRUE(links.optionZeroed.count(ItemOption::ExtraRevives));
+  EXPECT_FLOAT_EQ(links.optionZeroed[ItemOption::ExtraRevives], 0);
+}
+
+TEST_F(PlayerFixture, GrantedReviveRestoresByKindAndBombsEveryEnemy) {
+  struct Case {
+    int32_t revivalType;
+    float hp;
+  };
+  for (const Case& c : {Case{0, 100}, Case{1, 50}, Case{2, 100}, Case{3, 50}}) {
+    SCOPED_TRACE(c.revivalType);
+    links.revival = c.revivalType;
+    links.bombs.clear();
+    links.sounds.clear();
+    Player& p = make();
+    CountingActor enemy, friendPet;
+    stage.addRow(2001).Hp = 1000;
+    enemy.attach(stage);
+    friendPet.attach(stage);
+    ASSERT_TRUE(enemy.init(Vector3(1, 0, 0), 2001, "idle", Direction::L));
+    ASSERT_TRUE(friendPet.init(Vector3(2, 0, 0), 2001, "idle", Direction::L));
+    friendPet.team = Team::TEAM_A;
+    links.actors = {&p, &friendPet, &enemy};
+    hit(p, 500);
+    frames(p, 1.5f);
+    ASSERT_TRUE(links.onRevive);
+    links.onRevive();
+    EXPECT_FLOAT_EQ(p.hp, c.hp);
+    EXPECT_TRUE(p.isAction("idle"));
+    EXPECT_FLOAT_EQ(p.InvincibilitTime, 2);
+    ASSERT_EQ(links.bombs.size(), 1u);
+    links.bombs[0]();
+    EXPECT_FLOAT_EQ(enemy.hp, 1000 - 10 * p.getAttk());
+    EXPECT_FLOAT_EQ(friendPet.hp, 1000);
+    EXPECT_EQ(links.sounds, (std::vector<std::string>{"revive", "bombacq"}));
+  }
+}
+
+TEST_F(PlayerFixture, CameraReachesTheStandingPlayerAfterTenSeconds) {
+  Player& p = make();
+  p.position = Vector3(5, 0, 3);
+  links.camera = Vector3(0, 0, 0);
+  frames(p, 0.25f);
+  EXPECT_LT(links.camera.x, 2.5f);  // the ease starts slowly
+  EXPECT_GT(links.camera.x, 0.0f);
+  frames(p, 9.75f);
+  EXPECT_FLOAT_EQ(links.camera.x, 5.0f);
+  EXPECT_FLOAT_EQ(links.camera.z, 3.0f);
+}
+
+TEST_F(PlayerFixture, WalksUnderTheStickAndStandsWhenReleased) {
+  Player& p = make();
+  links.axis = engine::Vector2(0, 1);
+  frames(p, 1.0f);
+  EXPECT_TRUE(p.isAction("run"));
+  EXPECT_GT(p.position.z, 0.0f);
+  EXPECT_NEAR(p.position.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(p.viewdirection.z, 1.0f, 1e-6f);
+  EXPECT_FLOAT_EQ(p.scrollTime, kFrame);  // moving restarts the ease each frame
+  links.axis = engine::Vector2(0, 0);
+  const Vector3 stop = p.position;
+  frames(p, 0.5f);
+  EXPECT_TRUE(p.isAction("idle"));
+  EXPECT_FLOAT_EQ(p.position.z, stop.z);
+  EXPECT_NEAR(p.viewdirection.z, 1.0f, 1e-6f);  // keeps facing the last direction
+}
+
+TEST_F(PlayerFixture, FinishedSlotIsClonedIntoItsIndexAndLeavesWhenDone) {
+  Player& p = make();
+  auto slot = std::make_unique<skill>(55, 1);  // no row: a cool-down of 1/30 s, no script
+  slot->isWeponSkill = true;
+  slot->scriptFilename = "blade";
+  p.skills.push_back(std::move(slot));
+  p.AttackChecker = false;
+  const skill* first = p.skills[0].get();
+  p.process(1.0f / 30.0f);
+  ASSERT_EQ(p.skills.size(), 2u);
+  EXPECT_NE(p.skills[0].get(), first);
+  EXPECT_EQ(p.skills[1].get(), first);
+  EXPECT_TRUE(p.skills[1]->isEnd);
+  EXPECT_FALSE(p.skills[0]->isEnd);
+  EXPECT_TRUE(p.skills[0]->isWeponSkill);
+  EXPECT_EQ(p.skills[0]->scriptFilename, "blade");
+  EXPECT_EQ(p.skills[0]->processCount, 1);
+  EXPECT_TRUE(p.AttackChecker);
+  p.process(1.0f / 30.0f);
+  ASSERT_EQ(p.skills.size(), 2u);  // the old one finished and left; the new one handed over
+  EXPECT_EQ(p.skills[0]->processCount, 2);
+  EXPECT_TRUE(p.skills[1]->isEnd);
+}
+
+TEST_F(PlayerFixture, CastRateOptionsByWeaponOrAll) {
+  struct Case {
+    const char* name;
+    std::optional<float> opt11, opt17;
+    float weaponRate, otherRate;
+  };
+  const Case cases[] = {{"option 11 weapon only", 0.2f, std::nullopt, 0.8f, 1.0f},
+                        {"option 17 every slot and wins", 0.2f, 0.4f, 0.6f, 0.6f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage.options.clear();
+    if (c.opt11) stage.options[ItemOption::WeaponCastRate] = {*c.opt11, 0, 0};
+    if (c.opt17) stage.options[ItemOption::CastRate] = {*c.opt17, 0, 0};
+    Player& p = make();
+    p.skills.push_back(std::make_unique<skill>(56, 1));
+    p.skills.push_back(std::make_unique<skill>(57, 1));
+    p.skills[0]->isWeponSkill = true;
+    p.process(0.001f);
+    EXPECT_FLOAT_EQ(p.skills[0]->castrate, c.weaponRate);
+    EXPECT_FLOAT_EQ(p.skills[1]->castrate, c.otherRate);
+  }
+}
+
+}  // namespace
