@@ -23,8 +23,9 @@ class ModeTest : public StageTest {
  protected:
   std::unique_ptr<gamemode> mode() { return std::make_unique<gamemode>(world(), parts_.make(), start_); }
   // init and the six loading frames; the engine's clock ticks a 60th each frame.
-  std::unique_ptr<gamemode> loaded() {
-    auto m = mode();
+  std::unique_ptr<gamemode> loaded() { return loaded(parts_.make()); }
+  std::unique_ptr<gamemode> loaded(StageParts parts) {
+    auto m = std::make_unique<gamemode>(world(), std::move(parts), start_);
     m->init();
     while (m->isLoading()) frame(*m);
     calls_.clear();
@@ -295,7 +296,10 @@ TEST_F(ModeTest, EdgeClampsMoveTheRigAndNeverTheTarget) {
       {"narrow ground", {1, 0, 0},
        {.isLeftLimit = true, .leftLimitPos = -2, .isRightLimit = true, .rightLimitPos = 2}, {-1, 0, 0}},
   };
-  auto m = loaded();
+  // A player that leaves the camera target alone: the real one eases it onto itself.
+  StageParts parts = parts_.make();
+  parts.makePlayer = [] { return std::make_unique<Actor>(); };
+  auto m = loaded(std::move(parts));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     realRig.limits() = c.limits;  // as the ground writes them
