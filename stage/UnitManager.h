@@ -115,6 +115,13 @@ class UnitManager {
     for (w.begin(); w.valid(); w.next()) fn(w.current());
   }
 
+  // Every pickup and in-stage object first to last, safe against removals and appends.
+  template <class F>
+  void forEachIngameObject(F&& fn) {
+    UnitList<ingameobject>::Walk w(ingameobjects_, UnitList<ingameobject>::Up);
+    for (w.begin(); w.valid(); w.next()) fn(w.current());
+  }
+
   // The grid's copy of where an actor stands is brought up to date.
   void moved(Actor& actor) {
     if (gridOn_) grid_.update(actor);

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "actors/skill.h"
 #include "stage/SessionAdapters.h"
+#include "stage/SessionPickups.h"
 #include "stage/SessionPlayer.h"
 #include "net/messages/ChallengeMessages.h"
 #include "net/messages/StageMessages.h"
@@ -79,7 +80,8 @@ ingamemanager::ingamemanager(StageWorld world, StageParts parts, StageStart star
       actors_(std::make_unique<SessionActors>(*this)),
       hudLink_(std::make_unique<HudLink>(*this)),
       actorStage_(std::make_unique<SessionActorStage>(*this)),
-      playerStage_(std::make_unique<SessionPlayerStage>(*this)) {
+      playerStage_(std::make_unique<SessionPlayerStage>(*this)),
+      pickups_(std::make_unique<SessionPickups>(*this)) {
   classes = *parts_.actorClasses;
   monsterDeathTimes.fill(-1.0f);
 }
@@ -97,6 +99,7 @@ ingamemanager::~ingamemanager() {
 
 IActorStage& ingamemanager::actorStage() { return *actorStage_; }
 IPlayerStage& ingamemanager::playerStage() { return *playerStage_; }
+SessionPickups& ingamemanager::pickups() { return *pickups_; }
 
 void ingamemanager::init() {
   datamanager& data = world_.data;

@@ -35,6 +35,7 @@ class IActorStage;
 class SessionActors;
 class StageSkillSystem;
 class SessionPlayerStage;
+class SessionPickups;
 class IPlayerStage;
 namespace engine {
 class AudioMixer;
@@ -136,6 +137,8 @@ class ingamemanager {
   IActorStage& actorStage();
   // What the player reads of the stage.
   IPlayerStage& playerStage();
+  // What pickups read of the stage; their creators hand it to them.
+  SessionPickups& pickups();
   // The classes a row's Pattern names.
   ActorClasses classes;
   // Releases the ground and loads "map/" + name in its place (a warp of the waves).
@@ -156,6 +159,7 @@ class ingamemanager {
   std::unique_ptr<StageSkillSystem> skillSystem_;
   engine::Handle<engine::GameObject> poolObject_;
   std::unique_ptr<SessionPlayerStage> playerStage_;
+  std::unique_ptr<SessionPickups> pickups_;
   std::string waveFile_;
   bool released_ = false;
   static inline ingamemanager* current_ = nullptr;

@@ -1,0 +1,67 @@
+#include "stage/SessionPickups.h"
+
+#include "actors/ActorStage.h"
+#include "stage/ingamemanager.h"
+
+Actor* SessionPickups::player() { return session_.actorStage().player(); }
+
+float SessionPickups::magnetBonus() const {
+  return session_.playerInfo ? session_.playerInfo->getPassiveValue(PassiveSkill::Magnet) : 0.0f;
+}
+
+std::optional<OptionValues> SessionPickups::optionValue(int32_t id) const {
+  return session_.playerInfo ? session_.playerInfo->getOptionValue(id) : std::nullopt;
+}
+
+int32_t SessionPickups::boltExp(int index) const {
+  return index >= 0 && index < static_cast<int>(session_.boltExp.size()) ? session_.boltExp[static_cast<size_t>(index)]
+                                                                          : 0;
+}
+
+void SessionPickups::addExp(int32_t exp) {
+  if (session_.playerInfo) session_.playerInfo->tempexp += exp;
+}
+void SessionPickups::addCoins(int32_t coins) {
+  if (session_.playerInfo) session_.playerInfo->coin += coins;
+}
+float SessionPickups::addMoneyRate() const { return session_.playerInfo ? session_.playerInfo->addMoneyRate : 0.0f; }
+void SessionPickups::addSkillToken() {
+  if (session_.playerInfo) ++session_.playerInfo->tempGetSkill;
+}
+float SessionPickups::meatHealRate() const { return session_.playerInfo ? session_.playerInfo->meatHealRate : 0.2f; }
+void SessionPickups::setMeatHealRate(float rate) {
+  if (session_.playerInfo) session_.playerInfo->meatHealRate = rate;
+}
+float SessionPickups::meatHealPercent() const { return session_.start().dna().meatHealPercent; }
+float SessionPickups::meatHeal() const { return session_.start().dna().meatHeal; }
+
+void SessionPickups::playSound(std::string_view name, engine::Vector3 at) {
+  session_.stageWorld().shell.playOneShot(std::string(name), at, false, 1.0f);
+}
+
+void SessionPickups::playEffect(std::string_view name, engine::Vector3 at, float life) {
+  session_.actorStage().playEffect(name, at, life);
+}
+
+void SessionPickups::addOnBomb(std::function<void()> bomb) {
+  session_.bombTime = 0.0f;
+  if (session_.unitmanager) session_.unitmanager->addOnBomb(std::move(bomb));
+}
+
+void SessionPickups::forEachActorBackward(const std::function<void(Actor&)>& fn) {
+  if (session_.unitmanager) session_.unitmanager->forEachActorDown(fn);
+}
+
+void SessionPickups::forEachPickup(const std::function<void(ingameobject&)>& fn) {
+  if (session_.unitmanager) session_.unitmanager->forEachIngameObject(fn);
+}
+
+engine::Vector3 SessionPickups::mainCameraPosition() const { return session_.stageWorld().shell.mainCameraPosition(); }
+
+std::array<engine::Vector3, 4> SessionPickups::viewCorners() const {
+  return session_.unitmanager ? session_.unitmanager->viewCorners : std::array<engine::Vector3, 4>{};
+}
+
+void SessionPickups::openSkillBox() {
+  if (session_.ingameUI && session_.playerInfo) session_.ingameUI->OnSkillGet(*session_.playerInfo);
+}

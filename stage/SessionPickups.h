@@ -1,0 +1,44 @@
+#pragma once
+// The stage session as pickups read it (IPickupStage): actor 0 as the player, the magnet
+// passive, the options, the gems' experience, the progression's purse, tokens and meat
+// rate, the DNA meat values, the shell's sounds, the registry's bombs and pickups, the
+// view's corners and the skill-box window. Drawing waits for the sprite and mesh batches:
+// until they are wired, pickups move and take effect but draw nothing.
+//
+//   SessionPickups& pickups = session.pickups();
+//   auto gem = std::make_unique<bolt>(pickups);
+//   if (gem->init(1, at)) session.unitmanager->insertIngameObject(std::move(gem));
+
+#include "actors/PickupStage.h"
+
+class ingamemanager;
+
+class SessionPickups final : public IPickupStage {
+ public:
+  explicit SessionPickups(ingamemanager& session) : session_(session) {}
+  Actor* player() override;
+  float magnetBonus() const override;
+  std::optional<OptionValues> optionValue(int32_t id) const override;
+  int32_t boltExp(int index) const override;
+  void addExp(int32_t exp) override;
+  void addCoins(int32_t coins) override;
+  float addMoneyRate() const override;
+  void addSkillToken() override;
+  float meatHealRate() const override;
+  void setMeatHealRate(float rate) override;
+  float meatHealPercent() const override;
+  float meatHeal() const override;
+  void playSound(std::string_view name, engine::Vector3 at) override;
+  void playEffect(std::string_view name, engine::Vector3 at, float life) override;
+  void addOnBomb(std::function<void()> bomb) override;
+  void forEachActorBackward(const std::function<void(Actor&)>& fn) override;
+  void forEachPickup(const std::function<void(ingameobject&)>& fn) override;
+  engine::Vector3 mainCameraPosition() const override;
+  std::array<engine::Vector3, 4> viewCorners() const override;
+  void drawSprite(std::string_view, engine::Vector3, float) override {}
+  void drawItemBox(engine::Vector3, engine::Color) override {}
+  void openSkillBox() override;
+
+ private:
+  ingamemanager& session_;
+};
