@@ -1,6 +1,7 @@
 #include "stage/gamemode.h"
 
 #include "actors/Actor.h"
+#include "actors/Pet.h"
 #include "actors/Player.h"
 #include "core/tables/datamanager.h"
 #include "engine/core/Engine.h"
@@ -129,6 +130,7 @@ void gamemode::loadActors() {
 
   std::unique_ptr<Actor> pet = parts_.makePet();
   pet->attach(inGameManager->actorStage());
+  if (auto* companion = dynamic_cast<Pet*>(pet.get())) companion->link(inGameManager->petStage());
   if (pet->init(engine::Vector3(-0.5f, 0.0f, 0.0f), 1100, "idle", Direction::R)) {
     pet->playerType = PlayerType::PLAYER;  // the pet keeps its side
     inGameManager->unitmanager->insertActor(std::move(pet));

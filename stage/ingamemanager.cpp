@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "actors/skill.h"
 #include "stage/SessionAdapters.h"
+#include "stage/SessionPet.h"
 #include "stage/SessionPickups.h"
 #include "stage/SessionPlayer.h"
 #include "net/messages/ChallengeMessages.h"
@@ -81,7 +82,8 @@ ingamemanager::ingamemanager(StageWorld world, StageParts parts, StageStart star
       hudLink_(std::make_unique<HudLink>(*this)),
       actorStage_(std::make_unique<SessionActorStage>(*this)),
       playerStage_(std::make_unique<SessionPlayerStage>(*this)),
-      pickups_(std::make_unique<SessionPickups>(*this)) {
+      pickups_(std::make_unique<SessionPickups>(*this)),
+      petStage_(std::make_unique<SessionPet>(*this)) {
   classes = *parts_.actorClasses;
   monsterDeathTimes.fill(-1.0f);
 }
@@ -100,6 +102,7 @@ ingamemanager::~ingamemanager() {
 IActorStage& ingamemanager::actorStage() { return *actorStage_; }
 IPlayerStage& ingamemanager::playerStage() { return *playerStage_; }
 SessionPickups& ingamemanager::pickups() { return *pickups_; }
+IPetStage& ingamemanager::petStage() { return *petStage_; }
 
 void ingamemanager::init() {
   datamanager& data = world_.data;

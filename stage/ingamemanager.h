@@ -36,6 +36,8 @@ class SessionActors;
 class StageSkillSystem;
 class SessionPlayerStage;
 class SessionPickups;
+class SessionPet;
+class IPetStage;
 class IPlayerStage;
 namespace engine {
 class AudioMixer;
@@ -139,6 +141,8 @@ class ingamemanager {
   IPlayerStage& playerStage();
   // What pickups read of the stage; their creators hand it to them.
   SessionPickups& pickups();
+  // What the pet reads of the stage.
+  IPetStage& petStage();
   // The classes a row's Pattern names.
   ActorClasses classes;
   // Releases the ground and loads "map/" + name in its place (a warp of the waves).
@@ -160,6 +164,7 @@ class ingamemanager {
   engine::Handle<engine::GameObject> poolObject_;
   std::unique_ptr<SessionPlayerStage> playerStage_;
   std::unique_ptr<SessionPickups> pickups_;
+  std::unique_ptr<SessionPet> petStage_;
   std::string waveFile_;
   bool released_ = false;
   static inline ingamemanager* current_ = nullptr;
