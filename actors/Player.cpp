@@ -116,7 +116,10 @@ void Player::EquipMentRefresh(bool reset) {
 void Player::EquipmentSkill(int32_t skillID, int32_t level) {
   Actor::EquipmentSkill(skillID, level);
   // The weapon's options bind its skills afresh after every gain.
-  if (links_) links_->refreshEquipment(false, *this);
+  if (!links_) return;
+  std::vector<int32_t> ids;
+  for (const std::unique_ptr<skill>& s : skills) ids.push_back(s->id);
+  links_->applyWeaponSkills(*this, ids);
 }
 
 int32_t Player::skillLevel(int32_t skillId) const {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
@@ -61,6 +62,9 @@ class IPlayerStage {
   virtual PlayerDna dna() const = 0;
   // Rebuilds the options in force from the worn items and binds the weapon's skill.
   virtual void refreshEquipment(bool reset, IEquipmentPlayer& player) = 0;
+  // Binds the worn weapon's options to those of the skills that are its own (its base skill
+  // or one whose owner weapon it is): option 9's level and the script options.
+  virtual void applyWeaponSkills(IEquipmentPlayer& player, const std::vector<int32_t>& skillIds) = 0;
   // Sets value 0 of a held option (used up options).
   virtual void setOptionValue0(int32_t id, float value) = 0;
   // The cool-down of a passive skill at its equipped level; nothing when it is not

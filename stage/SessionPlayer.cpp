@@ -30,6 +30,21 @@ void SessionPlayerStage::refreshEquipment(bool reset, IEquipmentPlayer& player) 
   if (session_.playerInfo) EquipMentRefresh(reset, *session_.playerInfo, player);
 }
 
+void SessionPlayerStage::applyWeaponSkills(IEquipmentPlayer& player, const std::vector<int32_t>& skillIds) {
+  IngamePlayerInfo* info = session_.playerInfo.get();
+  const std::optional<WornItem> worn = session_.stageWorld().playerState.wornItem(kWeaponPart);
+  if (!info || !worn) return;
+  const SOTable::ItemInfo* weapon = info->tables().items.GetItemInfo(worn->id);
+  if (!weapon) return;  // the refresh has logged it
+  for (int32_t id : skillIds) {
+    const SOTable::SkillInfo* row = info->tables().skills.GetSkillInfo(id);
+    const int32_t level = player.skillLevel(id);
+    if (!row || level <= 0 || !isWeaponSkill(*weapon, *row)) continue;
+    const WeaponSkillSetting setting = bindWeaponSkill(*info, *weapon, worn->grade, *row, level);
+    player.setWeaponSkill(id, setting.level, setting.script);
+  }
+}
+
 void SessionPlayerStage::setOptionValue0(int32_t id, float value) {
   if (!session_.playerInfo) return;
   ItemOptionList& list = session_.playerInfo->options;

@@ -19,6 +19,7 @@ class SessionPlayerStage final : public IPlayerStage {
   std::optional<StageBonus> stageBonus() const override;
   PlayerDna dna() const override;
   void refreshEquipment(bool reset, IEquipmentPlayer& player) override;
+  void applyWeaponSkills(IEquipmentPlayer& player, const std::vector<int32_t>& skillIds) override;
   void setOptionValue0(int32_t id, float value) override;
   std::optional<float> passiveCooltime(int32_t id) const override;
   int32_t kills() const override;

@@ -35,6 +35,7 @@ class FakePlayerStage : public IPlayerStage {
   std::map<EffectTicket, std::string> out;  // effects taken and not returned
   std::map<int32_t, float> optionZeroed;
   int vibrations = 0;
+  std::vector<std::vector<int32_t>> applied;  // skill ids per weapon binding
 
   SOTable::ItemInfo& addItem(int32_t id, std::vector<int32_t> values, std::vector<int32_t> values2) {
     SOTable::ItemInfo& r = items[id];
@@ -58,6 +59,7 @@ class FakePlayerStage : public IPlayerStage {
   void refreshEquipment(bool reset, IEquipmentPlayer& player) override {
     if (refresh) refresh(reset, player);
   }
+  void applyWeaponSkills(IEquipmentPlayer&, const std::vector<int32_t>& ids) override { applied.push_back(ids); }
   void setOptionValue0(int32_t id, float value) override { optionZeroed[id] = value; }
   std::optional<float> passiveCooltime(int32_t id) const override {
     auto it = cooltimes.find(id);
