@@ -273,7 +273,9 @@ TEST_F(Pickups, DrawnOnlyInsideTheViewAndOnItsEdge) {
     gem->position = c.at;
     gem->process(0.016f);
     EXPECT_EQ(pickups.sprites.size(), c.drawn ? 1u : 0u);
-    if (c.drawn) EXPECT_EQ(pickups.sprites[0], "bolt-3");
+    if (c.drawn) {
+      EXPECT_EQ(pickups.sprites[0], "bolt-3");
+    }
   }
 }
 

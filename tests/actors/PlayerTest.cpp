@@ -216,7 +216,9 @@ TEST_F(PlayerFixture, ShieldAbsorbsItsHitsThenOption59GuardsOrTheNextHitLands) {
     EXPECT_EQ(p.shieldCount, 0);
     EXPECT_EQ(p.ShieldObj, 0);
     EXPECT_EQ(links.effectsOut("Shield"), 0u);
-    if (c.option59) EXPECT_GT(p.InvincibilitTime, 0.0f);
+    if (c.option59) {
+      EXPECT_GT(p.InvincibilitTime, 0.0f);
+    }
     hit(p, 10);
     EXPECT_FLOAT_EQ(p.hp, c.hpAfterFourth);
   }
