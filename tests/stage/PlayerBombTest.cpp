@@ -36,6 +36,7 @@ TEST(PlayerBomb, ReviveBombThatKillsTheBossHitsEveryEnemyOnce) {
   TestBarricade& wallHigh = addBarricade(units, {50, 0, 0});
   TestActor& enemyHigh = addActor(units, Team::TEAM_B, {60, 0, 0}, 100.0f);
   boss.onDead = [&](TestActor&) { units.AllBarricadeDead(); };
+  const UnitHandle<Actor> lowWall = wallLow.handle(), highWall = wallHigh.handle();
 
   player.Revive();
   EXPECT_EQ(enemyHigh.hits, 0);  // the bomb waits for the next frame
@@ -47,8 +48,8 @@ TEST(PlayerBomb, ReviveBombThatKillsTheBossHitsEveryEnemyOnce) {
   EXPECT_EQ(boss.hits, 1);
   EXPECT_EQ(enemyHigh.hits, 1);
   EXPECT_FLOAT_EQ(enemyHigh.damageTaken, 50.0f);
-  EXPECT_GE(wallLow.deaths, 1);  // walls are hit by the bomb too, and leave with the boss
-  EXPECT_GE(wallHigh.deaths, 1);
+  EXPECT_TRUE(lowWall.gone());  // the walls leave with the boss
+  EXPECT_TRUE(highWall.gone());
   EXPECT_EQ(links.sounds, (std::vector<std::string>{"revive", "bombacq"}));
 }
 
