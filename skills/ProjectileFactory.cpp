@@ -1,7 +1,11 @@
 #include "skills/ProjectileFactory.h"
 
 #include "engine/core/Log.h"
+#include "skills/autoshotgun.h"
 #include "skills/projectile.h"
+#include "skills/revolverbullet.h"
+#include "skills/rocketlauncher.h"
+#include "skills/shotgun.h"
 
 const std::vector<std::string_view>& ProjectileFactory::classNames() {
   static const std::vector<std::string_view> names = {
@@ -32,6 +36,11 @@ const std::vector<std::string_view>& ProjectileFactory::classNames() {
 ProjectileFactory::ProjectileFactory() {
   for (std::string_view name : classNames()) entries_.emplace(std::string(name), Entry{});
   add<projectile>("projectile");
+  // swept bullets
+  add<revolverbullet>("revolverbullet");
+  add<shotgun>("shotgun");
+  add<autoshotgun>("autoshotgun");
+  add<rocketlauncher>("rocketlauncher");
 }
 
 void ProjectileFactory::add(const std::string& name, Make make, const std::type_info* cls) {
