@@ -62,6 +62,20 @@ std::array<engine::Vector3, 4> SessionPickups::viewCorners() const {
   return session_.unitmanager ? session_.unitmanager->viewCorners : std::array<engine::Vector3, 4>{};
 }
 
+void SessionPickups::drawSprite(std::string_view clipFile, engine::Vector3 at, float scale) {
+  auto it = clips_.find(clipFile);
+  if (it == clips_.end()) {
+    auto clip = std::make_unique<SequenceAnimation>();
+    clip->Load(clipFile, nullptr, false);  // a missing file is logged once and draws nothing
+    it = clips_.emplace(std::string(clipFile), std::move(clip)).first;
+  }
+  SequenceAnimation& clip = *it->second;
+  clip.position = at;
+  clip.scaleX = clip.scaleY = scale;
+  static constexpr std::array<float, 8> kColors{1, 1, 1, 1, 0, 0, 0, 0};
+  clip.sampleanimation(0.0f, Direction::R, "idle", kColors, 0);
+}
+
 void SessionPickups::openSkillBox() {
   if (session_.ingameUI && session_.playerInfo) session_.ingameUI->OnSkillGet(*session_.playerInfo);
 }

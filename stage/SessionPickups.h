@@ -2,14 +2,19 @@
 // The stage session as pickups read it (IPickupStage): actor 0 as the player, the magnet
 // passive, the options, the gems' experience, the progression's purse, tokens and meat
 // rate, the DNA meat values, the shell's sounds, the registry's bombs and pickups, the
-// view's corners and the skill-box window. Drawing waits for the sprite and mesh batches:
-// until they are wired, pickups move and take effect but draw nothing.
+// view's corners and the skill-box window. Sprites draw through one loaded clip file per
+// kind for the stage; the box mesh is not drawn yet.
 //
 //   SessionPickups& pickups = session.pickups();
 //   auto gem = std::make_unique<bolt>(pickups);
 //   if (gem->init(1, at)) session.unitmanager->insertIngameObject(std::move(gem));
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "actors/PickupStage.h"
+#include "render/SequenceAnimation.h"
 
 class ingamemanager;
 
@@ -35,10 +40,11 @@ class SessionPickups final : public IPickupStage {
   void forEachPickup(const std::function<void(ingameobject&)>& fn) override;
   engine::Vector3 mainCameraPosition() const override;
   std::array<engine::Vector3, 4> viewCorners() const override;
-  void drawSprite(std::string_view, engine::Vector3, float) override {}
+  void drawSprite(std::string_view clipFile, engine::Vector3 at, float scale) override;
   void drawItemBox(engine::Vector3, engine::Color) override {}
   void openSkillBox() override;
 
  private:
   ingamemanager& session_;
+  std::map<std::string, std::unique_ptr<SequenceAnimation>, std::less<>> clips_;  // by clip file
 };
