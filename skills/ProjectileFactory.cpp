@@ -2,10 +2,24 @@
 
 #include "engine/core/Log.h"
 #include "skills/autoshotgun.h"
+#include "skills/axe.h"
+#include "skills/boss04bullet.h"
+#include "skills/boss04sniper.h"
+#include "skills/burningsword.h"
+#include "skills/can.h"
+#include "skills/doubleedgedaxe.h"
+#include "skills/drumbarrel.h"
+#include "skills/hydra.h"
+#include "skills/mastersword.h"
+#include "skills/missile.h"
+#include "skills/missile1.h"
+#include "skills/monsterbullet.h"
 #include "skills/projectile.h"
+#include "skills/prometheus.h"
 #include "skills/revolverbullet.h"
 #include "skills/rocketlauncher.h"
 #include "skills/shotgun.h"
+#include "skills/slash.h"
 
 const std::vector<std::string_view>& ProjectileFactory::classNames() {
   static const std::vector<std::string_view> names = {
@@ -41,6 +55,23 @@ ProjectileFactory::ProjectileFactory() {
   add<shotgun>("shotgun");
   add<autoshotgun>("autoshotgun");
   add<rocketlauncher>("rocketlauncher");
+  // monster shots
+  add<monsterbullet>("monsterbullet");
+  add<boss04bullet>("boss04bullet");
+  add<boss04sniper>("boss04sniper");
+  // blades and barrels
+  add<slash>("slash");
+  add<prometheus>("prometheus");
+  add<burningsword>("burningsword");
+  add<mastersword>("mastersword");
+  add<hydra>("hydra");
+  add<drumbarrel>("drumbarrel");
+  // curved throws
+  add<missile>("missile");
+  add<missile1>("missile1");
+  add<can>("can");
+  add<axe>("axe");
+  add<doubleedgedaxe>("doubleedgedaxe");
 }
 
 void ProjectileFactory::add(const std::string& name, Make make, const std::type_info* cls) {

@@ -20,12 +20,15 @@
 #include <typeinfo>
 #include <vector>
 
+#include "actors/ActorStage.h"
 #include "actors/UnitHandle.h"
 #include "engine/core/Vector3.h"
 #include "stage/ItemOptionIds.h"
 
 class Actor;
 class EffectPool;
+struct CurveData;
+struct MissileData;
 class projectile;
 class compiledskills;
 struct SpriteInfo;
@@ -41,6 +44,7 @@ class Material;
 class SkillStage {
  public:
   using OnActor = std::function<void(Actor&)>;
+  using OnProjectile = std::function<void(projectile&)>;
 
   virtual ~SkillStage() = default;
 
@@ -70,6 +74,10 @@ class SkillStage {
   // Projectile form: foes and barricades about the projectile, no living or cool-down filter.
   virtual void collisioncheckall(const Actor& actor, const projectile& p, float radius,
                                  const OnActor& callback) = 0;
+  // Every other listed projectile with no owner or an owner of another side than `actor`,
+  // within its own range plus the radius of p.
+  virtual void collisioncheckall(const Actor& actor, const projectile& p, float radius,
+                                 const OnProjectile& callback) = 0;
   // From last to first, every projectile not yet released of exactly that class (every one
   // for nullptr) is released and leaves the list.
   virtual void releaseAllPrjectile(const std::type_info* cls) = 0;
@@ -90,10 +98,28 @@ class SkillStage {
   virtual engine::Resources* resources() = 0;
   virtual EffectPool* effectPool() = 0;
   virtual void PlayOneShot(const std::string& name, engine::Vector3 position, float pitch) = 0;
+  // The curve assets of the rockets and the thrown weapons; nullptr when not loaded.
+  virtual const MissileData* missileData() const { return nullptr; }
+  virtual const CurveData* axeData() const { return nullptr; }
+  virtual const CurveData* canData() const { return nullptr; }
   // A weapon sprite by name; nullptr when missing.
   virtual const SpriteInfo* weaponSprite(const std::string& name) const = 0;
 
   // A warning about content (a short row, a missing effect, bone, clip or sprite), written
   // once per text for the life of the stage.
   virtual void warnOnce(const std::string& text) = 0;
+
+  // ---- what enemy shots read and leave ----
+  // The ground's limits (a side holds only while its flag is set); none by default.
+  virtual WorldLimits limits() const { return {}; }
+  // The player (actor 0), nullptr when there is none or it has left.
+  virtual Actor* player() { return nullptr; }
+  // A field owned by the player at a point; nothing by default.
+  virtual void createField(const FieldRequest& /*request*/) {}
+  // Enemy-shot hits taken while option 43 is held: read and raised only by those shots,
+  // kept for the stage (it outlives every shot).
+  int32_t& projectileDamageCount() { return projectileDamageCount_; }
+
+ private:
+  int32_t projectileDamageCount_ = 0;
 };

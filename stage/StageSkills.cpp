@@ -86,3 +86,20 @@ void StageSkills::PlayOneShot(const std::string& name, engine::Vector3 position,
 const SpriteInfo* StageSkills::weaponSprite(const std::string& name) const {
   return parts_.data ? parts_.data->weaponSprites.find(name) : nullptr;
 }
+
+WorldLimits StageSkills::limits() const { return parts_.actors ? parts_.actors->limits() : WorldLimits{}; }
+
+Actor* StageSkills::player() { return parts_.actors ? parts_.actors->player() : nullptr; }
+
+void StageSkills::createField(const FieldRequest& request) {
+  if (parts_.actors) parts_.actors->createField(request);
+}
+
+void StageSkills::collisioncheckall(const Actor& actor, const projectile& p, float radius,
+                                    const OnProjectile& callback) {
+  parts_.units->collisioncheckall(actor, p, radius, callback);
+}
+
+const MissileData* StageSkills::missileData() const { return parts_.data ? &parts_.data->missileData : nullptr; }
+const CurveData* StageSkills::axeData() const { return parts_.data ? &parts_.data->axeData : nullptr; }
+const CurveData* StageSkills::canData() const { return parts_.data ? &parts_.data->canData : nullptr; }

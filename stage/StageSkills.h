@@ -34,6 +34,7 @@ class StageSkills : public SkillStage {
     engine::Scene* scene = nullptr;
     engine::Resources* resources = nullptr;  // nullptr: the scene's engine's
     EffectPool* pool = nullptr;              // nullptr: the scene's
+    IActorStage* actors = nullptr;           // limits, the player and fields
   };
   explicit StageSkills(Parts parts) : parts_(parts) {}
 
@@ -53,6 +54,8 @@ class StageSkills : public SkillStage {
   void collisioncheckall(const Actor* actor, engine::Vector3 position, float radius,
                          const OnActor& callback) override;
   void collisioncheckall(const Actor& actor, const projectile& p, float radius, const OnActor& callback) override;
+  void collisioncheckall(const Actor& actor, const projectile& p, float radius,
+                         const OnProjectile& callback) override;
   void releaseAllPrjectile(const std::type_info* cls) override;
   projectile& insertProjectile(std::unique_ptr<projectile> p) override;
   std::array<engine::Vector3, 4> viewCorners() const override;
@@ -66,6 +69,12 @@ class StageSkills : public SkillStage {
   void PlayOneShot(const std::string& name, engine::Vector3 position, float pitch) override;
   const SpriteInfo* weaponSprite(const std::string& name) const override;
   void warnOnce(const std::string& text) override { log_.warn(text); }
+  const MissileData* missileData() const override;
+  const CurveData* axeData() const override;
+  const CurveData* canData() const override;
+  WorldLimits limits() const override;
+  Actor* player() override;
+  void createField(const FieldRequest& request) override;
 
   const OnceLog& warnings() const { return log_; }
 

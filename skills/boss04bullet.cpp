@@ -1,0 +1,1 @@
+#include "skills/boss04bullet.h"

@@ -1,0 +1,1 @@
+#include "skills/missile1.h"

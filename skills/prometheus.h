@@ -1,0 +1,14 @@
+#pragma once
+// The fire shot: pierces, hurting each foe once, never heals; it carries an effect instance of
+// its own (not pooled), made before the set-up and destroyed at its release.
+
+#include "skills/pierceshot.h"
+
+class prometheus : public pierceshot {
+ public:
+  prometheus() : pierceshot("", false) {}
+
+  void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
+            int32_t skillID, int32_t level) override;
+  void release() override;
+};
