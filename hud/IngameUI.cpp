@@ -182,7 +182,9 @@ void IngameUI::SetIcons() {
 
 void IngameUI::Display(const IngamePlayerInfo& info) {
   info_ = &info;
-  if (auto* bar = expBar_.get()) bar->setFillAmount(info.getExpRate());
+  // Every frame: a gauge set again to the same amount would still rebuild its canvas.
+  if (auto* bar = expBar_.get(); bar && bar->fillAmount() != engine::Mathf::Clamp01(info.getExpRate()))
+    bar->setFillAmount(info.getExpRate());
   if (auto* l = coinText_.get()) l->setText(std::to_string(info.coin));
   if (auto* l = killText_.get()) l->setText(std::to_string(info.kill));
   if (auto* l = levelText_.get()) l->setText(std::to_string(info.level));
