@@ -83,6 +83,32 @@ void Mesh::SetSubMeshCount(int count) {
   changed();
 }
 
+bool Mesh::SwapGeometry(MeshGeometry& g) {
+  if (g.vertices.size() > MaxVertices) {
+    log::error("Mesh '", name, "': ", g.vertices.size(), " vertices, at most ", MaxVertices);
+    return false;
+  }
+  if (g.submeshes.empty() || g.submeshes.size() > 256) {
+    log::error("Mesh '", name, "': ", g.submeshes.size(), " submeshes, 1 to 256");
+    return false;
+  }
+  for (const auto& list : g.submeshes)
+    for (uint16_t i : list)
+      if (i >= g.vertices.size()) {
+        log::error("Mesh '", name, "': index ", i, " outside ", g.vertices.size(), " vertices");
+        return false;
+      }
+  vertices_.swap(g.vertices);
+  normals_.swap(g.normals);
+  tangents_.swap(g.tangents);
+  colors_.swap(g.colors);
+  uv0_.swap(g.uv0);
+  uv1_.swap(g.uv1);
+  submeshes_.swap(g.submeshes);
+  changed();
+  return true;
+}
+
 void Mesh::Clear() {
   vertices_.clear();
   normals_.clear();

@@ -23,6 +23,17 @@
 
 namespace engine {
 
+// Every list of a mesh, for code that rebuilds one every frame (Mesh::SwapGeometry).
+struct MeshGeometry {
+  std::vector<Vector3> vertices;
+  std::vector<Vector3> normals;   // empty or one per vertex
+  std::vector<Vector4> tangents;  // empty or one per vertex
+  std::vector<Color> colors;
+  std::vector<Vector4> uv0;
+  std::vector<Vector4> uv1;
+  std::vector<std::vector<uint16_t>> submeshes;  // 1 to 256 index lists
+};
+
 class Mesh {
  public:
   static constexpr int MaxVertices = 65535;
@@ -47,6 +58,12 @@ class Mesh {
   bool SetTriangles(std::vector<uint16_t> indices, int submesh);
   void SetSubMeshCount(int count);
   void Clear();
+  // Exchanges every list with the geometry's: the mesh takes the new ones and hands back its
+  // old ones, whose storage the caller fills next time, so a mesh rebuilt each frame allocates
+  // nothing once both sets have grown. False (logged, nothing exchanged) for more than
+  // MaxVertices, an index outside the vertices, or a submesh count outside 1 to 256. Bounds
+  // are left to RecalculateBounds.
+  bool SwapGeometry(MeshGeometry& geometry);
 
   const std::vector<Vector3>& vertices() const { return vertices_; }
   const std::vector<Vector3>& normals() const { return normals_; }

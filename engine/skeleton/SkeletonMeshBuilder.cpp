@@ -1,5 +1,7 @@
 #include "engine/skeleton/SkeletonMeshBuilder.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
 #include "engine/skeleton/Skeleton.h"
@@ -9,10 +11,12 @@ namespace engine {
 void SkeletonMeshBuilder::Build(const Skeleton& skeleton, Mesh& mesh,
                                 std::vector<std::shared_ptr<Material>>& materials,
                                 const SkeletonMeshSettings& settings) {
-  positions_.clear();
-  colors_.clear();
-  uvs_.clear();
-  for (auto& r : runs_) r.clear();
+  MeshGeometry& g = geometry_;
+  g.vertices.clear();
+  g.colors.clear();
+  g.uv0.clear();
+  g.uv1.clear();
+  for (auto& r : g.submeshes) r.clear();
   materials.clear();
   quads_ = 0;
   int runCount = 0;
@@ -21,7 +25,7 @@ void SkeletonMeshBuilder::Build(const Skeleton& skeleton, Mesh& mesh,
     const Slot& slot = skeleton.slots()[slotIndex];
     const auto& a = slot.attachment();
     if (!a) continue;
-    if (positions_.size() + 4 > static_cast<size_t>(Mesh::MaxVertices)) {
+    if (g.vertices.size() + 4 > static_cast<size_t>(Mesh::MaxVertices)) {
       if (!warnedFull_)
         log::warning("skeleton \"", skeleton.data()->name, "\": too many attachments for one mesh");
       warnedFull_ = true;
@@ -32,35 +36,35 @@ void SkeletonMeshBuilder::Build(const Skeleton& skeleton, Mesh& mesh,
     const Color tint = skeleton.color * slot.color * a->color;
     const auto corners = a->localCorners();
     const auto uvs = a->uvs();
-    const uint16_t first = static_cast<uint16_t>(positions_.size());
+    const uint16_t first = static_cast<uint16_t>(g.vertices.size());
     for (int i = 0; i < 4; ++i) {
       Vector2 w = bone.LocalToWorld(corners[i]);
-      positions_.push_back({w.x, w.y, z});
-      colors_.push_back(tint);
-      uvs_.push_back({uvs[i].x, uvs[i].y, 0, 0});
+      g.vertices.push_back({w.x, w.y, z});
+      g.colors.push_back(tint);
+      g.uv0.push_back({uvs[i].x, uvs[i].y, 0, 0});
     }
     if (runCount == 0 || materials.back() != a->material) {
       materials.push_back(a->material);
-      if (static_cast<int>(runs_.size()) <= runCount) runs_.emplace_back();
+      if (static_cast<int>(g.submeshes.size()) <= runCount) g.submeshes.emplace_back();
       ++runCount;
     }
     // Clockwise seen from -z: bottom-left, top-left, top-right, then the other half.
-    auto& run = runs_[runCount - 1];
+    auto& run = g.submeshes[runCount - 1];
     run.insert(run.end(), {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
                            static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3), first});
     ++quads_;
   }
 
-  mesh.Clear();
-  mesh.SetVertices(positions_);
-  mesh.SetColors(colors_);
-  mesh.SetUVs(0, uvs_);
-  mesh.SetSubMeshCount(runCount);
-  for (int i = 0; i < runCount; ++i) mesh.SetTriangles(runs_[i], i);
+  // A skeleton showing nothing still has its one (empty) submesh.
+  g.submeshes.resize(static_cast<size_t>(std::max(runCount, 1)));
   if (settings.normalsAndTangents) {
-    mesh.SetNormals(std::vector<Vector3>(positions_.size(), Vector3(0, 0, -1)));
-    mesh.SetTangents(std::vector<Vector4>(positions_.size(), Vector4(1, 0, 0, 1)));
+    g.normals.assign(g.vertices.size(), Vector3(0, 0, -1));
+    g.tangents.assign(g.vertices.size(), Vector4(1, 0, 0, 1));
+  } else {
+    g.normals.clear();
+    g.tangents.clear();
   }
+  mesh.SwapGeometry(g);
   mesh.RecalculateBounds();
 }
 

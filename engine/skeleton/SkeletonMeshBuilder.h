@@ -7,7 +7,8 @@
 //   renderer->materials = materials;             // one per submesh
 //
 // Vertex colour = skeleton colour x slot colour x attachment colour. Positions are in the
-// skeleton's space; quads face -z (towards a default camera).
+// skeleton's space; quads face -z (towards a default camera). The builder and the mesh trade
+// their lists at each build, so rebuilding every frame reuses the same storage.
 
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/Vector4.h"
+#include "engine/render/Mesh.h"
 
 namespace engine {
 
@@ -36,10 +38,7 @@ class SkeletonMeshBuilder {
   int quadCount() const { return quads_; }
 
  private:
-  std::vector<Vector3> positions_;
-  std::vector<Color> colors_;
-  std::vector<Vector4> uvs_;
-  std::vector<std::vector<uint16_t>> runs_;
+  MeshGeometry geometry_;  // filled here, then traded with the mesh's
   int quads_ = 0;
   bool warnedFull_ = false;
 };

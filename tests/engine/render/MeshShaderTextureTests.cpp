@@ -44,6 +44,45 @@ TEST(MeshData, FewerVerticesThanTheTrianglesUseAreRefused) {
   EXPECT_TRUE(m.SetVertices({{0, 0, 0}}));
 }
 
+TEST(MeshData, SwapGeometryTradesListsOrRefusesWholeAndKeepsTheMesh) {
+  struct Case {
+    const char* what;
+    size_t vertices;
+    std::vector<std::vector<uint16_t>> submeshes;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a quad", 4, {{0, 1, 2, 2, 3, 0}}, true},
+      {"two submeshes", 4, {{0, 1, 2}, {2, 3, 0}}, true},
+      {"an index outside", 3, {{0, 1, 3}}, false},
+      {"no submesh", 4, {}, false},
+      {"too many vertices", Mesh::MaxVertices + 1, {{0}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mesh mesh("m");
+    ASSERT_TRUE(mesh.SetVertices({{0, 0, 0}, {1, 0, 0}}));
+    ASSERT_TRUE(mesh.SetTriangles({0, 1, 0}, 0));
+    const uint64_t version = mesh.version();
+    MeshGeometry g;
+    g.vertices.assign(c.vertices, Vector3(1, 2, 3));
+    g.colors.assign(c.vertices, Color::white());
+    g.submeshes = c.submeshes;
+    EXPECT_EQ(mesh.SwapGeometry(g), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(mesh.vertexCount(), static_cast<int>(c.vertices));
+      EXPECT_EQ(mesh.subMeshCount(), static_cast<int>(c.submeshes.size()));
+      EXPECT_GT(mesh.version(), version);
+      EXPECT_EQ(g.vertices.size(), 2u);  // the mesh's old lists come back
+    } else {
+      EXPECT_EQ(mesh.vertexCount(), 2);
+      EXPECT_EQ(mesh.indexCount(0), 3);
+      EXPECT_EQ(mesh.version(), version);
+      EXPECT_EQ(g.vertices.size(), c.vertices);
+    }
+  }
+}
+
 TEST(MeshData, SettersMoveTheVersionSoTheCardCopyIsRefreshed) {
   Mesh m;
   uint64_t v = m.version();

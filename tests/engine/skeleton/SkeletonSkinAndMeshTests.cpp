@@ -10,6 +10,7 @@
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "engine/skeleton/SkeletonMeshBuilder.h"
 
 namespace engine {
 namespace {
@@ -126,6 +127,31 @@ TEST(SkeletonMesh, QuadsInDrawOrderStepInZTintAndSplitByMaterial) {
   EXPECT_NE(mesh.version(), version);
   EXPECT_TRUE(r->propertyBlock().properties.Has("_Cull"));
   EXPECT_TRUE(r->propertyBlock().properties.Has("_Color"));
+}
+
+// Rebuilding every frame trades lists between the builder and the mesh: after two builds the
+// same two sets of storage take turns, and the mesh shows the new pose each time.
+TEST(SkeletonMesh, RebuildsReuseTheSameStorageFrameAfterFrame) {
+  Skeleton skeleton(Dressed(std::make_shared<Material>()));
+  skeleton.UpdateWorldTransform();
+  Mesh mesh("hero");
+  std::vector<std::shared_ptr<Material>> materials;
+  SkeletonMeshBuilder builder;
+  const SkeletonMeshSettings settings{.zSpacing = -0.001f, .normalsAndTangents = true};
+  std::vector<const Vector3*> storage;
+  for (int frame = 0; frame < 5; ++frame) {
+    skeleton.x = static_cast<float>(frame);
+    skeleton.UpdateWorldTransform();
+    builder.Build(skeleton, mesh, materials, settings);
+    ASSERT_EQ(mesh.vertexCount(), 8);
+    EXPECT_EQ(mesh.normals().size(), 8u);
+    EXPECT_EQ(mesh.indexCount(0), 12);
+    storage.push_back(mesh.vertices().data());
+  }
+  EXPECT_EQ(storage[2], storage[0]);
+  EXPECT_EQ(storage[3], storage[1]);
+  EXPECT_EQ(storage[4], storage[0]);
+  EXPECT_NE(storage[1], storage[0]);
 }
 
 TEST(SkeletonMesh, AutoModeAdvancesOnTheScaledClockAndStandsStillAtTimeScaleZero) {
