@@ -260,6 +260,7 @@ void Player::Release() {
   if (invincibilityObj != 0) links_->returnEffect("Shield", invincibilityObj);
   if (hitShield != 0) links_->returnEffect("Shield_flick", hitShield);
   ShieldObj = invincibilityObj = hitShield = 0;
+  links_->hideHpBar();
 }
 
 void Player::ActorProcess(float delta) {
@@ -279,6 +280,24 @@ void Player::ActorProcess(float delta) {
   easeCamera(delta);
   const float yaw = yawOf(viewdirection.x, viewdirection.z);
   setDirection(engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+  placeHpBar();
+}
+
+void Player::placeHpBar() {
+  if (!links_) return;
+  const float max = GetMaxHp();
+  const float hpFill = max > 0.0f ? hp / max : 0.0f;
+  float coolFill = 0.0f;
+  if (!skills.empty()) {
+    const float cast = skills[0]->castTime();
+    coolFill = cast > 0.0f ? skills[0]->currentCastTime / cast : 0.0f;
+  }
+  // 51 units from the camera on its line of sight to the player.
+  const Vector3 camera = links_->mainCameraPosition();
+  const Vector3 toPlayer = position - camera;
+  const float d = toPlayer.magnitude();
+  const Vector3 u = d > 0.00001f ? toPlayer * (1.0f / d) : Vector3::zero();
+  links_->showHpBar(hpFill, coolFill, position - u * (d - 51.0f));
 }
 
 void Player::placeCarried() {

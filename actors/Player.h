@@ -99,6 +99,7 @@ class Player : public Actor, public IEquipmentPlayer {
   void processDying(float delta);
   void easeCamera(float delta);
   void placeCarried();
+  void placeHpBar();
   // The part's value by its row, grade and level with DNA statsUp; nothing when the part is
   // empty or its item cannot be read.
   std::optional<float> partValue(EParts part) const;

@@ -82,6 +82,11 @@ class IPlayerStage {
   virtual EffectTicket takeEffect(std::string_view name, engine::Vector3 at) = 0;
   virtual void moveEffect(EffectTicket ticket, engine::Vector3 at) = 0;
   virtual void returnEffect(std::string_view name, EffectTicket ticket) = 0;
+  // The hit-point bar over the player: the fills of the hit points and of the first slot's
+  // cool-down, at a world point. Shown from the first call; hidden at the player's release.
+  virtual void showHpBar(float hpFill, float coolFill, engine::Vector3 at) = 0;
+  virtual void hideHpBar() = 0;
+  virtual engine::Vector3 mainCameraPosition() const = 0;
   virtual void playSound(std::string_view name) = 0;
   virtual void vibrate() = 0;
 

@@ -1,6 +1,7 @@
 #include "stage/SessionPlayer.h"
 
 #include "core/tables/item.h"
+#include "engine/ui/Image.h"
 #include "net/messages/StageMessages.h"
 #include "stage/EquipmentOptions.h"
 #include "stage/ingamemanager.h"
@@ -71,6 +72,35 @@ engine::Vector3 SessionPlayerStage::cameraTarget() const { return session_.camer
 void SessionPlayerStage::setCameraTarget(engine::Vector3 at) { session_.cameraPosition = at; }
 
 EffectTicket SessionPlayerStage::takeEffect(std::string_view, engine::Vector3) { return ++lastTicket_; }
+
+namespace {
+void fill(engine::GameObject& bar, const char* child, float amount) {
+  engine::GameObject* node = bar.Find(child);
+  if (auto* image = node ? node->GetComponent<engine::ui::Image>() : nullptr) image->setFillAmount(amount);
+}
+}  // namespace
+
+void SessionPlayerStage::showHpBar(float hpFill, float coolFill, engine::Vector3 at) {
+  if (!hpBar_ && !hpBarTried_) {
+    hpBarTried_ = true;
+    hpBar_ = session_.stageWorld().shell.loadLayout("hpbar", "hud");
+  }
+  engine::GameObject* bar = hpBar_.get();
+  if (!bar) return;
+  fill(*bar, "hp", hpFill);
+  fill(*bar, "cooltime", coolFill);
+  bar->transform()->setPosition(at);
+}
+
+void SessionPlayerStage::hideHpBar() {
+  if (hpBar_) session_.stageWorld().shell.destroyAfter(hpBar_, 0.0f);
+  hpBar_ = {};
+  hpBarTried_ = false;
+}
+
+engine::Vector3 SessionPlayerStage::mainCameraPosition() const {
+  return session_.stageWorld().shell.mainCameraPosition();
+}
 
 void SessionPlayerStage::playSound(std::string_view name) {
   IStageShell& shell = session_.stageWorld().shell;

@@ -8,6 +8,8 @@
 //   player->link(links);
 
 #include "actors/PlayerStage.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class ingamemanager;
 
@@ -30,6 +32,9 @@ class SessionPlayerStage final : public IPlayerStage {
   EffectTicket takeEffect(std::string_view name, engine::Vector3 at) override;
   void moveEffect(EffectTicket, engine::Vector3) override {}
   void returnEffect(std::string_view, EffectTicket) override {}
+  void showHpBar(float hpFill, float coolFill, engine::Vector3 at) override;
+  void hideHpBar() override;
+  engine::Vector3 mainCameraPosition() const override;
   void playSound(std::string_view name) override;
   void vibrate() override {}
   int32_t revivalType() const override;
@@ -40,4 +45,6 @@ class SessionPlayerStage final : public IPlayerStage {
  private:
   ingamemanager& session_;
   EffectTicket lastTicket_ = 0;
+  engine::Handle<engine::GameObject> hpBar_;
+  bool hpBarTried_ = false;  // a missing layout is logged once by the loader
 };

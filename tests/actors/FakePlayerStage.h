@@ -35,6 +35,12 @@ class FakePlayerStage : public IPlayerStage {
   std::map<EffectTicket, std::string> out;  // effects taken and not returned
   std::map<int32_t, float> optionZeroed;
   int vibrations = 0;
+  struct HpBar {
+    float hp, cool;
+    engine::Vector3 at;
+  };
+  std::optional<HpBar> bar;
+  engine::Vector3 mainCamera{0, 60, -30};
   std::vector<std::vector<int32_t>> applied;  // skill ids per weapon binding
 
   SOTable::ItemInfo& addItem(int32_t id, std::vector<int32_t> values, std::vector<int32_t> values2) {
@@ -79,6 +85,9 @@ class FakePlayerStage : public IPlayerStage {
     auto it = out.find(ticket);
     if (it != out.end() && it->second == name) out.erase(it);
   }
+  void showHpBar(float hpFill, float coolFill, engine::Vector3 at) override { bar = HpBar{hpFill, coolFill, at}; }
+  void hideHpBar() override { bar.reset(); }
+  engine::Vector3 mainCameraPosition() const override { return mainCamera; }
   void playSound(std::string_view name) override { sounds.emplace_back(name); }
   void vibrate() override { ++vibrations; }
   int32_t revivalType() const override { return revival; }

@@ -357,6 +357,23 @@ TEST_F(PlayerFixture, CameraReachesTheStandingPlayerAfterTenSeconds) {
   EXPECT_FLOAT_EQ(links.camera.z, 3.0f);
 }
 
+TEST_F(PlayerFixture, HpBarFillsAndSits51UnitsFromTheCamera) {
+  Player& p = make();
+  p.skills.push_back(std::make_unique<skill>(58, 1));  // no row: a cool-down of 1/30 s
+  p.position = Vector3(3, 0, 4);
+  links.mainCamera = Vector3(3, 60, -76);  // 100 away: (0, -60, 80) / 100 toward the player
+  hit(p, 25);
+  p.process(1.0f / 120.0f);
+  ASSERT_TRUE(links.bar.has_value());
+  EXPECT_FLOAT_EQ(links.bar->hp, 0.75f);
+  EXPECT_NEAR(links.bar->cool, 0.25f, 1e-4f);
+  EXPECT_NEAR(links.bar->at.x, 3.0f, 1e-4f);
+  EXPECT_NEAR(links.bar->at.y, 60.0f - 0.6f * 51.0f, 1e-3f);
+  EXPECT_NEAR(links.bar->at.z, -76.0f + 0.8f * 51.0f, 1e-3f);
+  p.Release();
+  EXPECT_FALSE(links.bar.has_value());
+}
+
 TEST_F(PlayerFixture, WalksUnderTheStickAndStandsWhenReleased) {
   Player& p = make();
   links.axis = engine::Vector2(0, 1);

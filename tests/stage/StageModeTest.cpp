@@ -126,7 +126,8 @@ TEST_F(ModeTest, TheLoopRunsInItsFixedOrder) {
   parts_.hud->showing = true;
   parts_.hud->state = "End";
   frame(*m);
-  EXPECT_EQ(calls_, (Calls{"script", "input.pre", "status", "hud.display", "input.post", "camera.set",
+  // The player's hit-point bar is loaded in its first frame, inside the session's update.
+  EXPECT_EQ(calls_, (Calls{"script", "input.pre", "status", "shell.layout hpbar", "hud.display", "input.post", "camera.set",
                            "camera.corners", "camera.clamp", "waves.process", "hud.time", "shell.sound baseitem",
                            "hud.skillGet", "shell.sound skillbox3", "hud.boxEnd"}));
   EXPECT_EQ(m->session()->playerInfo->tempexp, 0);
