@@ -20,6 +20,10 @@
 #include "skills/rocketlauncher.h"
 #include "skills/shotgun.h"
 #include "skills/slash.h"
+#include "skills/teslaball.h"
+#include "skills/teslaspark.h"
+#include "skills/zeusball.h"
+#include "skills/zeusspark.h"
 
 const std::vector<std::string_view>& ProjectileFactory::classNames() {
   static const std::vector<std::string_view> names = {
@@ -72,6 +76,11 @@ ProjectileFactory::ProjectileFactory() {
   add<can>("can");
   add<axe>("axe");
   add<doubleedgedaxe>("doubleedgedaxe");
+  // lightning
+  add<teslaball>("teslaball");
+  add<zeusball>("zeusball");
+  add<teslaspark>("teslaspark");
+  add<zeusspark>("zeusspark");
 }
 
 void ProjectileFactory::add(const std::string& name, Make make, const std::type_info* cls) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -65,6 +66,9 @@ class SkillStage {
   virtual Actor* findNearActor(const Actor& actor) = 0;
   virtual Actor* findViewNearActor(const Actor& actor, float angle) = 0;
   virtual Actor* FindRandomTarget(const Actor* actor) = 0;
+  // The nearest living actor to the point on another side than the first entry's, not among
+  // the entries; no distance limit.
+  virtual Actor* findNearActor(std::span<const UnitHandle<Actor>> excluded, engine::Vector3 position) = 0;
   virtual const std::vector<UnitHandle<Actor>>& getRangeInActors(const Actor& actor, engine::Vector3 position,
                                                                  engine::Vector3 forward, float range,
                                                                  float angle) = 0;

@@ -103,3 +103,7 @@ void StageSkills::collisioncheckall(const Actor& actor, const projectile& p, flo
 const MissileData* StageSkills::missileData() const { return parts_.data ? &parts_.data->missileData : nullptr; }
 const CurveData* StageSkills::axeData() const { return parts_.data ? &parts_.data->axeData : nullptr; }
 const CurveData* StageSkills::canData() const { return parts_.data ? &parts_.data->canData : nullptr; }
+
+Actor* StageSkills::findNearActor(std::span<const UnitHandle<Actor>> excluded, engine::Vector3 position) {
+  return parts_.units->findNearActor(excluded, position);
+}

@@ -48,6 +48,7 @@ class StageSkills : public SkillStage {
   Actor* findNearActor(const Actor& actor) override;
   Actor* findViewNearActor(const Actor& actor, float angle) override;
   Actor* FindRandomTarget(const Actor* actor) override;
+  Actor* findNearActor(std::span<const UnitHandle<Actor>> excluded, engine::Vector3 position) override;
   const std::vector<UnitHandle<Actor>>& getRangeInActors(const Actor& actor, engine::Vector3 position,
                                                          engine::Vector3 forward, float range,
                                                          float angle) override;
