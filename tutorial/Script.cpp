@@ -104,7 +104,7 @@ std::string script::getresult(const std::string& text, const std::vector<std::st
   std::string out;
   size_t next = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'v') {
+    if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'v' || text[i + 1] == 'V')) {
       if (next < params.size()) out += params[next++];
       ++i;
     } else {
@@ -155,6 +155,8 @@ void script::loadscript(const std::string& filename) {
   currentstring.clear();
   currentscriptfilename = filename;
   selectwaitflag = false;
+  buttonpressed.reset();
+  dialogactive = false;
   std::optional<std::string> text = env.loadText ? env.loadText("script/" + filename) : std::nullopt;
   if (!text) {
     engine::log::warning("TEXT File Not Found:", filename);
@@ -216,6 +218,10 @@ void script::process(float dt) {
   if (lines.empty()) {
     engine::log::warning("Reader = Null");
     return;
+  }
+  if (selectwaitflag && buttonpressed && *buttonpressed) {
+    selectwaitflag = false;
+    buttonpressed.reset();
   }
   if (selectwaitflag) return;
   while (linecount >= 0 && linecount < static_cast<int>(lines.size())) {

@@ -24,7 +24,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "tutorial/ScriptValue.h"
+
+namespace engine::ui {
+class Label;
+}
 
 class script;
 
@@ -63,6 +68,7 @@ class script {
   static std::string removeemptyall(const std::string& s);
   static bool isddaom(const std::string& s) { return s.find('"') != std::string::npos; }
   static std::string checkslash(const std::string& s);
+  // Each "%v" (either case: translations may upper-case it) replaced in order.
   static std::string getresult(const std::string& text, const std::vector<std::string>& params);
   static std::string processstringoptions(const std::string& text, size_t position);
   static int getstringstart(const std::string& s);
@@ -90,7 +96,13 @@ class script {
   bool caret = false;
   float caretdelta = 0;
   float delta = 0;
+  engine::Handle<engine::ui::Label> dialoglabel;
+  bool dialogactive = false;  // a "SetDialogText" line is typing
+  bool dialogfirst = false;   // ... and this is its first frame
   bool pause = false;
+  // Set by the press handler of the current "WaitButton"; the runner then clears
+  // selectwaitflag. Dropped on load, so an old handler cannot release a new wait.
+  std::shared_ptr<bool> buttonpressed;
 
  private:
   bool runline();
