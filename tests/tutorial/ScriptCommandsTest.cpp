@@ -10,6 +10,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayouts.h"
 #include "engine/ui/UiSystem.h"
@@ -336,6 +338,38 @@ TEST_F(TutorialCommands, DialogFillsValuesAndKeepsTheListedTraps) {
     frames(s, 40);
     EXPECT_EQ(title->text(), c.shown);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TutorialCommands, ScrollViewCentresTheChildAndSkipsAnAxisThatCannotScroll) {
+  GameObject* list = node("list", root);
+  auto* sv = list->AddComponent<ui::ScrollRect>();
+  GameObject* viewport = node("viewport", list);
+  viewport->AddComponent<ui::Mask>();
+  GameObject* items = node("items", viewport);
+  ui::RectTransform::ensure(list)->setSizeDelta({200, 200});
+  ui::RectTransform::ensure(viewport)->setSizeDelta({200, 200});
+  auto* content = ui::RectTransform::ensure(items);
+  content->setSizeDelta({200, 600});  // as wide as the view: x cannot scroll
+  GameObject* row = node("row", items);
+  ui::RectTransform::ensure(row)->setSizeDelta({50, 50});
+  ui::RectTransform::ensure(row)->setAnchoredPosition({50, -200});
+  sv->content = items;
+  sv->viewport = viewport;
+  sv->movementType = ui::MovementType::Unrestricted;
+  const float x0 = content->anchoredPosition().x;
+
+  script s = make("ScrollViewCenterOnChild(\"list\", \"list/viewport/items/row\")\n"
+                  "ScrollViewCenterOnChild(\"nope\", \"list\")\n");
+  frames(s, 1);
+  EXPECT_TRUE(s.ended());
+  EXPECT_FLOAT_EQ(content->anchoredPosition().x, x0);  // finite, unmoved
+  engine::Vector3 rowCentre = row->transform()->TransformPoint({0, 0, 0});
+  engine::Vector3 viewCentre = viewport->transform()->TransformPoint({0, 0, 0});
+  EXPECT_NEAR(rowCentre.y, viewCentre.y, 1e-3);
 }
 
 }  // namespace
