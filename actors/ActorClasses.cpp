@@ -2,11 +2,20 @@
 
 #include <algorithm>
 
+#include "actors/BaseMonster.h"
+#include "actors/Boss.h"
+#include "actors/Chicken.h"
+#include "actors/EliteBoss.h"
+#include "actors/SequenceBoss.h"
 #include "engine/core/Log.h"
 
 ActorClasses ActorClasses::standard() {
   ActorClasses classes;
-  for (std::string_view name : kSpawnedClasses) classes.add(name, [] { return std::make_unique<Actor>(); });
+  classes.add("BaseMonster", [] { return std::make_unique<BaseMonster>(); });
+  classes.add("EliteBoss", [] { return std::make_unique<EliteBoss>(); });
+  classes.add("Boss", [] { return std::make_unique<Boss>(); });
+  classes.add("SequenceBoss", [] { return std::make_unique<SequenceBoss>(); });
+  classes.add("Chicken", [] { return std::make_unique<Chicken>(); });
   return classes;
 }
 

@@ -30,8 +30,7 @@ class ActorClasses {
  public:
   using Factory = std::function<std::unique_ptr<Actor>()>;
 
-  // Every name of `kSpawnedClasses`. Until a class's own behaviour exists, its name makes a
-  // plain `Actor`: the row's common set-up, drawn and hit like any unit.
+  // Every name of `kSpawnedClasses`, each making its own class.
   static ActorClasses standard();
 
   static bool isSpawnedClass(std::string_view name);

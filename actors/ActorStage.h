@@ -26,6 +26,7 @@
 #include "stage/ItemOptionIds.h"
 
 class Actor;
+class IMonsterStage;
 namespace SOTable {
 struct CharacterInfo;
 }
@@ -104,6 +105,9 @@ class IActorStage {
   // no kills counted, linear tweens.
   // The player (actor 0), nullptr when there is none or it has left.
   virtual Actor* player() { return nullptr; }
+  // What the monster classes ask of the stage (actors/MonsterStage.h); nullptr: their
+  // rewards, sounds, gauge and contact with the view are skipped.
+  virtual IMonsterStage* monsters() { return nullptr; }
   virtual PlayerOptionClocks* playerClocks() { return nullptr; }
   // Monsters killed in this stage.
   virtual int32_t killCount() const { return 0; }

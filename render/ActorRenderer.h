@@ -76,4 +76,7 @@ class ActorRenderer {
                              std::string_view /*material*/) {
     return false;
   }
+  // Whether the clip has just run past its end: the sprite form's end flag, the skeletal
+  // form's track 0. Monsters wait for it in their attack, hit and appear clips.
+  virtual bool clipEnded() const { return false; }
 };

@@ -70,6 +70,7 @@ class Avarta : public ActorRenderer {
   void addDelta(float delta) override;
   bool SampleAnimation(const ActorColors& colorsParam) override;
   float getTime(int layer) const override;
+  bool clipEnded() const override { return isEnd; }
   // The form's own argument-less sample: nothing to draw.
   virtual bool SampleAnimation() { return true; }
 

@@ -55,6 +55,7 @@ class SpineAnimator : public ActorRenderer {
   engine::Transform* GetTransform() override;
   void Release() override;
   bool isSkeletal() const override { return true; }
+  bool clipEnded() const override { return isEnd(0); }
 
   void setClipLayer(std::string_view clipname, int layer, bool loop);
   bool isEnd(int layer) const;
