@@ -6,6 +6,7 @@
 // after a warp) is seen at once, and a part it has not made yet answers neutrally.
 
 #include "actors/ActorStage.h"
+#include "stage/SessionMonsters.h"
 #include "stage/StageLinks.h"
 
 class ingamemanager;
@@ -27,7 +28,7 @@ class SessionActors final : public IStageActors {
 
 class SessionActorStage final : public IActorStage {
  public:
-  explicit SessionActorStage(ingamemanager& session) : session_(session) {}
+  explicit SessionActorStage(ingamemanager& session) : session_(session), monsters_(session) {}
   const SOTable::CharacterInfo* characterRow(int32_t id) const override;
   const engine::AnimationCurve* knockbackCurve() const override;
   WorldLimits limits() const override;
@@ -52,7 +53,9 @@ class SessionActorStage final : public IActorStage {
   Actor* player() override;
   PlayerOptionClocks* playerClocks() override;
   int32_t killCount() const override;
+  IMonsterStage* monsters() override { return &monsters_; }
 
  private:
   ingamemanager& session_;
+  SessionMonsterStage monsters_;
 };

@@ -1,5 +1,6 @@
 #include "stage/SessionWaves.h"
 
+#include "actors/itembox.h"
 #include "engine/anim/TransformClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -69,10 +70,14 @@ void SessionWaves::playOneShot(std::string_view clip, engine::Vector3 at) {
   session_.stageWorld().shell.playOneShot(std::string(clip), at, false, 1.0f);
 }
 
-// Pickups, item boxes and the player's own class are not in the stage yet.
+// Pickups and the player's own class are not in the stage yet.
 void SessionWaves::magnetPickups() { engine::log::debug("stage: the magnet finds no pickups to call"); }
 void SessionWaves::addItemBox(engine::Vector3 at) {
-  engine::log::debug("stage: no item box class; the box at ", at.x, ", ", at.z, " is not placed");
+  if (!session_.unitmanager) return;
+  auto box = std::make_unique<itembox>();
+  box->attach(session_.actorStage());
+  box->init(at, 0);
+  session_.unitmanager->insertActor(std::move(box));
 }
 void SessionWaves::setCameraPosition(engine::Vector3 at) { session_.cameraPosition = at; }
 void SessionWaves::refreshPlayerEquipment() { engine::log::debug("stage: the player's equipment is not rebuilt"); }

@@ -247,7 +247,11 @@ void WaveGenerator::generateBoss() {
   a.barricadeRight = ring.right;
   a.barricadeTop = ring.top;
   a.barricadeBottom = ring.bottom;
-  for (std::unique_ptr<barricade>& wall : ring.barricades) links_.units.insertActor(std::move(wall));
+  for (std::unique_ptr<barricade>& wall : ring.barricades) {
+    wall->attach(links_.session.actorStage());
+    wall->init(0, wall->position);  // its mesh and drop sound
+    links_.units.insertActor(std::move(wall));
+  }
 
   // The line moves on in this frame while the lock holds the clock.
   w.endTime -= 1.0f;

@@ -277,7 +277,7 @@ TEST_F(ProjectileTest, WeaponSkillExtrasBlastAboutTheShotWithoutKnockback) {
   EXPECT_FLOAT_EQ(hero.hp, 60.0f);
   EXPECT_EQ(foe.hits, 1);
   EXPECT_EQ(foe.knockbackTime, -1.0f);
-  EXPECT_LT(wall.hp, 1.0f) << "the projectile form reports barricades too";
+  EXPECT_FALSE(wall.overlaycolors.empty()) << "the projectile form reports barricades too (a hit only flashes one)";
 }
 
 TEST_F(ProjectileTest, EveryClassNameIsKnownAndOnlyBuiltOnesAreMade) {
