@@ -192,6 +192,9 @@ const engine::Json* layoutNode(const engine::Json& root, std::string_view path) 
 // damage-number layout with the children and labels the number switches between.
 void ContentChecker::checkActorAssets() {
   for (const char* effect : {"hit", "mon_dead"}) needEffect("actor effects", effect, effect);
+  // Bosses and sequence bosses mark where they land; walls and item boxes sound by name.
+  needEffect("boss effects", "crosshair", "crosshair");
+  for (const char* sound : {"barrigatedrop", "baseitem"}) needSound("stage objects", sound, kSoundEffectFolder, sound);
   // A projectile's hit names one of these by index; a missing one is a log line on every hit.
   for (std::string_view effect : skill::commonFx)
     needSkillEffect("shared hit effects", std::string(effect), std::string(effect));
