@@ -127,8 +127,9 @@ bool BaseMonster::attackClipWait() { return isAction("attack") && !clipEnded(); 
 
 void BaseMonster::chaseSetUp() {
   prevPos = position;
-  moving = 1.0f;
   Actor* h = hero();
+  // Without a hero (a stage ending) there is nothing to walk at: stand.
+  moving = h ? 1.0f : 0.0f;
   viewdirection = h ? h->position - position : Vector3::zero();
 }
 

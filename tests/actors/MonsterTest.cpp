@@ -113,6 +113,14 @@ TEST_F(Monsters, ChasesWithTheSlantedForwardBackStep) {
   }
 }
 
+TEST_F(Monsters, WithoutAHeroAMonsterStands) {
+  stage.hero = {};
+  monster.position = Vector3(1, 0, 1);
+  monster.process(0.5f);
+  EXPECT_EQ(monster.position, Vector3(1, 0, 1));
+  EXPECT_EQ(monster.action(), "idle");
+}
+
 TEST_F(Monsters, SkillSlotsRotateAndTheFirstSlotHolds) {
   hero.position = Vector3(10, 0, 0);
   monster.skills.clear();
