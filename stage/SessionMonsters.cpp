@@ -4,6 +4,9 @@
 
 #include "actors/Actor.h"
 #include "actors/AppearEffect.h"
+#include "actors/Player.h"
+#include "actors/bolt.h"
+#include "actors/skillbox.h"
 #include "core/tables/datamanager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +16,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "stage/CameraParent.h"
+#include "stage/SessionPickups.h"
 #include "stage/ingamemanager.h"
 
 using engine::Vector3;
@@ -48,6 +52,10 @@ void SessionMonsterStage::unlockArena() {
   if (session_.unitmanager) session_.unitmanager->arena.isLock = false;
 }
 
+size_t SessionMonsterStage::wavesLeft() const {
+  return session_.waveGenerator ? session_.waveGenerator->wavesLeft() : 0;
+}
+
 void SessionMonsterStage::addKill() {
   if (session_.playerInfo) ++session_.playerInfo->kill;
 }
@@ -71,12 +79,31 @@ std::vector<int32_t> SessionMonsterStage::boxFormGold() const {
 int32_t SessionMonsterStage::difficulty() const { return session_.start().difficulty; }
 
 void SessionMonsterStage::dropBolt(int32_t kind, Vector3 at, int32_t gold) {
-  engine::log::debug("stage: no pickup classes; a pickup of kind ", kind, " (", gold, " gold) at ", at.x, ", ",
-                     at.z, " is not placed");
+  if (!session_.unitmanager) return;
+  auto pickup = std::make_unique<bolt>(session_.pickups());
+  if (!pickup->init(kind, at)) return;
+  pickup->gold = gold;
+  session_.unitmanager->insertIngameObject(std::move(pickup));
 }
+
 void SessionMonsterStage::dropSkillBox(int32_t kind, Vector3 at) {
-  engine::log::debug("stage: no skill box class; a box of kind ", kind, " at ", at.x, ", ", at.z,
-                     " is not placed");
+  if (!session_.unitmanager) return;
+  auto box = std::make_unique<skillbox>(session_.pickups());
+  box->init(kind, at);
+  session_.unitmanager->insertIngameObject(std::move(box));
+}
+
+void SessionMonsterStage::generateShield() {
+  UnitManager* units = session_.unitmanager.get();
+  if (!units || units->actors().empty()) return;
+  if (auto* hero = dynamic_cast<Player*>(&units->actors()[0])) hero->GenerateShield();
+}
+
+void SessionMonsterStage::SetBossHp(float rate) {
+  if (session_.ingameUI) session_.ingameUI->SetBossHp(rate);
+}
+void SessionMonsterStage::SetBossHpVisible(bool visible) {
+  if (session_.ingameUI) session_.ingameUI->SetBossHpVisible(visible);
 }
 
 void SessionMonsterStage::PlayBgm(std::string_view name) { session_.stageWorld().shell.playBgm(std::string(name)); }

@@ -2,9 +2,8 @@
 // The stage session as the monster classes see it (`IMonsterStage`): the registry's contact
 // queries, arena and view corners, the progression's kill rewards, the shell's music and
 // sounds, the appear template and the camera rig's "root", the session's mesh models and the
-// hit and death curves. Read at each call, like the other session adapters. Parts the stage
-// does not have yet answer neutrally: pickups and skill boxes are logged as waiting for
-// their classes, the boss gauge for its HUD, and the wave queue reads as empty.
+// hit and death curves, the pickups and skill boxes, the player's kill shield, the HUD's boss
+// gauge and the wave queue. Read at each call, like the other session adapters.
 
 #include "actors/MonsterStage.h"
 
@@ -20,7 +19,7 @@ class SessionMonsterStage final : public IMonsterStage {
   void AllBarricadeDead() override;
   bool arenaLocked() const override;
   void unlockArena() override;
-  size_t wavesLeft() const override { return 0; }
+  size_t wavesLeft() const override;
   void addKill() override;
   void addBossKill() override;
   void rollEquipDrop() override;
@@ -29,11 +28,11 @@ class SessionMonsterStage final : public IMonsterStage {
   int32_t dropBoltKind() override;
   std::vector<int32_t> boxFormGold() const override;
   int32_t difficulty() const override;
-  void generateShield() override {}
+  void generateShield() override;
   void dropBolt(int32_t kind, engine::Vector3 at, int32_t gold) override;
   void dropSkillBox(int32_t kind, engine::Vector3 at) override;
-  void SetBossHp(float) override {}
-  void SetBossHpVisible(bool) override {}
+  void SetBossHp(float rate) override;
+  void SetBossHpVisible(bool visible) override;
   void PlayBgm(std::string_view name) override;
   void PlayOneShot(std::string_view name, engine::Vector3 at, float pitch) override;
   std::string stageBgm() const override;

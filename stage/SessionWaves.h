@@ -29,6 +29,7 @@ class SessionWaves final : public IStageWaves, IWaveCamera, IWaveGround, IWaveSe
   float ElapsedTime() const override { return generator_->ElapsedTime; }
   std::array<int32_t, 4>& waveDirection() override { return generator_->waveDirection; }
   void lockArena() override { generator_->arena().isLock = true; }
+  size_t wavesLeft() const override { return generator_->waves.size(); }
   WaveGenerator& generator() { return *generator_; }
 
  private:

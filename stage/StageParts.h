@@ -125,6 +125,8 @@ class IStageWaves {
   virtual std::array<int32_t, 4>& waveDirection() = 0;
   // Keeps the boss arena closed (a phased boss).
   virtual void lockArena() = 0;
+  // Waves still queued (a boss's death drops a green skill box while any are).
+  virtual size_t wavesLeft() const { return 0; }
   // The generator's actions; the mode adds its handlers to what they hold.
   std::vector<std::function<void()>> OnWarning;
   std::vector<std::function<void()>> OnBoss;
