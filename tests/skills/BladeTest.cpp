@@ -209,7 +209,7 @@ TEST_F(BladeTest, ADrumHurtsABarricadeEveryFrameAndAFoeOncePerContact) {
     ready(foe);
     frames(1);
   }
-  EXPECT_FLOAT_EQ(wall.hp, 1000.0f - 3 * 10.0f) << "every frame of contact";
+  EXPECT_EQ(wall.overlaycolors.size(), 3u) << "every frame of contact (a hit only flashes a barricade)";
   EXPECT_EQ(foe.hits, 1) << "once while in contact";
   foe.position = {-3, 0, 0};
   frames(1);
