@@ -22,6 +22,7 @@
 #include "skills/slash.h"
 #include "skills/teslaball.h"
 #include "skills/teslaspark.h"
+#include "skills/trashcan.h"
 #include "skills/zeusball.h"
 #include "skills/zeusspark.h"
 
@@ -81,6 +82,8 @@ ProjectileFactory::ProjectileFactory() {
   add<zeusball>("zeusball");
   add<teslaspark>("teslaspark");
   add<zeusspark>("zeusspark");
+  // bouncing shots
+  add<trashcan>("trashcan");
 }
 
 void ProjectileFactory::add(const std::string& name, Make make, const std::type_info* cls) {

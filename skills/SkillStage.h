@@ -27,6 +27,7 @@
 #include "stage/ItemOptionIds.h"
 
 class Actor;
+class barricade;
 class EffectPool;
 struct CurveData;
 struct MissileData;
@@ -86,6 +87,8 @@ class SkillStage {
   // for nullptr) is released and leaves the list.
   virtual void releaseAllPrjectile(const std::type_info* cls) = 0;
   virtual projectile& insertProjectile(std::unique_ptr<projectile> p) = 0;
+  // Every barricade of the actor list, in list order; none by default.
+  virtual void forEachBarricade(const std::function<void(barricade&)>&) {}
   // The camera's ground corners: far-left, far-right, near-right, near-left.
   virtual std::array<engine::Vector3, 4> viewCorners() const = 0;
 

@@ -1,5 +1,6 @@
 #include "stage/StageSkills.h"
 
+#include "actors/barricade.h"
 #include "core/tables/datamanager.h"
 #include "engine/core/Engine.h"
 #include "skills/EffectPool.h"
@@ -56,6 +57,13 @@ void StageSkills::releaseAllPrjectile(const std::type_info* cls) { parts_.units-
 
 projectile& StageSkills::insertProjectile(std::unique_ptr<projectile> p) {
   return parts_.units->insertProjectile(std::move(p));
+}
+
+void StageSkills::forEachBarricade(const std::function<void(barricade&)>& visit) {
+  // A reflection moves the shot only; the list keeps its length through the walk.
+  const UnitList<Actor>& list = parts_.units->actors();
+  for (size_t k = 0; k < list.size(); ++k)
+    if (list[k].isBarricade()) visit(static_cast<barricade&>(list[k]));
 }
 
 std::array<engine::Vector3, 4> StageSkills::viewCorners() const { return parts_.units->viewCorners; }

@@ -59,6 +59,7 @@ class StageSkills : public SkillStage {
                          const OnProjectile& callback) override;
   void releaseAllPrjectile(const std::type_info* cls) override;
   projectile& insertProjectile(std::unique_ptr<projectile> p) override;
+  void forEachBarricade(const std::function<void(barricade&)>& visit) override;
   std::array<engine::Vector3, 4> viewCorners() const override;
 
   float randomRange(float min, float max) override;
