@@ -10,6 +10,7 @@
 #include "skills/doubleedgedaxe.h"
 #include "skills/drumbarrel.h"
 #include "skills/hydra.h"
+#include "skills/kickedtrashcan.h"
 #include "skills/mastersword.h"
 #include "skills/missile.h"
 #include "skills/missile1.h"
@@ -84,6 +85,8 @@ ProjectileFactory::ProjectileFactory() {
   add<zeusspark>("zeusspark");
   // bouncing shots
   add<trashcan>("trashcan");
+  add<kickedtrashcan>("kickedtrashcan");
+  add<kickedtrashcansub>("kickedtrashcansub");
 }
 
 void ProjectileFactory::add(const std::string& name, Make make, const std::type_info* cls) {

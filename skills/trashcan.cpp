@@ -63,6 +63,7 @@ void trashcan::Reflect(Vector3 prev, Vector3 next, const barricade& b, float rad
   std::optional<Vector3> n = bounce::wallNormal(prev, next, b);
   if (!n) return;
   direction = Util::Reflect(2.0f, direction, *n);
+  onBounce();
   setPosition(position + direction * radius);
   checkbarricade = true;
 }
@@ -74,13 +75,16 @@ bool trashcan::barricadePass(Vector3 start) {
   return checkbarricade;
 }
 
+std::string_view trashcan::contactEffect() const { return skill::commonFx[0]; }
+
 void trashcan::contact(Actor& a, float delta) {
-  damage(a, 1.0f, skill::commonFx[0]);
+  damage(a, 1.0f, contactEffect());
   standardKnockback(a);
   if (a.isBarricade()) return;
   Vector3 p = position - direction * delta * speed;
   Vector3 n = bounce::flatNormalize(p - a.position);
   direction = bounce::flatNormalize(Util::Reflect(2.0f, direction, n));
+  onBounce();
   setPosition(position + direction * a.radius);
 }
 
@@ -93,16 +97,19 @@ int trashcan::viewBounce() {
   if (p.x < c[0].x || p.x > c[1].x) {
     bool left = p.x < c[0].x;
     direction = bounce::flatNormalize(Util::Reflect(2.0f, direction, left ? Vector3(1, 0, 0) : Vector3(-1, 0, 0)));
+    onBounce();
     p.x = (left ? c[0].x : c[1].x) + direction.x;
+    setPosition(p);
     ++bounced;
   }
   if (p.z > c[0].z || p.z < c[2].z) {
     bool lower = p.z < c[2].z;
     direction = bounce::flatNormalize(Util::Reflect(2.0f, direction, lower ? Vector3(0, 0, 1) : Vector3(0, 0, -1)));
+    onBounce();
     p.z = (lower ? c[2].z : c[0].z) + direction.z;
+    setPosition(p);
     ++bounced;
   }
-  if (bounced) setPosition(p);
   return bounced;
 }
 

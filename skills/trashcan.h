@@ -6,6 +6,7 @@
 //   auto can = factory.make("trashcan");   // listed and init'ed as any projectile
 
 #include <optional>
+#include <string_view>
 
 #include "engine/core/Vector3.h"
 #include "skills/projectile.h"
@@ -37,4 +38,9 @@ class trashcan : public projectile {
   // Bounces off the view's edges, x first; true per edge bounced (counted).
   int viewBounce();
   void contact(Actor& a, float delta);
+  // Runs after each bounce has set the new heading, before its last step (the put-back or
+  // the move out) reads it.
+  virtual void onBounce() {}
+  // The hit effect of a contact.
+  virtual std::string_view contactEffect() const;
 };

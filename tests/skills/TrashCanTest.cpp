@@ -4,6 +4,7 @@
 
 #include "actors/barricade.h"
 #include "skills/ProjectileFactory.h"
+#include "skills/kickedtrashcan.h"
 #include "skills/trashcan.h"
 #include "tests/skills/SkillFakes.h"
 #include "tests/stage/TestUnits.h"
@@ -35,8 +36,8 @@ class TrashCanTest : public ::testing::Test {
     hero = &static_cast<TestHero&>(units.insertActor(std::move(h)));
   }
 
-  trashcan& can(Vector3 at, Vector3 dir) {
-    std::unique_ptr<projectile> made = factory.make("trashcan");
+  trashcan& can(Vector3 at, Vector3 dir, const std::string& name = "trashcan") {
+    std::unique_ptr<projectile> made = factory.make(name);
     EXPECT_NE(made, nullptr);
     made->attach(stage);
     auto& p = static_cast<trashcan&>(stage.insertProjectile(std::move(made)));
@@ -54,6 +55,13 @@ class TrashCanTest : public ::testing::Test {
     b->hp = b->maxhp = 1000.0f;
     b->radius = 0.0f;
     return static_cast<barricade&>(units.insertActor(std::move(b)));
+  }
+
+  int smallCans() const {
+    int n = 0;
+    for (size_t k = 0; k < units.projectiles().size(); ++k)
+      n += typeid(units.projectiles()[k]) == typeid(kickedtrashcansub);
+    return n;
   }
 
   UnitManager units;
@@ -152,6 +160,63 @@ TEST_F(TrashCanTest, TheLastFrameStillMovesThenReleases) {
     EXPECT_EQ(foe.hits, 0);
     foe.hp = 0.0f;
   }
+}
+
+TEST_F(TrashCanTest, AKickedCanThrowsTwoSmallCansOnEachOfItsFirstThreeBouncesOnly) {
+  struct Frame {
+    int bouncesBefore, cansAfter;
+  };
+  // Held in the view's corner: two bounces a frame (side, then top).
+  const Frame frames[] = {{0, 4}, {2, 6}, {4, 6}, {6, 6}};
+  auto& kicked = static_cast<kickedtrashcan&>(can({5.5f, 0, 5.5f}, {1, 0, 1}, "kickedtrashcan"));
+  kicked.speed = 0.0f;
+  const float h = 0.70710678f;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.bouncesBefore);
+    EXPECT_EQ(kicked.bounceCount, f.bouncesBefore);
+    kicked.setPosition({5.5f, 0, 5.5f});
+    kicked.direction = Vector3(h, 0, h);
+    kicked.process(0.1f);
+    EXPECT_EQ(kicked.bounceCount, f.bouncesBefore + 2);
+    EXPECT_EQ(smallCans(), f.cansAfter);
+  }
+  // The first two went along the side bounce's heading, before the stretch, within 90 degrees.
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const projectile& sub = units.projectiles()[k + 1];
+    EXPECT_NEAR(sub.direction.magnitude(), 1.0f, 1e-4f);
+    EXPECT_GE(Vector3::Dot(sub.direction, Vector3(-h, 0, h)), -1e-5f);
+    EXPECT_EQ(sub.position, Vector3(5.5f, 0, 5.5f)) << "thrown from beyond the edge";
+    EXPECT_EQ(sub.filename.rfind("KickedTrashcan_ projectile", 0), 0u) << sub.filename;
+    EXPECT_EQ(sub.lifetime, 3.0f) << "the row's stats, its own life";
+  }
+}
+
+TEST_F(TrashCanTest, KickedCansStretchTheirHeadingsZAfterEveryBounce) {
+  const float s = kickedCanStretch();
+  ASSERT_NEAR(s, 1.414213f, 1e-6f);
+  for (const char* name : {"kickedtrashcan", "kickedtrashcansub"}) {
+    SCOPED_TRACE(name);
+    // The lower view edge: unit heading, stretched, then put back by the stretched part.
+    trashcan& edge = can({0, 0, -5.5f}, {0, 0, -1}, name);
+    edge.speed = 0.0f;
+    edge.process(0.1f);
+    expectNear(edge.direction, {0, 0, s});
+    EXPECT_NEAR(edge.position.z, -5.0f + s, 1e-4f);
+
+    // Wall reflections in a row compound: the heading is not renormalised between them.
+    barricade& lower = wall({0, 0, 0}, 4);
+    barricade& upper = wall({0, 0, 0}, 8);
+    trashcan& walls = can({0, 0, 0}, {0.5f, 0, 1}, name);
+    walls.Reflect({0, 0, -1}, {0, 0, 0}, lower, 0.1f);
+    expectNear(walls.direction, {0.5f, 0, -s});
+    walls.Reflect({0, 0, 1}, {0, 0, 0}, upper, 0.1f);
+    expectNear(walls.direction, {0.5f, 0, s * s});
+    lower.mask = upper.mask = 0;
+    edge.release();
+    walls.release();
+  }
+  EXPECT_EQ(smallCans(), 3 * 2 + 2) << "two per bounce of the kicked can, the two made here, none thrown by those";
 }
 
 }  // namespace
