@@ -18,6 +18,11 @@ using stagetest::TestActor;
 
 constexpr int32_t kSkill = 101;
 
+struct HitBarricade : barricade {
+  int hits = 0;
+  void OnDamage(float, std::optional<std::string_view>, engine::Color, int32_t, bool) override { ++hits; }
+};
+
 void expectNear(Vector3 got, Vector3 want) {
   EXPECT_NEAR(got.x, want.x, 1e-4f);
   EXPECT_NEAR(got.y, want.y, 1e-4f);
@@ -47,14 +52,14 @@ class TrashCanTest : public ::testing::Test {
     p.lifetime = 100.0f;
     return p;
   }
-  barricade& wall(Vector3 at, int32_t mask) {
-    auto b = std::make_unique<barricade>();
+  HitBarricade& wall(Vector3 at, int32_t mask) {
+    auto b = std::make_unique<HitBarricade>();
     b->team = Team::TEAM_B;
     b->position = at;
     b->mask = mask;
     b->hp = b->maxhp = 1000.0f;
     b->radius = 0.0f;
-    return static_cast<barricade&>(units.insertActor(std::move(b)));
+    return static_cast<HitBarricade&>(units.insertActor(std::move(b)));
   }
 
   int smallCans() const {
@@ -121,6 +126,22 @@ TEST_F(TrashCanTest, AFrameWithAWallReflectionHitsNobodyAndAContactHitsAndBounce
   q.setPosition({2.0f, 0, 0});  // back in touch
   q.process(0.1f);
   EXPECT_EQ(other.hits, 2) << "no hit list: every contact hits";
+}
+
+TEST_F(TrashCanTest, ABarricadeTouchedTakesTheHitButDoesNotBounceTheCan) {
+  hero->attackValue = 5.0f;
+  HitBarricade& b = wall({0, 0, 0}, 1);
+  b.knockbackRange = 0.0f;
+  // Inside the cell, moving along the left wall: no wall is crossed.
+  trashcan& p = can({0.3f, 0, -0.05f}, {0, 0, 1});
+  p.knockback = 0.75f;
+  p.process(0.1f);
+  EXPECT_FALSE(p.checkbarricade);
+  EXPECT_EQ(b.hits, 1) << "the contact hits the barricade";
+  EXPECT_EQ(b.knockbackRange, 0.75f);
+  EXPECT_EQ(b.knockbackTime, 1.0f);
+  expectNear(p.direction, {0, 0, 1});
+  expectNear(p.position, {0.3f, 0, 0.05f});
 }
 
 TEST_F(TrashCanTest, TheViewEdgesTurnTheCanAndPutItBackXFirst) {
