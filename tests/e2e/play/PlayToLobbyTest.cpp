@@ -39,8 +39,19 @@ pid_t spawn(std::vector<std::string> args, const std::string& output, const std:
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The given variables replace inherited ones of the same name: the first of two is the one
+  // a program reads, so appending alone would leave the inherited value in force.
+  auto named = [](const std::string& entry, const std::string& other) {
+    const size_t eq = entry.find('=');
+    return eq != std::string::npos && other.compare(0, eq + 1, entry, 0, eq + 1) == 0;
+  };
   std::vector<std::string> envText;
-  for (char** e = environ; *e; ++e) envText.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    const std::string inherited = *e;
+    bool replaced = false;
+    for (const auto& given : env) replaced = replaced || named(given, inherited);
+    if (!replaced) envText.push_back(inherited);
+  }
   envText.insert(envText.end(), env.begin(), env.end());
   std::vector<char*> envp;
   for (auto& e : envText) envp.push_back(e.data());
@@ -113,8 +124,10 @@ class PlayToLobby : public ::testing::Test {
         {GAME_PROGRAM, "--headless", "--frames", std::to_string(frames), "--screenshot", shot, "--api", api_,
          "--game-port", port_, "--server-key", key_, "--resources", "resources", "--log-level", "info"},
         (folder_ / "game.txt").string(),
+        // No leak check of the whole program: the system libraries it unloads at exit leave
+        // allocations whose stacks no suppression can name. The in-process tests check leaks.
         {"XDG_CONFIG_HOME=" + (folder_ / "config").string(), "SDL_VIDEODRIVER=offscreen",
-         "ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"},
+         "ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1", "SDL_AUDIODRIVER=dummy"},
         nullptr);
     EXPECT_GT(game, 0);
     int status = -1;
