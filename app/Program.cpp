@@ -29,6 +29,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayouts.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/video/VideoPlayer.h"
@@ -145,6 +146,10 @@ void Program::buildScene() {
   auto* canvas = uiroot->AddComponent<engine::ui::Canvas>();
   canvas->referenceResolution = {1080, 1920};
   canvas->setWorldCamera(camera);
+  // The stage's bars and banners go under this node, over the whole root.
+  engine::GameObject* hud = scene.CreateObject("hud", uiroot);
+  hud->layer = engine::Layers::UI;
+  engine::ui::RectTransform::ensure(hud)->stretchToParent();
 
   gm_->Bind(*data_, *stored_);
   gm_->platform = this;
