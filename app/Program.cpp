@@ -43,6 +43,7 @@
 #include "skills/EffectPool.h"
 #include "skills/SkillScriptCompiler.h"
 #include "stage/StageProgram.h"
+#include "tutorial/StageTutorial.h"
 
 namespace app {
 
@@ -164,6 +165,7 @@ void Program::buildScene() {
   NetworkConfig config = MakeNetworkConfig(options_, readSettingsFile(options_.settings));
   network_ = std::make_unique<NetworkManager>(config, *packets_, *handler_, executor, *popups_, *guests_);
   requests_ = std::make_unique<NetworkRequests>(*network_);
+  tutorialRequests_ = std::make_unique<NetworkTutorialRequests>(*network_);
   gm_->requests = requests_.get();
   InstallAnswerHooks(handler_->hooks(), *gm_, *requests_);
   registerModes();
@@ -180,6 +182,7 @@ void Program::registerModes() {
   gm.SetModeFactory(Mode::GameMode, [&gm, this] {
     StageParts parts;
     useStageHud(parts, gm, network_.get());
+    useStageTutorial(parts, gm, &input_, tutorialRequests_.get());
     return makeStageMode(gm, &input_, std::move(parts));
   });
 }

@@ -31,6 +31,7 @@ class datamanager;
 class ExtensionMethod;
 class NetworkManager;
 class NetworkRequests;
+class NetworkTutorialRequests;
 class NetworkPopups;
 class PacketHandler;
 class PacketManager;
@@ -110,6 +111,7 @@ class Program : public IStartupPlatform {
   std::unique_ptr<StoredGuestIds> guests_;
   std::unique_ptr<NetworkManager> network_;
   std::unique_ptr<NetworkRequests> requests_;
+  std::unique_ptr<NetworkTutorialRequests> tutorialRequests_;
   SignInWorker worker_;
 };
 

@@ -315,36 +315,21 @@ size_t toCharEnd(const std::string& t, size_t p) {
 
 void startDialog(const Call& c) {
   script& s = c.s;
-  std::vector<std::string> args;
-  for (size_t i = 1; i < c.toks.size(); ++i) {
-    if (!script::removeempty(c.toks[i])) continue;
-    std::string a = c.toks[i];
-    const std::string lead = script::removeempty(a).value_or(std::string());
-    if (lead.starts_with('"') && (lead.size() == 1 || !lead.ends_with('"'))) {
-      while (i + 1 < c.toks.size() && !a.ends_with('"')) a += c.toks[++i];
-    }
-    args.push_back(a);
-  }
-  size_t textAt = args.size();
-  for (size_t i = args.size(); i-- > 1;)
-    if (script::isddaom(args[i])) {
-      textAt = i;
-      break;
-    }
+  const DialogArguments args = dialogArguments(c.toks);
   std::string text;
   std::vector<std::string> values;
-  if (textAt < args.size()) {
-    text = localize(c.host, script::getstring(script::checkslash(args[textAt])).value_or(""));
-    for (size_t i = textAt + 1; i < args.size(); ++i) {
-      auto it = s.scriptvalue.find(args[i]);
+  if (args.text) {
+    text = localize(c.host, script::getstring(script::checkslash(*args.text)).value_or(""));
+    for (const std::string& name : args.names) {
+      auto it = s.scriptvalue.find(name);
       Value* v = it == s.scriptvalue.end() ? nullptr : it->second.get();
-      if (!v) s.getvalue(args[i]);  // logs the undefined name
+      if (!v) s.getvalue(name);  // logs the undefined name
       if (IntValue* n = asInt(v)) values.push_back(std::to_string(n->value));
       else if (StrValue* t = asStr(v)) values.push_back(t->value);
     }
   }
   s.currentstring = script::getresult(text, values);
-  GameObject* labelObject = args.empty() ? nullptr : c.find(script::getstring(args[0]).value_or(""));
+  GameObject* labelObject = args.label.empty() ? nullptr : c.find(script::getstring(args.label).value_or(""));
   s.dialoglabel = labelObject ? labelObject->GetComponent<engine::ui::Label>() : nullptr;
   s.dialogcount = 0;
   s.countdelta = 0;
@@ -431,6 +416,35 @@ const std::map<std::string, Command, std::less<>>& table() {
 }
 
 }  // namespace
+
+DialogArguments dialogArguments(const Tokens& toks) {
+  std::vector<std::string> args;
+  bool joined = false;
+  for (size_t i = 1; i < toks.size(); ++i) {
+    if (!script::removeempty(toks[i])) continue;
+    std::string a = toks[i];
+    const std::string lead = script::removeempty(a).value_or(std::string());
+    if (lead.starts_with('"') && (lead.size() == 1 || !lead.ends_with('"'))) {
+      while (i + 1 < toks.size() && !a.ends_with('"')) {
+        a += toks[++i];
+        joined = true;
+      }
+    }
+    args.push_back(a);
+  }
+  DialogArguments out;
+  out.joined = joined;
+  if (!args.empty()) out.label = args[0];
+  for (size_t i = args.size(); i-- > 1;) {
+    if (!script::isddaom(args[i])) continue;
+    out.text = args[i];
+    out.names.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+    break;
+  }
+  return out;
+}
+
+bool isTutorialCommand(std::string_view word) { return table().find(word) != table().end(); }
 
 std::optional<bool> runTutorialCommand(const TutorialHost& host, script& s, const std::string& word,
                                        const Tokens& tokens) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tutorial/Script.h"
@@ -43,6 +44,19 @@ struct TutorialHost {
   std::function<void(int32_t)> setPlayerStep;
   ITutorialRequests* requests = nullptr;
 };
+
+// The arguments of a "SetDialogText" line: blank ones dropped, a quoted text cut by the
+// separators joined back (without them), the last quoted one the text.
+struct DialogArguments {
+  std::string label;                  // the first argument, as written
+  std::optional<std::string> text;    // the text argument, as written (quotes and all)
+  std::vector<std::string> names;     // the variable names after it, as written
+  bool joined = false;                // the text was cut at a separator, which is lost
+};
+DialogArguments dialogArguments(const std::vector<std::string>& tokens);
+
+// Whether the word (leading blanks removed, exact case) is one of the command words.
+bool isTutorialCommand(std::string_view word);
 
 // Runs one command word; nothing when the word is no command.
 std::optional<bool> runTutorialCommand(const TutorialHost& host, script& s, const std::string& word,

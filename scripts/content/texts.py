@@ -208,3 +208,27 @@ HUD_TEXTS = {
 }
 for _en, _row in HUD_TEXTS.items():
     TEXTS.setdefault(_en, _row)
+
+# The tutorial's dialog lines (scripts/gen-content's tutorial scripts).
+TUTORIAL_TEXTS = {
+    "Drag anywhere on the screen to move": (
+        "화면 아무 곳이나 드래그해서 이동하세요", "在畫面任意處拖曳即可移動", "在屏幕任意处拖动即可移动",
+        "Kéo ở bất kỳ đâu trên màn hình để di chuyển"),
+    "Your gun fires at the closest monster by itself": (
+        "총은 가장 가까운 몬스터를 자동으로 쏩니다", "你的槍會自動射擊最近的怪物", "你的枪会自动射击最近的怪物",
+        "Súng của bạn tự động bắn quái vật gần nhất"),
+    "Collect the gems they drop to level up and pick new skills": (
+        "몬스터가 떨어뜨린 보석을 모아 레벨을 올리고 새 스킬을 고르세요", "收集怪物掉落的寶石來升級並選擇新技能",
+        "收集怪物掉落的宝石来升级并选择新技能", "Nhặt đá quý chúng rơi ra để lên cấp và chọn kỹ năng mới"),
+    "Survive until the boss falls. Good luck!": (
+        "보스가 쓰러질 때까지 살아남으세요. 행운을 빕니다!", "撐到首領倒下為止。祝你好運！", "撑到首领倒下为止。祝你好运！",
+        "Hãy sống sót cho đến khi trùm gục ngã. Chúc may mắn!"),
+    "Well done! You survived your first stage": (
+        "잘했어요! 첫 스테이지에서 살아남았습니다", "做得好！你撐過了第一個關卡", "做得好！你撑过了第一个关卡",
+        "Làm tốt lắm! Bạn đã sống sót qua màn đầu tiên"),
+    "Equip better gear and clear more stages to grow stronger": (
+        "더 좋은 장비를 장착하고 더 많은 스테이지를 클리어해 강해지세요", "裝備更好的裝備並通關更多關卡來變得更強",
+        "装备更好的装备并通关更多关卡来变得更强", "Trang bị đồ tốt hơn và vượt thêm nhiều màn để mạnh hơn"),
+}
+for _en, _row in TUTORIAL_TEXTS.items():
+    TEXTS.setdefault(_en, _row)

@@ -1,6 +1,7 @@
 #include "tools/content/ContentChecker.h"
 #include "tools/content/ActorRendererCheck.h"
 #include "tools/content/ClipContentCheck.h"
+#include "tools/content/TutorialScriptCheck.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -117,6 +118,7 @@ std::vector<ContentProblem> ContentChecker::run() {
   checkHudContent();
   for (ContentProblem& p : CheckUiClips(resources_)) problems_.push_back(std::move(p));
   for (ContentProblem& p : CheckActorRenderers(data_.characters, resources_)) problems_.push_back(std::move(p));
+  checkTutorialScripts();
   return problems_;
 }
 
@@ -477,6 +479,16 @@ void ContentChecker::checkStageRow(const std::string& f, const std::string& r,
     problem(f, r, "_Bgm is empty");
   else
     needSound(f, r, kMusicFolder, row.bgm);
+}
+
+void ContentChecker::checkTutorialScripts() {
+  TutorialCheckNeeds needs;
+  needs.hasText = [this](const std::string& key) { return data_.i18n.GetLanguageInfo(key) != nullptr; };
+  needs.soundReads = [this](const std::string& name) {
+    const std::string path = kSoundEffectFolder + name;
+    return resources_.find(path, engine::AudioClip::extensions()) && resources_.load<engine::AudioClip>(path);
+  };
+  for (ContentProblem& p : CheckTutorialScripts(resources_, needs)) problems_.push_back(std::move(p));
 }
 
 void ContentChecker::checkInterfaceSounds() {

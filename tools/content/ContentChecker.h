@@ -83,6 +83,8 @@ class ContentChecker {
   void checkStageModeContent();
   // Every node the stage HUD looks up in its layouts, its sounds and its icons.
   void checkHudContent();
+  // The tutorial scripts and their globals (tools/content/TutorialScriptCheck).
+  void checkTutorialScripts();
 
   // Reports a text that should be an i18n key and is not.
   void needText(const std::string& file, const std::string& row, const char* field, const std::string& key);
