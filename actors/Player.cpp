@@ -110,7 +110,23 @@ void Player::EquipMentRefresh(bool reset) {
     buffList.clear();
     return;
   }
+  showWeapon();
   links_->refreshEquipment(reset, *this);
+}
+
+void Player::showWeapon() {
+  const std::optional<PlayerItem> worn = links_->wornItem(EParts::Weapon);
+  const SOTable::ItemInfo* row = worn ? links_->itemRow(worn->id) : nullptr;
+  if (!row || !_Anim || !_Anim->isSkeletal()) return;  // a missing row is reported with the stats
+  const SpriteInfo* sprite = links_->weaponSprite(row->FileName);
+  if (!sprite) {
+    warn("player: weapon " + std::to_string(row->id) + " names no picture \"" + row->FileName +
+         "\" of the weapon sheet; the hand stays as it is");
+    return;
+  }
+  if (!_Anim->setSlotSprite(kWeaponSlot, *sprite, kWeaponMaterial)) {
+    warn("player: the skeleton cannot show weapon " + row->FileName + " in its slot \"weapon\"");
+  }
 }
 
 void Player::EquipmentSkill(int32_t skillID, int32_t level) {

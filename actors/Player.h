@@ -32,6 +32,8 @@ class Player : public Actor, public IEquipmentPlayer {
   // A hit starts this gate; the player's clock runs it down twice as fast as the frame.
   static constexpr float kHitGate = 0.35f;
   static constexpr float kCameraEaseSeconds = 10.0f;
+  static constexpr std::string_view kWeaponSlot = "weapon";
+  static constexpr std::string_view kWeaponMaterial = "weapon/weapons";
 
   Player() : Actor(Kind::Player) { team = Team::TEAM_A; }
 
@@ -98,6 +100,8 @@ class Player : public Actor, public IEquipmentPlayer {
   void processMovement(float delta);
   void processDying(float delta);
   void easeCamera(float delta);
+  // The worn weapon's picture in the skeleton's weapon slot.
+  void showWeapon();
   void placeCarried();
   void placeHpBar();
   // The part's value by its row, grade and level with DNA statsUp; nothing when the part is

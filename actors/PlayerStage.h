@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 class Actor;
 class IEquipmentPlayer;
+struct SpriteInfo;
 namespace SOTable {
 struct ItemInfo;
 }
@@ -60,6 +62,8 @@ class IPlayerStage {
   // Nothing outside a served stage (a test scene).
   virtual std::optional<StageBonus> stageBonus() const = 0;
   virtual PlayerDna dna() const = 0;
+  // A picture of the weapon sheet by name; nullptr when the sheet has none.
+  virtual const SpriteInfo* weaponSprite(const std::string& name) const = 0;
   // Rebuilds the options in force from the worn items and binds the weapon's skill.
   virtual void refreshEquipment(bool reset, IEquipmentPlayer& player) = 0;
   // Binds the worn weapon's options to those of the skills that are its own (its base skill

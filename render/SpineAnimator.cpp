@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "core/tables/SpriteSheet.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Texture.h"
 #include "engine/skeleton/SkeletonData.h"
 
 SpineAnimator::SpineAnimator(engine::Engine& engine) : engine_(&engine) {}
@@ -161,6 +164,50 @@ bool SpineAnimator::setRegionAttachment(std::string_view slot,
   engine::Skeleton* s = skeleton();
   engine::Slot* target = s ? s->FindSlot(slot) : nullptr;
   if (!target) return false;
+  target->setAttachment(std::move(attachment));
+  return true;
+}
+
+bool SpineAnimator::setSlotSprite(std::string_view slot, const SpriteInfo& sprite,
+                                  std::string_view material) {
+  engine::Skeleton* s = skeleton();
+  engine::Slot* target = s ? s->FindSlot(slot) : nullptr;
+  if (!target) return false;
+  auto found = slotMaterials_.find(material);
+  if (found == slotMaterials_.end()) {
+    std::shared_ptr<engine::Texture2D> sheet = engine::LoadTexture(engine_->resources, sprite.sheet);
+    const std::shared_ptr<engine::Material>& own = s->data()->material;
+    if (!sheet || !own || sheet->width() <= 0 || sheet->height() <= 0) {
+      engine::log::error("SpineAnimator: no usable ",
+                         own ? "sheet image " + sprite.sheet : "skeleton material", " for sprite ",
+                         sprite.name, "; slot ", slot, " keeps its attachment");
+      return false;
+    }
+    std::shared_ptr<engine::Material> copy = own->Clone();
+    copy->name = material;
+    copy->SetTexture("_BaseMap", sheet);
+    found =
+        slotMaterials_.emplace(std::string(material), SlotMaterial{std::move(copy), std::move(sheet)}).first;
+  }
+  const SlotMaterial& m = found->second;
+  const float w = static_cast<float>(m.sheet->width());
+  const float h = static_cast<float>(m.sheet->height());
+  engine::AtlasRegion region;
+  region.name = sprite.name;
+  region.texture = m.sheet;
+  region.uvMin = {sprite.rect.x / w, sprite.rect.y / h};
+  region.uvMax = {(sprite.rect.x + sprite.rect.width) / w, (sprite.rect.y + sprite.rect.height) / h};
+  region.width = sprite.rect.width;
+  region.height = sprite.rect.height;
+  region.pivot = sprite.pivot;
+  auto attachment =
+      engine::RegionAttachment::FromRegion(sprite.name, region, sprite.pixelsPerUnit, m.material);
+  // The new picture sits where the slot's attachment sat, so a weapon stays in the hand.
+  if (const std::shared_ptr<const engine::RegionAttachment>& old = target->attachment()) {
+    attachment->x = old->x;
+    attachment->y = old->y;
+    attachment->rotation = old->rotation;
+  }
   target->setAttachment(std::move(attachment));
   return true;
 }

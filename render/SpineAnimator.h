@@ -8,6 +8,7 @@
 //   r.setClipLayer("spark", 1, true);          // an overlay; "" empties the track
 //   r.SetSkin(r.GetSkin({"cannon01"}));        // "newSkin": default, then the named ones
 //   r.setRegionAttachment("weapon", sword);    // a run-time attachment on a slot
+//   r.setSlotSprite("weapon", *weaponSprites.find("weapon_revolver"), "weapon/weapons");
 //   r.SampleAnimation(colors);                 // colours, mirroring, then the advance
 //   r.addDelta(dt);
 //   r.Release();                               // the object goes at the end of the frame
@@ -18,6 +19,7 @@
 // transform) and every skeletal operation does nothing.
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +28,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "render/ActorRenderer.h"
 
@@ -56,6 +59,10 @@ class SpineAnimator : public ActorRenderer {
   void Release() override;
   bool isSkeletal() const override { return true; }
   bool clipEnded() const override { return isEnd(0); }
+  // The sprite as a run-time attachment on the slot, drawn with the skeleton's material over
+  // the sprite's sheet (one copy per material name); false (logged) without skeleton, slot or
+  // sheet image.
+  bool setSlotSprite(std::string_view slot, const SpriteInfo& sprite, std::string_view material) override;
 
   void setClipLayer(std::string_view clipname, int layer, bool loop);
   bool isEnd(int layer) const;
@@ -79,4 +86,9 @@ class SpineAnimator : public ActorRenderer {
   engine::Handle<engine::GameObject> object_;
   engine::Handle<engine::SkeletonAnimation> anim_;
   engine::MaterialPropertyBlock mpb_;
+  struct SlotMaterial {
+    std::shared_ptr<engine::Material> material;
+    std::shared_ptr<engine::Texture2D> sheet;
+  };
+  std::map<std::string, SlotMaterial, std::less<>> slotMaterials_;  // by material name
 };

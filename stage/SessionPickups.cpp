@@ -1,7 +1,13 @@
 #include "stage/SessionPickups.h"
 
 #include "actors/ActorStage.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Renderer.h"
+#include "render/BatchTarget.h"
 #include "stage/ingamemanager.h"
+#include "stage/meshmodel.h"
 
 Actor* SessionPickups::player() { return session_.actorStage().player(); }
 
@@ -66,7 +72,9 @@ void SessionPickups::drawSprite(std::string_view clipFile, engine::Vector3 at, f
   auto it = clips_.find(clipFile);
   if (it == clips_.end()) {
     auto clip = std::make_unique<SequenceAnimation>();
-    clip->Load(clipFile, nullptr, false);  // a missing file is logged once and draws nothing
+    // A missing material is logged by the loader and the standing sprites' one is used; a
+    // missing file is logged once and draws nothing.
+    clip->Load(clipFile, engine::LoadMaterial(session_.stageWorld().engine.resources, "materials/SpriteItem"), false);
     it = clips_.emplace(std::string(clipFile), std::move(clip)).first;
   }
   SequenceAnimation& clip = *it->second;
@@ -74,6 +82,34 @@ void SessionPickups::drawSprite(std::string_view clipFile, engine::Vector3 at, f
   clip.scaleX = clip.scaleY = scale;
   static constexpr std::array<float, 8> kColors{1, 1, 1, 1, 0, 0, 0, 0};
   clip.sampleanimation(0.0f, Direction::R, "idle", kColors, 0);
+}
+
+bool SessionPickups::queueItemBox(const MeshData* box, engine::Vector3 at, engine::Color color,
+                                  engine::MaterialPropertyBlock& block) {
+  engine::Renderer* renderer = batchRenderer();
+  if (!renderer || !box || !box->mesh || !box->materials || box->materials->empty() || !(*box->materials)[0])
+    return false;
+  block.SetColor("_BaseColor", color);
+  const engine::Matrix4x4 place = engine::Matrix4x4::Translate(at);
+  renderer->instancedDraws().Add({.mesh = box->mesh,
+                                  .submesh = 0,
+                                  .material = (*box->materials)[0],
+                                  .block = &block,
+                                  .castShadows = false,
+                                  .receiveShadows = true,
+                                  .layer = engine::Layers::NameToLayer("Default"),
+                                  .camera = mainCamera()},
+                                 std::span(&place, 1));
+  return true;
+}
+
+void SessionPickups::drawItemBox(engine::Vector3 at, engine::Color color) {
+  const MeshData* box = session_.meshmodels ? session_.meshmodels->GetMesh("itembox") : nullptr;
+  if (queueItemBox(box, at, color, boxBlock_) || boxReported_) return;
+  boxReported_ = true;  // once per stage: the box still flies and opens its window
+  engine::log::error("skill box: ", batchRenderer() ? "the mesh \"itembox\" or its first material is missing"
+                                                    : "no renderer is bound",
+                     "; skill boxes are not drawn in this stage");
 }
 
 void SessionPickups::openSkillBox() {

@@ -3,7 +3,9 @@
 // passive, the options, the gems' experience, the progression's purse, tokens and meat
 // rate, the DNA meat values, the shell's sounds, the registry's bombs and pickups, the
 // view's corners and the skill-box window. Sprites draw through one loaded clip file per
-// kind for the stage; the box mesh is not drawn yet.
+// kind for the stage, with the material "materials/SpriteItem"; a skill box is one instanced
+// draw of the session's mesh "itembox", queued straight on the engine's draw queue for the
+// main camera.
 //
 //   SessionPickups& pickups = session.pickups();
 //   auto gem = std::make_unique<bolt>(pickups);
@@ -14,6 +16,8 @@
 #include <string>
 
 #include "actors/PickupStage.h"
+#include "engine/render/Material.h"
+#include "render/MeshData.h"
 #include "render/SequenceAnimation.h"
 
 class ingamemanager;
@@ -41,10 +45,18 @@ class SessionPickups final : public IPickupStage {
   engine::Vector3 mainCameraPosition() const override;
   std::array<engine::Vector3, 4> viewCorners() const override;
   void drawSprite(std::string_view clipFile, engine::Vector3 at, float scale) override;
-  void drawItemBox(engine::Vector3, engine::Color) override {}
+  void drawItemBox(engine::Vector3 at, engine::Color color) override;
   void openSkillBox() override;
+
+  // One instance of the box's submesh 0 with its first material and the colour as
+  // "_BaseColor", receiving shadows and casting none, on the layer "Default" for the main
+  // camera; false when the box has no mesh or material or no renderer is bound.
+  static bool queueItemBox(const MeshData* box, engine::Vector3 at, engine::Color color,
+                           engine::MaterialPropertyBlock& block);
 
  private:
   ingamemanager& session_;
   std::map<std::string, std::unique_ptr<SequenceAnimation>, std::less<>> clips_;  // by clip file
+  engine::MaterialPropertyBlock boxBlock_;  // copied by the queue on each draw
+  bool boxReported_ = false;
 };

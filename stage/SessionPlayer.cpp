@@ -1,5 +1,6 @@
 #include "stage/SessionPlayer.h"
 
+#include "core/tables/datamanager.h"
 #include "core/tables/item.h"
 #include "engine/ui/Image.h"
 #include "net/messages/StageMessages.h"
@@ -25,6 +26,10 @@ std::optional<StageBonus> SessionPlayerStage::stageBonus() const {
 PlayerDna SessionPlayerStage::dna() const {
   const DnaStats d = session_.start().dna();
   return PlayerDna{d.statsUp, d.immortal, d.eyesightPercent};
+}
+
+const SpriteInfo* SessionPlayerStage::weaponSprite(const std::string& name) const {
+  return session_.stageWorld().data.weaponSprites.find(name);
 }
 
 void SessionPlayerStage::refreshEquipment(bool reset, IEquipmentPlayer& player) {

@@ -1,6 +1,6 @@
 #pragma once
 // The stage session as the player reads it (IPlayerStage): the worn items and their rows,
-// the stage answer's bonuses, the DNA values, the equipment refresh over the progression,
+// the stage answer's bonuses, the DNA values, the weapon sheet, the equipment refresh over the progression,
 // the joystick, the eased camera target, sounds, the revive hook and the bomb over the
 // registry. Read at each call, so a part the session has not made yet answers neutrally.
 //
@@ -20,6 +20,7 @@ class SessionPlayerStage final : public IPlayerStage {
   const SOTable::ItemInfo* itemRow(int32_t id) const override;
   std::optional<StageBonus> stageBonus() const override;
   PlayerDna dna() const override;
+  const SpriteInfo* weaponSprite(const std::string& name) const override;
   void refreshEquipment(bool reset, IEquipmentPlayer& player) override;
   void applyWeaponSkills(IEquipmentPlayer& player, const std::vector<int32_t>& skillIds) override;
   void setOptionValue0(int32_t id, float value) override;

@@ -30,6 +30,7 @@ class FakeActorStage : public IActorStage {
   std::map<int32_t, OptionValues> options;
   std::map<int32_t, float> passives;
   bool rendererMissing = false;
+  bool skeletalRenderers = false;  // renderers answer as the skeletal form
   RecordingRenderer* lastRenderer = nullptr;
   std::deque<float> randoms;  // scripted draws; 0.5 once they run out
   float critical = 0.0f;
@@ -105,6 +106,7 @@ class FakeActorStage : public IActorStage {
     auto r = std::make_unique<RecordingRenderer>();
     r->setClipname(action);
     r->setDirection(direction);
+    r->skeletal = skeletalRenderers;
     r->clear();
     lastRenderer = r.get();
     return r;

@@ -1,6 +1,6 @@
 #pragma once
 // The player's stage made of plain fields: worn items and item rows, the stage bonuses,
-// DNA values, the joystick, the camera target, and records of effects, sounds, revive
+// DNA values, the weapon sheet, the joystick, the camera target, and records of effects, sounds, revive
 // hooks and bombs. The equipment refresh is a test's own function.
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 
 #include "actors/Actor.h"
 #include "actors/PlayerStage.h"
+#include "core/tables/SpriteSheet.h"
 #include "core/tables/item.h"
 
 namespace actortest {
@@ -20,6 +21,7 @@ class FakePlayerStage : public IPlayerStage {
  public:
   std::map<EParts, PlayerItem> worn;
   std::map<int32_t, SOTable::ItemInfo> items;
+  std::map<std::string, SpriteInfo> weaponSprites;
   std::optional<StageBonus> bonus;
   PlayerDna dnaValues;
   std::function<void(bool, IEquipmentPlayer&)> refresh;
@@ -61,6 +63,10 @@ class FakePlayerStage : public IPlayerStage {
     return it == items.end() ? nullptr : &it->second;
   }
   std::optional<StageBonus> stageBonus() const override { return bonus; }
+  const SpriteInfo* weaponSprite(const std::string& name) const override {
+    auto it = weaponSprites.find(name);
+    return it == weaponSprites.end() ? nullptr : &it->second;
+  }
   PlayerDna dna() const override { return dnaValues; }
   void refreshEquipment(bool reset, IEquipmentPlayer& player) override {
     if (refresh) refresh(reset, player);

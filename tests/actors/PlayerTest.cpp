@@ -439,3 +439,57 @@ TEST_F(PlayerFixture, CastRateOptionsByWeaponOrAll) {
 }
 
 }  // namespace
+
+// The worn weapon's picture goes into the skeleton's weapon slot at set-up and at every
+// refresh; what cannot be shown is logged once and the player plays on.
+TEST_F(PlayerFixture, WornWeaponShowsInTheWeaponSlotOrIsLoggedOnce) {
+  struct Case {
+    const char* name;
+    bool worn, skeletal, sprite, slot;
+    std::vector<std::string> shown;
+    const char* logged;  // nullptr: nothing about the weapon
+  };
+  const std::vector<std::string> revolver{"weapon:weapon_revolver:weapon/weapons"};
+  const Case cases[] = {
+      {"shown", true, true, true, true, revolver, nullptr},
+      {"no picture on the sheet", true, true, false, true, {}, "names no picture \"weapon_revolver\""},
+      {"skeleton without the slot", true, true, true, false, {}, "cannot show weapon weapon_revolver"},
+      {"sprite renderer", true, false, true, true, {}, nullptr},
+      {"no weapon worn", false, true, true, true, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeActorStage fresh;
+    fresh.addRow(1000);
+    fresh.skeletalRenderers = c.skeletal;
+    FakePlayerStage wearer;
+    wearer.addItem(4, {1}, {5}).FileName = "weapon_revolver";
+    if (c.worn) wearer.worn[EParts::Weapon] = {4, 0, 1};
+    if (c.sprite) wearer.weaponSprites["weapon_revolver"] = SpriteInfo{.name = "weapon_revolver"};
+    engine::LogCapture log;
+    Player p;
+    p.attach(fresh);
+    p.link(wearer);
+    ASSERT_TRUE(p.init(Point(128, 128), 1000, "idle", Direction::R));
+    ASSERT_TRUE(fresh.lastRenderer);
+    fresh.lastRenderer->slotsMissing = !c.slot;
+    fresh.lastRenderer->slotSprites.clear();
+    p.EquipMentRefresh(true);
+    p.EquipMentRefresh(false);  // a map change shows it again
+    std::vector<std::string> twice = c.shown;
+    twice.insert(twice.end(), c.shown.begin(), c.shown.end());
+    EXPECT_EQ(fresh.lastRenderer->slotSprites, twice);
+    const std::vector<engine::LogLine> lines = log.lines();
+    const auto n = std::count_if(lines.begin(), lines.end(), [](const engine::LogLine& l) {
+      return l.text.find("player: ") != std::string::npos && l.text.find("weapon") != std::string::npos;
+    });
+    if (c.logged) {
+      EXPECT_EQ(n, 1);
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const engine::LogLine& l) {
+        return l.text.find(c.logged) != std::string::npos;
+      }));
+    } else {
+      EXPECT_EQ(n, 0);
+    }
+  }
+}

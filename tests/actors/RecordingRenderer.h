@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tables/SpriteSheet.h"
 #include "render/ActorRenderer.h"
 
 namespace actortest {
@@ -18,6 +19,9 @@ class RecordingRenderer : public ActorRenderer {
   Direction facing = Direction::None;
   float clock = 0.0f;
   float givenScaleX = 1.0f;
+  bool skeletal = false;
+  bool slotsMissing = false;             // setSlotSprite fails, as on a skeleton without the slot
+  std::vector<std::string> slotSprites;  // "slot:sprite:material" per accepted call
 
   void clear() { calls.clear(); }
 
@@ -56,6 +60,12 @@ class RecordingRenderer : public ActorRenderer {
     return false;
   }
   float getTime(int) const override { return clock; }
+  bool isSkeletal() const override { return skeletal; }
+  bool setSlotSprite(std::string_view slot, const SpriteInfo& sprite, std::string_view material) override {
+    if (slotsMissing) return false;
+    slotSprites.push_back(std::string(slot) + ":" + sprite.name + ":" + std::string(material));
+    return true;
+  }
 
  private:
   void note(const char* name, float v) {

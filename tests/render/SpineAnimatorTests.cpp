@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "core/tables/SpriteSheet.h"
+#include "engine/render/Texture.h"
 #include "render/SpineAnimator.h"
 
 namespace {
@@ -165,6 +167,50 @@ TEST_F(Skeletal, AWeaponAttachmentSetAtRunTimeSurvivesASkinChange) {
   EXPECT_FALSE(spine->setRegionAttachment("no_such_slot", sword));
   spine->SetSkin(spine->GetSkin({"axe"}));
   EXPECT_EQ(spine->skeleton()->FindSlot("weapon")->attachment(), sword);
+}
+
+// A sheet sprite in the weapon slot: its own part of the sheet, drawn with the skeleton's
+// material over that sheet (one copy per material name), placed where the slot's picture was.
+TEST_F(Skeletal, ASheetSpriteTakesTheSlotWithTheSheetMaterialWhereTheOldPictureSat) {
+  spine->SetSkin(spine->GetSkin({"axe"}));
+  const std::shared_ptr<const engine::RegionAttachment> axe = spine->skeleton()->FindSlot("weapon")->attachment();
+  ASSERT_TRUE(axe);
+  SpriteInfo shotgun{.name = "weapon_shotgun", .sheet = "weapon/weapons", .rect = {64, 0, 64, 32}, .pivot = {0.5f, 0.25f}};
+  ASSERT_TRUE(spine->setSlotSprite("weapon", shotgun, "weapon/weapons"));
+  const std::shared_ptr<const engine::RegionAttachment> a = spine->skeleton()->FindSlot("weapon")->attachment();
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->name, "weapon_shotgun");
+  EXPECT_EQ(a->region.uvMin, engine::Vector2(0.25f, 0.0f));  // the sheet is 256 by 64
+  EXPECT_EQ(a->region.uvMax, engine::Vector2(0.5f, 0.5f));
+  EXPECT_FLOAT_EQ(a->width, 0.64f);
+  EXPECT_FLOAT_EQ(a->height, 0.32f);
+  EXPECT_EQ(a->pivot, engine::Vector2(0.5f, 0.25f));
+  EXPECT_EQ(a->x, axe->x);
+  EXPECT_EQ(a->y, axe->y);
+  EXPECT_EQ(a->rotation, axe->rotation);
+  ASSERT_TRUE(a->material);
+  EXPECT_EQ(a->material->name, "weapon/weapons");
+  EXPECT_NE(a->material, spine->skeleton()->data()->material);
+  EXPECT_EQ(a->material->shader, spine->skeleton()->data()->material->shader);
+  EXPECT_EQ(a->material->properties.GetTexture("_BaseMap"), a->region.texture);
+  ASSERT_TRUE(a->region.texture);
+  EXPECT_EQ(a->region.texture->width(), 256);
+
+  SpriteInfo revolver{.name = "weapon_revolver", .sheet = "weapon/weapons", .rect = {0, 0, 64, 64}};
+  ASSERT_TRUE(spine->setSlotSprite("weapon", revolver, "weapon/weapons"));
+  EXPECT_EQ(spine->skeleton()->FindSlot("weapon")->attachment()->material, a->material);
+}
+
+TEST_F(Skeletal, ASheetSpriteWithoutSlotOrImageLeavesTheSlotAsItWas) {
+  SpriteInfo lost{.name = "weapon_lost", .sheet = "weapon/no_such_sheet", .rect = {0, 0, 8, 8}};
+  SpriteInfo good{.name = "weapon_revolver", .sheet = "weapon/weapons", .rect = {0, 0, 64, 64}};
+  spine->SetSkin(spine->GetSkin({"axe"}));
+  const auto before = spine->skeleton()->FindSlot("weapon")->attachment();
+  EXPECT_FALSE(spine->setSlotSprite("weapon", lost, "weapon/lost"));
+  EXPECT_FALSE(spine->setSlotSprite("no_such_slot", good, "weapon/weapons"));
+  EXPECT_EQ(spine->skeleton()->FindSlot("weapon")->attachment(), before);
+  SpineAnimator bare(eng);  // never loaded: no skeleton
+  EXPECT_FALSE(bare.setSlotSprite("weapon", good, "weapon/weapons"));
 }
 
 // The actor is released by a footstep: the object goes at the end of the frame, nothing of the
