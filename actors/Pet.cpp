@@ -14,11 +14,15 @@ using engine::Vector3;
 bool Pet::init(Vector3 pos, int32_t characterID, std::string_view action, Direction facing) {
   if (!Actor::init(pos, characterID, action, facing)) return false;
   playerType = PlayerType::PLAYER;
-  setAction(action);
   ReleaseAllSkill();  // the pet starts without skills whatever its row says
-  if (links_ && info()) skeleton_ = links_->makeSkeleton("Character/" + info()->FileName);
-  initAnim();
+  rebuildSkeleton();
+  setAction(action);
   return true;
+}
+
+void Pet::process(float delta) {
+  Actor::process(delta);
+  retired_.clear();  // the frame's sample, where events arrive, is over
 }
 
 float Pet::getAttk() const {
@@ -38,12 +42,19 @@ void Pet::initAnim() {
 
 void Pet::rebuildSkeleton() {
   if (!links_ || !info()) return;
-  // The old skeleton may be the one whose event got us here: it leaves at the frame's end.
-  if (skeleton_) {
-    skeleton_->onEvent = nullptr;
-    retired_.push_back(std::move(skeleton_));
+  PetRenderer made = links_->makeSkeleton("Character/" + info()->FileName);
+  if (!made.renderer || !made.skeleton) return;  // the stage has logged it; the pet keeps its looks
+  // The old renderer may be the one whose event got us here: it leaves after the pet's frame.
+  if (skeleton_) skeleton_->onEvent = nullptr;
+  if (_Anim) {
+    _Anim->Release();
+    retired_.push_back(std::move(_Anim));
   }
-  skeleton_ = links_->makeSkeleton("Character/" + info()->FileName);
+  _Anim = std::move(made.renderer);
+  skeleton_ = made.skeleton;
+  // Where the old one stood, so the frame it was made in draws it in place.
+  _Anim->setPosition(position + Vector3(0.0f, 0.01f, 0.0f));
+  setDirection(direction);
   initAnim();
 }
 
@@ -136,7 +147,6 @@ void Pet::Ondead(bool hasEffect) {
 }
 
 void Pet::ActorProcess(float delta) {
-  if (skeleton_) skeleton_->update(delta);
   processAction(delta);
   if (_Anim) {
     _Anim->setScaleX(1.0f);
@@ -145,7 +155,6 @@ void Pet::ActorProcess(float delta) {
   }
   skillAngle += 80.0f * delta;
   if (skillAngle >= 360.0f) skillAngle = 0.0f;
-  retired_.clear();
 }
 
 void Pet::processAction(float delta) {

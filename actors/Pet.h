@@ -11,8 +11,10 @@
 //   pet->link(petStage);                  // skeletons and drops; without it the pet has neither
 //   pet->init(Vector3(-0.5f, 0, 0), 1100, "idle", Direction::R);
 //
-// A skeleton rebuilt from inside one of its own events is kept until the pet's frame has
-// finished with it, never destroyed inside the callback.
+// The pet draws through the skeletal renderer its stage makes (in place of the one every
+// actor gets from its row). A skeleton rebuilt from inside one of its own events is released
+// at once but kept until the pet's frame has finished with it, never destroyed inside the
+// callback.
 
 #include <memory>
 #include <optional>
@@ -30,6 +32,7 @@ class Pet : public Actor {
   Pet() : Actor(Kind::Pet) { team = Team::TEAM_A; }
 
   void link(IPetStage& stage) { links_ = &stage; }
+  void process(float delta) override;
   bool init(engine::Vector3 pos, int32_t characterID, std::string_view action, Direction facing) override;
   using Actor::init;
   float getAttk() const override;
@@ -41,7 +44,7 @@ class Pet : public Actor {
   void OnJumpEnd();
   void OnMounting();
   void OnReceive();
-  PetSkeleton* skeleton() const { return skeleton_.get(); }
+  PetSkeleton* skeleton() const { return skeleton_; }
 
   std::string baseMovingAction = "run";
   std::string baseIdleAction = "idle";
@@ -56,12 +59,13 @@ class Pet : public Actor {
 
  private:
   void initAnim();
+  // Draws through a new skeleton from now on; the old renderer waits in `retired_`.
   void rebuildSkeleton();
   void play(const std::string& clip);
   bool trackEnded(int layer) const;
   void processAction(float delta);
 
   IPetStage* links_ = nullptr;
-  std::unique_ptr<PetSkeleton> skeleton_;
-  std::vector<std::unique_ptr<PetSkeleton>> retired_;  // replaced in this frame
+  PetSkeleton* skeleton_ = nullptr;  // the face of `_Anim` while it is the pet's skeleton
+  std::vector<std::unique_ptr<ActorRenderer>> retired_;  // replaced in this frame
 };

@@ -1,7 +1,8 @@
 #pragma once
 // What the pet asks of its skeletal renderer: clips on tracks, whether a track has ended,
-// skins combined from names, and the skeleton's events. The skeletal renderer provides it;
-// tests pass a recording one.
+// skins combined from names, and the skeleton's events, which arrive from inside the
+// renderer's frame sample. The stage makes the renderer with this face; tests pass a
+// recording one.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "engine/core/Vector3.h"
+
+class ActorRenderer;
 
 // A combined skin, by the names of its parts.
 using PetSkin = std::vector<std::string>;
@@ -23,17 +26,23 @@ class PetSkeleton {
   // An empty clip clears the track.
   virtual void setClipLayer(std::string_view clipname, int layer, bool loop) = 0;
   virtual void SetSkin(const PetSkin& skin) = 0;
-  // Advances the tracks; the skeleton's events arrive through `onEvent` from inside.
-  virtual void update(float delta) = 0;
+  // Called with each event's name while the renderer samples the frame.
   std::function<void(std::string_view)> onEvent;
+};
+
+// The renderer the pet draws through and its skeleton face, which is the same object.
+struct PetRenderer {
+  std::unique_ptr<ActorRenderer> renderer;
+  PetSkeleton* skeleton = nullptr;
 };
 
 // What the pet needs of the stage besides what every actor does.
 class IPetStage {
  public:
   virtual ~IPetStage() = default;
-  // A skeleton loaded from the file (no material, not floor); nullptr when none can be made.
-  virtual std::unique_ptr<PetSkeleton> makeSkeleton(const std::string& file) = 0;
+  // A skeletal renderer loaded from the file (no material, not floor); empty when none can
+  // be made.
+  virtual PetRenderer makeSkeleton(const std::string& file) = 0;
   // The kind of pickup a death leaves, 0 or below for none.
   virtual int32_t rollBolt() = 0;
   virtual void dropBolt(int32_t kind, engine::Vector3 at) = 0;

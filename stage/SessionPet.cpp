@@ -1,8 +1,15 @@
 #include "stage/SessionPet.h"
 
+#include "actors/PetSpineAnimator.h"
 #include "actors/bolt.h"
 #include "stage/SessionPickups.h"
 #include "stage/ingamemanager.h"
+
+PetRenderer SessionPet::makeSkeleton(const std::string& file) {
+  auto renderer = std::make_unique<PetSpineAnimator>(session_.stageWorld().engine, file);
+  PetSkeleton* face = renderer.get();
+  return PetRenderer{std::move(renderer), face};
+}
 
 int32_t SessionPet::rollBolt() { return session_.playerInfo ? session_.playerInfo->getBolt() : 0; }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The stage session as the pet reads it (IPetStage): the loot roll of its death and the
-// pickup it leaves. No skeleton is made until the skeletal renderer provides one; the pet
-// then follows and fights with its looks unchanged.
+// The stage session as the pet reads it (IPetStage): its skeletal renderer, the loot roll of
+// its death and the pickup it leaves. The renderer is the stage's skeletal one with the pet's
+// face: the skeleton's events reach the pet from inside the renderer's frame sample.
 
 #include "actors/PetSkeleton.h"
 
@@ -10,7 +10,7 @@ class ingamemanager;
 class SessionPet final : public IPetStage {
  public:
   explicit SessionPet(ingamemanager& session) : session_(session) {}
-  std::unique_ptr<PetSkeleton> makeSkeleton(const std::string&) override { return nullptr; }
+  PetRenderer makeSkeleton(const std::string& file) override;
   int32_t rollBolt() override;
   void dropBolt(int32_t kind, engine::Vector3 at) override;
 

@@ -24,8 +24,9 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// Records every call by skeleton number; events queued by a test fire inside `update`.
-class RecordingSkeleton : public PetSkeleton {
+// Records every call by skeleton number; events queued by a test fire inside the frame's
+// sample, as a skeletal renderer's do.
+class RecordingSkeleton : public ActorRenderer, public PetSkeleton {
  public:
   RecordingSkeleton(int n, Log& log) : n_(n), log_(log) {}
   ~RecordingSkeleton() override { write("destroyed"); }
@@ -44,14 +45,17 @@ class RecordingSkeleton : public PetSkeleton {
     for (const std::string& name : skin) s += " " + name;
     write(s);
   }
-  void update(float) override {
+  bool isSkeletal() const override { return true; }
+  void Release() override { write("released"); }
+  bool SampleAnimation(const ActorColors&) override {
     while (!events.empty()) {
       const std::string e = events.front();
       events.pop_front();
       write("event " + e);
       if (onEvent) onEvent(e);
     }
-    write("update done");  // reached only while this skeleton is still alive
+    write("sample done");  // reached only while this skeleton is still alive
+    return false;
   }
   std::map<int, std::string> clips;
   std::set<int> ended;
@@ -65,11 +69,12 @@ class RecordingSkeleton : public PetSkeleton {
 
 class FakePetStage : public IPetStage {
  public:
-  std::unique_ptr<PetSkeleton> makeSkeleton(const std::string& file) override {
+  PetRenderer makeSkeleton(const std::string& file) override {
     files.push_back(file);
     auto s = std::make_unique<RecordingSkeleton>(static_cast<int>(files.size()), log);
     last = s.get();
-    return s;
+    PetSkeleton* face = s.get();
+    return PetRenderer{std::move(s), face};
   }
   int32_t rollBolt() override { return roll; }
   void dropBolt(int32_t kind, Vector3 at) override { drops.emplace_back(kind, at); }
@@ -174,6 +179,8 @@ TEST_F(PetFixture, FirstSkillJumpsThenTheJumpEndEventRebuildsOutsideItsOwnCallba
   const Log afterSkill = since(0);
   EXPECT_NE(std::find(afterSkill.begin(), afterSkill.end(), "2 skin truster01"), afterSkill.end());
 
+  EXPECT_NE(std::find(afterSkill.begin(), afterSkill.end(), "1 released"), afterSkill.end());
+  EXPECT_EQ(std::find(afterSkill.begin(), afterSkill.end(), "1 destroyed"), afterSkill.end());
   const Vector3 before = pet.position;
   pet.process(1.0f / 60.0f);
   EXPECT_EQ(pet.position, before);  // no movement while jumping
@@ -184,10 +191,14 @@ TEST_F(PetFixture, FirstSkillJumpsThenTheJumpEndEventRebuildsOutsideItsOwnCallba
   skeleton().ended.insert(0);
   pet.process(1.0f / 60.0f);
   const Log frame = since(mark);
-  const Log want = {"2 event onJumpEnd", "3 clip 1 spark loop", "3 clip 0 fly loop",
-                    "3 skin antenna01 body01", "2 update done"};
-  ASSERT_GE(frame.size(), want.size());
-  EXPECT_EQ(Log(frame.begin(), frame.begin() + static_cast<long>(want.size())), want);
+  const auto event = std::find(frame.begin(), frame.end(), "2 event onJumpEnd");
+  ASSERT_NE(event, frame.end());
+  // Rebuilt inside skeleton 2's own event: it is released there, keeps running to the end of
+  // its sample, and is destroyed only after the pet's frame.
+  const Log want = {"2 event onJumpEnd",         "2 released", "3 clip 1 spark loop", "3 clip 0 fly loop",
+                    "3 skin antenna01 body01", "2 sample done"};
+  ASSERT_GE(frame.end() - event, static_cast<long>(want.size()));
+  EXPECT_EQ(Log(event, event + static_cast<long>(want.size())), want);
   EXPECT_EQ(frame.back(), "2 destroyed");
   EXPECT_TRUE(pet.isAction("fly"));
   EXPECT_FALSE(pet.tempSkin.has_value());

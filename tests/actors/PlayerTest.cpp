@@ -438,6 +438,141 @@ TEST_F(PlayerFixture, CastRateOptionsByWeaponOrAll) {
   }
 }
 
+// Option 45's waves come with a hit that lands, never with one the gate or invincibility drops.
+TEST_F(PlayerFixture, HurtWavesComeOnlyWithHitsThatLand) {
+  struct Case {
+    const char* name;
+    float invincible;     // seconds before the hits
+    float secondHitAfter;  // seconds after the first; below 0: no second hit
+    size_t waves;
+  };
+  const Case cases[] = {{"one landed hit", 0, -1, 1},
+                        {"a second hit inside the gate", 0, 0.1f, 1},
+                        {"a second hit after the gate", 0, 0.2f, 2},
+                        {"invincible", 1.0f, -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage.options[ItemOption::HurtWave] = {2.5f, 1.5f, 0.75f};
+    stage.fields.clear();
+    Player& p = make();
+    p.position = Vector3(3, 0, 4);
+    p.InvincibilitTime = c.invincible;
+    hit(p, 5);
+    if (c.secondHitAfter >= 0) {
+      frames(p, c.secondHitAfter);
+      hit(p, 5);
+    }
+    ASSERT_EQ(stage.fields.size(), c.waves);
+    for (const FakeActorStage::Field& f : stage.fields) {
+      EXPECT_EQ(f.kind, "CircularWaves");
+      EXPECT_EQ(f.at, Vector3(3, 0, 4));
+      EXPECT_FLOAT_EQ(f.range, 2.5f);
+      EXPECT_FLOAT_EQ(f.damageMultiply, 1.5f);
+      EXPECT_FLOAT_EQ(f.duration, 1.0f);
+      EXPECT_EQ(f.type, 1);
+      EXPECT_FLOAT_EQ(f.knockback, 0.75f);
+    }
+  }
+}
+
+// Option 56's waves come in the frame after the hit points rose, once per rise.
+TEST_F(PlayerFixture, HealWavesComeWhenTheHitPointsRose) {
+  struct Case {
+    const char* name;
+    float change;  // to the hit points between two frames
+    size_t waves;
+  };
+  for (const Case& c : {Case{"healed", 10, 1}, Case{"unchanged", 0, 0}, Case{"hurt", -10, 0}}) {
+    SCOPED_TRACE(c.name);
+    stage.options[ItemOption::HealWave] = {3.0f, 2.0f, 0};
+    stage.fields.clear();
+    Player& p = make();
+    p.hp = 50;
+    frames(p, 0.1f);  // the last frame's hit points are now 50
+    ASSERT_TRUE(stage.fields.empty());
+    p.hp += c.change;
+    frames(p, 0.5f);
+    ASSERT_EQ(stage.fields.size(), c.waves);
+    for (const FakeActorStage::Field& f : stage.fields) {
+      EXPECT_EQ(f.kind, "CircularWaves");
+      EXPECT_FLOAT_EQ(f.range, 3.0f);
+      EXPECT_FLOAT_EQ(f.damageMultiply, 2.0f);
+      EXPECT_FLOAT_EQ(f.duration, 1.0f);
+      EXPECT_EQ(f.type, 1);
+      EXPECT_FLOAT_EQ(f.knockback, 0.0f);
+    }
+  }
+}
+
+// Options 67 and 68 count walking time only: each fires when its clock passes A, then
+// starts again; standing still, nothing happens.
+TEST_F(PlayerFixture, WalkingHealsAndRadiatesByTheTimeWalked) {
+  struct Case {
+    const char* name;
+    bool walking;
+    float seconds;
+    float startHp;
+    float hp;
+    size_t fields;
+  };
+  const Case cases[] = {{"walked past the first step", true, 0.6f, 50, 60, 1},
+                        {"walked past two steps", true, 1.05f, 50, 70, 2},
+                        {"not yet one step", true, 0.5f, 50, 50, 0},
+                        {"capped at the maximum", true, 0.6f, 95, 100, 1},
+                        {"standing", false, 2.0f, 50, 50, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage.options.clear();
+    stage.options[ItemOption::MovingHeal] = {0.51f, 0.1f, 0};
+    stage.options[ItemOption::MovingRadiation] = {0.51f, 4.0f, 0};
+    stage.fields.clear();
+    Player& p = make();
+    p.hp = c.startHp;
+    links.axis = c.walking ? engine::Vector2(1, 0) : engine::Vector2(0, 0);
+    frames(p, c.seconds);
+    EXPECT_FLOAT_EQ(p.hp, c.hp);
+    ASSERT_EQ(stage.fields.size(), c.fields);
+    for (const FakeActorStage::Field& f : stage.fields) {
+      EXPECT_EQ(f.kind, "RadiationFields");
+      EXPECT_FLOAT_EQ(f.range, 0.51f);  // the option's interval is also its range
+      EXPECT_FLOAT_EQ(f.damageMultiply, 4.0f);
+      EXPECT_FLOAT_EQ(f.duration, 1.0f);
+      EXPECT_EQ(f.type, 1);
+    }
+  }
+}
+
+// Passive 305 heals its share of the maximum every cool-down of its level; option 46 adds to
+// the heal; the maximum is never passed; without a cool-down for its level it never heals.
+TEST_F(PlayerFixture, RepairHealsEveryCooldownWithOption46AndUpToTheMaximum) {
+  struct Case {
+    const char* name;
+    std::optional<float> cooltime;
+    std::optional<float> bonus;
+    float startHp;
+    float before, after;  // just before the cool-down, and at it
+  };
+  const Case cases[] = {{"share of the maximum", 1.99f, std::nullopt, 50, 50, 60},
+                        {"option 46 adds half", 1.99f, 0.5f, 50, 50, 65},
+                        {"capped at the maximum", 1.99f, std::nullopt, 95, 95, 100},
+                        {"no cool-down for the level", std::nullopt, std::nullopt, 50, 50, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage.options.clear();
+    if (c.bonus) stage.options[ItemOption::RepairBonus] = {*c.bonus, 0, 0};
+    stage.passives[PassiveSkill::Repair] = 0.1f;
+    links.cooltimes.clear();
+    if (c.cooltime) links.cooltimes[PassiveSkill::Repair] = *c.cooltime;
+    Player& p = make();
+    p.hp = c.startHp;
+    for (int i = 0; i < 119; ++i) p.process(kFrame);  // 1.983 s
+    EXPECT_FLOAT_EQ(p.hp, c.before);
+    p.process(kFrame);  // 2.0 s
+    EXPECT_FLOAT_EQ(p.hp, c.after);
+  }
+  stage.passives.clear();
+}
+
 }  // namespace
 
 // The worn weapon's picture goes into the skeleton's weapon slot at set-up and at every
