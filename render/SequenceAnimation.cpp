@@ -13,22 +13,39 @@
 
 namespace {
 
-std::optional<SpriteView>& viewSlot() {
-  static std::optional<SpriteView> view;
+using engine::Vector3;
+
+// One side of the view: a point is outside when Dot(normal, p - middle) > 0.
+struct ViewEdge {
+  Vector3 normal;
+  Vector3 middle;
+  bool outside(Vector3 p) const { return Vector3::Dot(normal, p - middle) > 0.0f; }
+};
+
+// The view with its edges worked out once when it is set, not for every placement.
+struct ViewState {
+  SpriteView view;
+  std::array<ViewEdge, 4> edges;  // top (far), right, bottom (near), left
+};
+
+std::optional<ViewState>& viewSlot() {
+  static std::optional<ViewState> view;
   return view;
 }
 
-using engine::Vector3;
-
 // Outside the edge a-b: the normal (-e.z, e.y, e.x) of the edge's direction points away from
 // the view when the corners go far-left, far-right, near-right, near-left.
-bool outside(Vector3 a, Vector3 b, Vector3 p) {
+ViewEdge edgeOf(Vector3 a, Vector3 b) {
   Vector3 e = b - a;
   const float len = e.magnitude();
   e = len > 0.00001f ? e / len : Vector3(0, 0, 0);
-  const Vector3 n(-e.z, e.y, e.x);
-  const Vector3 m = (a + b) * 0.5f;
-  return Vector3::Dot(n, p - m) > 0.0f;
+  return {Vector3(-e.z, e.y, e.x), (a + b) * 0.5f};
+}
+
+ViewState stateOf(const SpriteView& v) {
+  ViewState s{v, {}};
+  for (size_t i = 0; i < 4; ++i) s.edges[i] = edgeOf(v.corners[i], v.corners[(i + 1) % 4]);
+  return s;
 }
 
 void addClips(SequenceClipTable& table, const SequenceClipFile& file, std::string_view filename,
@@ -132,6 +149,18 @@ std::unique_ptr<SequenceAnimation> SequenceAnimation::clone() const {
 
 const std::vector<ImgFrame>* SequenceAnimation::findClip(Direction direction, std::string_view clipname) const {
   if (!clips) return nullptr;
+  // A user draws the same clip and facing frame after frame: remember the last answer (the
+  // table it came from is read-only, and kept alive by `clips`).
+  if (lookup_.table == clips && lookup_.direction == direction && lookup_.name == clipname)
+    return lookup_.frames;
+  lookup_.table = clips;
+  lookup_.direction = direction;
+  lookup_.name = clipname;
+  lookup_.frames = findInTable(direction, clipname);
+  return lookup_.frames;
+}
+
+const std::vector<ImgFrame>* SequenceAnimation::findInTable(Direction direction, std::string_view clipname) const {
   auto d = clips->find(direction);
   if (d == clips->end()) return nullptr;
   auto c = d->second.find(clipname);
@@ -164,7 +193,7 @@ bool SequenceAnimation::sampleanimation(float t, Direction direction, std::strin
     frame = count - 1;
     ended = true;
   }
-  sample(direction, clipname, frame, layer, colorsParam);
+  drawFrame(*frames, frame, layer, colorsParam);
   return ended;
 }
 
@@ -172,10 +201,16 @@ void SequenceAnimation::sample(Direction direction, std::string_view clipname, i
                                const std::array<float, 8>& colorsParam) {
   if (currentframe < 0) return;
   const std::vector<ImgFrame>* frames = findClip(direction, clipname);
-  if (!frames || currentframe >= static_cast<int>(frames->size())) return;
-  const SpriteView* v = view();
-  if (v && outside(v->corners[0], v->corners[1], position)) return;
-  for (const ImgLayer& p : (*frames)[static_cast<size_t>(currentframe)]) {
+  if (frames) drawFrame(*frames, currentframe, layer, colorsParam);
+}
+
+void SequenceAnimation::drawFrame(const std::vector<ImgFrame>& frames, int currentframe, int layer,
+                                  const std::array<float, 8>& colorsParam) {
+  if (currentframe < 0 || currentframe >= static_cast<int>(frames.size())) return;
+  const std::optional<ViewState>& view = viewSlot();
+  const SpriteView* v = view ? &view->view : nullptr;
+  if (v && view->edges[0].outside(position)) return;
+  for (const ImgLayer& p : frames[static_cast<size_t>(currentframe)]) {
     if (p.layer + currentBasetLayer < 0) continue;
     const SpriteData* data = SpritesPool::FindSpriteData(p.spritehash);
     if (!data || !data->mesh) continue;
@@ -185,15 +220,15 @@ void SequenceAnimation::sample(Direction direction, std::string_view clipname, i
       const Vector3 mn = data->mesh->bounds().min();
       const Vector3 mx = data->mesh->bounds().max();
       const Vector3 left(position.x + scaleX * (tx + mn.x), position.y, position.z);
-      if (outside(v->corners[1], v->corners[2], left)) continue;
+      if (view->edges[1].outside(left)) continue;
       const Vector3 right(position.x + scaleX * (tx + mx.x), position.y, position.z);
-      if (outside(v->corners[3], v->corners[0], right)) continue;
+      if (view->edges[3].outside(right)) continue;
       const Vector3 top(right.x, position.y + scaleY * (ty + mx.y), position.z);
       const Vector3 f = v->forward;
       if (std::fabs(f.y) > 1e-6f) {
         const float s = -top.y / f.y;
         const Vector3 ground(top.x + f.x * s, 0.0f, top.z + f.z * s);
-        if (outside(v->corners[2], v->corners[3], ground)) continue;
+        if (view->edges[2].outside(ground)) continue;
       }
     }
     const float factor = -(static_cast<float>(p.layer) * 0.01f + static_cast<float>(currentBasetLayer) * 0.5f);
@@ -209,9 +244,9 @@ void SequenceAnimation::setView(const std::array<engine::Vector3, 4>& corners) {
   SpriteView v;
   v.corners = corners;
   if (engine::Camera* cam = mainCamera()) v.forward = cam->transform()->forward();
-  viewSlot() = v;
+  viewSlot() = stateOf(v);
 }
 
-void SequenceAnimation::setView(const SpriteView& view) { viewSlot() = view; }
+void SequenceAnimation::setView(const SpriteView& view) { viewSlot() = stateOf(view); }
 void SequenceAnimation::clearView() { viewSlot().reset(); }
-const SpriteView* SequenceAnimation::view() { return viewSlot() ? &*viewSlot() : nullptr; }
+const SpriteView* SequenceAnimation::view() { return viewSlot() ? &viewSlot()->view : nullptr; }

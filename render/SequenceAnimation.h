@@ -87,6 +87,18 @@ class SequenceAnimation {
 
  private:
   const std::vector<ImgFrame>* findClip(Direction direction, std::string_view clipname) const;
+  const std::vector<ImgFrame>* findInTable(Direction direction, std::string_view clipname) const;
+  void drawFrame(const std::vector<ImgFrame>& frames, int currentframe, int layer,
+                 const std::array<float, 8>& colorsParam);
+
+  // The last clip looked up, and what the table answered (nullptr: no such clip).
+  struct Lookup {
+    std::shared_ptr<const SequenceClipTable> table;  // held, so its address is never reused meanwhile
+    Direction direction = Direction::None;
+    std::string name;
+    const std::vector<ImgFrame>* frames = nullptr;
+  };
+  mutable Lookup lookup_;
 };
 
 // "D", "RD", ... for the eight flags; the number for anything else.

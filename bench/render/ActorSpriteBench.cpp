@@ -74,7 +74,7 @@ void BM_AvartaBesideBareQuads(benchmark::State& state) {
                                             engine::Vector3(8.9f, 0, -7.1f), engine::Vector3(-8.9f, 0, -7.1f)};
   SequenceAnimation::setView(view);
   const ActorColors colors{1, 1, 1, 1, 0, 0, 0, 0};
-  std::chrono::steady_clock::time_point queued;
+  std::chrono::steady_clock::time_point sampled, queued;
   auto quadFrame = [&] {
     quads.Frame();
     glFinish();
@@ -89,6 +89,7 @@ void BM_AvartaBesideBareQuads(benchmark::State& state) {
       a.setScaleY(1);
       a.addDelta(delta);
     }
+    sampled = std::chrono::steady_clock::now();
     SpriteMeshRenderer::Render();
     SpriteMeshRenderer::setIsCleared(false);
     renderer.renderFrame(eng.scene.roots());
@@ -101,8 +102,11 @@ void BM_AvartaBesideBareQuads(benchmark::State& state) {
     quadFrame();
     spriteFrame(0.05f);
   }
+  // Then a second at the measured pace: the queue's slots take different batches from frame
+  // to frame and settle once each has held a large one.
+  for (int i = 0; i < 60; ++i) spriteFrame(1.0f / 60.0f);
   using Clock = std::chrono::steady_clock;
-  std::chrono::duration<double> quadTime{}, spriteTime{}, spriteQueueTime{};
+  std::chrono::duration<double> quadTime{}, spriteTime{}, spriteQueueTime{}, spriteSampleTime{};
   long long spriteAllocations = 0, quadAllocations = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -115,6 +119,7 @@ void BM_AvartaBesideBareQuads(benchmark::State& state) {
     spriteAllocations += AllocationCount() - before;
     spriteTime += Clock::now() - t1;
     spriteQueueTime += queued - t1;
+    spriteSampleTime += sampled - t1;
     quadTime += t1 - t0;
   }
   const auto frames = static_cast<double>(state.iterations());
@@ -128,6 +133,8 @@ void BM_AvartaBesideBareQuads(benchmark::State& state) {
   // Sampling, culling, batching and queueing every draw (on llvmpipe this includes the
   // driver's vertex work); the rest of the frame is the wait for the rasteriser threads.
   state.counters["sprite_queue_ms"] = 1000.0 * spriteQueueTime.count() / frames;
+  // The game's own part of that: sampling, culling and filling the batches.
+  state.counters["sprite_sample_ms"] = 1000.0 * spriteSampleTime.count() / frames;
   state.counters["bare_allocs_per_frame"] = static_cast<double>(quadAllocations) / frames;
   SequenceAnimation::clearView();
   SpriteMeshRenderer::Reset();

@@ -208,7 +208,8 @@ void GlBackend::ResizeScreen(int width, int height) {
 }
 
 GlBackend::Program* GlBackend::GetProgram(const Shader& shader, int pass, bool instanced,
-                                          const Keywords* materialKeywords, const Keywords* globalKeywords) {
+                                          const Keywords* materialKeywords, const Keywords* globalKeywords,
+                                          bool mainLightShadows) {
   if (pass < 0 || pass >= static_cast<int>(shader.passes.size())) return nullptr;
   // The key is built in a kept string: no allocation per draw once warmed up.
   std::string& key = keyScratch_;
@@ -219,7 +220,7 @@ GlBackend::Program* GlBackend::GetProgram(const Shader& shader, int pass, bool i
   key += '/';
   auto enabled = [&](const std::string& k) {
     return (materialKeywords && materialKeywords->count(k)) || (globalKeywords && globalKeywords->count(k)) ||
-           (instanced && k == "INSTANCING_ON");
+           (instanced && k == "INSTANCING_ON") || (mainLightShadows && k == "_MAIN_LIGHT_SHADOWS");
   };
   for (const auto& k : shader.keywords) {
     if (!enabled(k)) continue;
@@ -624,7 +625,7 @@ void GlBackend::Draw(const DrawItem& item) {
   if (item.submesh < 0 || item.submesh >= item.mesh->subMeshCount()) return;
   if (item.mesh->vertexCount() == 0 || item.mesh->indexCount(item.submesh) == 0) return;
   Program* program = GetProgram(*item.material->shader, item.pass, item.instanced, &item.material->keywords(),
-                                item.globalKeywords);
+                                item.globalKeywords, item.mainLightShadows);
   if (!program) return;
   state_.UseProgram(program->id);
   RenderTexture* target = current_;

@@ -77,7 +77,7 @@ class GlBackend : public RenderBackend {
   };
 
   Program* GetProgram(const Shader& shader, int pass, bool instanced, const Keywords* materialKeywords,
-                      const Keywords* globalKeywords);
+                      const Keywords* globalKeywords, bool mainLightShadows = false);
   void BindMesh(const Mesh& mesh);
   // Uploads what changed and leaves the texture bound on the unit.
   void BindTextureAt(int unit, const Texture& texture);

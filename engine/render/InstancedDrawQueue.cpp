@@ -1,12 +1,20 @@
 #include "engine/render/InstancedDrawQueue.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
+
+namespace {
+template <class T>
+void reserveFor(std::vector<T>& list, size_t size) {
+  if (list.capacity() < size) list.reserve(std::bit_ceil(size));
+}
+}  // namespace
 
 void InstancedDrawQueue::Add(const InstancedDraw& draw, std::span<const Matrix4x4> matrices,
                              std::span<const InstanceRecord> records) {
@@ -36,6 +44,11 @@ void InstancedDrawQueue::Add(const InstancedDraw& draw, std::span<const Matrix4x
   e.layer = draw.layer;
   e.anyCamera = draw.camera == nullptr;
   e.camera = Handle<Camera>(draw.camera);
+  // Slots take different draws from frame to frame; growing to a power of two (assign alone
+  // would grow to the exact size) lets a slot settle after a few frames instead of growing
+  // whenever a draw a little larger than any before lands in it.
+  reserveFor(e.matrices, matrices.size());
+  reserveFor(e.records, records.size());
   e.matrices.assign(matrices.begin(), matrices.end());
   e.records.assign(records.begin(), records.end());
 }

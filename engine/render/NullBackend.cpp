@@ -30,6 +30,7 @@ void NullBackend::Draw(const DrawItem& item) {
   d.cameraName = std::string(item.cameraName);
   d.targetName = target_ ? target_->name : "";
   d.depthOnly = item.depthOnly;
+  d.mainLightShadows = item.mainLightShadows;
   d.invertCulling = item.invertCulling;
   d.state = item.state;
   if (item.matrices) d.matrices.assign(item.matrices, item.matrices + item.instanceCount);

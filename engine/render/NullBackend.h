@@ -29,6 +29,7 @@ struct RecordedDraw {
   std::string targetName;
   bool depthOnly = false;
   bool invertCulling = false;
+  bool mainLightShadows = false;
   RenderState state;  // as the draw would set it
   std::vector<Matrix4x4> matrices;
   // Every value the draw could read, flattened by priority (first match kept).

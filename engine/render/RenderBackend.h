@@ -38,6 +38,9 @@ struct DrawItem {
   RenderState state;                 // already merged from material and block, culling inverted if asked
   bool invertCulling = false;
   bool depthOnly = false;  // shadow and depth passes: no colour writes, depths pushed back
+  // The camera has a main-light shadow map and this draw receives it: shaders that declare
+  // the keyword _MAIN_LIGHT_SHADOWS get it, so one without the map skips the lookups.
+  bool mainLightShadows = false;
   // For recording and logs only.
   int layer = 0;
   std::string_view cameraName;

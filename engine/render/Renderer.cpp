@@ -471,6 +471,7 @@ void Renderer::SubmitVisible(const Visible& v, const Material* material, int pas
   item.state = ResolveDrawState(*material, block, depthOnly, invertCulling);
   item.invertCulling = invertCulling;
   item.depthOnly = depthOnly;
+  item.mainLightShadows = !depthOnly && v.receiveShadows && cameraValues.GetVector("_ShadowParams").x > 0.0f;
   item.layer = v.layer;
   item.cameraName = cameraName;
   Submit(item);

@@ -6,7 +6,7 @@
 // (which casts its own shadow the other way), so a low shadow darkens only the card's lower
 // part. UV channel 1's last value is the card's row (0 top, 1 bottom): the feet darken
 // slightly where they meet the ground.
-#keywords _ALPHATEST_ON
+#keywords _ALPHATEST_ON _MAIN_LIGHT_SHADOWS
 
 #pass Forward
 #vertex
@@ -44,12 +44,18 @@ void main() {
 #ifdef _ALPHATEST_ON
   if (c.a < _Cutoff) discard;
 #endif
+  float lit = 1.0;
+#ifdef _MAIN_LIGHT_SHADOWS
+  // Only with a map to look up: a software rasteriser runs both sides of a branch, so the
+  // lookups would cost every card as much without a shadowing light as with one.
   vec2 toLight = _MainLightDirection.xz;
   float along = length(toLight);
   vec3 lookup = v_world + vec3(0.0, 0.02, 0.0);
   if (along > 0.0001) lookup.xz += toLight / along * 0.3;
+  lit = MainLightShadow(lookup);
+#endif
   // In full shadow a card keeps about half its brightness, as the ground's ambient light does.
-  float shade = mix(0.55, 1.0, MainLightShadow(lookup)) * (1.0 - 0.15 * smoothstep(0.7, 1.0, v_row));
+  float shade = mix(0.55, 1.0, lit) * (1.0 - 0.15 * smoothstep(0.7, 1.0, v_row));
   o_Color = vec4(c.rgb * shade + v_overlay.rgb, c.a);
 }
 

@@ -226,4 +226,32 @@ TEST_F(Sampling, AClonesSharesTheTableAndCopiesOnlyClipAndClock) {
   EXPECT_EQ(c->currentBasetLayer, 0);
 }
 
+// A user remembers its last clip lookup; the answer must follow a clip, facing or table that
+// changes under it, including a table loaded anew in place of the first.
+TEST_F(Sampling, TheDrawnFrameFollowsEveryChangeOfClipFacingAndTable) {
+  LoadFile({3, {}, {{4, {Walk("run", 5), Walk("idle", 2)}}, {64, {Walk("run", 1)}}}});
+  seq.position = {0, 0, 0};
+  auto drawnAt = [&](float t, Direction d, const char* clip) {
+    SpriteMeshRenderer::Clear();
+    seq.sampleanimation(t, d, clip, kWhite, 0);
+    return Drawn();
+  };
+  EXPECT_EQ(drawnAt(0.35f, Direction::R, "run"), std::vector<float>{3.0f});
+  EXPECT_EQ(drawnAt(0.35f, Direction::R, "idle"), std::vector<float>{1.0f});  // its last frame
+  EXPECT_EQ(drawnAt(0.35f, Direction::L, "run"), std::vector<float>{0.0f});
+  EXPECT_TRUE(drawnAt(0.0f, Direction::L, "idle").empty());
+  std::string clip = "run";
+  EXPECT_EQ(drawnAt(0.15f, Direction::R, clip.c_str()), std::vector<float>{1.0f});
+  clip = "idl";  // the same storage, another name
+  EXPECT_TRUE(drawnAt(0.15f, Direction::R, clip.c_str()).empty());
+
+  // A new table in place of the first: "run" has other frames now.
+  SequenceClipFile other{3, {}, {{4, {Walk("run", 2)}}}};
+  for (auto& frame : other.blocks[0].clips[0].frames) frame[0].x += 1000;
+  LoadFile(other);
+  EXPECT_EQ(drawnAt(0.15f, Direction::R, "run"), std::vector<float>{11.0f});
+  seq.clips.reset();
+  EXPECT_TRUE(drawnAt(0.15f, Direction::R, "run").empty());
+}
+
 }  // namespace

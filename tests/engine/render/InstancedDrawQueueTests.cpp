@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/NullBackend.h"
+#include "engine/render/Light.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 
@@ -273,6 +274,78 @@ TEST(InstancedDrawQueue, RemoveTakesBackARangeAndResetCountsGenerations) {
   queue.Reset();
   EXPECT_EQ(queue.generation(), before + 1);
   EXPECT_EQ(queue.size(), 0u);
+}
+
+
+// A slot of the queue takes a different draw every frame (sprite batches come and go as clips
+// move on). Draws a little larger each frame must not make it grow every frame.
+TEST(InstancedDrawQueue, SlotGrowingALittleEachFrameSettlesItsStorage) {
+  auto mesh = Primitives::Quad();
+  auto material = std::make_shared<Material>(TestShader());
+  InstancedDrawQueue queue;
+  std::vector<Matrix4x4> ms(400);
+  std::vector<InstanceRecord> rs(400);
+  int moves = 0;
+  const Matrix4x4* lastMatrices = nullptr;
+  const InstanceRecord* lastRecords = nullptr;
+  for (size_t n = 130; n <= 250; ++n) {
+    queue.Reset();
+    queue.Add({.mesh = mesh, .material = material}, std::span(ms).first(n), std::span(rs).first(n));
+    const auto& e = queue.entries()[0];
+    ASSERT_EQ(e.matrices.size(), n);
+    ASSERT_EQ(e.records.size(), n);
+    if (e.matrices.data() != lastMatrices || e.records.data() != lastRecords) ++moves;
+    lastMatrices = e.matrices.data();
+    lastRecords = e.records.data();
+  }
+  EXPECT_LE(moves, 2);  // the first frame and at most one regrowth
+}
+
+// A shader compiles its shadow lookups only for draws that have a map to look up: with no
+// shadowing light, or for a draw that does not receive, the variant without them is used.
+TEST_F(RenderLogic, OnlyDrawsThatReceiveAnExistingShadowMapAskForTheShadowVariant) {
+  MakeCamera("cam", Layers::Everything);
+  auto shader = Shader::Parse("Shadowed",
+                              "#keywords _MAIN_LIGHT_SHADOWS\n#pass Forward\n#vertex\nvoid main(){}\n#fragment\n"
+                              "void main(){}\n#pass ShadowCaster\n#vertex\nvoid main(){}\n#fragment\nvoid main(){}\n");
+  auto shadowed = std::make_shared<Material>(shader);
+  GameObject* sun = eng.scene.CreateObject("sun");
+  sun->transform()->setLocalEulerAngles({60, 0, 0});
+  Light* light = sun->AddComponent<Light>();
+  struct Case {
+    const char* name;
+    bool lightOn;
+    LightShadows shadows;
+    bool receive;
+    bool variant;
+  };
+  const Case cases[] = {
+      {"receiver under a shadowing light", true, LightShadows::Hard, true, true},
+      {"soft shadows too", true, LightShadows::Soft, true, true},
+      {"a draw that does not receive", true, LightShadows::Hard, false, false},
+      {"a light without shadows", true, LightShadows::None, true, false},
+      {"no light at all", false, LightShadows::Hard, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sun->SetActive(c.lightOn);
+    light->shadows = c.shadows;
+    backend.ClearRecords();
+    Matrix4x4 m;
+    renderer.instancedDraws().Add(
+        {.mesh = quad, .material = shadowed, .castShadows = true, .receiveShadows = c.receive}, {&m, 1});
+    renderer.renderFrame(eng.scene.roots());
+    int forward = 0;
+    for (const auto& d : backend.draws()) {
+      if (d.depthOnly) {
+        EXPECT_FALSE(d.mainLightShadows);  // the shadow map's own pass
+        continue;
+      }
+      ++forward;
+      EXPECT_EQ(d.mainLightShadows, c.variant);
+    }
+    EXPECT_EQ(forward, 1);
+  }
 }
 
 }  // namespace
