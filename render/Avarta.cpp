@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
+
 namespace {
 constexpr size_t DefaultLayers = static_cast<size_t>(Avarta::Parts::TotalParts);
 }
@@ -49,7 +51,21 @@ std::unique_ptr<Avarta> Avarta::clone() const {
   c->animations.resize(animations.size());
   for (size_t i = 0; i < animations.size(); ++i)
     if (animations[i]) c->animations[i] = animations[i]->clone();
+  c->layerSprites = layerSprites;
   return c;
+}
+
+void Avarta::LoadAnimation() {
+  if (layerSprites) layerSprites->clear();
+  for (size_t i = 0; i < filenames.size(); ++i) {
+    if (filenames[i].empty()) continue;
+    if (i >= animations.size()) {
+      engine::log::error("Avarta: no layer ", i, " for ", filenames[i], "; not loaded");
+      continue;
+    }
+    if (!animations[i]) animations[i] = std::make_unique<SequenceAnimation>();
+    animations[i]->Load(filenames[i], nullptr, false);
+  }
 }
 
 SequenceAnimation* Avarta::layerAt(int layer) const {
@@ -174,6 +190,9 @@ void Avarta::addDelta(float delta) {
 
 bool Avarta::SampleAnimation(const ActorColors& colorsParam) {
   if (deactive) return false;
+  if (!layerSprites) layerSprites = std::make_shared<LayerSprites>();
+  for (auto& [key, sprite] : *layerSprites)
+    if (engine::GameObject* go = sprite.get()) go->SetActive(false);
   bool ended = true;
   for (size_t i = animations.size(); i-- > 0;) {
     SequenceAnimation* seq = animations[i].get();

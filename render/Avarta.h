@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "render/ActorRenderer.h"
 #include "render/SequenceAnimation.h"
 
@@ -25,9 +27,13 @@ class Avarta : public ActorRenderer {
  public:
   enum class Parts { Head = 0, Arm = 1, UpBody = 2, DownBody = 3, Wepon = 4, TotalParts = 5 };
   using Cache = std::map<std::string, std::unique_ptr<ActorRenderer>>;
+  // Display objects by layer key, hidden at every sample; clones share the source's map.
+  // The game adds none (sprites go through the batches), so it stays empty there.
+  using LayerSprites = std::map<int, engine::Handle<engine::GameObject>>;
 
   Avarta();
 
+  std::shared_ptr<LayerSprites> layerSprites;  // made at the first sample when missing
   bool deactive = false;
   std::vector<std::unique_ptr<SequenceAnimation>> animations;  // entries may be empty
   std::vector<Direction> currentdirection;
@@ -43,6 +49,9 @@ class Avarta : public ActorRenderer {
   static std::unique_ptr<SequenceAnimation> LoadAnimation(std::string_view filename,
                                                           std::shared_ptr<engine::Material> material,
                                                           bool isFloor);
+  // Loads every layer again from `filenames` (no material, no floor flag), making a missing
+  // layer's clip set; layerSprites is emptied first.
+  void LoadAnimation();
   std::unique_ptr<Avarta> clone() const;
 
   float angle() const { return angle_; }

@@ -224,4 +224,77 @@ TEST_F(Facing, ACloneStartsWhereTheSourceClockWasUntilItsOwnerSetsIt) {
   EXPECT_FLOAT_EQ(a->getTime(0), 0.3f);
 }
 
+// Display objects registered by layer are hidden at every sample (the preview draws through
+// them; the game registers none). Clones hide the same objects, and the map is made at the
+// first sample when missing.
+TEST_F(Facing, SamplingHidesEveryRegisteredLayerObjectAlsoThroughAClone) {
+  auto a = With({Direction::R});
+  a->setDirection(Direction::R);
+  EXPECT_EQ(a->layerSprites, nullptr);
+  a->SampleAnimation(kWhite);
+  ASSERT_NE(a->layerSprites, nullptr);
+  EXPECT_TRUE(a->layerSprites->empty());
+  engine::GameObject* shown = eng.scene.CreateObject("Layer-0");
+  engine::GameObject* gone = eng.scene.CreateObject("Layer-1");
+  (*a->layerSprites)[0] = shown;
+  (*a->layerSprites)[1] = gone;
+  eng.scene.Destroy(gone);  // a destroyed one is passed over
+  std::unique_ptr<Avarta> c = a->clone();
+  EXPECT_EQ(c->layerSprites, a->layerSprites);
+  struct Case {
+    const char* name;
+    Avarta* sampler;
+    bool deactive;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"the renderer", a.get(), false, true},
+      {"its clone", c.get(), false, true},
+      {"a deactivated renderer hides nothing", a.get(), true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    shown->SetActive(true);
+    k.sampler->deactive = k.deactive;
+    k.sampler->setDirection(Direction::R);
+    k.sampler->SampleAnimation(kWhite);
+    EXPECT_EQ(shown->activeSelf(), !k.hidden);
+    k.sampler->deactive = false;
+  }
+}
+
+// The reload reads every layer's file again: a layer without a clip set gets one, a loaded one
+// keeps its clock and clip, a layer past the array is logged, and layerSprites is emptied.
+TEST_F(Facing, ReloadingReadsEveryNamedLayerAgain) {
+  engine::LogCapture log;
+  Avarta a;
+  a.setAnimations(3);
+  a.loadAnimations(0, "monster_slime", nullptr, false);
+  a.filenames.resize(6);
+  a.filenames[2] = "monster_zombie";  // named, never loaded
+  a.filenames[5] = "monster_bat";     // past the three layers
+  a.setClipname("run");
+  a.setTime(0, 0.25f);
+  a.layerSprites = std::make_shared<Avarta::LayerSprites>();
+  (*a.layerSprites)[3] = eng.scene.CreateObject("Layer-3");
+  const SequenceAnimation* first = a.animations[0].get();
+  auto firstTable = first->clips;
+  a.LoadAnimation();
+  struct Case {
+    size_t layer;
+    bool present;
+  };
+  for (Case c : {Case{0, true}, Case{1, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.layer);
+    ASSERT_EQ(a.animations[c.layer] != nullptr, c.present);
+    if (c.present) EXPECT_TRUE(a.animations[c.layer]->clips && a.animations[c.layer]->clips->count(Direction::R));
+  }
+  EXPECT_EQ(a.animations[0].get(), first);
+  EXPECT_NE(a.animations[0]->clips, firstTable);  // read again
+  EXPECT_FLOAT_EQ(a.getTime(0), 0.25f);
+  EXPECT_EQ(a.animations[0]->currentclip, "run");
+  EXPECT_TRUE(a.layerSprites->empty());
+  EXPECT_EQ(log.count("no layer 5"), 1);
+}
+
 }  // namespace
