@@ -109,6 +109,7 @@ Program::Program(const Options& options)
   engine::VideoPlayer::Register(registry);
   engine::registerSkeletonComponents(registry);
   engine::registerParticleComponents(registry);
+  registerLobbyComponents(registry);
 
   eng_->scene.addHook(engine::FrameStage::Input, [this] {
     input_.beginFrame();
@@ -166,6 +167,7 @@ void Program::buildScene() {
   network_ = std::make_unique<NetworkManager>(config, *packets_, *handler_, executor, *popups_, *guests_);
   requests_ = std::make_unique<NetworkRequests>(*network_);
   tutorialRequests_ = std::make_unique<NetworkTutorialRequests>(*network_);
+  lobbyRequests_ = std::make_unique<NetworkLobbyRequests>(*network_);
   gm_->requests = requests_.get();
   InstallAnswerHooks(handler_->hooks(), *gm_, *requests_);
   registerModes();
@@ -178,7 +180,7 @@ void Program::registerModes() {
   gamemanager& gm = *gm_;
   gm.SetModeFactory(Mode::CIMode, [&gm, this] { return std::make_unique<cimode>(gm, popups_.get()); });
   gm.SetModeFactory(Mode::Opening, [&gm, this] { return std::make_unique<openingmode>(gm, &input_); });
-  gm.SetModeFactory(Mode::LobbyMode, [&gm] { return std::make_unique<lobbymode>(gm); });
+  gm.SetModeFactory(Mode::LobbyMode, [&gm, this] { return std::make_unique<lobbymode>(gm, lobbyRequests_.get()); });
   gm.SetModeFactory(Mode::GameMode, [&gm, this] {
     StageParts parts;
     useStageHud(parts, gm, network_.get());

@@ -32,6 +32,7 @@ class ExtensionMethod;
 class NetworkManager;
 class NetworkRequests;
 class NetworkTutorialRequests;
+class NetworkLobbyRequests;
 class NetworkPopups;
 class PacketHandler;
 class PacketManager;
@@ -112,6 +113,7 @@ class Program : public IStartupPlatform {
   std::unique_ptr<NetworkManager> network_;
   std::unique_ptr<NetworkRequests> requests_;
   std::unique_ptr<NetworkTutorialRequests> tutorialRequests_;
+  std::unique_ptr<NetworkLobbyRequests> lobbyRequests_;
   SignInWorker worker_;
 };
 

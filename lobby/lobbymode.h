@@ -1,35 +1,268 @@
 #pragma once
-// The lobby, as a stand-in until the real one: a screen with the title "LOBBY" and the
-// player's nickname, level, energy (amount/max), gems and gold, rewritten every frame.
+// The lobby: the mode between stages. One object owns every out-of-stage screen: the main
+// layout "lobby" with its top bar, the pager and five pages (shop, equipment, home,
+// challenge, DNA), and the lobby's popups.
 //
-//   gm.SetModeFactory(GameMode::LobbyMode, [&] { return std::make_unique<lobbymode>(gm); });
+//   gm.SetModeFactory(GameMode::LobbyMode, [&] { return std::make_unique<lobbymode>(gm, &requests); });
+//   gm.setmode(GameMode::LobbyMode);    // init: layout, pages, start-up requests, subscriptions
+//   lobby->NM->targetPage = ELobbyPage::Challenge;   // optional, before the first frame
+//
+// init subscribes its handlers to the events of gamemanager and release removes exactly
+// those; an event fired after release reaches nothing of the lobby. Requests go through
+// ILobbyRequests (nullptr: logged and dropped). Main thread only. The operations of pages
+// that come later log once when called.
+//
+// Member definitions are split by screen: lobbymode.cpp (the shell), lobbyTopBar.cpp (top
+// bar and profile), lobbyHome.cpp (home page, stage select, new-stage presentation).
 
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "core/ESfxType.h"
+#include "core/GameEvent.h"
+#include "core/ILobbyOperations.h"
 #include "core/gameprocess.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/Vector3.h"
+#include "lobby/LobbyIcons.h"
+#include "lobby/LobbyRequests.h"
+#include "lobby/NestedScrollManager.h"
 
 namespace engine {
 class GameObject;
-}
+namespace ui {
+class Button;
+class InputField;
+class Label;
+}  // namespace ui
+}  // namespace engine
 
 class gamemanager;
+class AnimationPlayer;
 
-class lobbymode : public gameprocess {
+class lobbymode : public gameprocess, public ILobbyOperations {
  public:
-  static constexpr const char* PrefabPath = "lobby_standin";
+  // Layouts (below "ui/prefab/").
+  static constexpr const char* _mainUIPrefabPath = "lobby";
+  static constexpr const char* PopUpLevelUpPrefabPath = "lobbyitem/popup_level_up";
+  static constexpr const char* PopUpRewardPrefabPath = "lobbyitem/popup_reward";
+  static constexpr const char* PopUpEditProfilePrefabPath = "lobbyitem/popup_edit_profile";
+  static constexpr const char* PopUpEditPlayerNamePrefabPath = "lobbyitem/popup_edit_nickname";
+  static constexpr const char* PopUpSettingsPrefabPath = "lobbyitem/popup_settings";
+  static constexpr const char* PopUpPurchaseEnergyPrefabPath = "lobbyitem/popup_energy_purchase";
+  static constexpr const char* PopUpStageSelectPrefabPath = "lobbyitem/popup_stage_select_02";
+  static constexpr const char* StageSelectRewardItemPrefabPath = "lobbyitem/stage_select_reward_item";
+  static constexpr const char* PopUpUnlockStagePrefabPath = "lobbyitem/popup_unlock_stage";
+  static constexpr const char* RewardItemPrefabPath = "lobbyitem/equipment_item/item_reward";
+  static constexpr std::array<const char*, 5> pages = {"lobbyitem/shop", "lobbyitem/equipment", "lobbyitem/home_02",
+                                                       "lobbyitem/challenge", "lobbyitem/dna"};
+  // Parent of the five pages, below the UI root.
+  static constexpr const char* lobbyPagePath = "lobby/SafeArena/Viewport/Content";
+  static constexpr float kPageHeightMargin = 313.0f;  // the top bar and the tab bar
 
-  explicit lobbymode(gamemanager& gm);
+  // Nodes of a reward item.
+  static constexpr const char* ItemGradePath = "grade_bg";
+  static constexpr const char* ItemIconPath = "grade_bg/icon_item";
+  static constexpr const char* ItemAmountPath = "grade_bg/num/Label";
+  static constexpr const char* ItemQualityPath = "icon_s";
+  static constexpr const char* X_STRING = "x";
+
+  // Top bar nodes, below MainUI.
+  static constexpr const char* TopUIUserInfoPortraitPath = "SafeArena/top_ui/user_info/portrait_name/portrait";
+  static constexpr const char* TopUIUserInfoNameTextPath = "SafeArena/top_ui/user_info/portrait_name/name_bg/Label";
+  static constexpr const char* TopUIUserInfoLevelTextPath = "SafeArena/top_ui/user_info/level/Label";
+  static constexpr const char* TopUIUserInfoExpPath = "SafeArena/top_ui/user_info/exp/bg/green_bar";
+  static constexpr const char* TopUIGenePath = "SafeArena/top_ui/currency/currency_oil";
+  static constexpr const char* TopUIGeneTextPath = "SafeArena/top_ui/currency/currency_oil/quantity/bg/num_Text (TMP)";
+  static constexpr const char* TopUiEnergyPath = "SafeArena/top_ui/currency/currency_energy";
+  static constexpr const char* TopUIEnergyTextPath = "SafeArena/top_ui/currency/currency_energy/quantity/bg/Label";
+  static constexpr const char* TOPUIEnergyButtonPath =
+      "SafeArena/top_ui/currency/currency_energy/quantity/currency_icon";
+  static constexpr const char* TopUIEnergyRechargeTimePath = "SafeArena/top_ui/currency/currency_energy/time";
+  static constexpr const char* TopUIGemTextPath = "SafeArena/top_ui/currency/currency_gem/quantity/bg/Label";
+  static constexpr const char* TopUIGemButtonPath = "SafeArena/top_ui/currency/currency_gem/quantity/currency_icon";
+  static constexpr const char* TopUIGoldTextPath = "SafeArena/top_ui/currency/currency_gold/quantity/bg/Label";
+  static constexpr const char* TopUIGoldButtonPath = "SafeArena/top_ui/currency/currency_gold/quantity/currency_icon";
+
+  static constexpr int32_t EDIT_NAME_COST = 100;
+  static constexpr int32_t NAME_LENGTH_LIMIT = 15;  // UTF-16 code units
+  static constexpr int32_t kOpenLevel = 3;           // quest, patrol, attendance, mail, package
+
+  // Sway periods and the tilt window, seconds.
+  static constexpr float kSwayShake = 0.2f;
+
+  explicit lobbymode(gamemanager& gm, ILobbyRequests* requests = nullptr);
+  ~lobbymode() override;
 
   void init() override;
   void update() override;
   void release() override;
 
+  // The shell's subscriptions while the lobby runs (0 before init and after release).
+  std::size_t subscriptionCount() const { return subscriptions_.size(); }
+
+  // ---- Shell
+  void LoadIcons();
+  std::shared_ptr<engine::ui::Sprite> getRewardBgIcon(int32_t reward, int32_t itemcode, int32_t grade);
+  std::shared_ptr<engine::ui::Sprite> getRewardIcon(int32_t reward, int32_t itemcode);
+  void OnEnergyAcquired(int32_t amount);
+  void OnPatrolRewardAcquired(const S_PatrolReward& packet);
+  void OnStageRewardAcquired(const S_StageRewardGet& packet);
+  void OnMailRewardAcquired(const S_GetMailReward& packet);
+  void RefreshShopAllUI();
+  void print(const std::string& log);
+
+  // ---- Pager (the top-bar switch) and pages of later screens
+  void SwitchTopUI(bool bIsDnaPage);
+  void FocusToShopSection(EPDType type);
+  void FocusToChallengeSection();
+  void FocusToDnaSection();
+  void SetShopUI(engine::GameObject* page, int32_t section);
+  void SetWeaponsUI();
+  void SetChallengeUI(engine::GameObject* page);
+  void SetDnaUI(engine::GameObject* page);
+  void RefreshChallengeUI();
+  void RefreshParts();
+  void SetReward(const S_Patrol& packet);
+  void SetTime(int64_t remainFullTime, int64_t remainOneTime);
+  void RefreshDailyRewardsUI();
+  void SetDailyRewardsUI();
+  void SetEquipmentActivation(int32_t inventoryPosition);
+  void SetEquipmentLevelDownUI(const S_ResetExpected& packet);
+  void OnResetRewardAcquired(const S_ResetEquip& packet);
+  void SetMailInfo(const S_MailList& packet);
+
+  // ---- Top bar and profile
+  void SetTopUI();
+  void RefreshTopUI();
+  void OpenEnergyPurchase(bool buttonSound);
+  void OpenProfile();
+  void OpenNicknameEdit();
+  void FreeNameChange();
+  void PaidNameChange();
+  void OnNicknameAnswer();
+  // A name the lobby sends: different from the current one, at most 15 UTF-16 units.
+  bool NameChangeAllowed(const std::string& name) const;
+  static std::size_t Utf16Length(const std::string& utf8);
+
+  // ---- Home page and stage select
+  void SetHomeUI(engine::GameObject* page);
+  void SetStageUI();
+  void SetInteractable();
+  void StartStage();
+  void OpenStageSelect();
+  void SetSelectStageUI(engine::GameObject* popup);
+  void SetStageInfo(int32_t stageLevel);
+  void SetStageInfo(const S_StageRewardGet& packet);
+  void UnlockNewStageAfterUpdate(int32_t newStageLevel);
+  void EnqueueUnlockStageAfterUpdateAction(std::function<void()> action);
+  void ProcessUnlockStageAfterUpdateActions();
+
+  // ---- ILobbyOperations
+  void ViewInsufficient(const S_BuyProduct& packet) override;
+  void ViewInsufficient(const S_UnlcokDna& packet) override;
+  void ViewReward(const S_BuyProduct& packet) override;
+  void ViewReward(const S_UpgradeOneEquip& packet) override;
+  void ViewReward(const S_UpgradeAllEquip& packet) override;
+  void EquipmentLevelUp(const S_LevelUpEquip& packet) override;
+  void EquipmentLevelUp(const S_LevelUpAllEquip& packet) override;
+  void UnlockNewStage(const S_ClearStage& packet) override;
+  void ViewRewards(const S_CounterCheck& packet) override;
+  void ViewRewards(const S_QuestRewardGet& packet) override;
+  void ViewRewards(const S_QuestAllRewardGet& packet) override;
+  void ViewRewards(const S_AchieveRewardGet& packet) override;
+  void UpdateQuest(const S_QuestAndAchieveChange& packet) override;
+  void CompleteQuest(const S_GetQuestTrophy& packet) override;
+  void UnlockDna(const S_UnlcokDna& packet) override;
+  void OnLevelUp(const S_LevelUpReward& packet) override;
+  void SetTutorialLevel(int32_t level) override;
+
+  // ---- State
   engine::Handle<engine::GameObject> MainUI;
-  int updates = 0;  // frames shown
+  std::array<engine::Handle<engine::GameObject>, 5> pageObj;
+  engine::Handle<NestedScrollManager> NM;
+  LobbyIcons icons;
+  std::string lastExecutedDate;
+  float safeWidth = 0, safeHeight = 0;
+  // The wall clock the countdowns and the daily check read (UTC); tests set it.
+  std::function<std::chrono::system_clock::time_point()> utcNow = [] { return std::chrono::system_clock::now(); };
+
+  // Home buttons and the sways.
+  engine::Handle<engine::ui::Button> SettingsButton, StartButton, StageButton, DailyRewardButton, PatrolButton,
+      QuestButton, MailButton, PackageBtton, CharacterFrameButton;
+  bool swayDirection = false, mailSwayDirection = false, stageSwayDirection = false;
+  float patrolAnimationTime = 0, questAnimationTime = 0, mailAnimationTime = 0, stageAnimationTime = 0;
+  bool bCanClaimQuestRewards = false, bCanClaimMailRewards = false, bCanClaimStageRewards = false;
+  double elapsedMinutes = 0;  // the patrol's elapsed time
+  std::function<void(float)> mergeAnimation;
+
+  // Countdown labels of the shop page, when it has them.
+  engine::Handle<engine::ui::Label> dailyTimer, commonChestTimer, premiumChestTimer;
+
+  // Popups the release closes.
+  engine::Handle<engine::GameObject> selectStagePopup, questPopup, dailyRewardsPopup, mailPopup, popupPatrol,
+      popupQuickPatrol;
+
+  // Stage select and new stages.
+  int32_t TempStageLevel = 1;
+  std::deque<std::function<void()>> unlockStageAfterUpdateActionsQueue;
+
+  // Top bar and profile.
+  std::string nickname;
+  std::string tempName;
+  engine::Handle<engine::GameObject> popupProfile, popupEdit;
+  engine::Handle<engine::ui::InputField> nameField;
+
+  gamemanager& manager() const { return gm_; }
+  ILobbyRequests* requests() const { return requests_; }
+  // The tutorial script of the lobby: started by init for a step of 0 or more.
+  std::function<void(int32_t step)> startTutorial;
+  std::function<void()> processTutorial;
 
  private:
-  void setValue(const char* row, const std::string& text);
+  void subscribeAll();
+  void loadPages();
+  void readSafeArea();
+  void runCountdowns();
+  void runSways(float dt);
+  void sway(engine::GameObject* node, float& clock, float period, float tilt, float dt);
+
+  // A popup with its clip player: intro played, outro loaded.
+  engine::GameObject* openClipPopup(const char* path, const char* intro);
+  void closeClipPopup(engine::GameObject* popup);
+  // One reward item per record with a count under `list`; `each` sees every item made.
+  void fillRewards(engine::GameObject* list, const std::vector<Reward>& rewards,
+                   const std::function<void(engine::GameObject*, const Reward&)>& each = {});
+  void setRewardItem(engine::GameObject* item, const std::shared_ptr<engine::ui::Sprite>& background,
+                     const std::shared_ptr<engine::ui::Sprite>& icon, int64_t count);
+  engine::GameObject* openRewardPopup(const char* path, ESfxType sound);
+  // The reward popup's close action after ButtonSelect; the popup is destroyed at once.
+  void onRewardPopupClose(engine::GameObject* popup, std::function<void()> then);
+
+  void wireButton(engine::GameObject* root, const char* path, std::function<void()> action);
+  engine::GameObject* node(engine::GameObject* root, const std::string& path) const;
+  void setLabel(engine::GameObject* root, const std::string& path, const std::string& text) const;
+  void setActive(engine::GameObject* root, const std::string& path, bool on) const;
+  std::string localize(const std::string& key) const;
+  void buttonSound() const;
+  // Logs the first call of an operation whose screen is not built yet.
+  void notYet(const char* what);
+
+  void fillStageRewardRow(engine::GameObject* row, int32_t stage, int32_t k);
+  void openUnlockStagePopup(int32_t stage, std::function<void()> onClose);
 
   gamemanager& gm_;
+  ILobbyRequests* requests_;
+  EventSubscriptions subscriptions_;
+  std::set<std::string> notYet_;
+  int frames_ = 0;
+  engine::Lifetime life_;
 };

@@ -1,0 +1,31 @@
+#include "lobby/LobbyRequests.h"
+
+#include "net/NetworkManager.h"
+#include "net/messages/MailMessages.h"
+#include "net/messages/StageMessages.h"
+
+void NetworkLobbyRequests::GetLevel() { network_.GetLevel(); }
+void NetworkLobbyRequests::GetCurrency() { network_.GetCurrency(); }
+void NetworkLobbyRequests::GetWearEquip() { network_.GetWearEquip(); }
+void NetworkLobbyRequests::GetEquipList() { network_.GetEquipList(); }
+void NetworkLobbyRequests::ExpectPatrol(EPatrolExpectType type) { network_.ExpectPatrol(type); }
+void NetworkLobbyRequests::MailList() { network_.Send(C_MailList{}); }
+void NetworkLobbyRequests::PlayStage(int32_t stage) { network_.PlayStage(stage); }
+void NetworkLobbyRequests::BuyEnergy(EEnergyPurchaseType type) { network_.BuyEnergy(type); }
+void NetworkLobbyRequests::EditNickName(const std::string& nickname) { network_.EditNickName(nickname); }
+
+void NetworkLobbyRequests::StageRewardGet(int32_t stage, int32_t level) {
+  C_StageRewardGet message;
+  message.stage = stage;
+  message.level = level;
+  network_.Send(message);
+}
+
+void NetworkLobbyRequests::UnlockShowStage(int32_t stage) {
+  C_UnlockShowStage message;
+  message.unlockShowStage = stage;
+  network_.Send(message);
+}
+
+void NetworkLobbyRequests::StartServerChecker() { network_.StartServerChecker(); }
+void NetworkLobbyRequests::EndServerChecker() { network_.EndServerChecker(); }

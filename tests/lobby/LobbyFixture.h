@@ -1,0 +1,124 @@
+#pragma once
+// The lobby over a small world: the player-state fixture, the shipped lobby layouts, icons
+// and clips copied into its resource folder, a UI root of 1080 x 1920, and a lobby made
+// through the manager's mode switch with requests that are recorded by message name.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/gamemanager.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayouts.h"
+#include "engine/ui/UiSystem.h"
+#include "lobby/lobbymode.h"
+#include "tests/core/PlayerStateFixture.h"
+
+namespace lobbytest {
+
+struct RecordingLobbyRequests : ILobbyRequests {
+  std::vector<std::string> sent;
+  std::vector<int32_t> stages;                      // PlayStage arguments
+  std::vector<std::pair<int32_t, int32_t>> claims;  // StageRewardGet arguments
+  std::vector<int32_t> shownStages;                 // UnlockShowStage arguments
+  std::vector<EEnergyPurchaseType> energy;
+  std::vector<std::string> names;
+  void GetLevel() override { sent.push_back("C_CurrentLevelExp"); }
+  void GetCurrency() override { sent.push_back("C_Currency"); }
+  void GetWearEquip() override { sent.push_back("C_WearEquip"); }
+  void GetEquipList() override { sent.push_back("C_EquipList"); }
+  void ExpectPatrol(EPatrolExpectType type) override {
+    sent.push_back(type == EPatrolExpectType::Normal ? "C_Patrol(Normal)" : "C_Patrol(Quick)");
+  }
+  void MailList() override { sent.push_back("C_MailList"); }
+  void PlayStage(int32_t stage) override {
+    sent.push_back("C_PlayStage");
+    stages.push_back(stage);
+  }
+  void BuyEnergy(EEnergyPurchaseType type) override {
+    sent.push_back("C_BuyEnergy");
+    energy.push_back(type);
+  }
+  void EditNickName(const std::string& nickname) override {
+    sent.push_back("C_EditNickname");
+    names.push_back(nickname);
+  }
+  void StageRewardGet(int32_t stage, int32_t level) override {
+    sent.push_back("C_StageRewardGet");
+    claims.emplace_back(stage, level);
+  }
+  void UnlockShowStage(int32_t stage) override {
+    sent.push_back("C_UnlockShowStage");
+    shownStages.push_back(stage);
+  }
+  void StartServerChecker() override { sent.push_back("server check on"); }
+  void EndServerChecker() override { sent.push_back("server check off"); }
+};
+
+inline void copyLobbyContent(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  for (const char* folder : {"ui/prefab", "ui/icons", "ui/Animations"}) {
+    fs::create_directories(root / folder);
+    fs::copy(fs::path("resources") / folder, root / folder, fs::copy_options::recursive);
+  }
+}
+
+class LobbyTest : public fixture::PlayerStateTest {
+ protected:
+  using Mode = gamemanager::GameMode;
+
+  LobbyTest() : PlayerStateTest(copyLobbyContent), ui_(eng_.scene) {
+    engine::ui::registerUiComponents(eng_.scene.registry());
+    registerLobbyComponents(eng_.scene.registry());
+    ui_.setScreenSize(1080, 1920);
+    engine::GameObject* root = eng_.scene.CreateObject("uiroot");
+    root->AddComponent<engine::ui::Canvas>();
+    engine::ui::RectTransform::ensure(root)->setSizeDelta({1080, 1920});
+    manager().uiroot = root;
+    manager().playerStep = -1;
+    manager().SetModeFactory(Mode::LobbyMode, [this] {
+      auto mode = std::make_unique<lobbymode>(manager(), &lobbyRequests_);
+      lobby_ = mode.get();
+      return mode;
+    });
+    player().Stage.MaxStageLevel = fixture::kStages;
+  }
+
+  lobbymode& enter() {
+    manager().setmode(Mode::LobbyMode);
+    EXPECT_NE(lobby_, nullptr);
+    return *lobby_;
+  }
+  void leave() { manager().setmode(Mode::None); }
+
+  engine::GameObject* uiNode(const std::string& path) { return manager().uiroot->Find(path); }
+  std::string text(engine::GameObject* root, const std::string& path) const {
+    engine::GameObject* n = root ? root->Find(path) : nullptr;
+    auto* label = n ? n->GetComponent<engine::ui::Label>() : nullptr;
+    return label ? label->text() : "<no label " + path + ">";
+  }
+  std::string mainText(const std::string& path) const { return text(lobby_->MainUI.get(), path); }
+  bool press(engine::GameObject* root, const std::string& path) {
+    engine::GameObject* n = root ? root->Find(path) : nullptr;
+    auto* button = n ? n->GetComponent<engine::ui::Button>() : nullptr;
+    if (!button) {
+      ADD_FAILURE() << "no button " << path;
+      return false;
+    }
+    button->Press();
+    return true;
+  }
+  engine::GameObject* home() const { return lobby_->pageObj[2].get(); }
+
+  engine::ui::UiSystem ui_;
+  RecordingLobbyRequests lobbyRequests_;
+  lobbymode* lobby_ = nullptr;
+};
+
+}  // namespace lobbytest
