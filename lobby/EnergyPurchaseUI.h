@@ -41,7 +41,6 @@ class EnergyPurchaseUI : public engine::Component {
 
   void Start() override;
   void OnDestroy() override;
-  bool wantsFrameCalls() const override { return false; }
 
   void Initialize();
   void SetUI();
