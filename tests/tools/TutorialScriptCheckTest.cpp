@@ -86,6 +86,7 @@ TEST(TutorialScriptCheck, EveryCommandGetsWhatItReads) {
        "count==1)",
        "more than ten conditions"},
       {"block never closed", "if(count==1)\n{\nWaitInput", "no later line closes", "line 2"},
+      {"nested block", "if(count==1)\n{\nif(level==1)\n{\nWaitInput\n}\n}", "holds a nested block", "line 2"},
       {"loop flag without the closing semicolon", "MoveToX(\"panel/plain\", 100, 0.5, true)", "loop flag that is not read"},
       {"move with no duration", "MoveToY(\"panel/plain\", 100)", "argument 3 is no number"},
       {"quoted sound", "PlaySound(\"click\")", "in quotes"},

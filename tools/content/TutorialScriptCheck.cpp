@@ -201,10 +201,12 @@ class ScriptCheck {
     const std::string word = wordOf(toks);
     if (word.empty() || word.starts_with('}')) return;
     if (word.starts_with('{')) {
-      bool closed = false;
-      for (size_t j = index + 1; j < lines_.size() && !closed; ++j)
-        closed = lines_[j].text.find('}') != std::string::npos;
-      if (!closed) problem(l.number, "opens a block that no later line closes");
+      for (size_t j = index + 1; j < lines_.size(); ++j) {
+        if (lines_[j].text.find('}') != std::string::npos) return;
+        if (wordOf(script::tokens(lines_[j].text)).starts_with('{'))
+          return problem(l.number, "holds a nested block: after a false if the outer block ends at the inner \"}\"");
+      }
+      problem(l.number, "opens a block that no later line closes");
       return;
     }
     if (isJump(word, l.text)) {
