@@ -8,6 +8,7 @@
 #include "core/tables/item.h"
 #include "core/tables/skills.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "stage/EquipmentOptions.h"
 
 using engine::Vector3;
@@ -30,6 +31,12 @@ bool Player::init(Point pos, int32_t characterID, std::string_view action, Direc
   setAction(action);
   viewdirection = Vector3(1.0f, 0.0f, 0.0f);
   setDirection(engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+  if (links_) {
+    const float sight = links_->fogSize();
+    if (sight >= 0.0f) {
+      fog = engine::Handle<engine::GameObject>(links_->makeFogRing(sight + sight * links_->dna().eyesightPercent));
+    }
+  }
   hp = maxhp = GetMaxHp();
   prevHp = hp;
   return true;
@@ -271,6 +278,8 @@ void Player::Bomb() {
 
 void Player::Release() {
   Actor::Release();
+  if (engine::GameObject* ring = fog.get()) ring->scene().Destroy(ring);
+  fog = nullptr;
   if (!links_) return;
   if (ShieldObj != 0) links_->returnEffect("Shield", ShieldObj);
   if (invincibilityObj != 0) links_->returnEffect("Shield", invincibilityObj);
@@ -317,6 +326,7 @@ void Player::placeHpBar() {
 }
 
 void Player::placeCarried() {
+  if (engine::GameObject* ring = fog.get()) ring->transform()->setPosition(position);
   if (!links_) return;
   if (ShieldObj != 0) links_->moveEffect(ShieldObj, pelvis());
   if (invincibilityObj != 0) links_->moveEffect(invincibilityObj, pelvis());

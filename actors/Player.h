@@ -23,6 +23,8 @@
 #include "actors/Actor.h"
 #include "actors/ActorStage.h"
 #include "actors/PlayerStage.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "stage/StageLinks.h"
 
 class Player : public Actor, public IEquipmentPlayer {
@@ -71,6 +73,7 @@ class Player : public Actor, public IEquipmentPlayer {
   std::function<void()> OnDead;
   PlayerOptionClocks clocks;  // option cool-downs the deaths of others read and set
   float prevHp = 0.0f;
+  engine::Handle<engine::GameObject> fog;  // the sight's ring; the scene owns it
   EffectTicket ShieldObj = 0;
   EffectTicket hitShield = 0;
   EffectTicket invincibilityObj = 0;

@@ -20,6 +20,9 @@
 
 class Actor;
 class IEquipmentPlayer;
+namespace engine {
+class GameObject;
+}
 struct SpriteInfo;
 namespace SOTable {
 struct ItemInfo;
@@ -79,6 +82,10 @@ class IPlayerStage {
 
   // The joystick axis, zero when released.
   virtual engine::Vector2 joystick() const = 0;
+  // The stage's sight radius; below 0 the stage has no fog.
+  virtual float fogSize() const = 0;
+  // The fog ring around a sight of that radius, owned by the scene; nullptr when none.
+  virtual engine::GameObject* makeFogRing(float radius) = 0;
   virtual engine::Vector3 cameraTarget() const = 0;
   virtual void setCameraTarget(engine::Vector3 at) = 0;
 

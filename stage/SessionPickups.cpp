@@ -90,6 +90,7 @@ bool SessionPickups::queueItemBox(const MeshData* box, engine::Vector3 at, engin
   if (!renderer || !box || !box->mesh || !box->materials || box->materials->empty() || !(*box->materials)[0])
     return false;
   block.SetColor("_BaseColor", color);
+  block.SetColor("_Color", color);  // the shipped box material's lit shader reads this one
   const engine::Matrix4x4 place = engine::Matrix4x4::Translate(at);
   renderer->instancedDraws().Add({.mesh = box->mesh,
                                   .submesh = 0,

@@ -49,8 +49,9 @@ class SessionPickups final : public IPickupStage {
   void openSkillBox() override;
 
   // One instance of the box's submesh 0 with its first material and the colour as
-  // "_BaseColor", receiving shadows and casting none, on the layer "Default" for the main
-  // camera; false when the box has no mesh or material or no renderer is bound.
+  // "_BaseColor" (and "_Color", which the shipped lit shader reads), receiving shadows and
+  // casting none, on the layer "Default" for the main camera; false when the box has no mesh
+  // or material or no renderer is bound.
   static bool queueItemBox(const MeshData* box, engine::Vector3 at, engine::Color color,
                            engine::MaterialPropertyBlock& block);
 

@@ -73,6 +73,11 @@ engine::Vector2 SessionPlayerStage::joystick() const {
   return session_.inputcontrol ? session_.inputcontrol->axis() : engine::Vector2();
 }
 
+float SessionPlayerStage::fogSize() const { return session_.fogSize; }
+engine::GameObject* SessionPlayerStage::makeFogRing(float radius) {
+  return session_.stageWorld().camera.GenerateCircle(radius);
+}
+
 engine::Vector3 SessionPlayerStage::cameraTarget() const { return session_.cameraPosition; }
 void SessionPlayerStage::setCameraTarget(engine::Vector3 at) { session_.cameraPosition = at; }
 

@@ -27,6 +27,8 @@ class SessionPlayerStage final : public IPlayerStage {
   std::optional<float> passiveCooltime(int32_t id) const override;
   int32_t kills() const override;
   engine::Vector2 joystick() const override;
+  float fogSize() const override;
+  engine::GameObject* makeFogRing(float radius) override;
   engine::Vector3 cameraTarget() const override;
   void setCameraTarget(engine::Vector3 at) override;
   // The session has no effect pool yet: tickets are counted so the player's state holds.

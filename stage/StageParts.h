@@ -71,6 +71,8 @@ class IStageCamera {
   // The main camera's position and forward direction.
   virtual engine::Vector3 cameraPosition() const = 0;
   virtual engine::Vector3 cameraForward() const = 0;
+  // The fog ring around a sight of that radius (the rig's own); nullptr without a rig.
+  virtual engine::GameObject* GenerateCircle(float /*radius*/) { return nullptr; }
 };
 
 // The stage HUD, as the mode and the session drive it. The level-up count and the skill

@@ -51,6 +51,13 @@ void RigLink::ClampToLimits() {
 
 CameraLimits& RigLink::limits() { return limits_; }
 
+engine::GameObject* RigLink::GenerateCircle(float radius) {
+  CameraParent* rig = rig_.get();
+  if (!rig) return nullptr;
+  rig->RefreshWorldCorners();  // the ring reaches beyond the view as it is now
+  return rig->GenerateCircle(radius);
+}
+
 engine::Vector3 RigLink::cameraPosition() const {
   const CameraParent* rig = rig_.get();
   const engine::Camera* cam = rig ? rig->mainCamera.get() : nullptr;

@@ -39,6 +39,7 @@ class RigLink final : public IStageCamera {
   CameraLimits& limits() override;
   engine::Vector3 cameraPosition() const override;
   engine::Vector3 cameraForward() const override;
+  engine::GameObject* GenerateCircle(float radius) override;
   CameraParent* rig() const { return rig_.get(); }
 
  private:

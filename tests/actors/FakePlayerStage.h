@@ -12,6 +12,7 @@
 
 #include "actors/Actor.h"
 #include "actors/PlayerStage.h"
+#include "engine/core/Scene.h"
 #include "core/tables/SpriteSheet.h"
 #include "core/tables/item.h"
 
@@ -29,6 +30,9 @@ class FakePlayerStage : public IPlayerStage {
   int32_t killCount = 0;
   engine::Vector2 axis;
   engine::Vector3 camera;
+  float fog = -1.0f;
+  std::vector<float> fogRings;         // radii asked for
+  engine::Scene* fogScene = nullptr;   // where rings are made; none: no ring
   int32_t revival = 0;
   std::function<void()> onRevive;
   std::vector<std::function<void()>> bombs;
@@ -80,6 +84,11 @@ class FakePlayerStage : public IPlayerStage {
   }
   int32_t kills() const override { return killCount; }
   engine::Vector2 joystick() const override { return axis; }
+  float fogSize() const override { return fog; }
+  engine::GameObject* makeFogRing(float radius) override {
+    fogRings.push_back(radius);
+    return fogScene ? fogScene->CreateObject("fog") : nullptr;
+  }
   engine::Vector3 cameraTarget() const override { return camera; }
   void setCameraTarget(engine::Vector3 at) override { camera = at; }
   EffectTicket takeEffect(std::string_view name, engine::Vector3) override {

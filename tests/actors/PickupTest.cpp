@@ -11,59 +11,14 @@
 #include "actors/bolt.h"
 #include "actors/skillbox.h"
 #include "tests/actors/FakeActorStage.h"
+#include "tests/actors/FakePickupStage.h"
 
 using actortest::CountingActor;
 using actortest::FakeActorStage;
+using actortest::FakePickupStage;
 using engine::Vector3;
 
 namespace {
-
-class FakePickupStage : public IPickupStage {
- public:
-  Actor* hero = nullptr;
-  float magnet = 0.0f;
-  std::map<int32_t, OptionValues> options;
-  std::array<int32_t, 3> exps{3, 5, 8};
-  int32_t exp = 0, coins = 0, tokens = 0;
-  float moneyRate = 0.0f, rate = 0.2f, healPercent = 0.0f, healBonus = 0.0f;
-  std::vector<std::string> sounds, effects, sprites;
-  std::vector<engine::Color> boxes;
-  std::vector<std::function<void()>> bombs;
-  std::vector<Actor*> actors;
-  std::vector<ingameobject*> pickups;
-  std::array<Vector3, 4> corners{Vector3(-10, 0, 10), Vector3(10, 0, 10), Vector3(10, 0, -10), Vector3(-10, 0, -10)};
-  int windows = 0;
-
-  Actor* player() override { return hero; }
-  float magnetBonus() const override { return magnet; }
-  std::optional<OptionValues> optionValue(int32_t id) const override {
-    auto it = options.find(id);
-    return it == options.end() ? std::nullopt : std::optional<OptionValues>(it->second);
-  }
-  int32_t boltExp(int index) const override { return index >= 0 && index < 3 ? exps[static_cast<size_t>(index)] : 0; }
-  void addExp(int32_t e) override { exp += e; }
-  void addCoins(int32_t c) override { coins += c; }
-  float addMoneyRate() const override { return moneyRate; }
-  void addSkillToken() override { ++tokens; }
-  float meatHealRate() const override { return rate; }
-  void setMeatHealRate(float r) override { rate = r; }
-  float meatHealPercent() const override { return healPercent; }
-  float meatHeal() const override { return healBonus; }
-  void playSound(std::string_view name, Vector3) override { sounds.emplace_back(name); }
-  void playEffect(std::string_view name, Vector3, float) override { effects.emplace_back(name); }
-  void addOnBomb(std::function<void()> bomb) override { bombs.push_back(std::move(bomb)); }
-  void forEachActorBackward(const std::function<void(Actor&)>& fn) override {
-    for (size_t i = actors.size(); i-- > 0;) fn(*actors[i]);
-  }
-  void forEachPickup(const std::function<void(ingameobject&)>& fn) override {
-    for (ingameobject* p : pickups) fn(*p);
-  }
-  Vector3 mainCameraPosition() const override { return {0, 10, -10}; }
-  std::array<Vector3, 4> viewCorners() const override { return corners; }
-  void drawSprite(std::string_view clip, Vector3, float) override { sprites.emplace_back(clip); }
-  void drawItemBox(Vector3, engine::Color c) override { boxes.push_back(c); }
-  void openSkillBox() override { ++windows; }
-};
 
 class Pickups : public ::testing::Test {
  protected:

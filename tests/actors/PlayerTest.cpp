@@ -12,6 +12,7 @@
 
 #include "actors/Player.h"
 #include "actors/skill.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "tests/actors/FakeActorStage.h"
 #include "tests/actors/FakePlayerStage.h"
@@ -571,6 +572,38 @@ TEST_F(PlayerFixture, RepairHealsEveryCooldownWithOption46AndUpToTheMaximum) {
     EXPECT_FLOAT_EQ(p.hp, c.after);
   }
   stage.passives.clear();
+}
+
+// The fog ring: asked for the stage's sight widened by the DNA's share, carried on the
+// player, and gone with it; a stage without fog asks for none.
+TEST_F(PlayerFixture, FogRingFollowsThePlayerAndLeavesWithIt) {
+  struct Case {
+    float sight, eyesight;
+    std::vector<float> rings;
+  };
+  for (const Case& c : {Case{4.0f, 0.5f, {6.0f}}, Case{0.0f, 0.5f, {0.0f}}, Case{-1.0f, 0.5f, {}}}) {
+    SCOPED_TRACE(c.sight);
+    engine::Clock clock;
+    engine::Scene scene(clock);
+    links.fogScene = &scene;
+    links.fog = c.sight;
+    links.dnaValues.eyesightPercent = c.eyesight;
+    links.fogRings.clear();
+    Player& p = make();
+    EXPECT_EQ(links.fogRings, c.rings);
+    EXPECT_EQ(static_cast<bool>(p.fog), !c.rings.empty());
+    p.position = Vector3(2, 0, -1);
+    p.process(kFrame);
+    if (engine::GameObject* ring = p.fog.get()) {
+      EXPECT_EQ(ring->transform()->position(), Vector3(2, 0, -1));
+    }
+    engine::Handle<engine::GameObject> ring = p.fog;
+    p.Release();
+    scene.frame();
+    EXPECT_FALSE(ring.get());
+    player.reset();
+    links.fogScene = nullptr;
+  }
 }
 
 }  // namespace

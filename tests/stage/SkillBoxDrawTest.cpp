@@ -59,6 +59,7 @@ TEST_F(SkillBoxDraw, OneInstanceOfTheFirstSubmeshInTheBoxColourForTheMainCamera)
     EXPECT_EQ(e.material, first);
     ASSERT_TRUE(e.hasBlock);
     EXPECT_EQ(e.block.properties.GetColor("_BaseColor", Color::clear()), c.color);
+    EXPECT_EQ(e.block.properties.GetColor("_Color", Color::clear()), c.color);
     EXPECT_FALSE(e.castShadows);
     EXPECT_TRUE(e.receiveShadows);
     EXPECT_EQ(e.layer, engine::Layers::Default);
