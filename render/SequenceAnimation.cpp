@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "render/AvartaBehavior.h"
 #include "render/BatchTarget.h"
 #include "render/SequenceClipFile.h"
 #include "render/SpriteMeshRenderer.h"
@@ -144,6 +145,7 @@ std::unique_ptr<SequenceAnimation> SequenceAnimation::clone() const {
   c->clips = clips;
   c->currentclip = currentclip;
   c->time = time;
+  c->renderer = renderer;
   return c;
 }
 
@@ -210,6 +212,11 @@ void SequenceAnimation::drawFrame(const std::vector<ImgFrame>& frames, int curre
   const std::optional<ViewState>& view = viewSlot();
   const SpriteView* v = view ? &view->view : nullptr;
   if (v && view->edges[0].outside(position)) return;
+  if (renderer != engine::Handle<AvartaBehavior>()) {
+    if (AvartaBehavior* preview = renderer.get())
+      for (const ImgLayer& p : frames[static_cast<size_t>(currentframe)]) preview->placeLayer(p, currentBasetLayer, layer);
+    return;
+  }
   for (const ImgLayer& p : frames[static_cast<size_t>(currentframe)]) {
     if (p.layer + currentBasetLayer < 0) continue;
     const SpriteData* data = SpritesPool::FindSpriteData(p.spritehash);

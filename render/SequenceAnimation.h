@@ -24,8 +24,11 @@
 #include <vector>
 
 #include "core/Direction.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/Material.h"
+
+class AvartaBehavior;
 
 struct ImgLayer {
   int32_t layer = 0;
@@ -58,6 +61,10 @@ class SequenceAnimation {
   std::string currentclip;
   float time = 0.0f;
   int currentBasetLayer = 0;
+  // Set by a clip preview: frames go into its child objects instead of the batches, with no
+  // culling, scale or angle (the preview's transform places the figure). A preview that is
+  // gone draws nothing.
+  engine::Handle<AvartaBehavior> renderer;
 
   // Reads "spriteanimations/" + filename from the bound engine's resources.
   void Load(std::string_view filename, std::shared_ptr<engine::Material> material, bool isFloor);

@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "render/Avarta.h"
+#include "render/AvartaBehavior.h"
 #include "render/SpineAnimator.h"
 #include "tests/render/gl/BatchPictureFixture.h"
 
@@ -113,6 +114,50 @@ TEST_F(ActorPictures, SpritesCastShadowsAndOneStandsInAnAwningsShadow) {
     SpriteMeshRenderer::insertSpriteData(slime, {0.8f, 0, 0.3f, 1}, {0, 0}, 0, 1.5f, 1.5f, 0, kPlain);
   });
   EXPECT_TRUE(Matches("sprites_cast_and_receive_shadows"));
+}
+
+// Left: the slime's "run" frame 2 facing R and L through the batches. Right: the same frames
+// through the clip preview, a child object per layer placed by the preview's transform. Both
+// pairs stand on the lit ground and cast shadows; the preview's look the same way.
+TEST_F(ActorPictures, TheClipPreviewDrawsTheFramesTheBatchesDraw) {
+  MakeCamera({0, 2.2f, -8.5f}, {12, 0, 0});
+  AddGround(12);
+  AddSun({40, -35, 0});
+  std::vector<std::unique_ptr<Avarta>> batched;
+  std::vector<AvartaBehavior*> previews;
+  float x = -2.1f;
+  for (bool preview : {false, true}) {
+    for (Direction facing : {Direction::R, Direction::L}) {
+      if (!preview) {
+        auto m = Avarta::fromCache(cache, "monster_slime", nullptr, "run", facing);
+        m->setClipname("run");
+        m->setDirection(facing);
+        m->setTime(0.25f);
+        m->setScaleX(1.5f);
+        m->setScaleY(1.5f);
+        m->setPosition({x, 0, 0});
+        batched.push_back(std::move(m));
+      } else {
+        GameObject* go = eng.scene.CreateObject("preview");
+        go->transform()->localPosition = {x, 0, 0};
+        go->transform()->localScale = {1.5f, 1.5f, 1.5f};
+        auto* p = go->AddComponent<AvartaBehavior>();
+        p->filenames = {"monster_slime"};
+        p->LoadAnimation();
+        p->clipname = "run";
+        p->currentdirection = facing;
+        p->time = 0.25f;
+        previews.push_back(p);
+      }
+      x += 1.4f;
+    }
+  }
+  Frame([&] {
+    for (auto& m : batched) EXPECT_FALSE(m->SampleAnimation(kPlain));
+    for (AvartaBehavior* p : previews) EXPECT_FALSE(p->SampleAnimation());
+  });
+  for (AvartaBehavior* p : previews) EXPECT_EQ(p->layerSprites.size(), 1u);
+  EXPECT_TRUE(Matches("clip_preview_beside_batches"));
 }
 
 }  // namespace
