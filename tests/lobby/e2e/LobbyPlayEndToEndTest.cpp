@@ -1,0 +1,162 @@
+// The lobby mode over the network client against a localserver process: sign in, the
+// lobby's start-up requests in order, a stage reward claimed from the stage select, and
+// stage 1 started from the home page's start door.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayouts.h"
+#include "engine/ui/UiSystem.h"
+#include "lobby/lobbymode.h"
+#include "tests/e2e/LobbyClient.h"
+
+namespace {
+
+// Stage 1 cleared, its first mission reached and not claimed yet.
+constexpr const char* kSeed = R"({
+  "nickname": "Tester", "isNewUser": -1, "level": 4, "gold": 1000, "gem": 500, "energy": 30,
+  "unlockStage": 2, "unlockShowStage": 2,
+  "stageRewardInfos": [{"stage": 1, "level": 1, "state": 1}]})";
+
+struct StageStandIn : gameprocess {};
+
+class LobbyPlayEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::setEnabled(false);
+    std::string base = (std::filesystem::temp_directory_path() /
+                        ("lobby-play-e2e-" + std::to_string(getpid()) + "-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                           .string();
+    logPath = base + ".jsonl";
+    accountPath = base + ".account.json";
+    std::ofstream(accountPath) << kSeed;
+    server = std::make_unique<LocalServer>(logPath, std::vector<std::string>{"--account", accountPath});
+    ASSERT_FALSE(server->api.empty());
+    client = std::make_unique<LobbyClient>("resources", configOf(*server));
+    ui = std::make_unique<engine::ui::UiSystem>(client->eng.scene);
+    engine::ui::registerUiComponents(client->eng.scene.registry());
+    registerLobbyComponents(client->eng.scene.registry());
+    ui->setScreenSize(1080, 1920);
+    engine::GameObject* root = client->eng.scene.CreateObject("uiroot");
+    root->AddComponent<engine::ui::Canvas>();
+    engine::ui::RectTransform::ensure(root)->setSizeDelta({1080, 1920});
+    gamemanager& gm = *client->gm;
+    gm.uiroot = root;
+    requests = std::make_unique<NetworkLobbyRequests>(client->network);
+    gm.SetModeFactory(gamemanager::GameMode::LobbyMode, [this, &gm] {
+      auto mode = std::make_unique<lobbymode>(gm, requests.get());
+      lobby = mode.get();
+      return mode;
+    });
+    gm.SetModeFactory(gamemanager::GameMode::GameMode, [] { return std::make_unique<StageStandIn>(); });
+    ASSERT_TRUE(client->signIn());
+  }
+  void TearDown() override {
+    if (client) client->gm->setmode(gamemanager::GameMode::None);
+    ui.reset();
+    client.reset();
+    server.reset();
+    std::filesystem::remove(logPath);
+    std::filesystem::remove(accountPath);
+    engine::Log::setEnabled(true);
+  }
+  // The main-thread queue drained and a frame run, until done or 10 s pass.
+  template <class F>
+  bool frameUntil(F done) {
+    for (int i = 0; i < 10000; ++i) {
+      client->eng.mainThread.Drain();
+      client->eng.runFrames(1, 1.0f / 60);
+      if (done()) return true;
+      usleep(1000);
+    }
+    return false;
+  }
+  std::vector<std::string> requestsLogged() {
+    std::vector<std::string> out;
+    for (const auto& line : readLog(logPath))
+      if (line.value("dir", "") == "in") out.push_back(line.value("name", ""));
+    return out;
+  }
+  bool logged(const std::string& name) {
+    auto v = requestsLogged();
+    return std::find(v.begin(), v.end(), name) != v.end();
+  }
+  bool press(engine::GameObject* root, const std::string& path) {
+    engine::GameObject* n = root ? root->Find(path) : nullptr;
+    auto* button = n ? n->GetComponent<engine::ui::Button>() : nullptr;
+    if (!button) return false;
+    button->Press();
+    return true;
+  }
+
+  std::string logPath, accountPath;
+  std::unique_ptr<LocalServer> server;
+  std::unique_ptr<LobbyClient> client;
+  std::unique_ptr<engine::ui::UiSystem> ui;
+  std::unique_ptr<NetworkLobbyRequests> requests;
+  lobbymode* lobby = nullptr;
+};
+
+TEST_F(LobbyPlayEndToEnd, StartUpRequestsAStageRewardClaimAndStageOneFromTheStartDoor) {
+  gamemanager& gm = *client->gm;
+  gm.setmode(gamemanager::GameMode::LobbyMode);
+  ASSERT_NE(lobby, nullptr);
+  ASSERT_TRUE(frameUntil([&] { return logged("C_MailList"); }));
+  // The start-up requests in the shell's order, whatever the sign-in sent before them.
+  std::vector<std::string> sent = requestsLogged();
+  auto first = std::find(sent.begin(), sent.end(), "C_CurrentLevelExp");
+  ASSERT_NE(first, sent.end());
+  std::vector<std::string> startUp(first, first + std::min<std::ptrdiff_t>(5, sent.end() - first));
+  EXPECT_EQ(startUp, (std::vector<std::string>{"C_CurrentLevelExp", "C_Currency", "C_WearEquip", "C_Patrol",
+                                               "C_MailList"}));
+  ASSERT_TRUE(frameUntil([&] { return gm.playerinfo->Level() == 4 && gm.playerinfo->Gem == 500; }));
+  EXPECT_TRUE(lobby->bCanClaimStageRewards);
+
+  // The stage select: stage 1's first mission is claimable; the claim is answered with its
+  // rewards, the row turns claimed and the reward popup opens.
+  engine::GameObject* home = lobby->pageObj[2].get();
+  ASSERT_TRUE(press(home, "contents/stage_info/img_stage_select"));
+  engine::GameObject* popup = gm.uiroot->Find("popup_stage_select_02");
+  ASSERT_NE(popup, nullptr);
+  lobby->SetStageInfo(1);
+  engine::GameObject* rows = popup->Find("panel/bottom/bg/content");
+  client->eng.runFrames(1, 1.0f / 60);  // rows of an earlier redraw go at the frame's end
+  ASSERT_EQ(rows->childCount(), 3);
+  ASSERT_TRUE(press(rows->child(0), "btn_claim/btn_Get"));
+  ASSERT_TRUE(frameUntil([&] { return gm.uiroot->Find("popup_reward") != nullptr; })) << [&] {
+    std::string all;
+    for (const auto& line : readLog(logPath)) all += line.dump() + "\n";
+    return all;
+  }();
+  EXPECT_FALSE(lobby->bCanClaimStageRewards);
+  client->eng.runFrames(1, 1.0f / 60);
+  ASSERT_EQ(rows->childCount(), 3);
+  EXPECT_TRUE(rows->child(0)->Find("btn_claimed")->activeSelf());
+  ASSERT_TRUE(press(gm.uiroot->Find("popup_reward"), ""));
+  ASSERT_TRUE(press(popup, "panel/top/bg_btn_x/btn_x"));
+
+  // The start door: stage 1 is asked for and its answer switches to the stage.
+  gm.SetCurrentStage(1);
+  ASSERT_TRUE(press(home, "contents/start_door/btn_start"));
+  ASSERT_TRUE(frameUntil([&] { return gm.currentmode == gamemanager::GameMode::GameMode; }));
+  ASSERT_NE(gm.gameInitialzePacket, nullptr);
+  EXPECT_TRUE(gm.gameInitialzePacket->canPlay);
+  sent = requestsLogged();
+  auto claim = std::find(sent.begin(), sent.end(), "C_StageRewardGet");
+  auto play = std::find(sent.begin(), sent.end(), "C_PlayStage");
+  EXPECT_TRUE(claim != sent.end() && play != sent.end() && claim < play);
+  EXPECT_EQ(gm.lobby(), nullptr) << "the lobby is released";
+}
+
+}  // namespace
