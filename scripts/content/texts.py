@@ -232,3 +232,29 @@ TUTORIAL_TEXTS = {
 }
 for _en, _row in TUTORIAL_TEXTS.items():
     TEXTS.setdefault(_en, _row)
+
+# The lobby's layouts: the home page, the tab bar, the placeholder pages and the popups.
+LOBBY_TEXTS = {
+    "START": ("시작", "開始", "开始", "BẮT ĐẦU"),
+    "DAILY": ("출석", "簽到", "签到", "ĐIỂM DANH"),
+    "PATROL": ("순찰", "巡邏", "巡逻", "TUẦN TRA"),
+    "QUEST": ("퀘스트", "任務", "任务", "NHIỆM VỤ"),
+    "MAIL": ("우편", "郵件", "邮件", "THƯ"),
+    "PACK": ("패키지", "禮包", "礼包", "GÓI"),
+    "SET": ("설정", "設定", "设置", "CÀI"),
+    "SHOP": ("상점", "商店", "商店", "CỬA HÀNG"),
+    "GEAR": ("장비", "裝備", "装备", "TRANG BỊ"),
+    "EQUIPMENT": ("장비", "裝備", "装备", "TRANG BỊ"),
+    "COMING SOON": ("준비 중", "即將推出", "即将推出", "SẮP RA MẮT"),
+    "REWARDS": ("보상", "獎勵", "奖励", "PHẦN THƯỞNG"),
+    "PROFILE": ("프로필", "個人資料", "个人资料", "HỒ SƠ"),
+    "EDIT NAME": ("이름 변경", "修改名稱", "修改名称", "ĐỔI TÊN"),
+    "NICKNAME": ("닉네임", "暱稱", "昵称", "BIỆT DANH"),
+    "Nickname": ("닉네임", "暱稱", "昵称", "Biệt danh"),
+    "Up to 15 characters": ("최대 15자", "最多 15 個字元", "最多 15 个字符", "Tối đa 15 ký tự"),
+    "FREE (AD)": ("무료 (광고)", "免費（廣告）", "免费（广告）", "MIỄN PHÍ (QC)"),
+    "PLAY": ("플레이", "開始", "开始", "CHƠI"),
+    "NEW STAGE": ("새 스테이지", "新關卡", "新关卡", "MÀN MỚI"),
+}
+for _en, _row in LOBBY_TEXTS.items():
+    TEXTS.setdefault(_en, _row)

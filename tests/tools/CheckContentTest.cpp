@@ -147,3 +147,27 @@ TEST(CheckContentProgram, ARowNamingNoClassAndAWaveSpawningThePlayerFailTheCheck
 }
 
 }  // namespace
+
+namespace {
+
+// The lobby's layouts are checked against every node its code looks up, and its clips.
+TEST(CheckContentProgram, ALobbyLayoutWithoutTheStartButtonAndAMissingPopupClipFailTheCheck) {
+  ContentFolder pack;
+  pack.copyFrom(shippedResources());
+  const std::filesystem::path root = pack.root();
+  replaceInFile(root / "ui" / "prefab" / "lobbyitem" / "home_02.json", "\"btn_start\"", "\"btn_begin\"");
+  std::filesystem::remove(root / "ui" / "Animations" / "popupoutro.json");
+
+  ProgramRun run = checkContent(root);
+  EXPECT_EQ(run.exitCode, 1) << joined(run);
+  const char* expected[] = {"contents/start_door/btn_start: the lobby looks up this node",
+                            "popupoutro: clip ui/Animations/popupoutro is missing"};
+  for (const char* e : expected) {
+    SCOPED_TRACE(e);
+    int found = 0;
+    for (const std::string& line : run.lines) found += line.find(e) != std::string::npos;
+    EXPECT_EQ(found, 1) << joined(run);
+  }
+}
+
+}  // namespace

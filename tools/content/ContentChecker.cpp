@@ -29,6 +29,8 @@
 #include "engine/ui/Sprite.h"
 #include "hud/HudContent.h"
 #include "hud/IngameUI.h"
+#include "lobby/LobbyContent.h"
+#include "lobby/LobbyIcons.h"
 #include "skills/ProjectileFactory.h"
 #include "skills/compiledskills.h"
 #include "stage/CameraParent.h"
@@ -37,6 +39,7 @@
 #include "stage/MeshModelFile.h"
 #include "stage/WaveScript.h"
 #include "stage/gamemode.h"
+#include "ui/AnimationSoContainer.h"
 
 namespace {
 
@@ -116,6 +119,7 @@ std::vector<ContentProblem> ContentChecker::run() {
   checkInterfaceSounds();
   checkStageModeContent();
   checkHudContent();
+  checkLobbyContent();
   for (ContentProblem& p : CheckUiClips(resources_)) problems_.push_back(std::move(p));
   for (ContentProblem& p : CheckActorRenderers(data_.characters, resources_)) problems_.push_back(std::move(p));
   checkTutorialScripts();
@@ -536,6 +540,42 @@ void ContentChecker::checkHudContent() {
   }
   for (const std::string& icon : hudGameIcons())
     if (!data_.icons.contains(icon)) problem(datamanager::kIconSheet, icon, "the stage HUD shows this icon and the sheet has none");
+}
+
+void ContentChecker::checkLobbyContent() {
+  std::map<std::string, std::shared_ptr<const engine::Template>> layouts;
+  for (const LobbyNodeNeed& need : lobbyNodeNeeds()) {
+    const std::string path = std::string(uiUtil::uiprefabPath) + need.layout;
+    auto [it, fresh] = layouts.try_emplace(need.layout);
+    if (fresh) {
+      it->second = resources_.load<engine::Template>(path);
+      if (!it->second) problem("lobby", need.layout, "layout " + path + " is missing or does not read");
+    }
+    if (!it->second) continue;
+    const engine::Json* node = layoutNode(it->second->document(), need.path);
+    if (!node) {
+      problem(path, need.path, "the lobby looks up this node and the layout has none");
+      continue;
+    }
+    if (need.component.empty()) continue;
+    bool has = false;
+    if (auto c = node->find("components"); c != node->end() && c->is_array())
+      for (const engine::Json& comp : *c) has = has || (comp.is_object() && comp.value("type", std::string()) == need.component);
+    if (!has) problem(path, need.path, "the lobby needs a " + need.component + " here");
+  }
+  for (const std::string& clip : lobbyClips())
+    if (!resources_.load<AnimationSoContainer>("ui/Animations/" + clip))
+      problem("lobby", clip, "clip ui/Animations/" + clip + " is missing or does not read");
+  for (const std::string& sound : lobbySounds()) needSound("lobby", sound, kSoundEffectFolder, sound);
+  for (const std::string& music : lobbyMusic()) needSound("lobby", music, kMusicFolder, music);
+  auto outgame = resources_.load<engine::ui::SpriteAtlas>(LobbyIcons::kOutgameSheet);
+  auto stage = resources_.load<engine::ui::SpriteAtlas>(LobbyIcons::kStageSheet);
+  for (const std::string& icon : lobbyIcons())
+    if (!(outgame && outgame->find(icon)) && !(stage && stage->find(icon)))
+      problem(LobbyIcons::kOutgameSheet, icon, "the lobby shows this icon and neither lobby sheet has it");
+  if (outgame && stage)
+    for (const auto& [name, sprite] : outgame->sprites())
+      if (stage->find(name)) problem(LobbyIcons::kStageSheet, name, "this icon is also on the out-of-stage sheet");
 }
 
 void ContentChecker::checkWaveScript(const std::string& name, const std::string& stageFile,

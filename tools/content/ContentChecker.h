@@ -83,6 +83,8 @@ class ContentChecker {
   void checkStageModeContent();
   // Every node the stage HUD looks up in its layouts, its sounds and its icons.
   void checkHudContent();
+  // The lobby's layouts with every node its code looks up, its clips, sounds and icons.
+  void checkLobbyContent();
   // The tutorial scripts and their globals (tools/content/TutorialScriptCheck).
   void checkTutorialScripts();
 

@@ -1,0 +1,156 @@
+#include "lobby/LobbyContent.h"
+
+#include <string>
+
+#include "lobby/EnergyPurchaseUI.h"
+#include "lobby/lobbymode.h"
+
+namespace {
+
+std::vector<LobbyNodeNeed> makeNeeds() {
+  using L = lobbymode;
+  using E = EnergyPurchaseUI;
+  const std::string main = L::_mainUIPrefabPath;
+  const std::string home = L::pages[2];
+  const std::string select = L::PopUpStageSelectPrefabPath;
+  const std::string row = L::StageSelectRewardItemPrefabPath;
+  const std::string energy = L::PopUpPurchaseEnergyPrefabPath;
+  const std::string profile = L::PopUpEditProfilePrefabPath;
+  const std::string nickname = L::PopUpEditPlayerNamePrefabPath;
+  std::vector<LobbyNodeNeed> n = {
+      {main, "", "NestedScrollManager"},
+      {main, "", "ScrollRect"},
+      {main, "SafeArena", ""},
+      {main, "SafeArena/Viewport/Content", ""},
+      {main, "Scrollbar Horizontal", "Scrollbar"},
+      {main, "SafeArena/Tab/contents/TabSlider", "Slider"},
+      {main, L::TopUIUserInfoPortraitPath, "Button"},
+      {main, L::TopUIUserInfoNameTextPath, "Label"},
+      {main, L::TopUIUserInfoLevelTextPath, "Label"},
+      {main, L::TopUIUserInfoExpPath, "Image"},
+      {main, L::TopUIGenePath, ""},
+      {main, L::TopUIGeneTextPath, "Label"},
+      {main, L::TopUiEnergyPath, ""},
+      {main, L::TopUIEnergyTextPath, "Label"},
+      {main, L::TOPUIEnergyButtonPath, "Button"},
+      {main, L::TopUIEnergyRechargeTimePath, ""},
+      {main, std::string(L::TopUIEnergyRechargeTimePath) + "/Label", "Label"},
+      {main, L::TopUIGemTextPath, "Label"},
+      {main, L::TopUIGemButtonPath, "Button"},
+      {main, L::TopUIGoldTextPath, "Label"},
+      {main, L::TopUIGoldButtonPath, "Button"},
+      {home, "contents/setting", "Button"},
+      {home, "contents/start_door/btn_start", "Button"},
+      {home, "contents/stage_info/img_stage_select", "Button"},
+      {home, "contents/stage_info/img_stage_select/Label", "Label"},
+      {home, "contents/stage_info/max_survival_time/Label", "Label"},
+      {home, "contents/stage_info/max_survival_time/time/Label", "Label"},
+      {home, "contents/daily_rewards/img_calander_outline", "Button"},
+      {home, "contents/daily_rewards/img_calander_locked", ""},
+      {home, "contents/patrol/img_patrol_outline", "Button"},
+      {home, "contents/patrol/img_patrol_shadow", ""},
+      {home, "contents/quest/img_outline", ""},
+      {home, "contents/quest/img_outline/img_btn", "Button"},
+      {home, "contents/quest/img_tv_locked", ""},
+      {home, "contents/quest/img_GamePad", ""},
+      {home, "contents/mail/img_mail_outline", "Button"},
+      {home, "contents/mail/img_mail_locked", ""},
+      {home, "contents/character_profiles/img_photo_outline", "Button"},
+      {home, "contents/start_package/icon_start_package_outline", "Button"},
+      {home, "contents/Home_img_Deco/img_Cactus_01", ""},
+      {select, "panel/top/bg_btn_x/btn_x", "Button"},
+      {select, "panel/top/left/bg_left/content/stage_name/Label", "Label"},
+      {select, "panel/top/left/bg_left/content/stage_description/Label", "Label"},
+      {select, "panel/top/right/bg_right/btn_play", "Button"},
+      {select, "panel/top/right/bg_right_on/btn_play", "Button"},
+      {select, "panel/top/left/bg_left/btn_left", "Button"},
+      {select, "panel/top/left/bg_left_on/btn_left", "Button"},
+      {select, "panel/top/right/bg_right/btn_right", "Button"},
+      {select, "panel/top/right/bg_right_on/btn_right", "Button"},
+      {select, "panel/bottom/bg/content", ""},
+      {row, "mission/condition/icon/time_00", ""},
+      {row, "mission/condition/icon/time_01", ""},
+      {row, "mission/condition/icon/time_02", ""},
+      {row, "mission/condition/number", "Label"},
+      {row, "mission/mission_rewards/reward_icon", "Image"},
+      {row, "mission/mission_rewards/Label", "Label"},
+      {row, "btn_claim/btn_Get", "Button"},
+      {row, "btn_claim/btn_Get/Label", "Label"},
+      {row, "btn_claim/btn_Gray", ""},
+      {row, "btn_claim/btn_Gray/Label", "Label"},
+      {row, "btn_claimed", ""},
+      {row, "btn_claimed/btn_Gray/Label", "Label"},
+      {L::PopUpUnlockStagePrefabPath, "btn_x", "Button"},
+      {L::PopUpUnlockStagePrefabPath, "stage_info/stage_icon", "Image"},
+      {L::PopUpUnlockStagePrefabPath, "stage_info/Label", "Label"},
+      {energy, std::string(E::TitlePath) + "/Label", "Label"},
+      {energy, E::PurchaseButtonPath, "Button"},
+      {energy, std::string(E::PurchaseButtonPath) + "/icon/Label", "Label"},
+      {energy, std::string(E::PurchaseRemainTimePath) + "/Label", "Label"},
+      {energy, E::ADButtonPath, "Button"},
+      {energy, std::string(E::ADRemainTimePath) + "/Label", "Label"},
+      {energy, E::ClostButtonPath, "Button"},
+      {profile, "panel/content/name/Label", "Label"},
+      {profile, "panel/content/user_id", "Label"},
+      {profile, "panel/content/user_id/Label", "Label"},
+      {profile, "panel/btn_edit", "Button"},
+      {profile, "panel/btn_x", "Button"},
+      {nickname, "panel/content/btn_01", "Button"},
+      {nickname, "panel/content/btn_01/Label", "Label"},
+      {nickname, "panel/content/btn_02", "Button"},
+      {nickname, "panel/content/InputField (TMP)", "InputField"},
+      {nickname, "panel/btn_x", "Button"},
+      {L::PopUpLevelUpPrefabPath, "", "Button"},
+      {L::PopUpLevelUpPrefabPath, "title/Label", "Label"},
+      {L::PopUpLevelUpPrefabPath, "reward/Label", "Label"},
+      {L::PopUpLevelUpPrefabPath, "Label", "Label"},
+      {L::PopUpLevelUpPrefabPath, "level_bg/Label", "Label"},
+      {L::PopUpLevelUpPrefabPath, "reward/Scroll View/Viewport/Content", ""},
+      {L::PopUpRewardPrefabPath, "", "Button"},
+      {L::PopUpRewardPrefabPath, "Scroll View/Viewport/Content", ""},
+      {L::RewardItemPrefabPath, L::ItemGradePath, "Image"},
+      {L::RewardItemPrefabPath, L::ItemIconPath, "Image"},
+      {L::RewardItemPrefabPath, L::ItemAmountPath, "Label"},
+  };
+  for (int i = 0; i < 5; ++i) {
+    const std::string tab = "SafeArena/Tab/contents/Btn" + std::to_string(i);
+    n.push_back({main, tab, "Button"});
+    n.push_back({main, tab + "/icon", ""});
+    n.push_back({main, tab + "/icon_selected", ""});
+  }
+  for (const char* page : L::pages) n.push_back({page, "", ""});
+  return n;
+}
+
+}  // namespace
+
+const std::vector<LobbyNodeNeed>& lobbyNodeNeeds() {
+  static const std::vector<LobbyNodeNeed> needs = makeNeeds();
+  return needs;
+}
+
+const std::vector<std::string>& lobbyClips() {
+  static const std::vector<std::string> clips = {"popupintro", "popupintro2", "popupoutro",
+                                                 "popup_stage_select_02intro"};
+  return clips;
+}
+
+const std::vector<std::string>& lobbySounds() {
+  static const std::vector<std::string> sounds = {"page_transition", "stage_start"};
+  return sounds;
+}
+
+const std::vector<std::string>& lobbyMusic() {
+  static const std::vector<std::string> music = {"lobby"};
+  return music;
+}
+
+const std::vector<std::string>& lobbyIcons() {
+  static const std::vector<std::string> icons = {
+      "icon_bg_common", "icon_bg_rare", "icon_bg_epic", "icon_bg_legend", "icon_gem_03", "icon_gold_03",
+      "icon_energy_02", "icon_dna", "icon_challenge_revival_token", "icon_exp_03", "icon_scroll_random",
+      "icon_equipment_random", "icon_key_circle_blue_01", "icon_key_square_purple", "icon_key_dia_yellow",
+      "icon_reviveCoin", "icon_medal", "icon_dna_03", "icon_weapon", "icon_necklace", "icon_gloves", "icon_armor",
+      "icon_pants", "icon_shoes"};
+  return icons;
+}
