@@ -7,6 +7,8 @@
 #include "skills/boss04sniper.h"
 #include "skills/burningsword.h"
 #include "skills/can.h"
+#include "skills/chainsaw.h"
+#include "skills/circularsaw.h"
 #include "skills/doubleedgedaxe.h"
 #include "skills/drumbarrel.h"
 #include "skills/hydra.h"
@@ -87,6 +89,8 @@ ProjectileFactory::ProjectileFactory() {
   add<trashcan>("trashcan");
   add<kickedtrashcan>("kickedtrashcan");
   add<kickedtrashcansub>("kickedtrashcansub");
+  add<circularsaw>("circularsaw");
+  add<chainsaw>("chainsaw");
 }
 
 void ProjectileFactory::add(const std::string& name, Make make, const std::type_info* cls) {

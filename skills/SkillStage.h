@@ -24,6 +24,7 @@
 #include "actors/ActorStage.h"
 #include "actors/UnitHandle.h"
 #include "engine/core/Vector3.h"
+#include "stage/ArenaBounds.h"
 #include "stage/ItemOptionIds.h"
 
 class Actor;
@@ -91,6 +92,8 @@ class SkillStage {
   virtual void forEachBarricade(const std::function<void(barricade&)>&) {}
   // The camera's ground corners: far-left, far-right, near-right, near-left.
   virtual std::array<engine::Vector3, 4> viewCorners() const = 0;
+  // The boss arena: its walls hold only while it is locked; open by default.
+  virtual ArenaBounds arena() const { return {}; }
 
   // ---- randomness: the stage's own source ----
   // Uniform in [min, max).

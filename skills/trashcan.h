@@ -30,7 +30,9 @@ class trashcan : public projectile {
   void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
             int32_t skillID, int32_t level) override;
   void process(float delta) override;
-  void Reflect(engine::Vector3 prev, engine::Vector3 next, const barricade& b, float radius);
+  // The first solid wall of b crossed from outside turns the heading; each class has its own
+  // follow-up.
+  virtual void Reflect(engine::Vector3 prev, engine::Vector3 next, const barricade& b, float radius);
 
  protected:
   // The frame's barricade pass; true when a wall reflected.

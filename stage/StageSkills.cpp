@@ -68,6 +68,8 @@ void StageSkills::forEachBarricade(const std::function<void(barricade&)>& visit)
 
 std::array<engine::Vector3, 4> StageSkills::viewCorners() const { return parts_.units->viewCorners; }
 
+ArenaBounds StageSkills::arena() const { return parts_.units->arena; }
+
 float StageSkills::randomRange(float min, float max) {
   // The engine's float range includes both ends; a draw of exactly max counts as min.
   float v = parts_.units->random().Range(min, max);

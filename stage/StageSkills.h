@@ -61,6 +61,7 @@ class StageSkills : public SkillStage {
   projectile& insertProjectile(std::unique_ptr<projectile> p) override;
   void forEachBarricade(const std::function<void(barricade&)>& visit) override;
   std::array<engine::Vector3, 4> viewCorners() const override;
+  ArenaBounds arena() const override;
 
   float randomRange(float min, float max) override;
   int32_t randomRange(int32_t min, int32_t max) override;

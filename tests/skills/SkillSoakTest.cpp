@@ -170,9 +170,14 @@ TEST(SkillSoak, EveryShippedSkillFiresForTenMinutesWithinBounds) {
     SCOPED_TRACE(std::string(name));
     EXPECT_LT(pool->idleCount(name) + pool->outCount(name), 400u);
   }
-  EXPECT_GT(pool->idleCount("hit"), 0u) << "shots and blasts gave their visuals back";
 
+  // The stage's end gives every visual still out back: shots of each family were pooled.
   units.release();
+  for (const char* visual : {"revolver_bullet", "KickedTrashCan", "slashshot"}) {
+    SCOPED_TRACE(visual);
+    EXPECT_GT(pool->idleCount(visual), 0u);
+    EXPECT_EQ(pool->outCount(visual), 0u);
+  }
   skill::ResetServices();
 }
 
