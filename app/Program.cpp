@@ -43,6 +43,7 @@
 #include "skills/EffectPool.h"
 #include "skills/SkillScriptCompiler.h"
 #include "stage/StageProgram.h"
+#include "tutorial/LobbyTutorial.h"
 #include "tutorial/StageTutorial.h"
 
 namespace app {
@@ -180,7 +181,11 @@ void Program::registerModes() {
   gamemanager& gm = *gm_;
   gm.SetModeFactory(Mode::CIMode, [&gm, this] { return std::make_unique<cimode>(gm, popups_.get()); });
   gm.SetModeFactory(Mode::Opening, [&gm, this] { return std::make_unique<openingmode>(gm, &input_); });
-  gm.SetModeFactory(Mode::LobbyMode, [&gm, this] { return std::make_unique<lobbymode>(gm, lobbyRequests_.get()); });
+  gm.SetModeFactory(Mode::LobbyMode, [&gm, this] {
+    auto lobby = std::make_unique<lobbymode>(gm, lobbyRequests_.get());
+    useLobbyTutorial(*lobby, gm, &input_, tutorialRequests_.get());
+    return lobby;
+  });
   gm.SetModeFactory(Mode::GameMode, [&gm, this] {
     StageParts parts;
     useStageHud(parts, gm, network_.get());

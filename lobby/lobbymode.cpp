@@ -494,4 +494,6 @@ void lobbymode::ViewRewards(const S_AchieveRewardGet&) { notYet("the achievement
 void lobbymode::UpdateQuest(const S_QuestAndAchieveChange&) { notYet("the quest popup"); }
 void lobbymode::CompleteQuest(const S_GetQuestTrophy&) { notYet("the quest popup"); }
 void lobbymode::UnlockDna(const S_UnlcokDna&) { notYet("the DNA page"); }
-void lobbymode::SetTutorialLevel(int32_t) { notYet("the lobby's tutorial script"); }
+void lobbymode::SetTutorialLevel(int32_t level) {
+  if (tutorialLevel) tutorialLevel(level);
+}

@@ -226,6 +226,8 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   // The tutorial script of the lobby: started by init for a step of 0 or more.
   std::function<void(int32_t step)> startTutorial;
   std::function<void()> processTutorial;
+  // The player's new level for the running script's "level" (SetTutorialLevel).
+  std::function<void(int32_t level)> tutorialLevel;
 
  private:
   void subscribeAll();

@@ -211,6 +211,15 @@ for _en, _row in HUD_TEXTS.items():
 
 # The tutorial's dialog lines (scripts/gen-content's tutorial scripts).
 TUTORIAL_TEXTS = {
+    "Welcome to the last city standing": (
+        "마지막으로 남은 도시에 오신 것을 환영합니다", "歡迎來到最後倖存的城市", "欢迎来到最后幸存的城市",
+        "Chào mừng đến thành phố cuối cùng còn đứng vững"),
+    "The dead are walking and only you can hold them back": (
+        "죽은 자들이 걸어다니고 있고 그들을 막을 수 있는 건 당신뿐입니다", "死者四處遊蕩，只有你能擋住他們",
+        "死者四处游荡，只有你能挡住他们", "Người chết đang đi lại và chỉ bạn mới ngăn được chúng"),
+    "Tap START to head into your first stage": (
+        "시작을 눌러 첫 스테이지로 출발하세요", "點擊開始，前往你的第一個關卡", "点击开始，前往你的第一个关卡",
+        "Nhấn BẮT ĐẦU để vào màn đầu tiên"),
     "Drag anywhere on the screen to move": (
         "화면 아무 곳이나 드래그해서 이동하세요", "在畫面任意處拖曳即可移動", "在屏幕任意处拖动即可移动",
         "Kéo ở bất kỳ đâu trên màn hình để di chuyển"),

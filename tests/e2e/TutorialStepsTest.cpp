@@ -15,10 +15,16 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayouts.h"
+#include "engine/ui/UiSystem.h"
+#include "lobby/LobbyRequests.h"
+#include "lobby/lobbymode.h"
 #include "tests/e2e/LobbyClient.h"
 #include "tutorial/GameTutorial.h"
+#include "tutorial/LobbyTutorial.h"
 
 namespace {
 
@@ -52,8 +58,9 @@ struct Lobby : gameprocess, ILobbyOperations {
 
 class TutorialEndToEnd : public ::testing::Test {
  protected:
-  // A server on an account at the given step, signed in, with a UI root and the lobby current.
-  void start(int32_t step) {
+  // A server on an account at the given step, signed in, with a UI root and (unless the test
+  // enters the real one) a recording lobby current.
+  void start(int32_t step, bool recordingLobby = true) {
     engine::Log::setEnabled(false);
     std::string base = (std::filesystem::temp_directory_path() /
                         ("tutorial-e2e-" + std::to_string(getpid()) + "-" +
@@ -70,15 +77,21 @@ class TutorialEndToEnd : public ::testing::Test {
     audio_ = std::make_unique<engine::AudioSystem>(client_->eng, engine::AudioSystem::Desc{.headless = true});
     engine::GameObject* root = client_->eng.scene.CreateObject("uiroot");
     root->AddComponent<engine::ui::Canvas>();
+    engine::ui::RectTransform::ensure(root)->setSizeDelta({1080, 1920});
     client_->gm->uiroot = root;
+    requests_ = std::make_unique<NetworkTutorialRequests>(client_->network);
+    if (!recordingLobby) return;
     auto lobby = std::make_unique<Lobby>();
     lobby_ = lobby.get();
     client_->gm->currentgameprocess = std::move(lobby);
     client_->gm->currentmode = gamemanager::GameMode::LobbyMode;
-    requests_ = std::make_unique<NetworkTutorialRequests>(client_->network);
   }
 
   void TearDown() override {
+    if (client_ && client_->gm->currentgameprocess) {
+      client_->gm->currentgameprocess->release();  // the real lobby leaves the manager's events
+      client_->gm->currentgameprocess.reset();
+    }
     script_.reset();
     requests_.reset();
     audio_.reset();
@@ -111,6 +124,10 @@ class TutorialEndToEnd : public ::testing::Test {
     for (const auto& line : readLog(logPath_))
       if (line.value("dir", "") == dir && line.value("name", "") == name) out.push_back(line["fields"]);
     return out;
+  }
+  int at(const std::string& name) {
+    std::vector<std::string> sent = clientFrames();
+    return static_cast<int>(std::find(sent.begin(), sent.end(), name) - sent.begin());
   }
   std::vector<std::string> clientFrames() {
     std::vector<std::string> out;
@@ -147,6 +164,72 @@ TEST_F(TutorialEndToEnd, TheStepAfterTheStageSettlesItAndEndsTheTutorial) {
 
   const nlohmann::json account = nlohmann::json::parse(std::ifstream(accountPath_), nullptr, false);
   EXPECT_EQ(account.value("isNewUser", 0), -1);
+}
+
+// A new player in the real lobby: a welcome, every button held off but the home page's start
+// door, the next step stored on the server before the door is pressed, and the press starting
+// the first stage.
+TEST_F(TutorialEndToEnd, TheLobbysFirstStepLeadsANewPlayerIntoTheFirstStage) {
+  start(0, false);
+  gamemanager& gm = *client_->gm;
+  ASSERT_EQ(gm.playerStep, 0);
+  engine::ui::UiSystem ui(client_->eng.scene);
+  ui.setScreenSize(1080, 1920);
+  registerLobbyComponents(client_->eng.scene.registry());
+  NetworkLobbyRequests lobbyRequests(client_->network);
+  gm.SetModeFactory(gamemanager::GameMode::LobbyMode, [&] {
+    auto lobby = std::make_unique<lobbymode>(gm, &lobbyRequests);
+    useLobbyTutorial(*lobby, gm, &input_, requests_.get());
+    return lobby;
+  });
+  std::vector<gamemanager::GameMode> modes;
+  gm.setmode = [&](gamemanager::GameMode m) {
+    modes.push_back(m);
+    if (m == gamemanager::GameMode::LobbyMode) gm.SwitchMode(m);
+  };
+  gm.setmode(gamemanager::GameMode::LobbyMode);
+
+  const std::string door = "lobby/SafeArena/Viewport/Content/home_02/contents/start_door";
+  auto button = [&](const std::string& path) {
+    engine::GameObject* node = gm.uiroot->Find(path);
+    return node ? node->GetComponent<engine::ui::Button>() : nullptr;
+  };
+  ASSERT_NE(button(door + "/btn_start"), nullptr);
+  ASSERT_NE(button("lobby/SafeArena/Tab/contents/Btn0"), nullptr);
+  EXPECT_FALSE(button("lobby/SafeArena/Tab/contents/Btn0")->interactable());
+  EXPECT_FALSE(button(door + "/btn_start")->interactable());
+
+  int frame = 0;
+  auto frameWithTaps = [&] {
+    input_.pointerDown = ++frame % 20 == 0;
+    client_->eng.runFrame(1.0f / 60);
+  };
+  // The dialogs are tapped through until the hand shows over the door and step 1 is stored.
+  ASSERT_TRUE(client_->runUntil(
+      [&] {
+        frameWithTaps();
+        return gm.uiroot->Find(door + "/tutorial_hand") && !logged("in", "C_TutorialNext").empty();
+      },
+      std::chrono::seconds(20)));
+  EXPECT_EQ(gm.playerStep, 1);
+  EXPECT_EQ(logged("in", "C_TutorialNext"), std::vector<nlohmann::json>{nlohmann::json::array({1})});
+  EXPECT_FALSE(button("lobby/SafeArena/Tab/contents/Btn0")->interactable());
+  ASSERT_TRUE(button(door + "/btn_start")->interactable());
+  EXPECT_EQ(at("C_PlayStage"), static_cast<int>(clientFrames().size())) << "nothing starts before the press";
+
+  button(door + "/btn_start")->Press();
+  ASSERT_TRUE(client_->runUntil(
+      [&] {
+        frameWithTaps();
+        return std::find(modes.begin(), modes.end(), gamemanager::GameMode::GameMode) != modes.end();
+      },
+      std::chrono::seconds(10)));
+  EXPECT_LT(at("C_TutorialNext"), at("C_PlayStage"));
+  EXPECT_EQ(logged("in", "C_PlayStage"), std::vector<nlohmann::json>{nlohmann::json::array({1})});
+  EXPECT_EQ(gm.uiroot->Find(door + "/tutorial_hand"), nullptr);
+  EXPECT_TRUE(button("lobby/SafeArena/Tab/contents/Btn0")->interactable());
+  const nlohmann::json account = nlohmann::json::parse(std::ifstream(accountPath_), nullptr, false);
+  EXPECT_EQ(account.value("isNewUser", 0), 1);
 }
 
 }  // namespace

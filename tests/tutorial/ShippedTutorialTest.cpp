@@ -10,7 +10,9 @@
 #include "engine/render/Input.h"
 #include "engine/ui/Button.h"
 #include "tests/hud/HudFixture.h"
+#include "lobby/lobbymode.h"
 #include "tutorial/GameTutorial.h"
+#include "tutorial/LobbyTutorial.h"
 #include "tutorial/StageTutorial.h"
 
 namespace {
@@ -118,6 +120,38 @@ TEST_F(ShippedTutorial, StepAfterTheStageSettlesItAndEnds) {
   EXPECT_TRUE(s->ended());
   for (const engine::LogLine& line : log.lines())
     EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
+}
+
+// The lobby's slots: the step's script started and run once at once, run again each frame,
+// and a new player level put in as a new "level" (a name that shared the old one keeps it).
+TEST_F(ShippedTutorial, LobbySlotsStartRunAndTakeTheLevel) {
+  build();
+  engine::AudioSystem audio(eng_, {.headless = true});
+  lobbymode lobby(*gm_, nullptr);
+  std::shared_ptr<LobbyTutorial> holder = useLobbyTutorial(lobby, *gm_, &input_, &requests_);
+  lobby.SetTutorialLevel(4);  // no script yet: nothing
+  EXPECT_EQ(holder->tutorialScript, nullptr);
+
+  lobby.startTutorial(2);
+  ASSERT_NE(holder->tutorialScript, nullptr);
+  script& s = *holder->tutorialScript;
+  EXPECT_EQ(s.currentscriptfilename, "tutorial-2");
+  EXPECT_GT(s.linecount, 0) << "run once at once";
+  ASSERT_NE(gm_->uiroot->Find("tutorial_dialog"), nullptr);
+  const int first = s.linecount;
+  for (int i = 0; i < 20; ++i) lobby.processTutorial();
+  EXPECT_EQ(s.linecount, first) << "the dialog waits for a tap";
+
+  std::shared_ptr<Value> before = s.getvalueShared("level");
+  ASSERT_NE(asInt(before.get()), nullptr);
+  const int32_t old = asInt(before.get())->value;
+  ASSERT_NE(old, 9);
+  s.setvalue("kept", before);
+  lobby.SetTutorialLevel(9);
+  ASSERT_NE(asInt(s.getvalue("level")), nullptr);
+  EXPECT_EQ(asInt(s.getvalue("level"))->value, 9);
+  EXPECT_EQ(asInt(s.getvalue("kept"))->value, old);
+  EXPECT_TRUE(requests_.sent.empty());
 }
 
 // A stage whose factory is already filled keeps it.

@@ -8,6 +8,7 @@
 #include "core/uiUtil.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
+#include "lobby/lobbymode.h"
 #include "tutorial/Script.h"
 #include "tutorial/ScriptCommands.h"
 
@@ -396,7 +397,11 @@ std::set<std::string> checkGlobals(engine::Resources& resources, std::vector<Con
 
 std::vector<PlacedLayout> stageTutorialLayouts() { return {{"", "mainui"}}; }
 
-std::vector<PlacedLayout> lobbyTutorialLayouts() { return {}; }
+std::vector<PlacedLayout> lobbyTutorialLayouts() {
+  std::vector<PlacedLayout> layouts{{"", lobbymode::_mainUIPrefabPath}};
+  for (const char* page : lobbymode::pages) layouts.push_back({lobbymode::lobbyPagePath, page});
+  return layouts;
+}
 
 std::vector<ContentProblem> CheckTutorialScript(engine::Resources& resources, const TutorialCheckNeeds& needs,
                                                 const std::string& name, const std::string& text,

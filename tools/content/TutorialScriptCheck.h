@@ -33,7 +33,7 @@ struct PlacedLayout {
   std::string layout;
 };
 
-// The step the stage runs; every other step is the lobby's.
+// The step the stage runs; every other step is the lobby's (its main layout and its pages).
 inline constexpr const char* kStageTutorialScript = "tutorial-1";
 std::vector<PlacedLayout> stageTutorialLayouts();
 std::vector<PlacedLayout> lobbyTutorialLayouts();
