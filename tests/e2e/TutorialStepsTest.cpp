@@ -92,9 +92,11 @@ class TutorialEndToEnd : public ::testing::Test {
       client_->gm->currentgameprocess->release();  // the real lobby leaves the manager's events
       client_->gm->currentgameprocess.reset();
     }
+    lobbyRequests_.reset();
     script_.reset();
     requests_.reset();
     audio_.reset();
+    ui_.reset();
     client_.reset();
     server_.reset();
     std::filesystem::remove(logPath_);
@@ -140,6 +142,8 @@ class TutorialEndToEnd : public ::testing::Test {
   std::unique_ptr<LocalServer> server_;
   std::unique_ptr<LobbyClient> client_;
   std::unique_ptr<engine::AudioSystem> audio_;
+  std::unique_ptr<engine::ui::UiSystem> ui_;              // the real lobby's
+  std::unique_ptr<NetworkLobbyRequests> lobbyRequests_;  // the real lobby's
   std::unique_ptr<NetworkTutorialRequests> requests_;
   std::unique_ptr<script> script_;
   engine::Input input_;
@@ -173,12 +177,12 @@ TEST_F(TutorialEndToEnd, TheLobbysFirstStepLeadsANewPlayerIntoTheFirstStage) {
   start(0, false);
   gamemanager& gm = *client_->gm;
   ASSERT_EQ(gm.playerStep, 0);
-  engine::ui::UiSystem ui(client_->eng.scene);
-  ui.setScreenSize(1080, 1920);
+  ui_ = std::make_unique<engine::ui::UiSystem>(client_->eng.scene);
+  ui_->setScreenSize(1080, 1920);
   registerLobbyComponents(client_->eng.scene.registry());
-  NetworkLobbyRequests lobbyRequests(client_->network);
+  lobbyRequests_ = std::make_unique<NetworkLobbyRequests>(client_->network);
   gm.SetModeFactory(gamemanager::GameMode::LobbyMode, [&] {
-    auto lobby = std::make_unique<lobbymode>(gm, &lobbyRequests);
+    auto lobby = std::make_unique<lobbymode>(gm, lobbyRequests_.get());
     useLobbyTutorial(*lobby, gm, &input_, requests_.get());
     return lobby;
   });
