@@ -49,12 +49,14 @@ void chainsaw::viewEdges() {
   const std::array<Vector3, 4> c = s->viewCorners();
   if (position.x < c[0].x || position.x > c[1].x) {
     bool left = position.x < c[0].x;
-    direction = bounce::flatNormalize(Util::Reflect(2.0f, direction, left ? Vector3(1, 0, 0) : Vector3(-1, 0, 0)));
+    direction =
+        bounce::flatNormalize(Util::Reflect(2.0f, direction, left ? Vector3(1, 0, 0) : Vector3(-1, 0, 0)));
     stretchAndFace();
   }
   if (position.z > c[0].z || position.z < c[2].z) {
     bool lower = position.z < c[2].z;
-    direction = bounce::flatNormalize(Util::Reflect(2.0f, direction, lower ? Vector3(0, 0, 1) : Vector3(0, 0, -1)));
+    direction =
+        bounce::flatNormalize(Util::Reflect(2.0f, direction, lower ? Vector3(0, 0, 1) : Vector3(0, 0, -1)));
     stretchAndFace();
   }
 }

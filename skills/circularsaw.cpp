@@ -58,13 +58,15 @@ void circularsaw::arenaWalls() {
   Vector3 p = position;
   if (p.x < a.barricadeLeft || p.x > a.barricadeRight) {
     bool left = p.x < a.barricadeLeft;
-    direction = bounce::flatNormalize(Util::Reflect(2.0f, direction, left ? Vector3(1, 0, 0) : Vector3(-1, 0, 0)));
+    direction =
+        bounce::flatNormalize(Util::Reflect(2.0f, direction, left ? Vector3(1, 0, 0) : Vector3(-1, 0, 0)));
     p.x = (left ? a.barricadeLeft : a.barricadeRight) + direction.x;
     setPosition(p);
   }
   if (p.z > a.barricadeBottom || p.z < a.barricadeTop) {
     bool lower = p.z < a.barricadeTop;
-    direction = bounce::flatNormalize(Util::Reflect(2.0f, direction, lower ? Vector3(0, 0, 1) : Vector3(0, 0, -1)));
+    direction =
+        bounce::flatNormalize(Util::Reflect(2.0f, direction, lower ? Vector3(0, 0, 1) : Vector3(0, 0, -1)));
     p.z = (lower ? a.barricadeTop : a.barricadeBottom) + direction.z;
     setPosition(p);
   }

@@ -96,12 +96,11 @@ TEST_F(SawTest, BothSawsHitAFoeOncePerContactAndAgainOnlyAfterItLeftTheBlade) {
   };
   // Radii 0.3 and 0.3: in contact up to 0.6 apart.
   const Step steps[] = {
-      {0.2f, 1, 1},   // touches: hit and listed
-      {0.2f, 1, 1},   // stays: no second hit
-      {0.59f, 1, 1},  // still in reach
-      {0.61f, 1, 0},  // out of reach: forgotten
-      {0.61f, 1, 0},
-      {0.4f, 2, 1},   // back in: hit again
+      {0.2f, 1, 1},                 // touches: hit and listed
+      {0.2f, 1, 1},                 // stays: no second hit
+      {0.59f, 1, 1},                // still in reach
+      {0.61f, 1, 0},                // out of reach: forgotten
+      {0.61f, 1, 0}, {0.4f, 2, 1},  // back in: hit again
       {0.4f, 2, 1},
   };
   for (const char* name : {"circularsaw", "chainsaw"}) {
@@ -215,7 +214,8 @@ TEST_F(SawTest, GroundLimitsTurnOnlyACircularSawHeadingIntoThemAndNeverMoveIt) {
 
 TEST_F(SawTest, ArenaWallsTurnACircularSawOnlyWhileTheArenaIsLocked) {
   openView();
-  units.arena = {.isLock = true, .barricadeLeft = -3, .barricadeRight = 3, .barricadeTop = -2, .barricadeBottom = 2};
+  units.arena = {
+      .isLock = true, .barricadeLeft = -3, .barricadeRight = 3, .barricadeTop = -2, .barricadeBottom = 2};
   struct Case {
     const char* name;
     bool locked;
@@ -228,7 +228,12 @@ TEST_F(SawTest, ArenaWallsTurnACircularSawOnlyWhileTheArenaIsLocked) {
       {"bottom bounds z from above", true, {0, 0, 2.5f}, {0, 0, 1}, {0, 0, -1}, {0, 0, 1}},
       {"top bounds z from below", true, {0, 0, -2.5f}, {0, 0, -1}, {0, 0, 1}, {0, 0, -1}},
       {"corner: side then z", true, {3.5f, 0, 2.5f}, {kH, 0, kH}, {-kH, 0, -kH}, {3 - kH, 0, 2 - kH}},
-      {"an inbound saw is turned outward, set beyond the wall", true, {-3.5f, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {-4, 0, 0}},
+      {"an inbound saw is turned outward, set beyond the wall",
+       true,
+       {-3.5f, 0, 0},
+       {1, 0, 0},
+       {-1, 0, 0},
+       {-4, 0, 0}},
       {"open arena", false, {3.5f, 0, 0}, {1, 0, 0}, {1, 0, 0}, {3.5f, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -244,10 +249,16 @@ TEST_F(SawTest, ArenaWallsTurnACircularSawOnlyWhileTheArenaIsLocked) {
 
 TEST_F(SawTest, TheChainsawIgnoresGroundLimitsAndTheLockedArena) {
   openView();
-  const WorldLimits limits{.leftlimit = -2.0f, .rightlimit = 2.0f, .toplimit = 2.0f, .bottomlimit = -2.0f,
-                           .isLeftlimit = true, .isRightlimit = true, .isToplimit = true, .isBottomlimit = true};
-  const ArenaBounds arena{.isLock = true, .barricadeLeft = -1, .barricadeRight = 1, .barricadeTop = -1,
-                          .barricadeBottom = 1};
+  const WorldLimits limits{.leftlimit = -2.0f,
+                           .rightlimit = 2.0f,
+                           .toplimit = 2.0f,
+                           .bottomlimit = -2.0f,
+                           .isLeftlimit = true,
+                           .isRightlimit = true,
+                           .isToplimit = true,
+                           .isBottomlimit = true};
+  const ArenaBounds arena{
+      .isLock = true, .barricadeLeft = -1, .barricadeRight = 1, .barricadeTop = -1, .barricadeBottom = 1};
   struct Case {
     const char* name;
     bool limitsOn, arenaOn;
@@ -297,12 +308,20 @@ TEST_F(SawTest, TheChainsawsViewBounceStretchesZAndLeavesItBeyondTheEdge) {
     Vector3 first;                  // the heading after the first frame beyond the edge
     std::optional<Vector3> second;  // and after the next one, still beyond it
   };
-  const float n2 = 1.0f / std::sqrt(kH * kH + 1.0f);                  // flat-normalising (h, 0, 1)
-  const float n3 = 1.0f / std::sqrt(1.0f + kStretch * kStretch);       // flat-normalising (1, 0, s)
+  const float n2 = 1.0f / std::sqrt(kH * kH + 1.0f);              // flat-normalising (h, 0, 1)
+  const float n3 = 1.0f / std::sqrt(1.0f + kStretch * kStretch);  // flat-normalising (1, 0, s)
   const Case cases[] = {
-      {"right edge, slanting", {5.5f, 0, 0}, {kH, 0, kH}, {-kH, 0, kH * kStretch}, Vector3(kH * n2, 0, n2 * kStretch)},
+      {"right edge, slanting",
+       {5.5f, 0, 0},
+       {kH, 0, kH},
+       {-kH, 0, kH * kStretch},
+       Vector3(kH * n2, 0, n2 * kStretch)},
       {"lower edge", {0, 0, -5.5f}, {0, 0, -1}, {0, 0, kStretch}, Vector3(0, 0, -kStretch)},
-      {"corner: side then lower", {5.5f, 0, -5.5f}, {kH, 0, -kH}, {-n3, 0, kStretch * kStretch * n3}, std::nullopt},
+      {"corner: side then lower",
+       {5.5f, 0, -5.5f},
+       {kH, 0, -kH},
+       {-n3, 0, kStretch * kStretch * n3},
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,8 +363,8 @@ TEST_F(SawTest, TheChainsawFacesItsHeading) {
     Vector3 dir;
     float yaw;
   };
-  const Case cases[] = {{{0, 0, 1}, 0.0f}, {{1, 0, 0}, 90.0f}, {{0, 0, -1}, 180.0f}, {{-1, 0, 0}, -90.0f},
-                        {{1, 0, 1}, 45.0f}};
+  const Case cases[] = {
+      {{0, 0, 1}, 0.0f}, {{1, 0, 0}, 90.0f}, {{0, 0, -1}, 180.0f}, {{-1, 0, 0}, -90.0f}, {{1, 0, 1}, 45.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.yaw);
     EXPECT_NEAR(chainsaw::yawOf(c.dir), c.yaw, 1e-4f);

@@ -51,8 +51,8 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int32_t kSkill = 1;
 
 GraphicsDevice& Device() {
-  static std::unique_ptr<GraphicsDevice> device =
-      GraphicsDevice::create({.width = kWidth, .height = kHeight, .title = "shots in flight", .headless = true});
+  static std::unique_ptr<GraphicsDevice> device = GraphicsDevice::create(
+      {.width = kWidth, .height = kHeight, .title = "shots in flight", .headless = true});
   if (!device) std::abort();  // nothing else can run; the log says why
   return *device;
 }
@@ -219,8 +219,12 @@ TEST_F(ShotPictures, SawsAmongMonstersInABarricadeArena) {
     b->team = Team::TEAM_B;
     units.insertActor(std::move(b));
   }
-  units.arena = {.isLock = true, .useBarricade = true, .barricadeLeft = ring.left, .barricadeRight = ring.right,
-                 .barricadeTop = ring.top, .barricadeBottom = ring.bottom};
+  units.arena = {.isLock = true,
+                 .useBarricade = true,
+                 .barricadeLeft = ring.left,
+                 .barricadeRight = ring.right,
+                 .barricadeTop = ring.top,
+                 .barricadeBottom = ring.bottom};
   monster(2001, {-1.6f, 0, 0.9f});
   monster(2000, {0.2f, 0, -0.6f});
   monster(2002, {1.7f, 0, 0.6f});
@@ -240,7 +244,7 @@ TEST_F(ShotPictures, GunShotsAndCansOnTheirWay) {
   Camera({0, 9.5f, -10.5f}, 42);
   monster(2001, {-1.0f, 0, 2.6f});
   monster(2005, {1.2f, 0, 2.8f});
-  const char* names[] = {"revolverbullet", "shotgun",  "autoshotgun",      "rocketlauncher",
+  const char* names[] = {"revolverbullet", "shotgun",        "autoshotgun",      "rocketlauncher",
                          "trashcan",       "kickedtrashcan", "kickedtrashcansub"};
   float x = -3.0f;
   for (const char* name : names) {
@@ -261,7 +265,8 @@ TEST_F(ShotPictures, AZeusChainOverThreeMonstersAndARocketsBlast) {
   monster(2002, {0.6f, 0, -0.2f});
   Actor& far = monster(2005, {2.6f, 0, 1.0f});
   skills.rows[kSkill].lifetime = {0.6f};
-  projectile& rocket = fire("missile", {1.0f, 1.5f, -1.4f}, (far.position - Vector3(1.0f, 0, -1.4f)).normalized());
+  projectile& rocket =
+      fire("missile", {1.0f, 1.5f, -1.4f}, (far.position - Vector3(1.0f, 0, -1.4f)).normalized());
   UnitHandle<projectile> flying = rocket.handle();
   rocket.speed = 3.0f;
   int frames = 0;
