@@ -16,6 +16,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Scrollbar.h"
 #include "lobby/LobbyClock.h"
 #include "ui/AnimationPlayer.h"
 
@@ -155,13 +157,7 @@ void lobbymode::loadPages() {
       engine::log::warning("lobby: page \"", pages[i], "\" not placed");
       continue;
     }
-    // Side by side along the scroll view's content, one safe-area width each.
-    if (auto* rect = engine::ui::RectTransform::of(page)) {
-      rect->setAnchors({0, 1}, {0, 1});
-      rect->setPivot({0, 1});
-      rect->setSizeDelta({safeWidth, safeHeight - kPageHeightMargin});
-      rect->setAnchoredPosition({safeWidth * static_cast<float>(i), 0});
-    }
+    placePage(i);
     switch (i) {
       case 0: SetShopUI(page, 0); break;
       case 1: SetWeaponsUI(); break;
@@ -170,9 +166,42 @@ void lobbymode::loadPages() {
       default: SetDnaUI(page); break;
     }
   }
+  placeContent();
+}
+
+void lobbymode::placePage(size_t i) {
+  // Side by side along the scroll view's content, one safe-area width each.
+  engine::GameObject* page = pageObj[i].get();
+  if (auto* rect = page ? engine::ui::RectTransform::of(page) : nullptr) {
+    rect->setAnchors({0, 1}, {0, 1});
+    rect->setPivot({0, 1});
+    rect->setSizeDelta({safeWidth, safeHeight - kPageHeightMargin});
+    rect->setAnchoredPosition({safeWidth * static_cast<float>(i), 0});
+  }
+}
+
+void lobbymode::placeContent() {
   if (engine::GameObject* content = MainUI ? MainUI->Find("SafeArena/Viewport/Content") : nullptr)
     if (auto* rect = engine::ui::RectTransform::of(content))
       rect->setSizeDelta({safeWidth * static_cast<float>(pages.size()), rect->sizeDelta().y});
+}
+
+void lobbymode::followSafeArea() {
+  // The root's size may be known only once the UI has laid out its first frame (or the
+  // window changed): the pages follow the safe area then.
+  engine::GameObject* area = MainUI ? MainUI->Find("SafeArena") : nullptr;
+  auto* rect = area ? engine::ui::RectTransform::of(area) : nullptr;
+  if (!rect || (rect->width() == safeWidth && rect->height() == safeHeight)) return;
+  readSafeArea();
+  for (size_t i = 0; i < pages.size(); ++i) placePage(i);
+  placeContent();
+  // The content changed under the scroll position: back to the page the pager shows.
+  auto* scroll = MainUI->GetComponent<engine::ui::ScrollRect>();
+  NestedScrollManager* pager = NM.get();
+  engine::ui::Scrollbar* bar = pager ? pager->scrollBar.get() : nullptr;
+  if (!scroll || !bar || pager->isDrag) return;
+  bar->SetValueWithoutNotify(pager->targetPos);
+  scroll->setHorizontalNormalizedPosition(pager->targetPos);
 }
 
 void lobbymode::LoadIcons() { icons.Load(engine::Engine::of(gm_.scene())->resources); }
@@ -209,6 +238,7 @@ void lobbymode::subscribeAll() {
 
 void lobbymode::update() {
   if (++frames_ == 1) engine::log::info("lobby: first frame");
+  followSafeArea();
   runCountdowns();
   const float dt = engine::Engine::of(gm_.scene())->clock.deltaTime();
   if (mergeAnimation) mergeAnimation(dt);

@@ -232,6 +232,9 @@ class lobbymode : public gameprocess, public ILobbyOperations {
  private:
   void subscribeAll();
   void loadPages();
+  void placePage(size_t i);
+  void placeContent();
+  void followSafeArea();
   void readSafeArea();
   void runCountdowns();
   void runSways(float dt);

@@ -103,6 +103,25 @@ TEST_F(LobbyTest, TheSafeAreaGivesThePagesTheirSizeSideBySide) {
   }
 }
 
+TEST_F(LobbyTest, PagesFollowTheSafeAreaWhenItsSizeIsKnownOnlyLater) {
+  // A root the canvas sizes in the UI's first layout pass, after the lobby has started.
+  engine::ui::RectTransform::of(manager().uiroot.get())->setSizeDelta({0, 0});
+  lobbymode& lobby = enter();
+  EXPECT_FLOAT_EQ(lobby.safeWidth, 0);
+  eng_.runFrames(2, 0.1f);
+  EXPECT_FLOAT_EQ(lobby.safeWidth, 1080);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    auto* rect = engine::ui::RectTransform::of(lobby.pageObj[i].get());
+    EXPECT_FLOAT_EQ(rect->width(), 1080);
+    EXPECT_FLOAT_EQ(rect->height(), 1920 - 313);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().x, 1080.0f * i);
+  }
+  auto* content = engine::ui::RectTransform::of(uiNode("lobby/SafeArena/Viewport/Content"));
+  EXPECT_FLOAT_EQ(content->sizeDelta().x, 1080.0f * 5);
+  EXPECT_NEAR(content->anchoredPosition().x, -1080.0f * 2, 1.0f) << "still showing the home page";
+}
+
 // The reward popups: a record with count 0 makes no item, an item without a row keeps its
 // amount but no pictures, and the energy popup always shows its one item.
 TEST_F(LobbyTest, RewardPopupsListTheRecordsWithACount) {

@@ -1,0 +1,180 @@
+// The lobby drawn headless on llvmpipe over the shipped content: the home page under the top
+// bar and tabs, the stage select popup and the energy purchase popup. A missing reference, or
+// UPDATE_REFERENCES=1, writes the picture to tests/lobby/render/references/ and fails, so
+// every new reference is looked at before it is committed.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "core/ExtensionMethod.h"
+#include "core/Settings.h"
+#include "core/gamemanager.h"
+#include "core/tables/datamanager.h"
+#include "core/uiUtil.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiLayouts.h"
+#include "engine/ui/UiSystem.h"
+#include "lobby/lobbymode.h"
+#include "tests/support/ScreenCheck.h"
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+engine::GraphicsDevice& Device() {
+  static std::unique_ptr<engine::GraphicsDevice> device = engine::GraphicsDevice::create(
+      {.width = kWidth, .height = kHeight, .title = "lobby pictures", .headless = true});
+  if (!device) std::abort();  // nothing else can run; the log says why
+  return *device;
+}
+
+std::filesystem::path shippedResources() {
+  const char* source = std::getenv("GAME_SOURCE_DIR");
+  return std::filesystem::path(source ? source : ".") / "resources";
+}
+
+std::filesystem::path tempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lobby-pictures-XXXXXX").string();
+  return mkdtemp(pattern.data());
+}
+
+struct NoRequests : ILobbyRequests {
+  void GetLevel() override {}
+  void GetCurrency() override {}
+  void GetWearEquip() override {}
+  void GetEquipList() override {}
+  void ExpectPatrol(EPatrolExpectType) override {}
+  void MailList() override {}
+  void PlayStage(int32_t) override {}
+  void BuyEnergy(EEnergyPurchaseType) override {}
+  void EditNickName(const std::string&) override {}
+  void StageRewardGet(int32_t, int32_t) override {}
+  void UnlockShowStage(int32_t) override {}
+  void StartServerChecker() override {}
+  void EndServerChecker() override {}
+};
+
+class LobbyPictures : public ::testing::Test {
+ protected:
+  LobbyPictures() : renderer_(Device().backend()) {}
+  ~LobbyPictures() override {
+    if (gm_) gm_->setmode(gamemanager::GameMode::None);
+    ui_.detachRenderer();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  void SetUp() override {
+    store_ = std::make_unique<engine::SettingsStore>(folder_ / "settings.json");
+    settings_ = std::make_unique<StoredSettings>(*store_);
+    engine::ui::registerUiComponents(eng_.scene.registry());
+    registerLobbyComponents(eng_.scene.registry());
+    {
+      engine::LogCapture quiet;
+      data_.load();
+    }
+    gm_ = eng_.scene.CreateObject("gamemanager")->AddComponent<gamemanager>();
+    gm_->Bind(data_, *settings_);
+    gm_->MakePlayerInfo();
+    gm_->playerStep = -1;
+    engine::GameObject* root = eng_.scene.CreateObject("uiroot");
+    root->AddComponent<engine::ui::Canvas>();
+    gm_->uiroot = root;
+    texts_ = std::make_unique<ExtensionMethod>(eng_, gm_->LocalSettings, data_.i18n);
+    uiUtil::UseGameTexts(ui_);
+    ui_.setScreenSize(kWidth, kHeight);
+    ui_.attachRenderer(renderer_);
+    engine::GameObject* camera = eng_.scene.CreateObject("UICamera");
+    auto* cam = camera->AddComponent<engine::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;
+    cam->nearClipPlane = 1;
+    cam->farClipPlane = 1000;
+    root->layer = engine::Layers::UI;
+    root->GetComponent<engine::ui::Canvas>()->setWorldCamera(cam);
+
+    PlayerInfo& p = *gm_->playerinfo;
+    p.Name = "Veteran";
+    p.setLevel(7);
+    p.CurrentExpFillAmount = 0.4f;
+    p.Gem = 12500;
+    p.Gold = 3400;
+    p.Energy.Amount = 4;
+    p.Energy.MaxEnergy = 30;
+    p.Energy.RechargeTime = 245;
+    p.Energy.PurchaseRemainCount = 2;
+    p.Energy.ADRemainCount = 0;
+    p.Stage.setClearStageLevel(2);
+    p.Stage.setUnlockStageLevel(3);
+    p.Stage.setCurrentStageLevel(2);
+    p.Stage.setEnterStageCost(5);
+    gm_->stageRewards = {{0, 1, 0, 0, 0}, {120, 0, 0, 30, 0}, {300, 0, 1, 0, 0},
+                         {0, 0, 0, 0, 500}, {180, 0, 0, 50, 0}, {420, 0, 2, 0, 0}};
+    gm_->setStageRewardInfos({{2, 1, -1}, {2, 2, 1}});
+    gm_->SetModeFactory(gamemanager::GameMode::LobbyMode, [this] {
+      auto mode = std::make_unique<lobbymode>(*gm_, &requests_);
+      lobby_ = mode.get();
+      return mode;
+    });
+    gm_->setmode(gamemanager::GameMode::LobbyMode);
+    settle();
+  }
+
+  // Clips and the pager run to their end.
+  void settle() {
+    for (int i = 0; i < 40; ++i) eng_.runFrame(0.05f);
+  }
+  void press(engine::GameObject* root, const char* path) {
+    engine::GameObject* n = root ? root->Find(path) : nullptr;
+    auto* b = n ? n->GetComponent<engine::ui::Button>() : nullptr;
+    ASSERT_NE(b, nullptr) << path;
+    b->Press();
+  }
+  ::testing::AssertionResult matches(const std::string& name) {
+    eng_.runFrame(0.0f);
+    ui_.Rebuild();
+    renderer_.renderFrame(eng_.scene.roots());
+    Device().Present();
+    return test_support::ScreenMatches(Device().backend(), "tests/lobby/render/references", name, 8, 0.01);
+  }
+
+  std::filesystem::path folder_ = tempFolder();
+  engine::Engine eng_{{.resourcesRoot = shippedResources(), .seed = 1}};
+  engine::ui::UiSystem ui_{eng_.scene};
+  std::unique_ptr<engine::SettingsStore> store_;
+  std::unique_ptr<StoredSettings> settings_;
+  datamanager data_{eng_.resources, nullptr};
+  std::unique_ptr<ExtensionMethod> texts_;
+  engine::Renderer renderer_;
+  NoRequests requests_;
+  gamemanager* gm_ = nullptr;
+  lobbymode* lobby_ = nullptr;
+};
+
+TEST_F(LobbyPictures, HomePage) { EXPECT_TRUE(matches("lobby_home")); }
+
+TEST_F(LobbyPictures, StageSelect) {
+  press(lobby_->pageObj[2].get(), "contents/stage_info/img_stage_select");
+  settle();
+  EXPECT_TRUE(matches("lobby_stage_select"));
+}
+
+TEST_F(LobbyPictures, EnergyPurchaseFromTheStartDoor) {
+  press(lobby_->pageObj[2].get(), "contents/start_door/btn_start");  // 4 of 5 energy
+  settle();
+  EXPECT_TRUE(matches("lobby_energy_purchase"));
+}
+
+}  // namespace
