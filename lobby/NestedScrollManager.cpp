@@ -170,14 +170,15 @@ void NestedScrollManager::enterPages() {
 }
 
 void ScrollScript::Start() {
-  engine::GameObject* ancestor = gameObject();
-  for (int i = 0; i < 4 && ancestor; ++i) ancestor = ancestor->parent();
-  if (!ancestor) {
-    engine::log::warning("page list \"", gameObject()->name(), "\": no pager four levels up");
-    return;
+  // The nearest pager above, rather than a fixed number of levels: a page may nest its list.
+  for (engine::GameObject* up = gameObject()->parent(); up; up = up->parent()) {
+    if (auto* pager = up->GetComponent<NestedScrollManager>()) {
+      NM = pager;
+      parentScroll = up->GetComponent<engine::ui::ScrollRect>();
+      return;
+    }
   }
-  NM = ancestor->GetComponent<NestedScrollManager>();
-  parentScroll = ancestor->GetComponent<engine::ui::ScrollRect>();
+  engine::log::warning("page list \"", gameObject()->name(), "\": no pager above it");
 }
 
 void ScrollScript::OnBeginDrag(engine::ui::PointerEventData& e) {

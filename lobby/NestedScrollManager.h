@@ -87,7 +87,7 @@ class NestedScrollManager : public engine::Component,
 };
 
 // A vertical list inside a page: a drag that starts mostly horizontal (|x| > |y| of the
-// pointer's last movement) belongs to the pager for its whole length.
+// pointer's last movement) belongs to the pager above it for its whole length.
 class ScrollScript : public engine::ui::ScrollRect {
  public:
   ENGINE_CLONEABLE(ScrollScript)

@@ -21,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "core/ESfxType.h"
 #include "core/GameEvent.h"
 #include "core/ILobbyOperations.h"
+#include "core/Settings.h"
 #include "core/gameprocess.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Lifetime.h"
@@ -99,6 +101,13 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   // Sway periods and the tilt window, seconds.
   static constexpr float kSwayShake = 0.2f;
 
+  // The block of one language in a text with a block per language ("<en_US>...</en_US>").
+  class MyTranslation {
+   public:
+    // The last block of `language` (case-insensitive tags, across lines); none without one.
+    static std::optional<std::string> getRegText(const std::string& txt, ELanguage language);
+  };
+
   explicit lobbymode(gamemanager& gm, ILobbyRequests* requests = nullptr);
   ~lobbymode() override;
 
@@ -118,6 +127,8 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void OnStageRewardAcquired(const S_StageRewardGet& packet);
   void OnMailRewardAcquired(const S_GetMailReward& packet);
   void RefreshShopAllUI();
+  // After a language change: every label under the UI root localised again, the pages rebuilt.
+  void reset();
   void print(const std::string& log);
 
   // ---- Pager (the top-bar switch) and pages of later screens

@@ -122,6 +122,39 @@ TEST_F(LobbyTest, PagesFollowTheSafeAreaWhenItsSizeIsKnownOnlyLater) {
   EXPECT_NEAR(content->anchoredPosition().x, -1080.0f * 2, 1.0f) << "still showing the home page";
 }
 
+// Presentations queued while no lobby ran: every level-up opens at start-up, the later on
+// top, and the new stage waits until a level-up popup is closed.
+TEST_F(LobbyTest, QueuedLevelUpsOpenAtStartUpAndTheNewStageAfterTheFirstIsClosed) {
+  player().Stage.MaxStageLevel = 10;
+  player().Stage.setClearStageLevel(2);
+  player().Stage.setUnlockStageLevel(3);  // the catch-up of the home page has nothing to show
+  for (int32_t level : {3, 4}) {
+    manager().EnqueueLevelUpAction([this, level] {
+      S_LevelUpReward p;
+      p.level = level;
+      p.rewards = {{0, 10 * level, 0, 0}};
+      manager().OnLevelChangedOneParam.Fire(p);
+    });
+  }
+  manager().EnqueueUnlockStageAction([this] {
+    S_ClearStage clear;
+    clear.stageValue = 4;
+    if (ILobbyOperations* lobby = manager().lobby()) lobby->UnlockNewStage(clear);
+  });
+  enter();
+  std::vector<std::string> levels;
+  engine::GameObject* root = manager().uiroot.get();
+  for (int i = 0; i < root->childCount(); ++i)
+    if (root->child(i)->name() == "popup_level_up") levels.push_back(text(root->child(i), "level_bg/Label"));
+  EXPECT_EQ(levels, (std::vector<std::string>{"3", "4"})) << "in order, so the later draws on top";
+  EXPECT_TRUE(manager().levelUpActionsQueue.empty());
+  EXPECT_EQ(uiNode("popup_unlock_stage"), nullptr) << "waits behind the level-ups";
+  ASSERT_TRUE(press(root->Find("popup_level_up"), ""));
+  EXPECT_NE(uiNode("popup_unlock_stage"), nullptr);
+  EXPECT_TRUE(manager().unlockStageActionsQueue.empty());
+  EXPECT_EQ(player().Stage.CurrentStageLevel(), 4);
+}
+
 // The reward popups: a record with count 0 makes no item, an item without a row keeps its
 // amount but no pictures, and the energy popup always shows its one item.
 TEST_F(LobbyTest, RewardPopupsListTheRecordsWithACount) {
