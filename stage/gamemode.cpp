@@ -115,13 +115,20 @@ void gamemode::loadSession() {
 }
 
 bool gamemode::makePlayer() {
-  std::unique_ptr<Actor> player = parts_.makePlayer();
-  player->attach(inGameManager->actorStage());
-  if (auto* hero = dynamic_cast<Player*>(player.get())) hero->link(inGameManager->playerStage());
-  if (!player->init(Point(128, 128), 1000, "idle", Direction::R)) return false;
-  player->team = Team::TEAM_A;
-  player->playerType = PlayerType::PLAYER;
-  temp = inGameManager->unitmanager->insertActor(std::move(player)).handle();
+  std::unique_ptr<Actor> made = parts_.makePlayer();
+  made->attach(inGameManager->actorStage());
+  if (auto* hero = dynamic_cast<Player*>(made.get())) hero->link(inGameManager->playerStage());
+  // Registered before its set-up: the worn weapon's base skill is equipped during `init`
+  // through the progression, which reaches the player as the registry's actor 0.
+  UnitManager& units = *inGameManager->unitmanager;
+  Actor& player = units.insertActor(std::move(made));
+  if (!player.init(Point(128, 128), 1000, "idle", Direction::R)) {
+    units.removeActor(player);
+    return false;
+  }
+  player.team = Team::TEAM_A;
+  player.playerType = PlayerType::PLAYER;
+  temp = player.handle();
   return true;
 }
 
