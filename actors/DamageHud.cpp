@@ -1,6 +1,7 @@
 #include "actors/DamageHud.h"
 
 #include <array>
+#include <cmath>
 
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +19,14 @@ using engine::Handle;
 namespace {
 constexpr std::array<const char*, 4> kChildren = {"00", "01", "02", "03"};
 constexpr float kTowardViewer = 20.0f;
+// The local scale that gives a child of `parent` a world scale of one. The screens' "hud"
+// node carries its canvas's tiny pixel scale; a number sized in world units would vanish under it.
+engine::Vector3 unitWorldScale(const GameObject& parent) {
+  const engine::Vector3 s = parent.transform()->lossyScale();
+  auto inverse = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 1.0f; };
+  return {inverse(s.x), inverse(s.y), inverse(s.z)};
+}
+
 }  // namespace
 
 void damagehud::Update() {
@@ -95,7 +104,7 @@ void DamageHudPool::show(engine::Vector3 at, EDamageFxType kind, std::string_vie
   if (!number) return;
   if (number->parent() != hud) number->SetParent(hud, false);
   engine::Transform* t = number->transform();
-  t->localScale = engine::Vector3::one();
+  t->localScale = unitWorldScale(*hud);
   t->localRotation = engine::Quaternion::identity();
   t->setPosition(at);
   if (auto* d = number->GetComponent<damagehud>()) d->from = at;

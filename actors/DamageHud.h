@@ -59,8 +59,8 @@ class DamageHudPool {
   DamageHudPool(const DamageHudPool&) = delete;
   DamageHudPool& operator=(const DamageHudPool&) = delete;
 
-  // A number at a world point: the child of its kind shown, the others hidden; a death mark
-  // has no text or colour.
+  // A number at a world point, at a world scale of one whatever the "hud" node's scale: the
+  // child of its kind shown, the others hidden; a death mark has no text or colour.
   void show(engine::Vector3 at, EDamageFxType kind, std::string_view text, engine::Color labelColor);
   // Back into the pool (deactivated); false (logged) when it already is.
   bool giveBack(engine::GameObject* number);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "actors/DamageHud.h"
 #include "app/NetworkOptions.h"
 #include "core/AnswerHooks.h"
 #include "core/ExtensionMethod.h"
@@ -153,6 +154,8 @@ void Program::buildScene() {
   engine::GameObject* hud = scene.CreateObject("hud", uiroot);
   hud->layer = engine::Layers::UI;
   engine::ui::RectTransform::ensure(hud)->stretchToParent();
+  damageNumbers_ = std::make_unique<DamageHudPool>(eng_->resources, scene, hud);
+  eng_->services.set(damageNumbers_.get());
 
   gm_->Bind(*data_, *stored_);
   gm_->platform = this;
@@ -201,7 +204,9 @@ Program::~Program() {
   if (eng_) {
     eng_->services.set<engine::AdService>(nullptr);
     eng_->services.set<engine::AnalyticsService>(nullptr);
+    eng_->services.set<DamageHudPool>(nullptr);
   }
+  damageNumbers_.reset();  // its numbers are scene objects: before the scene goes
   BatchTarget::Unbind();
   SpriteMeshRenderer::Reset();
   RenderFactory::Reset();

@@ -27,6 +27,7 @@
 #include "engine/platform/Vibration.h"
 #include "engine/render/Input.h"
 
+class DamageHudPool;
 class datamanager;
 class ExtensionMethod;
 class NetworkManager;
@@ -104,6 +105,7 @@ class Program : public IStartupPlatform {
   std::unique_ptr<engine::AudioSystem> audio_;
   std::unique_ptr<engine::ui::UiSystem> ui_;
   std::unique_ptr<ExtensionMethod> texts_;
+  std::unique_ptr<DamageHudPool> damageNumbers_;  // every stage of the run shows its hits here
   gamemanager* gm_ = nullptr;
 
   std::unique_ptr<PacketHandler> handler_;

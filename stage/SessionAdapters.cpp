@@ -1,6 +1,7 @@
 #include "stage/SessionAdapters.h"
 
 #include "actors/Actor.h"
+#include "actors/DamageHud.h"
 #include "actors/Player.h"
 #include "core/tables/datamanager.h"
 #include "engine/core/Engine.h"
@@ -105,14 +106,20 @@ float SessionActorStage::playerAttack() const {
 
 engine::Vector3 SessionActorStage::cameraPosition() const { return session_.cameraPosition; }
 
-// Effects come from the scene's pool and go back after their life. Damage numbers arrive
-// with the HUD's damage layouts; until then they show nothing.
+// Effects come from the scene's pool and go back after their life.
 void SessionActorStage::playEffect(std::string_view name, engine::Vector3 at, float life) {
   EffectPool* pool = EffectPool::of(session_.stageWorld().engine.scene);
   if (!pool) return;
   if (engine::GameObject* fx = pool->GetPrefab(name, life)) fx->transform()->setPosition(at);
 }
-void SessionActorStage::showDamageNumber(engine::Vector3, EDamageFxType, std::string_view, engine::Color) {}
+
+// Numbers go to the run's pool, which the program registers with the engine; without one
+// (tests of other parts) they show nothing.
+void SessionActorStage::showDamageNumber(engine::Vector3 at, EDamageFxType kind, std::string_view text,
+                                         engine::Color labelColor) {
+  if (DamageHudPool* pool = session_.stageWorld().engine.services.get<DamageHudPool>())
+    pool->show(at, kind, text, labelColor);
+}
 
 void SessionActorStage::CalculateDamage(int32_t skillId, float damage) {
   if (session_.ingameUI) session_.ingameUI->CalculateDamage(skillId, damage);

@@ -111,6 +111,31 @@ TEST_F(DamageNumbers, BackInThePoolAfterOneSecond) {
   EXPECT_EQ(labelText(n, "00"), "8");
 }
 
+// The screens' "hud" node carries its canvas's pixel scale (about 1/192 of a world unit);
+// a number keeps a world scale of one under it, or it shrinks out of sight.
+TEST_F(DamageNumbers, ANumberKeepsAWorldScaleOfOneUnderAScaledHud) {
+  struct Case {
+    const char* name;
+    Vector3 scale;
+  };
+  const Case cases[] = {{"the screens' canvas scale", {1.0f / 192, 1.0f / 192, 1.0f / 192}},
+                        {"uneven", {2, 0.5f, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uiroot->transform()->localScale = c.scale;
+    DamageHudPool pool(eng.resources, eng.scene, hud);
+    pool.show({1, 0.5f, 2}, EDamageFxType::Normal, "9", {1, 1, 1, 1});
+    GameObject* n = onlyActive();
+    ASSERT_NE(n, nullptr);
+    const Vector3 world = n->transform()->lossyScale();
+    EXPECT_NEAR(world.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(world.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(world.z, 1.0f, 1e-4f);
+    EXPECT_NEAR((n->transform()->position() - Vector3(1, 0.5f, 2)).magnitude(), 0.0f, 1e-4f);
+    for (const auto& child : hud->children()) child->SetActive(false);
+  }
+}
+
 TEST_F(DamageNumbers, MoreThanTheCapacityAtOnceMakesMore) {
   DamageHudPool pool(eng.resources, eng.scene, hud);
   for (int i = 0; i < 12; ++i) pool.show({0, 0, 0}, EDamageFxType::Normal, "1", {1, 1, 1, 1});

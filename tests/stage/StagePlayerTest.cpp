@@ -3,9 +3,13 @@
 // pickup made over the session pays into the run's purse.
 #include <gtest/gtest.h>
 
+#include "actors/DamageHud.h"
 #include "actors/Pet.h"
 #include "actors/Player.h"
 #include "actors/bolt.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiLayouts.h"
 #include "stage/SessionPickups.h"
 #include "stage/gamemode.h"
 #include "tests/stage/StageFakes.h"
@@ -42,6 +46,59 @@ TEST_F(StagePlayer, SessionMakesTheLinkedPlayerAndPet) {
   EXPECT_FLOAT_EQ(player->GetMaxHp(), 450.0f);
   EXPECT_NE(dynamic_cast<const Pet*>(&s.unitmanager->actors()[1]), nullptr);
   EXPECT_EQ(s.actorStage().playerClocks(), &const_cast<Player*>(player)->clocks);
+}
+
+// The worn weapon's base skill is equipped while the player is set up; the player must be
+// the registry's actor 0 by then, or the skill never reaches it and the hero never shoots.
+TEST_F(StagePlayer, TheWornWeaponsBaseSkillIsThePlayersFromTheStart) {
+  SOTable::ItemInfo revolver;
+  revolver.id = 4;
+  revolver.baseSkill = 101;
+  data_.items.setItems({revolver});
+  SOTable::SkillInfo shot = active(101);
+  shot.scriptfilename = {"revolver_1"};
+  data_.skills.setItems({shot});
+  playerState_.worn[0] = WornItem{4, 0, 1};
+  auto m = loaded();
+  ingamemanager& s = *m->session();
+  ASSERT_GE(s.unitmanager->actors().size(), 2u);
+  const Actor& player = s.unitmanager->actors()[0];
+  ASSERT_NE(dynamic_cast<const Player*>(&player), nullptr);
+  ASSERT_EQ(player.skills.size(), 1u);
+  EXPECT_EQ(player.skills[0]->id, 101);
+  EXPECT_EQ(player.skills[0]->level, 1);
+  EXPECT_TRUE(player.skills[0]->isWeponSkill);
+  EXPECT_EQ(s.playerInfo->getEquipmentSkill(101), 1);
+}
+
+// A hit in the stage shows its number through the run's pool, which the program registers
+// with the engine: the whole damage, on the normal child, and back in the pool after a second.
+TEST_F(StagePlayer, AHitShowsItsNumberThroughTheRunsPool) {
+  engine::ui::registerUiComponents(eng_.scene.registry());
+  std::filesystem::create_directories(folder_ / "ui" / "prefab");
+  std::filesystem::copy_file("resources/ui/prefab/Ingame_Effect.json",
+                             folder_ / "ui" / "prefab" / "Ingame_Effect.json");
+  eng_.resources.clearCache();  // the folder is read again with the layout in it
+  engine::GameObject* hud = eng_.scene.CreateObject("hud", eng_.scene.CreateObject("uiroot"));
+  DamageHudPool pool(eng_.resources, eng_.scene, hud);
+  ASSERT_TRUE(pool.hudPool);
+  eng_.services.set(&pool);
+  auto m = loaded();
+  ingamemanager& s = *m->session();
+  ASSERT_GE(s.unitmanager->actors().size(), 2u);
+  Actor& pet = s.unitmanager->actors()[1];
+  pet.hp = 1000.0f;
+  pet.OnDamage(37.4f, std::nullopt, engine::Color{1, 1, 1, 1}, 0, true);
+  ASSERT_EQ(pool.hudPool->activeCount(), 1u);
+  engine::GameObject* shown = nullptr;
+  for (const auto& c : hud->children())
+    if (c->activeSelf()) shown = c.get();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->Find("00")->activeSelf());
+  EXPECT_EQ(shown->Find("00/Label")->GetComponent<engine::ui::Label>()->text(), "37");
+  for (int i = 0; i < 5; ++i) eng_.runFrame(0.25f);  // the number's own second
+  EXPECT_EQ(pool.hudPool->activeCount(), 0u);
+  eng_.services.set<DamageHudPool>(nullptr);
 }
 
 TEST_F(StagePlayer, CoinsMadeOverTheSessionPayIntoThePurse) {
