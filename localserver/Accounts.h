@@ -19,6 +19,7 @@ struct Knobs {
   bool noContinue = false;  // a continued session is accepted as a new one (code 0)
   int delayMs = 0;          // before every answer
   int dropId = -1;          // answers of this id are not sent
+  int64_t now = -1;         // with now=EPOCH: the server's clock stands at these seconds; -1: the system's
 };
 
 class Accounts {

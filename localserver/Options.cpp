@@ -16,6 +16,16 @@ std::optional<int> number(const std::string& text, int low, int high) {
   return value;
 }
 
+// The same for seconds since 1970, up to the year 9999.
+std::optional<int64_t> seconds(const std::string& text) {
+  constexpr int64_t kLast = 253402300799;  // 9999-12-31 23:59:59
+  int64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (value < 0 || value > kLast) return std::nullopt;
+  return value;
+}
+
 // Empty when the knob was set, else why not.
 std::string setKnob(Knobs& knobs, const std::string& text) {
   size_t equals = text.find('=');
@@ -31,6 +41,12 @@ std::string setKnob(Knobs& knobs, const std::string& text) {
   if (flag) {
     if (hasValue) return "the knob " + name + " takes no value";
     *flag = true;
+    return {};
+  }
+  if (name == "now") {
+    auto parsed = seconds(value);
+    if (!parsed) return "bad value for the knob now: '" + value + "' (seconds since 1970)";
+    knobs.now = *parsed;
     return {};
   }
   int* field = name == "delay-ms" ? &knobs.delayMs : name == "drop" ? &knobs.dropId : nullptr;

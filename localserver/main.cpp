@@ -13,7 +13,7 @@
 //   game-port <port>
 //   server-key <lowercase hex SHA-256 of the key's DER public key>
 // Knobs: refuse, version-mismatch, no-pong, close-after-establish, no-continue, delay-ms=N,
-// drop=ID. The connectivity probe answers GET /probe.txt with "localserver probe".
+// drop=ID, now=EPOCH (the server's clock stands at EPOCH seconds since 1970). The connectivity probe answers GET /probe.txt with "localserver probe".
 // Stops on SIGTERM or SIGINT, or when stdin is a pipe and closes.
 
 #include <signal.h>
@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
   }
   localserver::WebApi web(accounts, https ? certificate.cert() : nullptr,
                           https ? certificate.key() : nullptr);
-  localserver::GameServer game(accounts, key, knobs, log, account, [] {
+  localserver::GameServer game(accounts, key, knobs, log, account, [fixed = knobs.now]() -> int64_t {
+    if (fixed >= 0) return fixed;  // a run that must replay reads the same day every time
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();

@@ -24,10 +24,13 @@ TEST(CommandLine, BadValuesExitTwoAndAGoodLineRunsUntilStdinCloses) {
       {"--knob delay-ms=5x", 2},
       {"--knob drop=-1", 2},
       {"--knob nonsense", 2},
+      {"--knob now=yesterday", 2},
+      {"--knob now=-3", 2},
       {"--game-port 99999", 2},
       {"--http-port", 2},
       {"--shout", 2},
       {"--knob delay-ms=1 --knob no-pong", 0},
+      {"--knob now=1767225600", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

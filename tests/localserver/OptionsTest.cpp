@@ -13,7 +13,7 @@ using localserver::ParseOptions;
 TEST(OptionsTest, GoodLinesSetWhatTheyName) {
   auto parsed = ParseOptions({"--http-port", "8080", "--game-port", "0", "--account", "a.json", "--log",
                               "l.jsonl", "--https", "--cert", "c.pem", "--knob", "delay-ms=25", "--knob",
-                              "drop=34", "--knob", "no-pong", "--knob", "refuse"});
+                              "drop=34", "--knob", "no-pong", "--knob", "refuse", "--knob", "now=1767225600"});
   ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<std::string>(parsed);
   const Options& o = std::get<Options>(parsed);
   EXPECT_EQ(o.httpPort, 8080);
@@ -27,6 +27,8 @@ TEST(OptionsTest, GoodLinesSetWhatTheyName) {
   EXPECT_TRUE(o.knobs.noPong);
   EXPECT_TRUE(o.knobs.refuse);
   EXPECT_FALSE(o.knobs.versionMismatch);
+  EXPECT_EQ(o.knobs.now, 1767225600);
+  EXPECT_EQ(std::get<Options>(ParseOptions({})).knobs.now, -1) << "without the knob: the system clock";
 }
 
 // Every bad line is refused with a reason naming what is wrong, never thrown or half read.
@@ -44,6 +46,13 @@ TEST(OptionsTest, BadLinesAreRefusedWithTheReason) {
       {{"--knob", "drop=70000"}, "drop"},
       {{"--knob", "drop= 5"}, "drop"},
       {{"--knob", "no-pong=1"}, "no-pong"},
+      {{"--knob", "now"}, "now"},
+      {{"--knob", "now="}, "now"},
+      {{"--knob", "now=-1"}, "now"},
+      {{"--knob", "now=2026-01-01"}, "now"},
+      {{"--knob", "now=1e9"}, "now"},
+      {{"--knob", "now=253402300800"}, "now"},
+      {{"--knob", "now=99999999999999999999"}, "now"},
       {{"--knob", "loud"}, "loud"},
       {{"--knob"}, "--knob"},
       {{"--game-port", "x"}, "--game-port"},
