@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "hud/StageHud.h"
 #include "lobby/lobbymode.h"
+#include "net/AnswerWaits.h"
 #include "net/PacketHandler.h"
 #include "net/PacketManager.h"
 #include "render/BatchTarget.h"
@@ -54,6 +56,9 @@ namespace {
 // The platform code the stand-in game services hand out when headless: nobody is there to
 // tap the guest warning away.
 constexpr const char* kHeadlessPlatformCode = "local-headless-player";
+// How long a replayable run's frame waits for one answer (or the sign-in) before it goes on.
+constexpr std::chrono::seconds kAnswerBound{5};
+constexpr const char* kSignInWait = "the sign-in";
 
 nlohmann::json readSettingsFile(const std::string& path) {
   if (path.empty()) return nlohmann::json::object();
@@ -169,6 +174,10 @@ void Program::buildScene() {
   guests_ = std::make_unique<StoredGuestIds>(*stored_, executor);
   NetworkConfig config = MakeNetworkConfig(options_, readSettingsFile(options_.settings));
   network_ = std::make_unique<NetworkManager>(config, *packets_, *handler_, executor, *popups_, *guests_);
+  if (options_.headless && options_.fast) {
+    waits_ = std::make_unique<AnswerWaits>(kAnswerBound);
+    network_->SetAnswerWaits(waits_.get());
+  }
   requests_ = std::make_unique<NetworkRequests>(*network_);
   tutorialRequests_ = std::make_unique<NetworkTutorialRequests>(*network_);
   lobbyRequests_ = std::make_unique<NetworkLobbyRequests>(*network_);
@@ -221,17 +230,26 @@ Program::~Program() {
 
 void Program::step() {
   const float delta = 1.0f / static_cast<float>(fps_);
-  if (options_.fast)
-    eng_->runFrames(1, delta);
-  else
+  if (options_.fast) {
+    fastFrame(delta);
+  } else {
     eng_->runRealtime(1, fps_);
+  }
+}
+
+// A replayable frame starts only once every answer it could see is queued for it.
+void Program::fastFrame(float delta) {
+  if (waits_) waits_->waitUntilQueued();
+  eng_->runFrame(delta);
 }
 
 int Program::run() {
-  if (options_.fast)
-    eng_->runFrames(options_.frames, 1.0f / static_cast<float>(fps_));
-  else
+  if (options_.fast) {
+    const float delta = 1.0f / static_cast<float>(fps_);
+    for (int i = 0; (options_.frames < 0 || i < options_.frames) && !eng_->quitRequested(); ++i) fastFrame(delta);
+  } else {
     eng_->runRealtime(options_.frames, fps_);
+  }
   engine::log::info("game: ran ", eng_->clock.frameCount(), " frames");
   if (!options_.screenshot.empty() && !device_->writePng(options_.screenshot)) return 1;
   return 0;
@@ -275,7 +293,16 @@ void Program::LoginGooglePlayGames() {
   if (!network_) return;
   // The id is read here, on the main thread; the sign-in blocks on the worker.
   const std::string uuid = guests_->uuid();
+  if (waits_) waits_->begin(kSignInWait);
   worker_.Post([this, uuid] {
+    // Also when the sign-in throws: the connect it started is owed its server's key by then,
+    // so the frames' wait goes on unbroken.
+    struct Ended {
+      AnswerWaits* waits;
+      ~Ended() {
+        if (waits) waits->end(kSignInWait);
+      }
+    } ended{waits_.get()};
     RunSignIn(services_,
               {.guest = [this](const std::string& id) { return network_->GuestLoginProcess(id); },
                .platform = [this](const std::string& code,

@@ -27,6 +27,7 @@
 #include "engine/platform/Vibration.h"
 #include "engine/render/Input.h"
 
+class AnswerWaits;
 class DamageHudPool;
 class datamanager;
 class ExtensionMethod;
@@ -84,6 +85,7 @@ class Program : public IStartupPlatform {
  private:
   void buildScene();
   void registerModes();
+  void fastFrame(float delta);
 
   Options options_;
   int fps_ = 60;
@@ -112,6 +114,8 @@ class Program : public IStartupPlatform {
   std::unique_ptr<PacketManager> packets_;
   std::unique_ptr<NetworkPopups> popups_;
   std::unique_ptr<StoredGuestIds> guests_;
+  // A replayable run (--headless --fast): what a frame waits for before it starts.
+  std::unique_ptr<AnswerWaits> waits_;
   std::unique_ptr<NetworkManager> network_;
   std::unique_ptr<NetworkRequests> requests_;
   std::unique_ptr<NetworkTutorialRequests> tutorialRequests_;

@@ -5,6 +5,7 @@
 #include "net/CryptoRSA.h"
 #include "net/PacketHooks.h"
 #include "net/ServerSession.h"
+#include "net/wire/Protocols.h"
 #include "net/messages/HandshakeMessages.h"
 #include "net/messages/UpkeepMessages.h"
 
@@ -44,6 +45,7 @@ void onServerKey(ServerSession* session, const S_CryptoRSA& message, ConnectionL
     session->Disconnect();
     return;
   }
+  session->ExpectAnswerTo(static_cast<uint16_t>(Protocols::C_CryptoAES));
   session->Send(std::move(sealed));
 }
 
@@ -59,6 +61,7 @@ void onEstablish(ServerSession* session, ConnectionLink& link) {
   request.token = link.SessionToken();
   request.version = ClientVersion;
   request.plaform = link.Platform();
+  session->ExpectAnswerTo(static_cast<uint16_t>(Protocols::C_Establish));
   session->Send(request.Write());
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/NetworkReachability.h"
+#include "net/AnswerWaits.h"
 #include "net/Connector.h"
 #include "net/LobbyRequests.h"
 #include "net/PacketHandler.h"
@@ -15,6 +16,7 @@
 #include "net/StageResult.h"
 #include "net/TimerLib.h"
 #include "net/messages/AllMessages.h"
+#include "net/wire/Protocols.h"
 
 namespace {
 
@@ -219,10 +221,15 @@ void NetworkManager::DoConnected(const std::string& server) {
     if (answers.empty()) throw std::runtime_error("no address for the game server");
     asio::ip::tcp::endpoint endPoint = answers.begin()->endpoint();
     auto session = std::make_shared<DummyClient::ServerSession>(pool_.context(), manager_);
+    AnswerWaits* waits = answerWaits_.load();
+    session->SetAnswerWaits(waits);
+    // The server opens the handshake with its key.
+    if (waits) waits->expect(session.get(), static_cast<uint16_t>(Protocols::S_CryptoRSA));
     replaceSession(session);
     ServerCore::Connector::Connect(
         pool_.context(), endPoint, [session] { return session; }, 1,
-        [this] {
+        [this, waits, owner = session.get()] {
+          if (waits) waits->dropAll(owner);
           // A reconnect reports this as its missing acceptance.
           if (!reconnecting_) OutOfService2();
         });
@@ -245,7 +252,9 @@ bool NetworkManager::Send(const IPacket& message) {
     engine::log::error("Send: ", ProtocolName(message.Protocol()), " does not fit a frame; dropped");
     return false;
   }
-  CurrentSession()->Send(std::move(frame));
+  std::shared_ptr<DummyClient::ServerSession> session = CurrentSession();
+  session->ExpectAnswerTo(static_cast<uint16_t>(message.Protocol()));
+  session->Send(std::move(frame));
   return true;
 }
 

@@ -31,6 +31,7 @@
 #include "net/messages/StageMessages.h"
 #include "net/wire/IPacket.h"
 
+class AnswerWaits;
 class PacketHandler;
 class PacketManager;
 namespace DummyClient {
@@ -69,6 +70,10 @@ class NetworkManager : public ConnectionLink {
   ~NetworkManager() override;
   NetworkManager(const NetworkManager&) = delete;
   NetworkManager& operator=(const NetworkManager&) = delete;
+
+  // A replayable run's waits (see net/AnswerWaits.h), for the connections made from now on;
+  // nullptr: none. They must outlive this manager.
+  void SetAnswerWaits(AnswerWaits* waits) { answerWaits_ = waits; }
 
   // Web sign-in (blocking).
   bool GuestLoginProcess(std::string uuid);
@@ -200,6 +205,7 @@ class NetworkManager : public ConnectionLink {
   std::atomic<bool> state_{true};
   AutoResetEvent reconnected_;
   std::atomic<bool> reconnecting_{false};
+  std::atomic<AnswerWaits*> answerWaits_{nullptr};
   bool serverCheckerRunning_ = false;
   double serverCheckElapsed_ = 0;
 };

@@ -23,8 +23,13 @@ void ServerSession::OnConnected(const asio::ip::tcp::endpoint& endPoint) {
   engine::log::info("OnConnected : ", text(endPoint));
 }
 
+void ServerSession::ExpectAnswerTo(uint16_t requestId) {
+  if (waits_) waits_->expectAnswerTo(this, requestId);
+}
+
 void ServerSession::OnDisconnected(const asio::ip::tcp::endpoint& endPoint) {
   engine::log::info("OnDisconnected : ", text(endPoint));
+  if (waits_) waits_->dropAll(this);
   if (onDisconnected_) onDisconnected_();
 }
 
@@ -46,6 +51,7 @@ bool ServerSession::OnRecvPacket(std::span<const uint8_t> frame) {
   PacketPtr message = manager_.MakePacket(this, body, id);
   if (!message) return false;  // the registry logged where the read stopped
   manager_.HandlePacket(this, message);
+  if (waits_) waits_->answered(this, id);  // its main-thread step, if any, is queued now
   return true;
 }
 

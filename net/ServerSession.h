@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "net/AnswerWaits.h"
 #include "net/PacketManager.h"
 #include "net/Session.h"
 
@@ -26,6 +27,13 @@ class ServerSession : public ServerCore::PacketSession {
 
   void OnConnected(const asio::ip::tcp::endpoint& endPoint) override;
 
+  // A replayable run's waits: every handled message counts as answered, a close drops what
+  // the session still owed. Set before the connect; it must outlive the session.
+  void SetAnswerWaits(AnswerWaits* waits) { waits_ = waits; }
+  AnswerWaits* answerWaits() const { return waits_; }
+  // Before a request goes out: its answer is owed (nothing without waits).
+  void ExpectAnswerTo(uint16_t requestId);
+
  protected:
   void OnSend(size_t) override {}
   void OnDisconnected(const asio::ip::tcp::endpoint& endPoint) override;
@@ -34,6 +42,7 @@ class ServerSession : public ServerCore::PacketSession {
  private:
   const PacketManager& manager_;
   std::function<void()> onDisconnected_;
+  AnswerWaits* waits_ = nullptr;
 };
 
 }  // namespace DummyClient

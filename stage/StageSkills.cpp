@@ -72,11 +72,13 @@ ArenaBounds StageSkills::arena() const { return parts_.units->arena; }
 
 float StageSkills::randomRange(float min, float max) {
   // The engine's float range includes both ends; a draw of exactly max counts as min.
-  float v = parts_.units->random().Range(min, max);
+  float v = random().Range(min, max);
   return v >= max && max > min ? min : v;
 }
 
-int32_t StageSkills::randomRange(int32_t min, int32_t max) { return parts_.units->random().Range(min, max); }
+int32_t StageSkills::randomRange(int32_t min, int32_t max) { return random().Range(min, max); }
+
+engine::IRandom& StageSkills::random() { return parts_.random ? *parts_.random : parts_.units->random(); }
 
 engine::Resources* StageSkills::resources() {
   if (parts_.resources) return parts_.resources;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Random.h"
 #include "skills/SkillStage.h"
 #include "stage/OnceLog.h"
 
@@ -35,6 +36,7 @@ class StageSkills : public SkillStage {
     engine::Resources* resources = nullptr;  // nullptr: the scene's engine's
     EffectPool* pool = nullptr;              // nullptr: the scene's
     IActorStage* actors = nullptr;           // limits, the player and fields
+    engine::IRandom* random = nullptr;       // the skills' draws; nullptr: the registry's
   };
   explicit StageSkills(Parts parts) : parts_(parts) {}
 
@@ -82,6 +84,7 @@ class StageSkills : public SkillStage {
   const OnceLog& warnings() const { return log_; }
 
  private:
+  engine::IRandom& random();
   Parts parts_;
   OnceLog log_;
 };

@@ -138,6 +138,7 @@ void ingamemanager::init() {
       .playSound = [this](const std::string& name, engine::Vector3 at,
                           float pitch) { world_.shell.playOneShot(name, at, false, pitch); },
       .scene = &eng.scene,
+      .random = &eng.random,  // seeded by --seed, so a run's shots replay
   });
   skillSystem_->install();
 
