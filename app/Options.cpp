@@ -33,7 +33,10 @@ bool loopbackHost(const std::string& url) {
 const char* usage() {
   return "usage: game [--headless] [--fast] [--frames N] [--screenshot FILE] [--seed N] [--api URL]\n"
          "            [--game-port P] [--server-key SHA256] [--settings FILE] [--resources DIR]\n"
-         "            [--log-level debug|info|warning|error]\n";
+         "            [--log-level debug|info|warning|error] [--input FILE]\n"
+         "  --input FILE  for tests: the script's steps in place of the window's events, a line each:\n"
+         "                FRAME press|drag|release X Y, FRAME key left|right|up|down|escape FRAMES,\n"
+         "                FRAME tap NODE/PATH [every] (pixels from the bottom left; frames from 1)\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -71,6 +74,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         return {std::nullopt, "--server-key needs 64 lowercase hex digits"};
     } else if (a == "--settings") {
       if (!value(o.settings)) return {std::nullopt, "--settings needs a file"};
+    } else if (a == "--input") {
+      if (!value(o.input)) return {std::nullopt, "--input needs a file"};
     } else if (a == "--resources") {
       if (!value(o.resources)) return {std::nullopt, "--resources needs a folder"};
     } else if (a == "--log-level") {

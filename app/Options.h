@@ -3,7 +3,10 @@
 //
 //   game [--headless] [--fast] [--frames N] [--screenshot FILE] [--seed N] [--api URL]
 //        [--game-port P] [--server-key SHA256] [--settings FILE] [--resources DIR]
-//        [--log-level debug|info|warning|error]
+//        [--log-level debug|info|warning|error] [--input FILE]
+//
+// --input FILE (for tests) plays a script of pointer steps, key holds and taps on UI nodes in
+// place of the window's events; app/InputScriptFile.h describes its lines.
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +28,7 @@ struct Options {
   std::string serverKey;  // lowercase hex SHA-256 of the server's public key
   std::string settings;
   std::string resources = "resources";
+  std::string input;  // a test's input script, in place of the window's events
   engine::LogLevel logLevel = engine::LogLevel::Info;  // lines below it are not printed
   bool logLevelGiven = false;                          // without --log-level, start-up switches the log off
 };

@@ -120,7 +120,13 @@ Program::Program(const Options& options)
 
   eng_->scene.addHook(engine::FrameStage::Input, [this] {
     input_.beginFrame();
-    if (!device_->pollEvents(input_)) eng_->Quit();
+    if (!player_) {
+      if (!device_->pollEvents(input_)) eng_->Quit();
+      return;
+    }
+    windowInput_.beginFrame();
+    if (!device_->pollEvents(windowInput_)) eng_->Quit();
+    player_->apply(eng_->clock.frameCount(), input_, eng_->scene);
   });
   eng_->scene.addHook(engine::FrameStage::Render, [this] {
     renderer_->renderFrame(eng_->scene.roots());
@@ -227,6 +233,8 @@ Program::~Program() {
   // The scene (and the manager in it) goes with the engine, before the tables and settings.
   eng_.reset();
 }
+
+void Program::playInput(inputscript::Script script) { player_ = std::make_unique<InputPlayer>(std::move(script)); }
 
 void Program::step() {
   const float delta = 1.0f / static_cast<float>(fps_);

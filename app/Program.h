@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/GameServices.h"
+#include "app/InputPlayer.h"
 #include "app/StoredGuestIds.h"
 #include "app/Options.h"
 #include "app/SignIn.h"
@@ -66,6 +67,8 @@ class Program : public IStartupPlatform {
   int run();
   // One frame of the run's pacing (benchmarks and tests step it themselves).
   void step();
+  // From the next frame on, the script's steps replace the window's events.
+  void playInput(inputscript::Script script);
 
   engine::Engine& engine() { return *eng_; }
   gamemanager& manager() { return *gm_; }
@@ -99,6 +102,8 @@ class Program : public IStartupPlatform {
   engine::Vibration vibration_;
   LocalGameServices services_;
   engine::Input input_;
+  engine::Input windowInput_;  // the window's events while a script plays: only its quit is read
+  std::unique_ptr<InputPlayer> player_;
 
   std::unique_ptr<engine::Engine> eng_;
   std::unique_ptr<engine::GraphicsDevice> device_;

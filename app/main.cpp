@@ -1,8 +1,10 @@
 // The program: the window build and the headless build are the same binary.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/InputScriptFile.h"
 #include "app/Options.h"
 #include "app/Program.h"
 #include "engine/core/Log.h"
@@ -20,7 +22,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", why.c_str());
     return 1;
   }
+  std::optional<inputscript::Script> script;
+  if (!opt.input.empty()) {
+    auto read = inputscript::LoadInputScript(opt.input);
+    if (auto* why = std::get_if<std::string>(&read)) {
+      std::fprintf(stderr, "%s\n", why->c_str());
+      return 2;
+    }
+    script = std::move(std::get<inputscript::Script>(read));
+  }
   app::Program program(opt);
   if (!program.ok()) return 1;
+  if (script) program.playInput(std::move(*script));
   return program.run();
 }
