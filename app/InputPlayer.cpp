@@ -1,10 +1,12 @@
 #include "app/InputPlayer.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 static_assert(static_cast<int>(inputscript::KeyName::Escape) == static_cast<int>(engine::Key::Escape) &&
                   static_cast<int>(inputscript::KeyName::Left) == static_cast<int>(engine::Key::Left) &&
@@ -38,6 +40,18 @@ engine::GameObject* search(engine::GameObject& node, std::string_view path) {
   return nullptr;
 }
 
+// Whether the topmost UI target under the point is the node or inside it: under a cover (the
+// loading screen's outro, a popup) a finger would press the cover instead.
+bool onTop(engine::Scene& scene, const engine::GameObject& node, engine::Vector2 at) {
+  engine::ui::UiSystem* ui = engine::ui::UiSystem::of(scene);
+  if (!ui) return true;  // nothing hit-tests: the pointer reaches nobody anyway
+  const std::vector<engine::ui::RaycastResult> hits = ui->RaycastAll(at);
+  if (hits.empty()) return false;
+  for (const engine::GameObject* g = hits.front().gameObject; g; g = g->parent())
+    if (g == &node) return true;
+  return false;
+}
+
 }  // namespace
 
 InputPlayer::InputPlayer(inputscript::Script script)
@@ -58,7 +72,12 @@ std::optional<engine::Vector2> InputPlayer::screenCentre(const engine::GameObjec
   for (const engine::GameObject* at = &node; at; at = at->parent()) {
     const auto* canvas = at->GetComponent<engine::ui::Canvas>();
     if (!canvas || !canvas->worldCamera()) continue;
-    const engine::Vector3 screen = canvas->worldCamera()->WorldToScreenPoint(centre);
+    const engine::Camera& camera = *canvas->worldCamera();
+    const engine::Vector3 screen = camera.WorldToScreenPoint(centre);
+    // Off the screen (a page of a pager beside the shown one) no finger can reach it.
+    const engine::Rect view = camera.pixelRect();
+    if (screen.x < view.x || screen.y < view.y || screen.x >= view.x + view.width || screen.y >= view.y + view.height)
+      return std::nullopt;
     return engine::Vector2(screen.x, screen.y);
   }
   return std::nullopt;
@@ -109,9 +128,10 @@ void InputPlayer::tap(int64_t frame, engine::Input& input, engine::Scene& scene)
     engine::GameObject* node = findActive(scene, step.path);
     if (!node) continue;
     const std::optional<engine::Vector2> at = screenCentre(*node);
-    if (!at) continue;
+    if (!at || !onTop(scene, *node, *at)) continue;
     input.pointerPressed(*at);
     lift_ = *at;
+    engine::log::info("input: frame ", frame, " taps ", step.path, " at ", at->x, ", ", at->y);
     if (!step.every) tapDone_[index] = true;
     return;
   }

@@ -9,7 +9,8 @@
 //
 // A node is found by the end of its path: "start_door/btn_start" is the first active object,
 // in the scene's order, whose own name and its parents' end so. Its screen point comes from its
-// rectangle and its canvas's camera.
+// rectangle and its canvas's camera. A node whose centre is off the screen, or under something
+// else the UI would hit first, is not tapped yet.
 
 #include <array>
 #include <optional>
@@ -31,7 +32,8 @@ class InputPlayer {
 
   // The first active node of the scene whose path ends with `path`, or nullptr.
   static engine::GameObject* findActive(engine::Scene& scene, std::string_view path);
-  // Where a node's rectangle centre is on the screen (pixels, origin bottom left).
+  // Where a node's rectangle centre is on the screen (pixels, origin bottom left); nothing
+  // when it is off the screen.
   static std::optional<engine::Vector2> screenCentre(const engine::GameObject& node);
 
  private:

@@ -9,7 +9,9 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -185,6 +187,18 @@ TEST_F(InputPlayerTest, ATapPressesTheNodesCentreWhenItIsActiveAndLiftsNextFrame
   for (size_t i = 2; i < f.size(); ++i) EXPECT_FALSE(f[i].pointerDown) << "a single tap taps once";
 }
 
+// A page of a pager beside the shown one is active but off the screen: no finger reaches it.
+TEST_F(InputPlayerTest, ANodeOffTheScreenIsNotTappedUntilItComesOn) {
+  button->transform()->setPosition({6, 2, 10});  // 6 units right: x = 360 + 768
+  InputPlayer player(read("1 tap btn_start\n"));
+  for (const engine::Input& i : play(player, 1, 3)) EXPECT_FALSE(i.pointerDown);
+  button->transform()->setPosition({-1, -2, 10});
+  const std::vector<engine::Input> f = play(player, 4, 4);
+  ASSERT_TRUE(f[0].pointerDown);
+  EXPECT_NEAR(f[0].pointerPosition.x, 360.0f - 128.0f, 0.01f);
+  EXPECT_NEAR(f[0].pointerPosition.y, 640.0f - 256.0f, 0.01f);
+}
+
 TEST_F(InputPlayerTest, AnEveryTapAnswersTheNodeEachTimeItIsActiveButNotOverTheScriptsPointer) {
   InputPlayer player(read("1 tap btn_start every\n4 press 5 5\n6 release 5 5\n"));
   const std::vector<engine::Input> f = play(player, 1, 9);
@@ -197,6 +211,28 @@ TEST_F(InputPlayerTest, AnEveryTapAnswersTheNodeEachTimeItIsActiveButNotOverTheS
   EXPECT_EQ(f[3].pointerPosition, engine::Vector2(5, 5));
   EXPECT_TRUE(f[1].pointerUp);  // a tap lifts the frame after its press
   EXPECT_TRUE(f[5].pointerUp && !f[5].pointerHeld);
+}
+
+// Under a cover (the loading screen's outro) a finger would press the cover: the tap waits
+// until the node is the first thing the UI hits at its centre.
+TEST_F(InputPlayerTest, ATapWaitsWhileSomethingCoversTheNode) {
+  engine::ui::UiSystem ui(eng.scene);
+  ui.setScreenSize(720, 1280);
+  button->AddComponent<engine::ui::Image>();
+  engine::GameObject* cover = eng.scene.CreateObject("cover", eng.scene.roots()[1].get());  // over the page
+  engine::ui::RectTransform::ensure(cover)->stretchToParent();
+  cover->AddComponent<engine::ui::Image>();
+  ui.updateLayout();
+  ui.Rebuild();
+  const std::optional<engine::Vector2> centre = InputPlayer::screenCentre(*button);
+  ASSERT_TRUE(centre.has_value());
+  InputPlayer player(read("1 tap btn_start\n"));
+  for (const engine::Input& i : play(player, 1, 3)) EXPECT_FALSE(i.pointerDown);
+  cover->SetActive(false);
+  ui.Rebuild();
+  const std::vector<engine::Input> f = play(player, 4, 4);
+  ASSERT_TRUE(f[0].pointerDown);
+  EXPECT_NEAR((f[0].pointerPosition - *centre).magnitude(), 0.0f, 0.01f);
 }
 
 }  // namespace
