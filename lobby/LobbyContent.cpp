@@ -111,6 +111,7 @@ std::vector<LobbyNodeNeed> makeNeeds() {
       {L::RewardItemPrefabPath, L::ItemGradePath, "Image"},
       {L::RewardItemPrefabPath, L::ItemIconPath, "Image"},
       {L::RewardItemPrefabPath, L::ItemAmountPath, "Label"},
+      {L::RewardItemPrefabPath, L::ItemQualityPath, "Image"},
   };
   for (int i = 0; i < 5; ++i) {
     const std::string tab = "SafeArena/Tab/contents/Btn" + std::to_string(i);

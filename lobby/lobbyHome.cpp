@@ -98,6 +98,11 @@ void lobbymode::SetStageUI() {
     if (current > stage.MaxStageLevel) {
       current = stage.ClearStageLevel() > 0 ? stage.ClearStageLevel() : 1;
       stored->SetCurrentStage(current);
+    } else if (current < 1) {
+      // A settings file's stage below 1 would be sent as the stage to play.
+      engine::log::warning("lobby: stored stage ", current, " is below 1; stage 1 instead");
+      current = 1;
+      stored->SetCurrentStage(current);
     }
     stage.setCurrentStageLevel(current);
   }

@@ -221,5 +221,28 @@ TEST_F(LobbyTest, AnItemRewardWithoutARowHasNoPicturesAndTheOthersKeepTheirs) {
   EXPECT_EQ(text(list->child(0), "grade_bg/num/Label"), "x1");
 }
 
+TEST_F(LobbyTest, MailRewardsMarkSItemsAndAskForLevelCurrenciesAndEquipmentOnClose) {
+  using T = SOTable::ItemInfo::eType;
+  using P = SOTable::ItemInfo::eParts;
+  auto sItem = fixture::itemRow(fixture::kArmor, T::Equip, P::Armor);
+  sItem.scount = 1;
+  data_->items.setItems({fixture::itemRow(fixture::kWeapon, T::Equip, P::Weapon), sItem});
+  enter();
+  S_GetMailReward mail;
+  mail.rewards = {{2, 1, fixture::kWeapon, 0}, {2, 1, fixture::kArmor, 6}, {1, 500, 0, 0}};
+  manager().OnMailRewardOneParam.Fire(mail);
+  engine::GameObject* list = uiNode("popup_reward/Scroll View/Viewport/Content");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->childCount(), 3);
+  EXPECT_FALSE(list->child(0)->Find("icon_s")->activeSelf());
+  EXPECT_TRUE(list->child(1)->Find("icon_s")->activeSelf());
+  EXPECT_FALSE(list->child(2)->Find("icon_s")->activeSelf()) << "gold is no item";
+  auto* bg = list->child(1)->Find("grade_bg")->GetComponent<engine::ui::Image>();
+  EXPECT_EQ(bg->sprite() ? bg->sprite()->name : "", "icon_bg_legend");
+  lobbyRequests_.sent.clear();
+  press(uiNode("popup_reward"), "");
+  EXPECT_EQ(lobbyRequests_.sent, (std::vector<std::string>{"C_CurrentLevelExp", "C_Currency", "C_EquipList"}));
+}
+
 }  // namespace
 }  // namespace lobbytest

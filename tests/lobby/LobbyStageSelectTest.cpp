@@ -147,7 +147,11 @@ TEST_F(StageSelectTest, TheStoredStageIsKeptWithinTheStages) {
   struct Case {
     const char* name;
     int32_t stored, cleared, expected;
-  } cases[] = {{"within", 4, 6, 4}, {"beyond, nothing cleared", 12, 0, 1}, {"beyond, 7 cleared", 12, 7, 7}};
+  } cases[] = {{"within", 4, 6, 4},
+               {"beyond, nothing cleared", 12, 0, 1},
+               {"beyond, 7 cleared", 12, 7, 7},
+               {"zero from a bad settings file", 0, 3, 1},
+               {"negative", -3, 3, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     progress(c.cleared, c.cleared + 1, 1);
@@ -155,6 +159,10 @@ TEST_F(StageSelectTest, TheStoredStageIsKeptWithinTheStages) {
     enter();
     EXPECT_EQ(player().Stage.CurrentStageLevel(), c.expected);
     EXPECT_EQ(stored_->CurrentStage(), c.expected);
+    player().Energy.Amount = 30;
+    lobbyRequests_.stages.clear();
+    press(home(), "contents/start_door/btn_start");
+    EXPECT_EQ(lobbyRequests_.stages, std::vector<int32_t>{c.expected}) << "the stage the door enters";
     leave();
     eng_.runFrames(1, 0.1f);
   }
