@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "LobbyFixture.h"
+#include "core/Rewarded.h"
+#include "engine/platform/AdService.h"
 #include "engine/ui/InputField.h"
 
 namespace lobbytest {
@@ -160,6 +162,35 @@ TEST_F(EnergyPurchaseTest, AGemOrAdAnswerShowsItsAmountACheckShowsNothing) {
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->childCount(), 1);
   EXPECT_EQ(text(list->child(0), "grade_bg/num/Label"), "x15");
+}
+
+// The piece for an ad: energy is asked for only when the ad pays, also after the popup has
+// gone; an ad closed without its reward asks for nothing.
+TEST_F(EnergyPurchaseTest, TheAdPieceIsAskedForOnlyWhenTheAdPays) {
+  engine::AdService ads;
+  eng_.services.set<engine::AdService>(&ads);
+  manager().RewardedADs = manager().gameObject()->AddComponent<Rewarded>();
+  eng_.runFrames(1, 0.0f);
+  player().Energy.ADRemainCount = 1;
+  for (bool pays : {false, true}) {
+    SCOPED_TRACE(pays ? "the ad pays" : "closed early");
+    enter();
+    lobbyRequests_.energy.clear();
+    engine::GameObject* popup = open();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(press(popup, "panel/content/purchase_piece/btn_ad_free"));
+    EXPECT_EQ(lobbyRequests_.energy, std::vector<EEnergyPurchaseType>{EEnergyPurchaseType::Check});
+    eng_.runFrames(12, 0.1f);  // the popup is gone before the ad ends
+    const std::string unit = manager().RewardedADs->AdUnitID;
+    if (pays) ads.DeliverRewardReceived(unit);
+    ads.DeliverHidden(unit);
+    std::vector<EEnergyPurchaseType> expected = {EEnergyPurchaseType::Check};
+    if (pays) expected.push_back(EEnergyPurchaseType::Ad);
+    EXPECT_EQ(lobbyRequests_.energy, expected);
+    leave();
+    eng_.runFrames(1, 0.1f);
+  }
+  eng_.services.set<engine::AdService>(nullptr);
 }
 
 }  // namespace
