@@ -4,12 +4,15 @@
 // bench/engine/render in the same run. Reports both rates and their ratio, the draws of the
 // sprite frame, the time until all of it is queued, and the heap allocations per frame after
 // warm-up (the target is none). At the stage camera's size 10,000 cards cover the screen
-// about thirty times over, so on llvmpipe the frame is bound by filling pixels.
+// about thirty times over, so on llvmpipe the frame is bound by filling pixels. The CPU the
+// whole process spends per frame (all rasteriser threads) is reported too: on a machine busy
+// with other work the rates swing widely, the work much less.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 #include "bench/engine/render/InstancedQuadScene.h"
 #include "bench/support/AllocationCounter.h"
@@ -24,6 +27,14 @@
 namespace {
 
 constexpr int kActors = 10000;
+
+// Seconds of CPU the whole process (the rasteriser's threads included) has used: the work of
+// a frame, which a machine busy with other jobs stretches far less than the time it takes.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 engine::GraphicsDevice& Device() {
   static std::unique_ptr<engine::GraphicsDevice> device = engine::GraphicsDevice::create(
@@ -108,15 +119,20 @@ void BM_AvartaBesideBareQuads(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   std::chrono::duration<double> quadTime{}, spriteTime{}, spriteQueueTime{}, spriteSampleTime{};
   long long spriteAllocations = 0, quadAllocations = 0;
+  double quadCpu = 0, spriteCpu = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
+    const double c0 = ProcessCpuSeconds();
     const long long quadBefore = AllocationCount();
     quadFrame();
     quadAllocations += AllocationCount() - quadBefore;
     auto t1 = Clock::now();
+    const double c1 = ProcessCpuSeconds();
     const long long before = AllocationCount();
     spriteFrame(1.0f / 60.0f);
     spriteAllocations += AllocationCount() - before;
+    spriteCpu += ProcessCpuSeconds() - c1;
+    quadCpu += c1 - c0;
     spriteTime += Clock::now() - t1;
     spriteQueueTime += queued - t1;
     spriteSampleTime += sampled - t1;
@@ -135,6 +151,10 @@ void BM_AvartaBesideBareQuads(benchmark::State& state) {
   state.counters["sprite_queue_ms"] = 1000.0 * spriteQueueTime.count() / frames;
   // The game's own part of that: sampling, culling and filling the batches.
   state.counters["sprite_sample_ms"] = 1000.0 * spriteSampleTime.count() / frames;
+  // CPU of all threads per frame, and the bare frame's over the sprite frame's.
+  state.counters["bare_cpu_ms"] = 1000.0 * quadCpu / frames;
+  state.counters["sprite_cpu_ms"] = 1000.0 * spriteCpu / frames;
+  state.counters["cpu_ratio"] = quadCpu / spriteCpu;
   state.counters["bare_allocs_per_frame"] = static_cast<double>(quadAllocations) / frames;
   SequenceAnimation::clearView();
   SpriteMeshRenderer::Reset();

@@ -13,9 +13,12 @@
 uniform mat4 _MatrixVP;
 uniform float _Factor;
 out vec2 v_uv;
-out vec4 v_base;
-out vec4 v_overlay;
+// One colour per card: not interpolated, which a software rasteriser does per pixel.
+flat out vec4 v_base;
+flat out vec4 v_overlay;
+#ifdef _MAIN_LIGHT_SHADOWS
 out vec3 v_world;
+#endif
 out float v_row;
 #include CharacterSpritePlacement
 void main() {
@@ -24,7 +27,9 @@ void main() {
   v_overlay = a_InstanceData1;
   v_row = a_TexCoord1.w;
   vec3 world = SpriteWorld(a_InstanceMatrix, a_Position);
+#ifdef _MAIN_LIGHT_SHADOWS
   v_world = world;
+#endif
   gl_Position = _MatrixVP * vec4(world, 1.0);
   // Higher drawing layers have a lower factor: pull them a hair nearer so ties go their way.
   gl_Position.z += _Factor * 0.0001 * gl_Position.w;
@@ -34,9 +39,11 @@ void main() {
 uniform sampler2D _BaseMap;
 uniform float _Cutoff;
 in vec2 v_uv;
-in vec4 v_base;
-in vec4 v_overlay;
+flat in vec4 v_base;
+flat in vec4 v_overlay;
+#ifdef _MAIN_LIGHT_SHADOWS
 in vec3 v_world;
+#endif
 in float v_row;
 out vec4 o_Color;
 void main() {
