@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Scene.h"
+#include "engine/particles/LineRenderer.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/particles/TrailRenderer.h"
@@ -28,6 +29,8 @@ void ParticleRenderHook::gather(GameObject& object, bool cameras) {
       particles_.push_back(p);
     else if (auto* t = dynamic_cast<TrailRenderer*>(c))
       trails_.push_back(t);
+    else if (auto* l = dynamic_cast<LineRenderer*>(c))
+      lines_.push_back(l);
     else if (auto* cam = cameras ? dynamic_cast<Camera*>(c) : nullptr)
       cameras_.push_back(cam);
   }
@@ -38,6 +41,7 @@ void ParticleRenderHook::queueGathered(Camera& camera, size_t view) {
   InstancedDrawQueue& queue = renderer_.instancedDraws();
   for (ParticleSystemRenderer* r : particles_) r->Queue(queue, camera);
   for (TrailRenderer* t : trails_) t->Queue(queue, camera, view);
+  for (LineRenderer* l : lines_) l->Queue(queue, camera, view);
 }
 
 void ParticleRenderHook::QueueFrame() {
@@ -46,6 +50,7 @@ void ParticleRenderHook::QueueFrame() {
   if (queuedPending_ && queue.generation() == queuedGeneration_) queue.Remove(queuedFirst_, queuedCount_);
   particles_.clear();
   trails_.clear();
+  lines_.clear();
   cameras_.clear();
   for (const auto& root : scene_.roots()) gather(*root, true);
   queuedFirst_ = queue.size();
@@ -60,6 +65,7 @@ void ParticleRenderHook::QueueFor(Camera& camera) {
   if (rendererLife_.gone()) return;
   particles_.clear();
   trails_.clear();
+  lines_.clear();
   for (const auto& root : scene_.roots()) gather(*root, false);
   queueGathered(camera, 0);
 }
@@ -68,6 +74,7 @@ void registerParticleComponents(ComponentRegistry& registry) {
   registry.add<ParticleSystem>("ParticleSystem");
   registry.add<ParticleSystemRenderer>("ParticleSystemRenderer");
   registry.add<TrailRenderer>("TrailRenderer");
+  registry.add<LineRenderer>("LineRenderer");
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
-// Connects particle systems and trails to a renderer: once a frame, before rendering, every
-// enabled ParticleSystemRenderer and TrailRenderer on an active object is queued for every
-// enabled camera, each facing its camera.
+// Connects particle systems, trails and lines to a renderer: once a frame, before rendering,
+// every enabled ParticleSystemRenderer, TrailRenderer and LineRenderer on an active object
+// is queued for every enabled camera, each facing its camera.
 //
 //   Renderer renderer(backend);
 //   ParticleRenderHook particles(renderer, eng.scene);   // the scene or renderer may go first
@@ -27,6 +27,7 @@ class ParticleSystemRenderer;
 class Renderer;
 class Scene;
 class TrailRenderer;
+class LineRenderer;
 
 class ParticleRenderHook {
  public:
@@ -55,6 +56,7 @@ class ParticleRenderHook {
   // This frame's finds, kept from frame to frame so a steady scene allocates nothing.
   std::vector<ParticleSystemRenderer*> particles_;
   std::vector<TrailRenderer*> trails_;
+  std::vector<LineRenderer*> lines_;
   std::vector<Camera*> cameras_;
   // Where the last frame's draws sit in the queue, while it has not been drawn.
   uint64_t queuedGeneration_ = 0;

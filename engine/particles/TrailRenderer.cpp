@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Scene.h"
+#include "engine/particles/StripMesh.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderAssets.h"
@@ -70,39 +71,13 @@ void TrailRenderer::BuildStrip(Mesh& mesh, Vector3 view) {
     line.push_back(h);
     fraction.push_back(0.0f);
   }
-  mesh.Clear();
-  const size_t n = line.size();
-  if (n < 2 || n * 2 > static_cast<size_t>(Mesh::MaxVertices)) return;
-  std::vector<Vector3> vertices;
+  std::vector<float> widths;
   std::vector<Color> colors;
-  std::vector<Vector2> uvs;
-  std::vector<uint16_t> triangles;
-  Vector3 side = Vector3::right();
-  for (size_t i = 0; i < n; ++i) {
-    Vector3 along = line[std::min(i + 1, n - 1)] - line[i == 0 ? 0 : i - 1];
-    Vector3 s = Vector3::Cross(along, view).normalized();
-    if (s.sqrMagnitude() > 0.0f) side = s;  // moving straight at the camera: keep the last side
-    const float f = fraction[i];
-    const float w = Mathf::LerpUnclamped(startWidth, endWidth, f) * widthMultiplier;
-    const Color c = colorGradient.Evaluate(f);
-    vertices.push_back(line[i] - side * (w * 0.5f));
-    vertices.push_back(line[i] + side * (w * 0.5f));
-    colors.push_back(c);
-    colors.push_back(c);
-    uvs.push_back({f, 0});
-    uvs.push_back({f, 1});
-    if (i + 1 < n) {
-      auto a = static_cast<uint16_t>(2 * i);
-      triangles.insert(triangles.end(), {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 2),
-                                         static_cast<uint16_t>(a + 2), static_cast<uint16_t>(a + 1),
-                                         static_cast<uint16_t>(a + 3)});
-    }
+  for (float f : fraction) {
+    widths.push_back(Mathf::LerpUnclamped(startWidth, endWidth, f) * widthMultiplier);
+    colors.push_back(colorGradient.Evaluate(f));
   }
-  mesh.SetVertices(std::move(vertices));
-  mesh.SetColors(std::move(colors));
-  mesh.SetUVs(0, uvs);
-  mesh.SetTriangles(std::move(triangles), 0);
-  mesh.RecalculateBounds();
+  engine::BuildStrip(mesh, line, widths, colors, fraction, view);
 }
 
 void TrailRenderer::Queue(InstancedDrawQueue& queue, Camera& camera, size_t view) {
