@@ -16,8 +16,7 @@ using engine::Vector3;
 namespace {
 
 constexpr engine::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-// The "dead" clip's length as the player waits for it; the renderer interface does not
-// report a clip's end.
+// How long a player without a skeleton waits in its death; a skeleton's "dead" clip ends it.
 constexpr float kDeathSeconds = 1.0f;
 
 float yawOf(float x, float z) { return 90.0f - std::atan2(z, x) * 57.29578f; }
@@ -32,6 +31,7 @@ bool Player::init(Point pos, int32_t characterID, std::string_view action, Direc
   viewdirection = Vector3(1.0f, 0.0f, 0.0f);
   setDirection(engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
   if (links_) {
+    indicator = engine::Handle<engine::GameObject>(links_->makeIndicator());
     const float sight = links_->fogSize();
     if (sight >= 0.0f) {
       fog = engine::Handle<engine::GameObject>(links_->makeFogRing(sight + sight * links_->dna().eyesightPercent));
@@ -249,6 +249,7 @@ void Player::OnDamage(float damage, std::optional<std::string_view> effect, engi
 
 void Player::Ondead(bool /*hasEffect*/) {
   setAction(baseActions[2]);
+  if (engine::GameObject* arrow = indicator.get()) arrow->SetActive(false);
   deathTime = 0.0f;  // the clock of the "dead" clip
 }
 
@@ -279,7 +280,8 @@ void Player::Bomb() {
 void Player::Release() {
   Actor::Release();
   if (engine::GameObject* ring = fog.get()) ring->scene().Destroy(ring);
-  fog = nullptr;
+  if (engine::GameObject* arrow = indicator.get()) arrow->scene().Destroy(arrow);
+  fog = indicator = nullptr;
   if (!links_) return;
   if (ShieldObj != 0) links_->returnEffect("Shield", ShieldObj);
   if (invincibilityObj != 0) links_->returnEffect("Shield", invincibilityObj);
@@ -304,6 +306,7 @@ void Player::ActorProcess(float delta) {
   clocks.optionGenerationTerm = std::max(0.0f, clocks.optionGenerationTerm - delta);
   easeCamera(delta);
   const float yaw = yawOf(viewdirection.x, viewdirection.z);
+  placeIndicator(yaw);
   setDirection(engine::Quaternion::Euler(0.0f, yaw, 0.0f));
   placeHpBar();
 }
@@ -323,6 +326,15 @@ void Player::placeHpBar() {
   const float d = toPlayer.magnitude();
   const Vector3 u = d > 0.00001f ? toPlayer * (1.0f / d) : Vector3::zero();
   links_->showHpBar(hpFill, coolFill, position - u * (d - 51.0f));
+}
+
+void Player::placeIndicator(float yaw) {
+  engine::GameObject* arrow = indicator.get();
+  if (!arrow) return;
+  // Nearer when pointing down the screen, farther up it.
+  const float d = 0.9f + 0.45f * std::clamp((viewdirection.z + 1.0f) * 0.5f, 0.0f, 1.0f);
+  arrow->transform()->setPosition(position + viewdirection * d);
+  arrow->transform()->setLocalEulerAngles({90.0f, yaw, 0.0f});
 }
 
 void Player::placeCarried() {
@@ -442,7 +454,8 @@ void Player::processMovement(float delta) {
 
 void Player::processDying(float delta) {
   deathTime += delta;
-  if (deathTime < kDeathSeconds) return;
+  const bool ended = _Anim && _Anim->isSkeletal() ? _Anim->clipEnded() : deathTime >= kDeathSeconds;
+  if (!ended) return;
   const auto strong = option(ItemOption::ReviveStrong);
   const auto plain = option(ItemOption::Revive);
   if ((strong || plain) && resurrection < 1) {

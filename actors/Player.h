@@ -73,7 +73,8 @@ class Player : public Actor, public IEquipmentPlayer {
   std::function<void()> OnDead;
   PlayerOptionClocks clocks;  // option cool-downs the deaths of others read and set
   float prevHp = 0.0f;
-  engine::Handle<engine::GameObject> fog;  // the sight's ring; the scene owns it
+  engine::Handle<engine::GameObject> fog;        // the sight's ring; the scene owns it
+  engine::Handle<engine::GameObject> indicator;  // the facing arrow; the scene owns it
   EffectTicket ShieldObj = 0;
   EffectTicket hitShield = 0;
   EffectTicket invincibilityObj = 0;
@@ -107,6 +108,7 @@ class Player : public Actor, public IEquipmentPlayer {
   void showWeapon();
   void placeCarried();
   void placeHpBar();
+  void placeIndicator(float yaw);
   // The part's value by its row, grade and level with DNA statsUp; nothing when the part is
   // empty or its item cannot be read.
   std::optional<float> partValue(EParts part) const;

@@ -82,6 +82,9 @@ class IPlayerStage {
 
   // The joystick axis, zero when released.
   virtual engine::Vector2 joystick() const = 0;
+  // A new instance of the facing arrow "fx/arrowIndicator", owned by the scene; nullptr
+  // (logged) when the template is missing.
+  virtual engine::GameObject* makeIndicator() = 0;
   // The stage's sight radius; below 0 the stage has no fog.
   virtual float fogSize() const = 0;
   // The fog ring around a sight of that radius, owned by the scene; nullptr when none.

@@ -42,7 +42,7 @@ void bolt::process(float delta) {
   const PickupFlight::Step step = player || flight.status == PickupFlight::Status::INTRO
                                       ? flight.advance(position, delta, player ? player->position : position, reach, kRates)
                                       : PickupFlight::Step::None;
-  if (step == PickupFlight::Step::HopStarted) stage_.playEffect("fx/itemget", position, 1.0f);
+  if (step == PickupFlight::Step::HopStarted) stage_.playEffect("itemget", position, 1.0f);
   if (step == PickupFlight::Step::Arrived) {
     beRelease = true;
     arrive();

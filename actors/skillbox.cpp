@@ -20,7 +20,7 @@ void skillbox::process(float delta) {
   const PickupFlight::Step step = player || flight.status == PickupFlight::Status::INTRO
                                       ? flight.advance(position, delta, player ? player->position : position, kReach, kRates)
                                       : PickupFlight::Step::None;
-  if (step == PickupFlight::Step::HopStarted) stage_.playEffect("fx/itemget", position, 1.0f);
+  if (step == PickupFlight::Step::HopStarted) stage_.playEffect("itemget", position, 1.0f);
   if (step == PickupFlight::Step::Arrived) {
     beRelease = true;
     if (id == 0) {

@@ -1,9 +1,13 @@
 #include "stage/SessionPlayer.h"
 
 #include "core/tables/datamanager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
 #include "core/tables/item.h"
 #include "engine/ui/Image.h"
 #include "net/messages/StageMessages.h"
+#include "skills/EffectPool.h"
 #include "stage/EquipmentOptions.h"
 #include "stage/ingamemanager.h"
 
@@ -73,6 +77,16 @@ engine::Vector2 SessionPlayerStage::joystick() const {
   return session_.inputcontrol ? session_.inputcontrol->axis() : engine::Vector2();
 }
 
+engine::GameObject* SessionPlayerStage::makeIndicator() {
+  engine::Engine& eng = session_.stageWorld().engine;
+  std::shared_ptr<const engine::Template> arrow = eng.resources.load<engine::Template>("fx/arrowIndicator");
+  if (!arrow) {
+    engine::log::warning("player: the effect template \"fx/arrowIndicator\" is missing; no facing arrow");
+    return nullptr;
+  }
+  return arrow->Instantiate(eng.scene);
+}
+
 float SessionPlayerStage::fogSize() const { return session_.fogSize; }
 engine::GameObject* SessionPlayerStage::makeFogRing(float radius) {
   return session_.stageWorld().camera.GenerateCircle(radius);
@@ -81,7 +95,31 @@ engine::GameObject* SessionPlayerStage::makeFogRing(float radius) {
 engine::Vector3 SessionPlayerStage::cameraTarget() const { return session_.cameraPosition; }
 void SessionPlayerStage::setCameraTarget(engine::Vector3 at) { session_.cameraPosition = at; }
 
-EffectTicket SessionPlayerStage::takeEffect(std::string_view, engine::Vector3) { return ++lastTicket_; }
+EffectTicket SessionPlayerStage::takeEffect(std::string_view name, engine::Vector3 at) {
+  const EffectTicket ticket = ++lastTicket_;
+  EffectPool* pool = EffectPool::of(session_.stageWorld().engine.scene);
+  engine::GameObject* fx = pool ? pool->GetPrefab(name, 0.0f) : nullptr;  // a missing one is logged
+  if (fx) {
+    fx->transform()->setPosition(at);
+    effects_[ticket] = engine::Handle<engine::GameObject>(fx);
+  }
+  return ticket;
+}
+
+void SessionPlayerStage::moveEffect(EffectTicket ticket, engine::Vector3 at) {
+  auto it = effects_.find(ticket);
+  if (it == effects_.end()) return;
+  if (engine::GameObject* fx = it->second.get()) fx->transform()->setPosition(at);
+}
+
+void SessionPlayerStage::returnEffect(std::string_view name, EffectTicket ticket) {
+  auto it = effects_.find(ticket);
+  if (it == effects_.end()) return;
+  engine::GameObject* fx = it->second.get();
+  effects_.erase(it);
+  EffectPool* pool = EffectPool::of(session_.stageWorld().engine.scene);
+  if (fx && pool) pool->Return(name, fx);
+}
 
 namespace {
 void fill(engine::GameObject& bar, const char* child, float amount) {

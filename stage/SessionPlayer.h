@@ -7,6 +7,8 @@
 //   SessionPlayerStage links(session);
 //   player->link(links);
 
+#include <map>
+
 #include "actors/PlayerStage.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -27,14 +29,16 @@ class SessionPlayerStage final : public IPlayerStage {
   std::optional<float> passiveCooltime(int32_t id) const override;
   int32_t kills() const override;
   engine::Vector2 joystick() const override;
+  engine::GameObject* makeIndicator() override;
   float fogSize() const override;
   engine::GameObject* makeFogRing(float radius) override;
   engine::Vector3 cameraTarget() const override;
   void setCameraTarget(engine::Vector3 at) override;
-  // The session has no effect pool yet: tickets are counted so the player's state holds.
+  // Effects out of the scene's pool, kept by ticket until given back. Without a pool (or
+  // the template) the ticket is still counted, so the player's shields hold, showing nothing.
   EffectTicket takeEffect(std::string_view name, engine::Vector3 at) override;
-  void moveEffect(EffectTicket, engine::Vector3) override {}
-  void returnEffect(std::string_view, EffectTicket) override {}
+  void moveEffect(EffectTicket ticket, engine::Vector3 at) override;
+  void returnEffect(std::string_view name, EffectTicket ticket) override;
   void showHpBar(float hpFill, float coolFill, engine::Vector3 at) override;
   void hideHpBar() override;
   engine::Vector3 mainCameraPosition() const override;
@@ -48,6 +52,7 @@ class SessionPlayerStage final : public IPlayerStage {
  private:
   ingamemanager& session_;
   EffectTicket lastTicket_ = 0;
+  std::map<EffectTicket, engine::Handle<engine::GameObject>> effects_;  // out of the pool
   engine::Handle<engine::GameObject> hpBar_;
   bool hpBarTried_ = false;  // a missing layout is logged once by the loader
 };

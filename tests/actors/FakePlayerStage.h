@@ -32,6 +32,7 @@ class FakePlayerStage : public IPlayerStage {
   engine::Vector3 camera;
   float fog = -1.0f;
   std::vector<float> fogRings;         // radii asked for
+  int indicators = 0;                  // facing arrows asked for
   engine::Scene* fogScene = nullptr;   // where rings are made; none: no ring
   int32_t revival = 0;
   std::function<void()> onRevive;
@@ -84,6 +85,10 @@ class FakePlayerStage : public IPlayerStage {
   }
   int32_t kills() const override { return killCount; }
   engine::Vector2 joystick() const override { return axis; }
+  engine::GameObject* makeIndicator() override {
+    ++indicators;
+    return fogScene ? fogScene->CreateObject("arrowIndicator") : nullptr;
+  }
   float fogSize() const override { return fog; }
   engine::GameObject* makeFogRing(float radius) override {
     fogRings.push_back(radius);

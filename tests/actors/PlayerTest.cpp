@@ -606,6 +606,63 @@ TEST_F(PlayerFixture, FogRingFollowsThePlayerAndLeavesWithIt) {
   }
 }
 
+// A skeleton's death lasts its "dead" clip, however long; without one the player waits a
+// second.
+TEST_F(PlayerFixture, TheDeathEndsWithTheSkeletonsDeadClip) {
+  stage.skeletalRenderers = true;
+  Player& p = make();
+  int reported = 0;
+  p.OnDead = [&] { ++reported; };
+  hit(p, 500);
+  ASSERT_TRUE(p.isAction("dead"));
+  frames(p, 2.0f);
+  EXPECT_EQ(reported, 0);  // the clip is still playing
+  stage.lastRenderer->clipDone = true;
+  p.process(kFrame);
+  EXPECT_EQ(reported, 1);
+  stage.skeletalRenderers = false;
+}
+
+// The facing arrow lies on the ground in the last stick direction, 0.9 away pointing down the
+// screen and 1.35 up it; it hides at death and goes with the player.
+TEST_F(PlayerFixture, FacingArrowFollowsTheStickAndHidesAtDeath) {
+  engine::Clock clock;
+  engine::Scene scene(clock);
+  links.fogScene = &scene;
+  Player& p = make();
+  EXPECT_EQ(links.indicators, 1);
+  ASSERT_TRUE(p.indicator);
+  struct Case {
+    engine::Vector2 stick;
+    Vector3 offset;
+    float yaw;
+  };
+  const Case cases[] = {{{0, -1}, {0, 0, -0.9f}, 180},
+                        {{0, 1}, {0, 0, 1.35f}, 0},
+                        {{1, 0}, {1.125f, 0, 0}, 90},
+                        {{-3, 0}, {-1.125f, 0, 0}, 270}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yaw);
+    links.axis = c.stick;
+    p.process(kFrame);
+    engine::Transform* arrow = p.indicator->transform();
+    const Vector3 off = arrow->position() - p.position;
+    EXPECT_NEAR(off.x, c.offset.x, 1e-4f);
+    EXPECT_NEAR(off.z, c.offset.z, 1e-4f);
+    const engine::Quaternion want = engine::Quaternion::Euler(90.0f, c.yaw, 0.0f);
+    EXPECT_NEAR(std::fabs(engine::Quaternion::Dot(arrow->localRotation, want)), 1.0f, 1e-4f);
+  }
+  links.axis = {};
+  hit(p, 500);
+  EXPECT_FALSE(p.indicator->activeSelf());
+  engine::Handle<engine::GameObject> arrow = p.indicator;
+  p.Release();
+  scene.frame();
+  EXPECT_FALSE(arrow.get());
+  player.reset();
+  links.fogScene = nullptr;
+}
+
 }  // namespace
 
 // The worn weapon's picture goes into the skeleton's weapon slot at set-up and at every

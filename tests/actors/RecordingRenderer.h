@@ -20,6 +20,7 @@ class RecordingRenderer : public ActorRenderer {
   float clock = 0.0f;
   float givenScaleX = 1.0f;
   bool skeletal = false;
+  bool clipDone = false;                 // what clipEnded answers
   bool slotsMissing = false;             // setSlotSprite fails, as on a skeleton without the slot
   std::vector<std::string> slotSprites;  // "slot:sprite:material" per accepted call
 
@@ -61,6 +62,7 @@ class RecordingRenderer : public ActorRenderer {
   }
   float getTime(int) const override { return clock; }
   bool isSkeletal() const override { return skeletal; }
+  bool clipEnded() const override { return clipDone; }
   bool setSlotSprite(std::string_view slot, const SpriteInfo& sprite, std::string_view material) override {
     if (slotsMissing) return false;
     slotSprites.push_back(std::string(slot) + ":" + sprite.name + ":" + std::string(material));

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiLayouts.h"
+#include "skills/EffectPool.h"
 #include "stage/SessionPickups.h"
 #include "stage/gamemode.h"
 #include "tests/stage/StageFakes.h"
@@ -114,6 +115,41 @@ TEST_F(StagePlayer, CoinsMadeOverTheSessionPayIntoThePurse) {
   for (int i = 0; i < 30; ++i) frame(*m);
   EXPECT_EQ(s.playerInfo->coin, before + 25);
   EXPECT_TRUE(s.unitmanager->ingameobjects().empty());
+}
+
+// The player's kept effects come out of the scene's pool, follow where they are moved and go
+// back when returned; a pickup's hop shows the pooled "itemget".
+TEST_F(StagePlayer, KeptEffectsAndThePickupHopComeFromTheScenesPool) {
+  engine::Resources shipped("resources");
+  EffectPool* pool = eng_.scene.CreateObject("app")->AddComponent<EffectPool>(shipped);
+  auto m = loaded();
+  ingamemanager& s = *m->session();
+  IPlayerStage& links = s.playerStage();
+  const EffectTicket shield = links.takeEffect("Shield", engine::Vector3(1, 0.5f, 2));
+  EXPECT_NE(shield, 0);
+  EXPECT_EQ(pool->outCount("Shield"), 1u);
+  links.moveEffect(shield, engine::Vector3(3, 0.5f, 2));
+  bool found = false;
+  for (const auto& root : eng_.scene.roots()) {
+    if (root->activeSelf() && root->name().find("Shield") != std::string::npos) {
+      found = true;
+      EXPECT_EQ(root->transform()->position(), engine::Vector3(3, 0.5f, 2));
+    }
+  }
+  EXPECT_TRUE(found);
+  links.returnEffect("Shield", shield);
+  EXPECT_EQ(pool->outCount("Shield"), 0u);
+  links.returnEffect("Shield", shield);  // twice: nothing
+  EXPECT_NE(links.takeEffect("no_such_effect", {}), 0);  // logged; the ticket still counts
+
+  const engine::Vector3 at = s.unitmanager->actors()[0].position + engine::Vector3(0.5f, 0, 0);
+  auto gem = std::make_unique<bolt>(s.pickups());
+  ASSERT_TRUE(gem->init(1, at));
+  gem->flight.status = PickupFlight::Status::IDLE;
+  gem->position.y = 0.0f;
+  s.unitmanager->insertIngameObject(std::move(gem));
+  frame(*m);
+  EXPECT_EQ(pool->outCount("itemget"), 1u);
 }
 
 }  // namespace
