@@ -206,6 +206,9 @@ void Program::registerModes() {
   });
   gm.SetModeFactory(Mode::GameMode, [&gm, this] {
     StageParts parts;
+    // A fast run counts the revive offer in frames, so a replay fails on the same frame.
+    if (options_.fast)
+      parts.makeReviveTimer = [this] { return std::make_unique<ClockReviveTimer>(*eng_); };
     useStageHud(parts, gm, network_.get());
     useStageTutorial(parts, gm, &input_, tutorialRequests_.get());
     return makeStageMode(gm, &input_, std::move(parts));

@@ -22,4 +22,6 @@ class IStageScreens {
   virtual void ApplyRevival(const S_DoRevival& packet) = 0;
   // Code 101: the HUD's shortage popup with the answer's shortfall.
   virtual void ViewInsufficient(const S_DoRevival& packet) = 0;
+  // Any other code: no revive came of the request (the offer counts down again).
+  virtual void RevivalUnexpected(const S_DoRevival&) {}
 };

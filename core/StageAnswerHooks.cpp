@@ -149,6 +149,7 @@ void installChallengeAndRevival(PacketHooks& hooks, const engine::Handle<gameman
         engine::log::info("S_DoRevival: the stage is gone; its shortage popup is skipped");
     } else {
       engine::log::info("S_DoRevivalHandler : Packet.code error");
+      if (screens) screens->RevivalUnexpected(*m);
     }
   });
 }

@@ -67,6 +67,21 @@ std::vector<HudNodeNeed> makeNeeds() {
       {U::rewardItemPath, "grade_bg/icon_item", "Image"},
       {U::rewardItemPath, "grade_bg/num/Label", "Label"},
   };
+  // The revive offer and the result screens.
+  for (const char* path : {U::reviveAdPath, U::reviveCoinPath, U::reviveGemPath})
+    n.push_back({U::reviveLayout, path, ""});
+  for (const char* path : {U::reviveAdButtonPath, U::reviveOkButtonPath, U::reviveNoButtonPath})
+    n.push_back({U::reviveLayout, path, "Button"});
+  for (const char* path : {U::reviveCoinLabelPath, U::reviveGemLabelPath, U::reviveCountPath})
+    n.push_back({U::reviveLayout, path, "Label"});
+  for (const char* path : {U::failTimePath, U::failBestPath, U::failKillPath})
+    n.push_back({U::stageFailLayout, path, "Label"});
+  for (const char* path : {U::clearStagePath, U::clearKillPath}) n.push_back({U::stageClearLayout, path, "Label"});
+  for (const char* screen : {U::stageFailLayout, U::stageClearLayout}) {
+    n.push_back({screen, U::resultRewardsPath, ""});
+    n.push_back({screen, U::resultLobbyButtonPath, "Button"});
+    n.push_back({screen, U::resultDamageButtonPath, "Button"});
+  }
   // Both card kinds and both box entries carry the texts and pictures a card fills.
   for (const char* card : {U::normalSkillPath, U::evolutionSkillPath}) {
     n.push_back({card, "Name", "Label"});

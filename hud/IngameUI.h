@@ -100,6 +100,27 @@ class IngameUI final : public IStageScreen {
   static constexpr const char* evolutionItemPath = "SkillGetItem/evolution_item";
   static constexpr const char* rewardItemPath = "lobbyitem/equipment_item/item_reward";
   static constexpr const char* shortagePath = "lobbyitem/popup_shop_shortage";
+  // The revive offer and the result screens, and the nodes the stage fills in them.
+  static constexpr const char* reviveLayout = "Revive";
+  static constexpr const char* stageFailLayout = "StageFail";
+  static constexpr const char* stageClearLayout = "StageClear";
+  static constexpr const char* reviveAdPath = "window/windowBottom/ADbutton";
+  static constexpr const char* reviveAdButtonPath = "window/windowBottom/ADbutton/button";
+  static constexpr const char* reviveOkButtonPath = "window/windowBottom/OKbutton/button";
+  static constexpr const char* reviveNoButtonPath = "window/windowBottom/NObutton/button";
+  static constexpr const char* reviveCoinPath = "window/windowBottom/OKbutton/button/Label/ImageCoin";
+  static constexpr const char* reviveGemPath = "window/windowBottom/OKbutton/button/Label/ImageGem";
+  static constexpr const char* reviveCoinLabelPath = "window/windowBottom/OKbutton/button/Label/ImageCoin/Label";
+  static constexpr const char* reviveGemLabelPath = "window/windowBottom/OKbutton/button/Label/ImageGem/Label";
+  static constexpr const char* reviveCountPath = "window/Monster_Williy/label";
+  static constexpr const char* failTimePath = "window/contents/top/failed/Time";
+  static constexpr const char* failBestPath = "window/contents/top/failed/Best";
+  static constexpr const char* failKillPath = "window/contents/top/failed/Kill";
+  static constexpr const char* clearStagePath = "window/contents/top/cogratulations/Image/Label";
+  static constexpr const char* clearKillPath = "window/contents/top/cogratulations/Label";
+  static constexpr const char* resultRewardsPath = "window/contents/box/layout";
+  static constexpr const char* resultLobbyButtonPath = "Bottom/ButtonFrame/Button";
+  static constexpr const char* resultDamageButtonPath = "LeftBottom/Image";
 
   IngameUI(gamemanager& gm, HudLinks links = {});
   ~IngameUI() override;
@@ -128,6 +149,11 @@ class IngameUI final : public IStageScreen {
   void SetBossHpVisible(bool visible) override;
   void SetTotalDamageUI() override;
   void ViewInsufficient(const S_DoRevival& packet) override;
+  engine::Handle<engine::GameObject> openRevive(const ReviveOfferView& view, ReviveOfferButtons buttons) override;
+  void setReviveCount(engine::GameObject* offer, int32_t count) override;
+  engine::Handle<engine::GameObject> openStageFail(const StageResultView& view, std::function<void()> toLobby) override;
+  engine::Handle<engine::GameObject> openStageClear(const StageResultView& view,
+                                                    std::function<void()> toLobby) override;
   void release() override;
 
   // The pause button's work.
@@ -151,16 +177,11 @@ class IngameUI final : public IStageScreen {
   std::shared_ptr<engine::ui::Sprite> getItemBgSprite(SOTable::ItemInfo::eType type, int32_t grade) const;
   // One "item_reward" entry per reward of count above 0 under the screen's
   // "window/contents/box/layout"; the number placed.
-  int placeRewards(engine::GameObject* screen, const std::vector<Reward>& rewards);
+  int placeRewards(engine::GameObject* screen, const std::vector<Reward>& rewards) override;
 
   // The skill's description at the level index; empty (logged "skillstringinfo is null")
   // without a row or for an index outside 0..4.
   std::string skillDescription(const SOTable::SkillInfo& row, int32_t levelIndex);
-
-  std::function<void()> PauseRevival;
-  std::function<void(const S_ClearStage&)> OnStageClearRewardOneParam;
-  std::function<void(const S_FailStage&)> OnStageFailRewardOneParam;
-  std::function<void(const S_ClearChallenge&)> OnChallengeRewardOneParam;
 
   std::map<int32_t, float> damages;
   int levelupCount = 0;

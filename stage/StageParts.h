@@ -28,7 +28,9 @@
 #include "net/messages/DnaStats.h"
 #include "actors/ActorClasses.h"
 #include "stage/CameraLimits.h"
+#include "stage/ReviveTimer.h"
 #include "stage/StageLinks.h"
+#include "stage/StageRequests.h"
 
 class Actor;
 class IStageScreens;
@@ -40,6 +42,10 @@ struct S_DoRevival;
 struct S_FailStage;
 struct S_PlayStage;
 struct S_PlayChallenge;
+struct Reward;
+namespace engine {
+class Object;
+}
 
 // The joystick and keys.
 class IStageInput {
@@ -75,6 +81,31 @@ class IStageCamera {
   virtual engine::GameObject* GenerateCircle(float /*radius*/) { return nullptr; }
 };
 
+// What the revive offer of one death shows: the ad button only while an ad revive is left and
+// none was used; the revival-coin price while the player holds coins, else the gem price.
+struct ReviveOfferView {
+  bool adButton = false;
+  int32_t revivalCoins = 0;
+  int32_t coinCost = 0;
+  int32_t gems = 0;
+  int32_t gemCost = 0;
+};
+
+// The offer's three buttons; the HUD plays the button sound before each.
+struct ReviveOfferButtons {
+  std::function<void()> ad;
+  std::function<void()> ok;
+  std::function<void()> no;
+};
+
+// What a result screen shows.
+struct StageResultView {
+  int32_t stage = 0;
+  float seconds = 0.0f;      // the survival time of this run
+  float bestSeconds = 0.0f;  // the stage's stored best, as it was before this run
+  int32_t kills = 0;
+};
+
 // The stage HUD, as the mode and the session drive it. The level-up count and the skill
 // choice come from IStageHud, which the progression calls.
 class IStageScreen : public IStageHud {
@@ -82,6 +113,14 @@ class IStageScreen : public IStageHud {
   // Filled by the stage mode while it loads; the HUD invokes them.
   std::function<void()> Pause;
   std::function<void()> Resume;
+  // Filled by the revive offer: pauses its countdown when it runs, else restarts it (the
+  // shortage popup calls it as it opens and as it closes).
+  std::function<void()> PauseRevival;
+  // Filled by the stage mode while it loads: the result screens' rewards, which SetReward
+  // invokes when they are set.
+  std::function<void(const S_ClearStage&)> OnStageClearRewardOneParam;
+  std::function<void(const S_FailStage&)> OnStageFailRewardOneParam;
+  std::function<void(const S_ClearChallenge&)> OnChallengeRewardOneParam;
 
   virtual void SetIcons() = 0;
   virtual void Display(const IngamePlayerInfo& info) = 0;
@@ -108,6 +147,21 @@ class IStageScreen : public IStageHud {
   virtual void ViewInsufficient(const S_DoRevival&) {}
   // The damage statistics popup.
   virtual void SetTotalDamageUI() {}
+  // The revive offer ("Revive") with its prices and buttons, and its countdown label. Empty
+  // (logged) when the layout is missing; the stage then treats the offer as open.
+  virtual engine::Handle<engine::GameObject> openRevive(const ReviveOfferView&, ReviveOfferButtons) { return {}; }
+  virtual void setReviveCount(engine::GameObject* /*offer*/, int32_t /*count*/) {}
+  // The fail ("StageFail") and clear ("StageClear") screens; `toLobby` is their button back.
+  virtual engine::Handle<engine::GameObject> openStageFail(const StageResultView&, std::function<void()> /*toLobby*/) {
+    return {};
+  }
+  virtual engine::Handle<engine::GameObject> openStageClear(const StageResultView&,
+                                                            std::function<void()> /*toLobby*/) {
+    return {};
+  }
+  // One reward entry per reward of count above 0 under the screen's rewards row; the number
+  // placed.
+  virtual int placeRewards(engine::GameObject* /*screen*/, const std::vector<Reward>& /*rewards*/) { return 0; }
   // Every hit on an actor that is not the player, before its health drops.
   virtual void CalculateDamage(int32_t /*skillId*/, float /*damage*/) {}
   // The boss bar: health / maximum health, and whether it shows.
@@ -165,6 +219,19 @@ class IStageShell {
   // Where the stage answers find the result screens; the stage mode hands in a weak
   // pointer that expires when it is released.
   virtual void setStageScreens(std::weak_ptr<IStageScreens> screens) = 0;
+  // What the revive offer and the fail screen read of the player state: the balances the
+  // offer shows and a stage's stored best survival time (0 without one).
+  virtual int32_t revivalCoins() const { return 0; }
+  virtual int32_t gems() const { return 0; }
+  virtual float bestTime(int32_t /*stage*/) const { return 0.0f; }
+  // Shows a rewarded ad; its two callbacks run only while `owner` lives. False (logged) when
+  // there is no ad to show.
+  virtual bool showRewardedAd(const engine::Object* /*owner*/, std::function<void()> /*rewarded*/,
+                              std::function<void()> /*hidden*/) {
+    return false;
+  }
+  // The mode switch to the lobby.
+  virtual void returnToLobby() {}
 };
 
 // The server's stage start and the player state a session reads when it is made.
@@ -192,6 +259,12 @@ struct StageParts {
   std::function<std::unique_ptr<Actor>()> makePet;
   // Actor classes by the name a character row's Pattern gives; the standard set when empty.
   std::optional<ActorClasses> actorClasses;
+  // The revive countdown's clock; empty: one on the engine's unscaled clock.
+  std::function<std::unique_ptr<IReviveTimer>()> makeReviveTimer;
+  // The stage's requests; empty: each is logged and dropped.
+  std::shared_ptr<IStageRequests> requests;
+  // Sets the page the lobby opens on (3: the challenge page); empty: logged.
+  std::function<void(int32_t page)> setLobbyPage;
 
   // The same factories with every empty one filled by its stand-in.
   StageParts withStandIns() const;

@@ -134,5 +134,8 @@ std::unique_ptr<gameprocess> makeStageMode(gamemanager& gm, const engine::Input*
     IngameInputcontrol::Links links{eng, input, gm.uiroot, rig ? rig->mainCamera : engine::Handle<engine::Camera>()};
     parts.makeInput = [links] { return std::make_unique<InputLink>(links); };
   }
+  // Real seconds on a thread of their own, unless the program chose the frame clock.
+  if (!parts.makeReviveTimer)
+    parts.makeReviveTimer = [eng] { return std::make_unique<ThreadReviveTimer>(eng->mainThread); };
   return std::make_unique<gamemode>(std::move(host), std::move(parts), stageStartOf(gm));
 }

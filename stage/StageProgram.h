@@ -7,7 +7,8 @@
 //                      [&] { return makeStageMode(*gm, &input, stageParts); });
 //
 // An empty input factory in the parts is filled with the stage's joystick and keys over
-// `input`, the UI root and the main camera.
+// `input`, the UI root and the main camera; an empty revive timer with the system-clock
+// thread (a `--fast` run sets the engine-clock one instead).
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "stage/StageShell.h"
 
 #include "core/ExtensionMethod.h"
+#include "core/Rewarded.h"
 #include "core/gamemanager.h"
 #include "core/uiUtil.h"
 #include "engine/core/GameObject.h"
@@ -57,3 +58,36 @@ bool GameStageShell::pointerHeld() const { return input_ && input_->pointerHeld;
 bool GameStageShell::pointerDown() const { return input_ && input_->pointerDown; }
 
 void GameStageShell::setStageScreens(std::weak_ptr<IStageScreens> screens) { gm_.stageScreens = std::move(screens); }
+
+int32_t GameStageShell::revivalCoins() const { return gm_.playerinfo ? gm_.playerinfo->RevivalCoin : 0; }
+
+int32_t GameStageShell::gems() const { return gm_.playerinfo ? gm_.playerinfo->Gem : 0; }
+
+float GameStageShell::bestTime(int32_t stage) const {
+  if (!gm_.playerinfo) return 0.0f;
+  const std::vector<float>& best = gm_.playerinfo->Stage.TimeInSeconds;
+  if (stage < 1 || static_cast<size_t>(stage) > best.size()) {
+    engine::log::warning("stage: no stored best time for stage ", stage, "; 0 is shown");
+    return 0.0f;
+  }
+  return best[static_cast<size_t>(stage) - 1];
+}
+
+bool GameStageShell::showRewardedAd(const engine::Object* owner, std::function<void()> rewarded,
+                                    std::function<void()> hidden) {
+  Rewarded* ads = gm_.RewardedADs;
+  if (!ads) {
+    engine::log::warning("stage: no rewarded ads; the ad revive is not offered");
+    return false;
+  }
+  ads->SetSlots(owner, {.OnRewardHidden = std::move(hidden), .OnRewardReceived = std::move(rewarded)});
+  ads->ShowRewardedAd();
+  return true;
+}
+
+void GameStageShell::returnToLobby() {
+  if (gm_.setmode)
+    gm_.setmode(gamemanager::GameMode::LobbyMode);
+  else
+    engine::log::warning("stage: no mode switch; the stage stays");
+}

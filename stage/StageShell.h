@@ -30,6 +30,12 @@ class GameStageShell final : public IStageShell {
   bool pointerHeld() const override;
   bool pointerDown() const override;
   void setStageScreens(std::weak_ptr<IStageScreens> screens) override;
+  int32_t revivalCoins() const override;
+  int32_t gems() const override;
+  float bestTime(int32_t stage) const override;
+  bool showRewardedAd(const engine::Object* owner, std::function<void()> rewarded,
+                      std::function<void()> hidden) override;
+  void returnToLobby() override;
 
  private:
   gamemanager& gm_;

@@ -23,7 +23,8 @@ class gamemode::Screens final : public IStageScreens {
   void OnChallengeRewardOneParam(const S_ClearChallenge& packet) override {
     if (IStageScreen* hud = mode_.hud()) hud->SetReward(packet);
   }
-  // The offer's action sees the previous counters; the new ones are for the next death.
+  // The offer's action sees the previous counters; the new ones are for the next death. An
+  // answer after its offer ended finds no action of an open offer and only stores them.
   void ApplyRevival(const S_DoRevival& packet) override {
     ingamemanager* s = mode_.session();
     if (!s) return;
@@ -37,9 +38,8 @@ class gamemode::Screens final : public IStageScreens {
     s->RevivalCoinCost = packet.costRevivalCoin;
     s->RevivalGemCost = packet.costGem;
   }
-  void ViewInsufficient(const S_DoRevival& packet) override {
-    if (IStageScreen* hud = mode_.hud()) hud->ViewInsufficient(packet);
-  }
+  void ViewInsufficient(const S_DoRevival& packet) override { mode_.onShortageAnswer(packet); }
+  void RevivalUnexpected(const S_DoRevival&) override { mode_.onUnexpectedRevivalAnswer(); }
 
  private:
   gamemode& mode_;
@@ -63,6 +63,7 @@ IStageScreen* gamemode::hud() const {
 
 void gamemode::init() {
   world_.shell.showLoadingBack(true);
+  loadingBackShown_ = true;
   loadingObject = world_.shell.loadLayout(kLoadingLayout);
   _isLoading = true;
   world_.shell.requestDna();  // not awaited: step 3 reads whatever the player state holds then
@@ -93,6 +94,7 @@ void gamemode::loadingupdate() {
       break;
     default:
       world_.shell.showLoadingBack(false);
+      loadingBackShown_ = false;
       if (loadingObject) world_.shell.destroyAfter(loadingObject, 0.1f);
       loadingObject = {};
       hud()->playIntro();
@@ -110,6 +112,9 @@ void gamemode::loadSession() {
   ui.SetIcons();
   ui.Pause = [this] { OnPause(); };
   ui.Resume = [this] { OnResume(); };
+  ui.OnStageClearRewardOneParam = [this](const S_ClearStage& p) { SetReward(p); };
+  ui.OnStageFailRewardOneParam = [this](const S_FailStage& p) { SetReward(p); };
+  ui.OnChallengeRewardOneParam = [this](const S_ClearChallenge& p) { SetReward(p); };
   screens_ = std::make_shared<Screens>(*this);
   world_.shell.setStageScreens(screens_);
 }
@@ -129,7 +134,13 @@ bool gamemode::makePlayer() {
   player.team = Team::TEAM_A;
   player.playerType = PlayerType::PLAYER;
   temp = player.handle();
+  bindPlayerDeath();
   return true;
+}
+
+void gamemode::bindPlayerDeath() {
+  // The player drops the binding when it fires, so a revive binds it again.
+  if (auto* hero = dynamic_cast<Player*>(temp.get())) hero->OnDead = [this] { OnDead(); };
 }
 
 void gamemode::loadActors() {
@@ -246,17 +257,20 @@ void gamemode::OnBoss() {
   if (warningObject) world_.shell.destroyAfter(warningObject, 1.33f);
 }
 
-void gamemode::OnStageClear() {
-  if (stageClearHandler) stageClearHandler();
-}
-
 void gamemode::destroyNow(engine::Handle<engine::GameObject>& object) {
   if (object) world_.shell.destroyAfter(object, 0.0f);
   object = {};
 }
 
 void gamemode::release() {
+  endOffer();
   destroyNow(loadingObject);
+  if (loadingBackShown_) {
+    // The loading background a release during loading (or the clear screen's way back)
+    // showed is never left over the next mode.
+    world_.shell.showLoadingBack(false);
+    loadingBackShown_ = false;
+  }
   destroyNow(reviveObject);
   destroyNow(gameOverObject);
   destroyNow(stageClearObject);

@@ -267,3 +267,19 @@ LOBBY_TEXTS = {
 }
 for _en, _row in LOBBY_TEXTS.items():
     TEXTS.setdefault(_en, _row)
+
+# The stage's end: the revive offer and the result screens.
+STAGE_END_TEXTS = {
+    "REVIVE?": ("부활하시겠습니까?", "要復活嗎？", "要复活吗？", "HỒI SINH?"),
+    "REVIVE": ("부활", "復活", "复活", "HỒI SINH"),
+    "FREE": ("무료", "免費", "免费", "MIỄN PHÍ"),
+    "NO THANKS": ("괜찮습니다", "不用了", "不用了", "KHÔNG, CẢM ƠN"),
+    "FAILED": ("실패", "失敗", "失败", "THẤT BẠI"),
+    "CONGRATULATIONS!": ("축하합니다!", "恭喜！", "恭喜！", "CHÚC MỪNG!"),
+    "TIME": ("시간", "時間", "时间", "THỜI GIAN"),
+    "KILLS": ("처치", "擊殺", "击杀", "HẠ GỤC"),
+    "REWARDS": ("보상", "獎勵", "奖励", "PHẦN THƯỞNG"),
+    "BEST: 00:00": ("최고: 00:00", "最佳：00:00", "最佳：00:00", "TỐT NHẤT: 00:00"),
+}
+for _en, _row in STAGE_END_TEXTS.items():
+    TEXTS.setdefault(_en, _row)

@@ -94,6 +94,7 @@ struct RecordingScreens : IStageScreens {
     for (const auto& r : m.rewards) text += " " + std::to_string(r.type) + ":" + std::to_string(r.count);
     calls.push_back(text);
   }
+  void RevivalUnexpected(const S_DoRevival& m) override { calls.push_back("unexpected " + std::to_string(m.code)); }
 };
 
 }  // namespace answer_fixture

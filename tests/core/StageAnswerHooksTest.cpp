@@ -304,7 +304,7 @@ S_DoRevival revival(int32_t code, bool granted) {
   return m;
 }
 
-TEST_F(AnswerHooksTest, ReviveCodesOneAndOneHundredTwoApplyShortageShowsAndOthersChangeNothing) {
+TEST_F(AnswerHooksTest, ReviveCodesOneAndOneHundredTwoApplyShortageShowsAndOthersOnlyEndTheWait) {
   struct Case {
     const char* name;
     S_DoRevival answer;
@@ -315,8 +315,8 @@ TEST_F(AnswerHooksTest, ReviveCodesOneAndOneHundredTwoApplyShortageShowsAndOther
       {"102 as 1", revival(102, true), {"revive granted 1"}, 70, 2},
       {"1 refused still stores the counters and balances", revival(1, false), {"revive refused 1"}, 70, 2},
       {"101 shows the shortfall only", revival(101, false), {"short 1:30"}, 5, 9},
-      {"0 is only traced", revival(0, true), {}, 5, 9},
-      {"another code is only traced", revival(7, true), {}, 5, 9},
+      {"0 is traced and only ends the offer's wait", revival(0, true), {"unexpected 0"}, 5, 9},
+      {"another code likewise", revival(7, true), {"unexpected 7"}, 5, 9},
   };
   gamemanager& gm = manager();
   for (const Case& c : cases) {

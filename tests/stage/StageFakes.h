@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +20,7 @@
 #include "core/tables/datamanager.h"
 #include "engine/core/Engine.h"
 #include "net/messages/ChallengeMessages.h"
+#include "net/messages/RevivalMessages.h"
 #include "net/messages/StageMessages.h"
 #include "stage/IngamePlayerInfo.h"
 #include "stage/StageParts.h"
@@ -114,10 +116,68 @@ class Hud final : public IStageScreen {
     c_.push_back("hud.boxEnd");
     showing = false;
   }
-  void SetReward(const S_ClearStage&) override { ++clearRewards; }
-  void SetReward(const S_FailStage&) override { ++failRewards; }
+  // As the real HUD: counted, then handed to the mode's reward display when it is set.
+  void SetReward(const S_ClearStage& p) override {
+    ++clearRewards;
+    if (OnStageClearRewardOneParam) OnStageClearRewardOneParam(p);
+  }
+  void SetReward(const S_FailStage& p) override {
+    ++failRewards;
+    if (OnStageFailRewardOneParam) OnStageFailRewardOneParam(p);
+  }
+  void SetReward(const S_ClearChallenge& p) override {
+    if (OnChallengeRewardOneParam) OnChallengeRewardOneParam(p);
+  }
   std::map<int32_t, float> damages;
   void CalculateDamage(int32_t skillId, float damage) override { damages[skillId] += damage; }
+
+  // The stage's end screens: each is an object of the layout's name in the engine's scene,
+  // with what it was asked to show.
+  engine::Engine* eng = nullptr;
+  std::vector<ReviveOfferView> offers;
+  ReviveOfferButtons buttons;
+  std::vector<int32_t> counts;  // the countdown labels, in order
+  std::vector<StageResultView> fails, clears;
+  std::function<void()> toLobby;
+  std::vector<std::string> rewardRows;  // "<screen>: xN" per placed reward
+  int shortages = 0;
+  bool shortageOpens = true;  // the shortage popup pauses the countdown as it opens
+  engine::Handle<engine::GameObject> screen(const std::string& name) {
+    if (!eng) return {};
+    return engine::Handle<engine::GameObject>(eng->scene.CreateObject(name));
+  }
+  engine::Handle<engine::GameObject> openRevive(const ReviveOfferView& view, ReviveOfferButtons b) override {
+    c_.push_back("hud.revive");
+    offers.push_back(view);
+    buttons = std::move(b);
+    return screen("Revive");
+  }
+  void setReviveCount(engine::GameObject*, int32_t count) override { counts.push_back(count); }
+  engine::Handle<engine::GameObject> openStageFail(const StageResultView& v, std::function<void()> back) override {
+    c_.push_back("hud.fail");
+    fails.push_back(v);
+    toLobby = std::move(back);
+    return screen("StageFail");
+  }
+  engine::Handle<engine::GameObject> openStageClear(const StageResultView& v, std::function<void()> back) override {
+    c_.push_back("hud.clear");
+    clears.push_back(v);
+    toLobby = std::move(back);
+    return screen("StageClear");
+  }
+  int placeRewards(engine::GameObject* at, const std::vector<Reward>& rewards) override {
+    int placed = 0;
+    for (const Reward& r : rewards)
+      if (r.count > 0) {
+        rewardRows.push_back(at->name() + ": x" + std::to_string(r.count));
+        ++placed;
+      }
+    return placed;
+  }
+  void ViewInsufficient(const S_DoRevival&) override {
+    ++shortages;
+    if (shortageOpens && PauseRevival) PauseRevival();
+  }
   void release() override {
     c_.push_back("hud.release");
     ++releases;
@@ -181,6 +241,34 @@ class Shell final : public IStageShell {
   bool down = false;
   engine::Vector3 mainCamera{1, 2, 3};
   std::weak_ptr<IStageScreens> screens;
+  int32_t coins = 0, gemCount = 0;
+  std::map<int32_t, float> best;
+  // The ad wrapper: the last ad shown keeps its callbacks for the test to run; no ads when off.
+  bool adsOn = true;
+  std::function<void()> adRewarded, adHidden;
+  int adsShown = 0;
+  // The manager's mode switch: what it releases (the test sets it to the mode).
+  std::function<void()> onLobby;
+  int lobbies = 0;
+
+  int32_t revivalCoins() const override { return coins; }
+  int32_t gems() const override { return gemCount; }
+  float bestTime(int32_t stage) const override {
+    auto it = best.find(stage);
+    return it == best.end() ? 0.0f : it->second;
+  }
+  bool showRewardedAd(const engine::Object*, std::function<void()> rewarded, std::function<void()> hidden) override {
+    if (!adsOn) return false;
+    ++adsShown;
+    adRewarded = std::move(rewarded);
+    adHidden = std::move(hidden);
+    return true;
+  }
+  void returnToLobby() override {
+    c_.push_back("shell.lobby");
+    ++lobbies;
+    if (onLobby) onLobby();
+  }
 
   void showLoadingBack(bool shown) override {
     c_.push_back(shown ? "shell.loadingBack.show" : "shell.loadingBack.hide");
@@ -218,6 +306,61 @@ class Shell final : public IStageShell {
   engine::Engine& eng_;
 };
 
+// The stage's requests as lines of text: "DoRevival 2", "FailStage 1 sbg gold equip scroll
+// kills bosses seconds", "ClearChallenge stage difficulty kills bosses".
+class Requests final : public IStageRequests {
+ public:
+  std::vector<std::string> sent;
+  void DoRevival(int32_t type) override { sent.push_back("DoRevival " + std::to_string(type)); }
+  void FailStage(const StageReport& r) override { sent.push_back("FailStage " + stage(r)); }
+  void ClearStage(const StageReport& r) override { sent.push_back("ClearStage " + stage(r)); }
+  void FailChallenge(const ChallengeReport& r) override { sent.push_back("FailChallenge " + challenge(r)); }
+  void ClearChallenge(const ChallengeReport& r) override { sent.push_back("ClearChallenge " + challenge(r)); }
+  int count(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& line : sent) n += line.rfind(prefix, 0) == 0;
+    return n;
+  }
+
+ private:
+  static std::string stage(const StageReport& r) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", r.seconds);
+    return std::to_string(r.stage) + " " + std::to_string(r.skillBoxGold) + " " + std::to_string(r.gold) + " " +
+           std::to_string(r.equip) + " " + std::to_string(r.scroll) + " " + std::to_string(r.kills) + " " +
+           std::to_string(r.bosses) + " " + seconds;
+  }
+  static std::string challenge(const ChallengeReport& r) {
+    return std::to_string(r.stage) + " " + std::to_string(r.difficulty) + " " + std::to_string(r.kills) + " " +
+           std::to_string(r.bosses);
+  }
+};
+
+// A revive timer the test ticks by hand: `tick()` posts what a real one would post.
+class Timer final : public IReviveTimer {
+ public:
+  struct State {
+    std::function<void()> tick;
+    int starts = 0, stops = 0;
+    bool running = false;
+  };
+  explicit Timer(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  ~Timer() override { state_->running = false; }
+  void start(std::function<void()> tick) override {
+    state_->tick = std::move(tick);
+    ++state_->starts;
+    state_->running = true;
+  }
+  void stop() override {
+    if (state_->running) ++state_->stops;
+    state_->running = false;
+  }
+  bool running() const override { return state_->running; }
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
 // Recording factories; the last part each made is kept for the test to look at.
 struct Parts {
   Calls& calls;
@@ -226,6 +369,11 @@ struct Parts {
   Waves* waves = nullptr;
   std::vector<std::string> scripts;
   bool hudPausesOnBox = true;
+  engine::Engine* eng = nullptr;  // where the HUD's end screens are made
+  std::shared_ptr<Requests> requests = std::make_shared<Requests>();
+  // The timers made, one per revive offer.
+  std::vector<std::shared_ptr<Timer::State>> timers;
+  std::vector<int32_t> lobbyPages;
 
   StageParts make() {
     StageParts p;
@@ -237,6 +385,7 @@ struct Parts {
     p.makeHud = [this] {
       auto h = std::make_unique<Hud>(calls);
       h->pausesOnBox = hudPausesOnBox;
+      h->eng = eng;
       hud = h.get();
       return h;
     };
@@ -250,6 +399,12 @@ struct Parts {
       scripts.push_back(name);
       return std::make_unique<Script>(calls);
     };
+    p.requests = requests;
+    p.makeReviveTimer = [this] {
+      timers.push_back(std::make_shared<Timer::State>());
+      return std::make_unique<Timer>(timers.back());
+    };
+    p.setLobbyPage = [this](int32_t page) { lobbyPages.push_back(page); };
     return p;
   }
 };
@@ -275,6 +430,7 @@ class StageTest : public ::testing::Test {
         shell_(calls_, eng_),
         camera_(calls_),
         parts_{calls_} {
+    parts_.eng = &eng_;
     data_.stages.setItems({stageRow(1), stageRow(2), stageRow(3)});
     std::vector<SOTable::ExpInfo> gems(3);
     for (int k = 0; k < 3; ++k) {

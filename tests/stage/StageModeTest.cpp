@@ -354,10 +354,9 @@ TEST_F(ModeTest, WarningAndBossBannersComeFromTheWaves) {
   EXPECT_EQ(shell_.layouts.back().parent, "hud");
   EXPECT_EQ(shell_.destroyed.back(), (std::pair<std::string, float>{"Boss", 1.33f}));
 
-  int clears = 0;
-  m->stageClearHandler = [&] { ++clears; };
   for (auto& f : parts_.waves->OnStageClear) f();
-  EXPECT_EQ(clears, 1);
+  EXPECT_TRUE(m->cleared());
+  EXPECT_EQ(parts_.requests->count("ClearStage"), 1);
 }
 
 TEST_F(ModeTest, TheRealWaveGeneratorRunsOnTheStageClockAndRaisesTheBanners) {
@@ -373,14 +372,13 @@ TEST_F(ModeTest, TheRealWaveGeneratorRunsOnTheStageClockAndRaisesTheBanners) {
   m->OnPause();
   for (int k = 0; k < 60; ++k) frame(*m);
   EXPECT_NEAR(waves.ElapsedTime(), 30.0f / 60, 1e-4f) << "the clock stands still while paused";
-  int clears = 0;
-  m->stageClearHandler = [&] { ++clears; };
+  auto clears = [&] { return parts_.requests->count("ClearStage"); };
   m->OnResume();
   for (int k = 0; k < 60; ++k) frame(*m);
   EXPECT_NEAR(waves.ElapsedTime(), 90.0f / 60, 1e-3f);
-  EXPECT_EQ(clears, 0);
+  EXPECT_EQ(clears(), 0);
   for (int k = 0; k < 120; ++k) frame(*m);
-  EXPECT_EQ(clears, 1) << "the end of the script reaches the mode once";
+  EXPECT_EQ(clears(), 1) << "the end of the script reaches the mode once";
   EXPECT_FLOAT_EQ(parts_.hud->times.back(), waves.ElapsedTime()) << "the HUD clock shows the waves' time";
   int banners = 0;
   for (const stagefake::Layout& l : shell_.layouts) banners += l.path == "Warning";

@@ -505,8 +505,11 @@ void ContentChecker::checkStageModeContent() {
     const std::string path = std::string(uiUtil::uiprefabPath) + layout;
     if (!resources_.load<engine::Template>(path)) problem("stage mode", layout, "layout " + path + " is missing or does not read");
   }
-  for (const char* sound : {gamemode::kWarningSound, gamemode::kExpSound})
+  for (const char* sound : {gamemode::kWarningSound, gamemode::kExpSound, gamemode::kDieSound,
+                            gamemode::kCountdownSound})
     needSound("stage mode", sound, kSoundEffectFolder, sound);
+  for (const char* music : {gamemode::kClearMusic, gamemode::kFailMusic})
+    needSound("stage mode", music, kMusicFolder, music);
 }
 
 void ContentChecker::checkHudContent() {

@@ -1,5 +1,6 @@
 // The stage HUD drawn headless on llvmpipe in English and Korean: mid-stage, the level-up
-// cards, a skill box of five and the damage statistics. A missing reference, or
+// cards, a skill box of five, the damage statistics, the revive offer and the fail and clear
+// screens with their rewards. A missing reference, or
 // UPDATE_REFERENCES=1, writes the picture to tests/hud/render/references/ and fails, so
 // every new reference is looked at before it is committed.
 
@@ -104,6 +105,24 @@ TEST_P(HudPictures, DamageStatistics) {
   hud_->CalculateDamage(303, 1700.0f);
   hud_->SetTotalDamageUI();
   EXPECT_TRUE(matches("hud_damage"));
+}
+
+TEST_P(HudPictures, ReviveOffer) {
+  engine::GameObject* offer = hud_->openRevive({true, 0, 1, 30, 50}, {}).get();
+  hud_->setReviveCount(offer, 7);
+  EXPECT_TRUE(matches("hud_revive"));
+}
+
+TEST_P(HudPictures, FailScreen) {
+  engine::GameObject* screen = hud_->openStageFail({1, 754.0f, 912.0f, 148}, {}).get();
+  hud_->placeRewards(screen, {{1, 350, 0, 0}, {0, 0, 0, 0}, {8, 120, 0, 0}});
+  EXPECT_TRUE(matches("hud_fail"));
+}
+
+TEST_P(HudPictures, ClearScreen) {
+  engine::GameObject* screen = hud_->openStageClear({1, 754.0f, 0.0f, 148}, {}).get();
+  hud_->placeRewards(screen, {{1, 1200, 0, 0}, {0, 30, 0, 0}, {3, 1, 0, 0}});
+  EXPECT_TRUE(matches("hud_clear"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HudPictures,

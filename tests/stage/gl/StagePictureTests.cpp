@@ -67,6 +67,9 @@ TEST(StagePictures, StageOneLoadsOnTheContentGroundWithThePlayerAndPetFirst) {
     auto answer = std::make_shared<S_PlayStage>();
     answer->remainRevival = 1;
     answer->skillboxMaxGold = 1800;
+    // Nobody steers the player: it stands the first minute's monsters, since a death would
+    // pause the stage at its revive offer.
+    answer->hp = 1.0e6f;
     gm->gameInitialzePacket = answer;
     gm->SetModeFactory(gamemanager::GameMode::GameMode, [gm] { return makeStageMode(*gm, nullptr, {}); });
 
