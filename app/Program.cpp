@@ -209,6 +209,15 @@ void Program::registerModes() {
     // A fast run counts the revive offer in frames, so a replay fails on the same frame.
     if (options_.fast)
       parts.makeReviveTimer = [this] { return std::make_unique<ClockReviveTimer>(*eng_); };
+    // A failed challenge goes back to the lobby's challenge page.
+    parts.setLobbyPage = [&gm](int32_t page) {
+      auto* lobby = dynamic_cast<lobbymode*>(gm.currentgameprocess.get());
+      NestedScrollManager* pager = lobby ? lobby->NM.get() : nullptr;
+      if (pager)
+        pager->targetPage = static_cast<ELobbyPage>(page);
+      else
+        engine::log::warning("stage: no lobby pager; the lobby opens on its first page");
+    };
     useStageHud(parts, gm, network_.get());
     useStageTutorial(parts, gm, &input_, tutorialRequests_.get());
     return makeStageMode(gm, &input_, std::move(parts));
