@@ -3,8 +3,10 @@
 #include "engine/core/Log.h"
 #include "skills/autoshotgun.h"
 #include "skills/axe.h"
+#include "skills/bombpager.h"
 #include "skills/boss04bullet.h"
 #include "skills/boss04sniper.h"
+#include "skills/buringswordfirearena.h"
 #include "skills/burningsword.h"
 #include "skills/can.h"
 #include "skills/chainsaw.h"
@@ -17,15 +19,24 @@
 #include "skills/missile.h"
 #include "skills/missile1.h"
 #include "skills/monsterbullet.h"
+#include "skills/mortar.h"
+#include "skills/nuclearField.h"
+#include "skills/poisonbottle.h"
+#include "skills/poisonbottleground.h"
 #include "skills/projectile.h"
 #include "skills/prometheus.h"
+#include "skills/prometheusfirearena.h"
 #include "skills/revolverbullet.h"
+#include "skills/rockethammerground.h"
 #include "skills/rocketlauncher.h"
+#include "skills/shose.h"
 #include "skills/shotgun.h"
 #include "skills/slash.h"
 #include "skills/teslaball.h"
 #include "skills/teslaspark.h"
 #include "skills/trashcan.h"
+#include "skills/venombottle.h"
+#include "skills/venombottleground.h"
 #include "skills/zeusball.h"
 #include "skills/zeusspark.h"
 
@@ -91,6 +102,19 @@ ProjectileFactory::ProjectileFactory() {
   add<kickedtrashcansub>("kickedtrashcansub");
   add<circularsaw>("circularsaw");
   add<chainsaw>("chainsaw");
+  // lobbed bombs and pools
+  add<mortar>("mortar");
+  add<bombpager>("bombpager");
+  add<poisonbottle>("poisonbottle");
+  add<poisonbottleground>("poisonbottleground");
+  add<venombottle>("venombottle");
+  add<venombottleground>("venombottleground");
+  // arenas and fields (the option fields are made by their creators, see skills/OptionFields)
+  add<prometheusfirearena>("prometheusfirearena");
+  add<buringswordfirearena>("buringswordfirearena");
+  add<rockethammerground>("rockethammerground");
+  add<nuclearField>("nuclearField");
+  add<shose>("shose");
 }
 
 void ProjectileFactory::add(const std::string& name, Make make, const std::type_info* cls) {

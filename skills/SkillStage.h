@@ -112,6 +112,8 @@ class SkillStage {
   virtual const MissileData* missileData() const { return nullptr; }
   virtual const CurveData* axeData() const { return nullptr; }
   virtual const CurveData* canData() const { return nullptr; }
+  // The bottles' height over their throw ("Tables/venombottle"); nullptr when not loaded.
+  virtual const CurveData* venombottleData() const { return nullptr; }
   // A weapon sprite by name; nullptr when missing.
   virtual const SpriteInfo* weaponSprite(const std::string& name) const = 0;
 

@@ -10,6 +10,7 @@
 #include "render/Avarta.h"
 #include "render/SpineAnimator.h"
 #include "skills/EffectPool.h"
+#include "skills/SkillStage.h"
 #include "stage/ingamemanager.h"
 
 // ---- SessionActors ----
@@ -152,3 +153,7 @@ Actor* SessionActorStage::player() {
 }
 
 int32_t SessionActorStage::killCount() const { return session_.playerInfo ? session_.playerInfo->kill : 0; }
+
+void SessionActorStage::createField(const FieldRequest& request) {
+  if (SkillStage* skills = session_.skillStage()) skills->createField(request);
+}

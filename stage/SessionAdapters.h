@@ -53,6 +53,8 @@ class SessionActorStage final : public IActorStage {
   Actor* player() override;
   PlayerOptionClocks* playerClocks() override;
   int32_t killCount() const override;
+  // Made by the stage's skill side, owned by the player.
+  void createField(const FieldRequest& request) override;
   IMonsterStage* monsters() override { return &monsters_; }
 
  private:

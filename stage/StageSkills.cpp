@@ -4,6 +4,7 @@
 #include "core/tables/datamanager.h"
 #include "engine/core/Engine.h"
 #include "skills/EffectPool.h"
+#include "skills/OptionFields.h"
 #include "skills/compiledskills.h"
 #include "stage/IngamePlayerInfo.h"
 #include "stage/UnitManager.h"
@@ -103,9 +104,7 @@ WorldLimits StageSkills::limits() const { return parts_.actors ? parts_.actors->
 
 Actor* StageSkills::player() { return parts_.actors ? parts_.actors->player() : nullptr; }
 
-void StageSkills::createField(const FieldRequest& request) {
-  if (parts_.actors) parts_.actors->createField(request);
-}
+void StageSkills::createField(const FieldRequest& request) { optionfields::create(*this, request); }
 
 void StageSkills::collisioncheckall(const Actor& actor, const projectile& p, float radius,
                                     const OnProjectile& callback) {
@@ -115,6 +114,9 @@ void StageSkills::collisioncheckall(const Actor& actor, const projectile& p, flo
 const MissileData* StageSkills::missileData() const { return parts_.data ? &parts_.data->missileData : nullptr; }
 const CurveData* StageSkills::axeData() const { return parts_.data ? &parts_.data->axeData : nullptr; }
 const CurveData* StageSkills::canData() const { return parts_.data ? &parts_.data->canData : nullptr; }
+const CurveData* StageSkills::venombottleData() const {
+  return parts_.data ? &parts_.data->venombottleCurveData : nullptr;
+}
 
 Actor* StageSkills::findNearActor(std::span<const UnitHandle<Actor>> excluded, engine::Vector3 position) {
   return parts_.units->findNearActor(excluded, position);

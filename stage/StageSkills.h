@@ -35,7 +35,7 @@ class StageSkills : public SkillStage {
     engine::Scene* scene = nullptr;
     engine::Resources* resources = nullptr;  // nullptr: the scene's engine's
     EffectPool* pool = nullptr;              // nullptr: the scene's
-    IActorStage* actors = nullptr;           // limits, the player and fields
+    IActorStage* actors = nullptr;           // limits and the player (who owns the fields)
     engine::IRandom* random = nullptr;       // the skills' draws; nullptr: the registry's
   };
   explicit StageSkills(Parts parts) : parts_(parts) {}
@@ -77,8 +77,10 @@ class StageSkills : public SkillStage {
   const MissileData* missileData() const override;
   const CurveData* axeData() const override;
   const CurveData* canData() const override;
+  const CurveData* venombottleData() const override;
   WorldLimits limits() const override;
   Actor* player() override;
+  // The option field, owned by the player, in the registry (skills/OptionFields).
   void createField(const FieldRequest& request) override;
 
   const OnceLog& warnings() const { return log_; }

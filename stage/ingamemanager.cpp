@@ -100,6 +100,7 @@ ingamemanager::~ingamemanager() {
 }
 
 IActorStage& ingamemanager::actorStage() { return *actorStage_; }
+SkillStage* ingamemanager::skillStage() { return skillSystem_ ? &skillSystem_->stage() : nullptr; }
 IPlayerStage& ingamemanager::playerStage() { return *playerStage_; }
 SessionPickups& ingamemanager::pickups() { return *pickups_; }
 IPetStage& ingamemanager::petStage() { return *petStage_; }
@@ -138,6 +139,7 @@ void ingamemanager::init() {
       .playSound = [this](const std::string& name, engine::Vector3 at,
                           float pitch) { world_.shell.playOneShot(name, at, false, pitch); },
       .scene = &eng.scene,
+      .actors = actorStage_.get(),
       .random = &eng.random,  // seeded by --seed, so a run's shots replay
   });
   skillSystem_->install();

@@ -33,6 +33,7 @@
 class datamanager;
 class IActorStage;
 class SessionActors;
+class SkillStage;
 class StageSkillSystem;
 class SessionPlayerStage;
 class SessionPickups;
@@ -137,6 +138,8 @@ class ingamemanager {
   StageWorld& stageWorld() { return world_; }
   // What actors read of the stage.
   IActorStage& actorStage();
+  // What skills read of the stage; nullptr before init and after release.
+  SkillStage* skillStage();
   // What the player reads of the stage.
   IPlayerStage& playerStage();
   // What pickups read of the stage; their creators hand it to them.

@@ -1,15 +1,19 @@
 // Every shipped skill firing for ten simulated minutes at 60 frames a second: the hero holds
-// every player and pet skill at its top level, monsters ring it with theirs. The projectile
-// classes that are not built yet stand in as shots that hit, blast and heal through the
-// shared rules, so the pool, the timed returns and the registry all turn over. Nothing may
-// crash or leak (the sanitizer tree runs it too), and the pool and the scene stay bounded.
+// every player and pet skill at its top level, monsters ring it with theirs, and the hero's
+// items make their fields (radiation, slowing, the flame trail, the waves of enemy shots'
+// hits). The projectile classes that are not built yet stand in as shots that hit, blast and
+// heal through the shared rules, so the pool, the timed returns and the registry all turn
+// over. Nothing may crash or leak (the sanitizer tree runs it too), the pool and the scene
+// stay bounded, and every area class is made and released.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "actors/skill.h"
@@ -59,6 +63,18 @@ struct StandInShot : projectile {
   }
 };
 
+// The soak's stage: the hero is the player who owns the option fields.
+struct SoakStage : skilltest::TestSkills {
+  using TestSkills::TestSkills;
+  Actor* hero = nullptr;
+  Actor* player() override { return hero; }
+};
+
+// The area classes, made by scripts, by bottles and by the option fields' creators.
+const char* const kAreaClasses[] = {"mortar", "bombpager", "poisonbottle", "poisonbottleground", "venombottle",
+                                    "venombottleground", "prometheusfirearena", "buringswordfirearena",
+                                    "rockethammerground", "nuclearField", "shose"};
+
 TEST(SkillSoak, EveryShippedSkillFiresForTenMinutesWithinBounds) {
   const std::filesystem::path resources = test_support::SourceRoot() / "resources";
   engine::Engine eng({.resourcesRoot = resources});
@@ -70,14 +86,18 @@ TEST(SkillSoak, EveryShippedSkillFiresForTenMinutesWithinBounds) {
 
   UnitManager units(7);
   units.viewCorners = {Vector3(-8, 0, 8), Vector3(8, 0, 8), Vector3(8, 0, -8), Vector3(-8, 0, -8)};
-  skilltest::TestSkills stage(units, &eng.scene);
+  SoakStage stage(units, &eng.scene);
   for (const auto& [id, row] : data.skills.all()) stage.rows[id] = *row;
   stage.scripts = data.skillscripts;
   stage.options = {{ItemOption::Explosion, {0.8f, 0, 0}},
                    {ItemOption::HealOnHit, {0.05f, 0, 0}},
                    {ItemOption::BehindBonus, {1.5f, 0, 0}},
                    {ItemOption::Bleeding, {1.0f, 0.25f, 0.01f}},
-                   {ItemOption::Pierce, {1, 0, 0}}};
+                   {ItemOption::Pierce, {1, 0, 0}},
+                   {ItemOption::ShotWave, {1.5f, 0.5f, 0}},
+                   {ItemOption::FieldDamage, {0.2f, 0, 0}},
+                   {ItemOption::FieldSpeed, {2.0f, 0.2f, 0}},
+                   {ItemOption::FlameShoes, {2.0f, 0.5f, 0.2f}}};
   ProjectileFactory factory;
   for (std::string_view name : ProjectileFactory::classNames()) {
     const std::type_info* cls = nullptr;
@@ -92,6 +112,11 @@ TEST(SkillSoak, EveryShippedSkillFiresForTenMinutesWithinBounds) {
   hero->hp = hero->maxhp = 1e6f;
   hero->radius = 0.4f;
   skilltest::TestHero& player = static_cast<skilltest::TestHero&>(units.insertActor(std::move(hero)));
+  stage.hero = &player;
+  // The fields the hero's equipment makes at the start: radiation, a slowing zone, the trail.
+  stage.createField({"RadiationFields", player.position, 1.5f, 0.3f, -1.0f, 17, 0.0f});
+  stage.createField({"Slowzone", player.position, 2.0f, 0.3f, -1.0f, 18, 0.0f});
+  stage.createField({"ShoesOfHephaestus_trail_line", player.position, 0.0f, 0.0f, -1.0f, 0, 0.0f});
   std::vector<std::unique_ptr<skill>> heroSlots;
   std::vector<int32_t> monsterSkills;
   for (const auto& [id, row] : data.skills.all()) {
@@ -120,6 +145,8 @@ TEST(SkillSoak, EveryShippedSkillFiresForTenMinutesWithinBounds) {
 
   const float dt = 1.0f / 60.0f;
   const int frames = 10 * 60 * 60;
+  // One handle per class seen in the list.
+  std::map<std::type_index, UnitHandle<projectile>> made;
   size_t mostShots = 0;
   size_t mostRoots = 0;
   engine::Log::setEnabled(false);  // a soak's traces say nothing new
@@ -146,8 +173,14 @@ TEST(SkillSoak, EveryShippedSkillFiresForTenMinutesWithinBounds) {
       if (m.slots.front()->process(*m.actor, dt, false))
         std::rotate(m.slots.begin(), m.slots.begin() + 1, m.slots.end());
     }
+    // The hero walks a circle, so the flame trail keeps laying flames.
+    player.position = Vector3(std::cos(f * 0.01f), 0.0f, std::sin(f * 0.01f));
     units.ProcessActor(dt);
     eng.runFrame(dt);
+    for (size_t k = 0; k < units.projectiles().size(); ++k) {
+      const projectile& p = units.projectiles()[k];
+      made.try_emplace(std::type_index(typeid(p)), p.handle());
+    }
     if (f % 60 == 0) {
       for (Monster& m : monsters) {
         m.actor->hp = m.actor->maxhp;
@@ -177,6 +210,14 @@ TEST(SkillSoak, EveryShippedSkillFiresForTenMinutesWithinBounds) {
     SCOPED_TRACE(visual);
     EXPECT_GT(pool->idleCount(visual), 0u);
     EXPECT_EQ(pool->outCount(visual), 0u);
+  }
+  for (const char* name : kAreaClasses) {
+    SCOPED_TRACE(name);
+    const std::type_info* cls = nullptr;
+    ASSERT_EQ(factory.classOf(name, cls), ProjectileFactory::Kind::Built);
+    auto it = made.find(std::type_index(*cls));
+    ASSERT_NE(it, made.end()) << "made at least once";
+    EXPECT_TRUE(it->second.gone()) << "and released";
   }
   skill::ResetServices();
 }

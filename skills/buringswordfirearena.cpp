@@ -1,0 +1,1 @@
+#include "skills/buringswordfirearena.h"
