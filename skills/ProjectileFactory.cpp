@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "skills/autoshotgun.h"
 #include "skills/axe.h"
+#include "skills/bladesign.h"
 #include "skills/bombpager.h"
 #include "skills/boss04bullet.h"
 #include "skills/boss04sniper.h"
@@ -13,6 +14,9 @@
 #include "skills/circularsaw.h"
 #include "skills/doubleedgedaxe.h"
 #include "skills/drumbarrel.h"
+#include "skills/dummyprojectile.h"
+#include "skills/electrostaticfield.h"
+#include "skills/gravityfield.h"
 #include "skills/hydra.h"
 #include "skills/kickedtrashcan.h"
 #include "skills/mastersword.h"
@@ -31,12 +35,14 @@
 #include "skills/rocketlauncher.h"
 #include "skills/shose.h"
 #include "skills/shotgun.h"
+#include "skills/sign.h"
 #include "skills/slash.h"
 #include "skills/teslaball.h"
 #include "skills/teslaspark.h"
 #include "skills/trashcan.h"
 #include "skills/venombottle.h"
 #include "skills/venombottleground.h"
+#include "skills/wrench.h"
 #include "skills/zeusball.h"
 #include "skills/zeusspark.h"
 
@@ -115,6 +121,14 @@ ProjectileFactory::ProjectileFactory() {
   add<rockethammerground>("rockethammerground");
   add<nuclearField>("nuclearField");
   add<shose>("shose");
+  // signs, wrench, dummy
+  add<sign>("sign");
+  add<bladesign>("bladesign");
+  add<wrench>("wrench");
+  add<dummyprojectile>("dummyprojectile");
+  // owner auras
+  add<gravityfield>("gravityfield");
+  add<electrostaticfield>("electrostaticfield");
 }
 
 void ProjectileFactory::add(const std::string& name, Make make, const std::type_info* cls) {

@@ -1,11 +1,28 @@
 #pragma once
-// The electrostatic field: one at a time, reached through `single`, which the registry
-// empties when a stage ends.
+// The electrostatic field: an aura on its owner for the rest of the stage that hits each foe
+// in it once per cast (no hit effect, a push of the row's knockback for the level, never
+// grown by passives). One is live at a time (`single`, which the registry empties when a
+// stage ends): casting again re-configures it and lets every foe be hit again, and the new
+// object ends unused. A live gravity field is left alone; casting a gravity field ends this
+// one. It ends at its next frame once its owner has left.
+
+#include <vector>
 
 #include "actors/UnitHandle.h"
 #include "skills/projectile.h"
 
 class electrostaticfield : public projectile {
  public:
-  static UnitHandle<electrostaticfield> single;
+  // The live aura's handle (kept as the base's handle, which is what a projectile gives).
+  static UnitHandle<projectile> single;
+
+  std::vector<UnitHandle<Actor>> enemyList;
+
+  void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
+            int32_t skillID, int32_t level) override;
+  void release() override;
+  void process(float delta) override;
+
+  // The live aura, nullptr when none is.
+  static electrostaticfield* live();
 };

@@ -70,10 +70,11 @@ struct SoakStage : skilltest::TestSkills {
   Actor* player() override { return hero; }
 };
 
-// The area classes, made by scripts, by bottles and by the option fields' creators.
+// The area and aura classes, made by scripts, by bottles and by the option fields' creators.
 const char* const kAreaClasses[] = {"mortar", "bombpager", "poisonbottle", "poisonbottleground", "venombottle",
                                     "venombottleground", "prometheusfirearena", "buringswordfirearena",
-                                    "rockethammerground", "nuclearField", "shose"};
+                                    "rockethammerground", "nuclearField", "shose", "sign", "bladesign", "wrench",
+                                    "dummyprojectile", "gravityfield", "electrostaticfield"};
 
 TEST(SkillSoak, EveryShippedSkillFiresForTenMinutesWithinBounds) {
   const std::filesystem::path resources = test_support::SourceRoot() / "resources";
