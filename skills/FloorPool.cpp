@@ -1,5 +1,6 @@
 #include "skills/FloorPool.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -61,17 +62,19 @@ engine::GameObject* FloorPool::Take() {
   if (!pool_) return nullptr;
   Item item = pool_->Take();
   engine::GameObject* g = item.get();
-  if (g) out_[g] = item;
+  if (g) out_.push_back(item);
   return g;
 }
 
 bool FloorPool::Return(engine::GameObject* object) {
-  auto it = object ? out_.find(object) : out_.end();
-  if (!pool_ || it == out_.end() || it->second.get() != object) {
+  std::erase_if(out_, [](const Item& h) { return h.gone(); });
+  auto it = std::find_if(out_.rbegin(), out_.rend(), [&](const Item& h) { return object && h.get() == object; });
+  if (!pool_ || it == out_.rend()) {
     engine::log::item(engine::LogItem::PoolDoubleReturn, kTemplate, " is not out");
     return false;
   }
-  Item item = it->second;
-  out_.erase(it);
+  Item item = *it;
+  *it = out_.back();
+  out_.pop_back();
   return pool_->Return(item);
 }

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string_view>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -56,6 +56,7 @@ class FloorPool : public engine::Component {
   bool looked_ = false;
   bool destroyIdle_ = true;
   std::unique_ptr<engine::ObjectPool<Item>> pool_;
-  // Objects out, by address, with a handle: a destroyed one never matches a newcomer.
-  std::unordered_map<const engine::GameObject*, Item> out_;
+  // Objects out, by handle: a destroyed one never matches a newcomer at its address. A few
+  // are out at a time, so a list searched from the end allocates nothing once warm.
+  std::vector<Item> out_;
 };
