@@ -253,5 +253,26 @@ TEST_F(StageSelectTest, BuildingTheHomePageCatchesUpOnTheStageAfterTheClearedOne
   }
 }
 
+// The clear answer of a stage queues the new stage; the lobby shows it once when it opens,
+// and the home page's catch-up does not show it a second time.
+TEST_F(StageSelectTest, AClearAnswerBeforeTheLobbyShowsTheNewStageOnceWhenItOpens) {
+  progress(0, 1, 1);
+  S_ClearStage clear;
+  clear.stageValue = 2;
+  manager().OnUnlockNewStage(clear);  // the answer's hook, while the stage still runs
+  eng_.mainThread.Drain();
+  ASSERT_EQ(manager().unlockStageActionsQueue.size(), 1u);
+  enter();
+  int shown = 0;
+  for (int i = 0; i < manager().uiroot->childCount(); ++i)
+    shown += manager().uiroot->child(i)->name() == "popup_unlock_stage";
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(text(uiNode("popup_unlock_stage"), "stage_info/Label"), "About 2");
+  EXPECT_EQ(player().Stage.ClearStageLevel(), 1);
+  EXPECT_EQ(player().Stage.CurrentStageLevel(), 2);
+  press(uiNode("popup_unlock_stage"), "btn_x");
+  EXPECT_EQ(lobbyRequests_.shownStages, std::vector<int32_t>{2});
+}
+
 }  // namespace
 }  // namespace lobbytest
