@@ -249,6 +249,16 @@ void lobbymode::update() {
 void lobbymode::runCountdowns() {
   if (!dailyTimer && !(commonChestTimer && premiumChestTimer)) return;
   const LobbyTime now = lobbyTime(utcNow());
+  // The texts change once a minute: they are built again only then (or for new labels).
+  const int64_t shown = (static_cast<int64_t>(now.weekday) * 24 + now.hour) * 60 + now.minute;
+  const bool same = shown == countdownShown_ && dailyTimer.get() == countdownLabels_[0] &&
+                    commonChestTimer.get() == countdownLabels_[1] && premiumChestTimer.get() == countdownLabels_[2];
+  countdownShown_ = shown;
+  countdownLabels_ = {dailyTimer.get(), commonChestTimer.get(), premiumChestTimer.get()};
+  if (same) {
+    dailyCheck(now);
+    return;
+  }
   const std::string hours = TwoDigits(HoursLeft(now.hour));
   const std::string minutes = TwoDigits(MinutesLeft(now.minute));
   if (engine::ui::Label* daily = dailyTimer.get())
@@ -259,6 +269,11 @@ void lobbymode::runCountdowns() {
   if (!common || !premium) return;
   common->setText(FillPattern(localize("FREE TIMER: <0>H <1>M"), hours, minutes));
   premium->setText(FillPattern(localize("FREE TIMER: <0>D <1>H"), std::to_string(DaysLeft(now.weekday)), hours));
+  dailyCheck(now);
+}
+
+void lobbymode::dailyCheck(const LobbyTime& now) {
+  if (!commonChestTimer || !premiumChestTimer) return;
   if (DailyRewardsDue(gm_.bCanGetDailyRewards, now, lastExecutedDate)) {
     gm_.bCanGetDailyRewards = true;
     if (StoredSettings* stored = gm_.storedSettings()) stored->SetLastExecutedDate(now.date);
@@ -481,6 +496,7 @@ void lobbymode::OnMailRewardAcquired(const S_GetMailReward& packet) {
 }
 
 void lobbymode::reset() {
+  countdownShown_ = -1;  // the countdowns in the new language at the next frame
   std::vector<engine::GameObject*> open = {gm_.uiroot.get()};
   while (!open.empty()) {
     engine::GameObject* at = open.back();

@@ -34,6 +34,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Vector3.h"
+#include "lobby/LobbyClock.h"
 #include "lobby/LobbyIcons.h"
 #include "lobby/LobbyRequests.h"
 #include "lobby/NestedScrollManager.h"
@@ -248,6 +249,7 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void followSafeArea();
   void readSafeArea();
   void runCountdowns();
+  void dailyCheck(const LobbyTime& now);
   void runSways(float dt);
   void sway(engine::GameObject* node, float& clock, float period, float tilt, float dt);
 
@@ -280,5 +282,7 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   EventSubscriptions subscriptions_;
   std::set<std::string> notYet_;
   int frames_ = 0;
+  int64_t countdownShown_ = -1;  // the minute the countdown labels show
+  std::array<engine::ui::Label*, 3> countdownLabels_{};
   engine::Lifetime life_;
 };
