@@ -161,9 +161,7 @@ TEST_F(SignAuraTest, SignsSweepAwayPlainMonstersShotsAndOwnerlessOnesButNotBosse
       SCOPED_TRACE(cases[k].whose);
       EXPECT_EQ(shots[k]->released, cases[k].swept ? 1 : 0);
     }
-    units.release();
-    hero = nullptr;
-    break;  // the registry is gone; the blade sign's sweep is the same rule
+    stage.releaseAllPrjectile(nullptr);
   }
 }
 
