@@ -429,12 +429,24 @@ void Player::processJoystick() {
   moving = 1.0f;
 }
 
+void Player::playWind(std::string_view clip) {
+  if (wind_ == clip) return;
+  wind_ = clip;
+  if (_Anim) _Anim->setClipLayer(2, clip, true);
+}
+
+void Player::playBody(std::string_view clip) {
+  if (!isAction(clip) || (_Anim && _Anim->clipEnded())) setAction(clip);
+}
+
 void Player::processMovement(float delta) {
   if (moving == 0.0f) {
-    if (!isAction(baseActions[0])) setAction(baseActions[0]);
+    playWind("wind-mild");
+    playBody(baseActions[0]);
     return;
   }
-  if (!isAction(baseActions[1])) setAction(baseActions[1]);
+  playWind("wind-strong");
+  playBody(baseActions[1]);
   position = position + movingDir * (delta * speed * moving);
   scrollTime = 0.0f;
   if (links_) {

@@ -109,6 +109,10 @@ class Player : public Actor, public IEquipmentPlayer {
   void placeCarried();
   void placeHpBar();
   void placeIndicator(float yaw);
+  // The wind clip on track 2, set only when it changes.
+  void playWind(std::string_view clip);
+  // The body clip on track 0, started again once it has ended.
+  void playBody(std::string_view clip);
   // The part's value by its row, grade and level with DNA statsUp; nothing when the part is
   // empty or its item cannot be read.
   std::optional<float> partValue(EParts part) const;
@@ -118,4 +122,5 @@ class Player : public Actor, public IEquipmentPlayer {
   engine::Vector3 pelvis() const { return position + engine::Vector3(0.0f, pelvispos, 0.0f); }
 
   IPlayerStage* links_ = nullptr;
+  std::string wind_;
 };

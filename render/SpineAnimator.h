@@ -65,6 +65,8 @@ class SpineAnimator : public ActorRenderer {
   bool setSlotSprite(std::string_view slot, const SpriteInfo& sprite, std::string_view material) override;
 
   void setClipLayer(std::string_view clipname, int layer, bool loop);
+  // The interface's form (layer first), as skill scripts and the player call it.
+  void setClipLayer(int layer, std::string_view clipname, bool loop) override { setClipLayer(clipname, layer, loop); }
   bool isEnd(int layer) const;
   std::string getClipName(int layer) const;
   std::shared_ptr<engine::Skin> GetSkin(const std::vector<std::string>& skinnames) const;

@@ -663,6 +663,40 @@ TEST_F(PlayerFixture, FacingArrowFollowsTheStickAndHidesAtDeath) {
   links.fogScene = nullptr;
 }
 
+// Track 2 carries the wind, strong while walking and mild while standing, set only when it
+// changes; track 0 starts its walking or standing clip again whenever it has ended.
+TEST_F(PlayerFixture, WindFollowsWalkingAndTheBodyClipRestartsAtItsEnd) {
+  Player& p = make();
+  actortest::RecordingRenderer& r = *stage.lastRenderer;
+  const auto count = [&](const std::string& call) {
+    return std::count(r.calls.begin(), r.calls.end(), call);
+  };
+  struct Step {
+    engine::Vector2 stick;
+    bool ended;
+    int frames;
+    const char* wind;
+    const char* body;
+    long bodyStarts;
+  };
+  const Step steps[] = {{{1, 0}, false, 3, "setClipLayer(2,wind-strong,loop)", "setClipname(run)", 1},
+                        {{1, 0}, true, 3, nullptr, "setClipname(run)", 3},
+                        {{0, 0}, false, 3, "setClipLayer(2,wind-mild,loop)", "setClipname(idle)", 1},
+                        {{0, 0}, true, 2, nullptr, "setClipname(idle)", 2}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.body + std::string(s.ended ? " ended" : ""));
+    r.clear();
+    links.axis = s.stick;
+    r.clipDone = s.ended;
+    for (int i = 0; i < s.frames; ++i) p.process(kFrame);
+    if (s.wind) EXPECT_EQ(count(s.wind), 1);
+    EXPECT_EQ(std::count_if(r.calls.begin(), r.calls.end(),
+                            [](const std::string& c) { return c.starts_with("setClipLayer(2,"); }),
+              s.wind ? 1 : 0);
+    EXPECT_EQ(count(s.body), s.bodyStarts);
+  }
+}
+
 }  // namespace
 
 // The worn weapon's picture goes into the skeleton's weapon slot at set-up and at every

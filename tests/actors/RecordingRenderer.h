@@ -63,6 +63,9 @@ class RecordingRenderer : public ActorRenderer {
   float getTime(int) const override { return clock; }
   bool isSkeletal() const override { return skeletal; }
   bool clipEnded() const override { return clipDone; }
+  void setClipLayer(int layer, std::string_view clip, bool loop) override {
+    calls.push_back("setClipLayer(" + std::to_string(layer) + "," + std::string(clip) + (loop ? ",loop)" : ")"));
+  }
   bool setSlotSprite(std::string_view slot, const SpriteInfo& sprite, std::string_view material) override {
     if (slotsMissing) return false;
     slotSprites.push_back(std::string(slot) + ":" + sprite.name + ":" + std::string(material));

@@ -169,6 +169,16 @@ TEST_F(Skeletal, AWeaponAttachmentSetAtRunTimeSurvivesASkinChange) {
   EXPECT_EQ(spine->skeleton()->FindSlot("weapon")->attachment(), sword);
 }
 
+// Callers holding the actor renderer interface reach the same tracks.
+TEST_F(Skeletal, TheInterfacesTrackCallPlaysOnThatTrack) {
+  ActorRenderer& r = *spine;
+  r.setClipLayer(2, "run", true);
+  EXPECT_EQ(spine->getClipName(2), "run");
+  EXPECT_TRUE(spine->state()->current(2)->loop);
+  r.setClipLayer(2, "", false);
+  EXPECT_EQ(spine->getClipName(2), "");
+}
+
 // A sheet sprite in the weapon slot: its own part of the sheet, drawn with the skeleton's
 // material over that sheet (one copy per material name), placed where the slot's picture was.
 TEST_F(Skeletal, ASheetSpriteTakesTheSlotWithTheSheetMaterialWhereTheOldPictureSat) {
