@@ -208,7 +208,10 @@ void ingamemanager::warpGround(const std::string& fileName) {
 }
 
 void ingamemanager::gameInfomationInit() {
-  if (start_.playerStep >= 0) return;  // the tutorial has no revives, box gold or drops
+  if (start_.playerStep >= 0) {
+    engine::log::info("stage: new-user step ", start_.playerStep, ": no revives, box gold or drops");
+    return;
+  }
   const S_PlayStage* packet = start_.stagePacket.get();
   if (!packet) {
     engine::log::error("stage: no stage-start answer kept; no revives, box gold or drops");
