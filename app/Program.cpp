@@ -129,6 +129,10 @@ Program::Program(const Options& options)
     player_->apply(eng_->clock.frameCount(), input_, eng_->scene);
   });
   eng_->scene.addHook(engine::FrameStage::Render, [this] {
+    if (skipDraw_) {
+      renderer_->instancedDraws().Reset();  // what the frame queued is dropped, not drawn later
+      return;
+    }
     renderer_->renderFrame(eng_->scene.roots());
     device_->Present();
   });
@@ -266,7 +270,12 @@ void Program::fastFrame(float delta) {
 int Program::run() {
   if (options_.fast) {
     const float delta = 1.0f / static_cast<float>(fps_);
-    for (int i = 0; (options_.frames < 0 || i < options_.frames) && !eng_->quitRequested(); ++i) fastFrame(delta);
+    for (int i = 0; (options_.frames < 0 || i < options_.frames) && !eng_->quitRequested(); ++i) {
+      // Nobody watches a fast headless run: only its last frame, the screenshot, is drawn.
+      skipDraw_ = options_.headless && options_.frames >= 0 && i + 1 < options_.frames;
+      fastFrame(delta);
+    }
+    skipDraw_ = false;
   } else {
     eng_->runRealtime(options_.frames, fps_);
   }

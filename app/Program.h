@@ -92,6 +92,7 @@ class Program : public IStartupPlatform {
 
   Options options_;
   int fps_ = 60;
+  bool skipDraw_ = false;  // this frame is run but not drawn
   // Read by the scene's objects: made before the engine, so they go after it.
   std::unique_ptr<engine::SettingsStore> store_;
   std::unique_ptr<StoredSettings> stored_;

@@ -26,6 +26,10 @@ std::string nameOf(uint16_t id) {
 }  // namespace
 
 uint16_t AnswerTo(uint16_t requestId) {
+  // The initial data comes as two messages, the second without a request of its own: the
+  // request is answered once its second part is in.
+  if (requestId == static_cast<uint16_t>(Protocols::C_InitializeDatas))
+    return static_cast<uint16_t>(Protocols::S_InitializeDatas2);
   constexpr size_t n = sizeof kRows / sizeof kRows[0];
   for (size_t i = 0; i < n; ++i) {
     if (kRows[i].id != requestId) continue;

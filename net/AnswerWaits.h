@@ -58,6 +58,8 @@ class AnswerWaits {
   std::deque<Wait> waits_;
 };
 
-// The server message that answers a client message (the protocol's next server row), or 0
-// when the id is not a client message.
+// The server's last message in answer to a client message, or 0 when the id is not a client
+// message: the protocol's next server row, but for the initial data, whose two parts come in
+// order, the second. A level-up the server sends after an answer is owed to no request and is
+// not waited for.
 uint16_t AnswerTo(uint16_t requestId);

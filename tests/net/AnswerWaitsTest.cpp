@@ -27,6 +27,8 @@ TEST(AnswerWaits, EachClientMessageIsAnsweredByTheProtocolsNextServerMessage) {
       {Protocols::C_UnlcokNormalDna, id(Protocols::S_UnlcokDna)},        // both DNA unlocks share one
       {Protocols::C_UnlcokSpecialDna, id(Protocols::S_UnlcokDna)},
       {Protocols::C_PlayStage, id(Protocols::S_PlayStage)},
+      {Protocols::C_InitializeDatas, id(Protocols::S_InitializeDatas2)},  // its second part comes last
+      {Protocols::C_Currency, id(Protocols::S_Currency)},
       {Protocols::C_UnlockShowStage, id(Protocols::S_UnlockShowStage)},
       {Protocols::S_PlayStage, 0},   // a server message answers nothing
       {Protocols::S_LevelUpReward, 0},
