@@ -187,6 +187,7 @@ void Program::buildScene() {
   if (options_.headless && options_.fast) {
     waits_ = std::make_unique<AnswerWaits>(kAnswerBound);
     network_->SetAnswerWaits(waits_.get());
+    eng_->mainThread.holdOtherThreads(true);
   }
   requests_ = std::make_unique<NetworkRequests>(*network_);
   tutorialRequests_ = std::make_unique<NetworkTutorialRequests>(*network_);
@@ -263,7 +264,10 @@ void Program::step() {
 
 // A replayable frame starts only once every answer it could see is queued for it.
 void Program::fastFrame(float delta) {
-  if (waits_) waits_->waitUntilQueued();
+  if (waits_) {
+    waits_->waitUntilQueued();
+    eng_->mainThread.releaseHeld();  // what came in before this frame, never what comes during it
+  }
   eng_->runFrame(delta);
 }
 

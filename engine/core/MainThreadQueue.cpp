@@ -1,12 +1,28 @@
 #include "engine/core/MainThreadQueue.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 void MainThreadQueue::Post(std::function<void()> action) {
+  const bool other = !IsMainThread();
   std::lock_guard lock(mutex_);
-  queue_.push_back(std::move(action));
+  (holding_ && other ? held_ : queue_).push_back(std::move(action));
+}
+
+void MainThreadQueue::holdOtherThreads(bool hold) {
+  {
+    std::lock_guard lock(mutex_);
+    holding_ = hold;
+  }
+  if (!hold) releaseHeld();
+}
+
+void MainThreadQueue::releaseHeld() {
+  std::lock_guard lock(mutex_);
+  for (auto& action : held_) queue_.push_back(std::move(action));
+  held_.clear();
 }
 
 size_t MainThreadQueue::Drain() {
