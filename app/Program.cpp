@@ -40,9 +40,12 @@
 #include "net/AnswerWaits.h"
 #include "net/PacketHandler.h"
 #include "net/PacketManager.h"
+#include "render/AvartaBehavior.h"
 #include "render/BatchTarget.h"
 #include "render/RenderFactory.h"
 #include "render/SpriteMeshRenderer.h"
+#include "render/testSpine.h"
+#include "render/testplay.h"
 #include "skills/EffectPool.h"
 #include "skills/SkillScriptCompiler.h"
 #include "stage/StageProgram.h"
@@ -117,6 +120,10 @@ Program::Program(const Options& options)
   engine::registerSkeletonComponents(registry);
   engine::registerParticleComponents(registry);
   registerLobbyComponents(registry);
+  // The clip and action previews, for development scenes authored with them.
+  AvartaBehavior::Register(registry);
+  testSpine::Register(registry);
+  testplay::Register(registry);
 
   eng_->scene.addHook(engine::FrameStage::Input, [this] {
     input_.beginFrame();
