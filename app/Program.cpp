@@ -6,6 +6,7 @@
 
 #include "actors/DamageHud.h"
 #include "app/NetworkOptions.h"
+#include "app/ScreenCanvas.h"
 #include "core/AnswerHooks.h"
 #include "core/ExtensionMethod.h"
 #include "core/FirebaseManager.h"
@@ -172,6 +173,7 @@ void Program::buildScene() {
   auto* canvas = uiroot->AddComponent<engine::ui::Canvas>();
   canvas->referenceResolution = {1080, 1920};
   canvas->setWorldCamera(camera);
+  canvas->planeDistance = app::kScreenCanvasDistance;  // in front of the actors, so it covers them
   // The stage's bars and banners go under this node, over the whole root.
   engine::GameObject* hud = scene.CreateObject("hud", uiroot);
   hud->layer = engine::Layers::UI;

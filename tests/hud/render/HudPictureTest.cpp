@@ -8,8 +8,13 @@
 
 #include <cstdlib>
 
+#include "app/ScreenCanvas.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/support/ScreenCheck.h"
@@ -123,6 +128,33 @@ TEST_P(HudPictures, ClearScreen) {
   engine::GameObject* screen = hud_->openStageClear({1, 754.0f, 0.0f, 148}, {}).get();
   hud_->placeRewards(screen, {{1, 1200, 0, 0}, {0, 30, 0, 0}, {3, 1, 0, 0}});
   EXPECT_TRUE(matches("hud_clear"));
+}
+
+// The camera and canvas stand as the program sets them, and a skeleton-like actor (blended,
+// in the transparent pass the canvas sorts with) stands at the point the camera follows, wider
+// than the panel: its ends show either side, and the panel covers its middle.
+TEST_P(HudPictures, ReviveOfferCoversTheActorUnderIt) {
+  engine::GameObject* camera = eng_.scene.FindByName("UICamera");
+  ASSERT_NE(camera, nullptr);
+  camera->transform()->localPosition = {0, 20, -20};
+  camera->transform()->setLocalEulerAngles({45, 0, 0});
+  gm_->uiroot->GetComponent<engine::ui::Canvas>()->planeDistance = app::kScreenCanvasDistance;
+
+  auto material = std::make_shared<engine::Material>(engine::LoadShader(eng_.resources, "Unlit"));
+  material->blend = engine::BlendMode::Alpha;
+  material->setRenderQueue(engine::RenderQueue::Transparent);
+  material->SetColor("_Color", engine::Color(0.9f, 0.1f, 0.8f, 1));
+  material->SetTexture("_BaseMap", renderer_.whiteTexture());
+  engine::GameObject* actor = eng_.scene.CreateObject("actor");
+  actor->transform()->setLocalEulerAngles({45, 0, 0});  // faces the camera
+  actor->transform()->localScale = {8, 3, 1};
+  auto* body = actor->AddComponent<engine::MeshRenderer>();
+  body->mesh = engine::Primitives::Quad();
+  body->setSharedMaterial(material);
+
+  engine::GameObject* offer = hud_->openRevive({true, 0, 1, 30, 50}, {}).get();
+  hud_->setReviveCount(offer, 7);
+  EXPECT_TRUE(matches("hud_revive_over_actor"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HudPictures,
