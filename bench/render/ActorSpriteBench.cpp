@@ -3,8 +3,11 @@
 // facing, spread over the ground the stage camera shows, drawn at 1280 x 720 headless beside the bare instanced-quad frame of
 // bench/engine/render in the same run. Reports both rates and their ratio, the draws of the
 // sprite frame, the time until all of it is queued, and the heap allocations per frame after
-// warm-up (the target is none). At the stage camera's size 10,000 cards cover the screen
-// about thirty times over, so on llvmpipe the frame is bound by filling pixels. The CPU the
+// warm-up (the target is none). The sizes are the stage's: its camera (orthographic, half
+// height 5, 45 degrees down) and the monster rows' scale 1 with the shipped sheets, whose
+// cards are cropped to their figures (a monster is about 35 x 46 pixels at 1280 x 720). Even
+// so 10,000 cards cover the screen about seventeen times over, so on llvmpipe the frame is
+// bound by filling pixels, in the same measure whatever order the cards come in. The CPU the
 // whole process spends per frame (all rasteriser threads) is reported too: on a machine busy
 // with other work the rates swing widely, the work much less.
 
