@@ -1,14 +1,15 @@
 // The stage frame with the game's own classes on the shipped stage 1: the real player (its
-// revolver worn) and pet, 800 `BaseMonster`s chasing the player, 3,000 `bolt` gems, every
+// revolver worn, its scripts compiled as the program compiles them, so it shoots) and pet,
+// 800 `BaseMonster`s chasing the player (a quarter of them shooting), 3,000 `bolt` gems, every
 // actor's renderer emitting into the batches, and the renderer drawing them on the null back
-// end. `shots_max` counts the shots out; in this harness neither the revolver nor the
-// shooting monsters fire yet (0), so the 300 shots of the goal are still missing here.
+// end. `shots_max` counts the shots out at once.
 //
 // Goals: a median frame of at most 1.5 ms on one core; the frame in which the player's bomb
 // kills the 800 at most 6 ms; no heap allocation per steady frame after warm-up. Measured on
-// a shared, loaded machine (one core by taskset): a median of 1.0 to 2.7 ms (the nearer the
-// crowd, the more contacts), about 93 allocations a frame, and a bomb frame of 1.6 to 4 ms that
-// leaves 800 gems (one per kill) and the dying monsters still listed.
+// a shared, loaded machine (one core by taskset): a median of about 1.45 ms with up to 187
+// shots out (the revolver thins the crowd to about 470 over the timed frames), about 114
+// allocations a frame (not yet 0), and a bomb frame of about 1.5 ms that leaves 800 gems (one
+// per kill, not two) with the dying monsters still listed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "render/BatchTarget.h"
 #include "render/RenderFactory.h"
 #include "render/SpriteMeshRenderer.h"
+#include "skills/SkillScriptCompiler.h"
 #include "stage/SessionPickups.h"
 #include "stage/StageProgram.h"
 #include "stage/gamemode.h"
@@ -64,7 +66,8 @@ struct Stage {
   engine::Engine eng{{.resourcesRoot = "resources", .seed = 7}};
   engine::NullBackend backend;
   engine::Renderer renderer{backend};
-  datamanager data{eng.resources, nullptr};
+  SkillScriptCompiler compiler;  // the skills' scripts are compiled as the program does
+  datamanager data{eng.resources, &compiler};
   QuietShell shell;
   RevolverWorn playerState;
   std::unique_ptr<RigLink> rig;
