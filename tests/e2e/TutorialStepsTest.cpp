@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
@@ -120,6 +122,19 @@ class TutorialEndToEnd : public ::testing::Test {
         std::chrono::seconds(20));
   }
 
+  // The server logs a request when it reads it and saves the account only once it has applied
+  // it, so a test that has seen the request in the log waits (up to 5 s) for the file to say so.
+  int storedStepOnceItIs(int expected) {
+    int step = 0;
+    for (int i = 0; i < 250; ++i) {
+      const nlohmann::json account = nlohmann::json::parse(std::ifstream(accountPath_), nullptr, false);
+      step = account.is_object() ? account.value("isNewUser", 0) : 0;
+      if (step == expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return step;
+  }
+
   // The fields of each logged frame of that name and direction, in log order.
   std::vector<nlohmann::json> logged(const std::string& dir, const std::string& name) {
     std::vector<nlohmann::json> out;
@@ -166,8 +181,7 @@ TEST_F(TutorialEndToEnd, TheStepAfterTheStageSettlesItAndEndsTheTutorial) {
   auto next = std::find(sent.begin(), sent.end(), "C_TutorialNext");
   EXPECT_LT(clear, next) << "the stage is settled before the tutorial ends";
 
-  const nlohmann::json account = nlohmann::json::parse(std::ifstream(accountPath_), nullptr, false);
-  EXPECT_EQ(account.value("isNewUser", 0), -1);
+  EXPECT_EQ(storedStepOnceItIs(-1), -1);
 }
 
 // A new player in the real lobby: a welcome, every button held off but the home page's start
@@ -232,8 +246,7 @@ TEST_F(TutorialEndToEnd, TheLobbysFirstStepLeadsANewPlayerIntoTheFirstStage) {
   EXPECT_EQ(logged("in", "C_PlayStage"), std::vector<nlohmann::json>{nlohmann::json::array({1})});
   EXPECT_EQ(gm.uiroot->Find(door + "/tutorial_hand"), nullptr);
   EXPECT_TRUE(button("lobby/SafeArena/Tab/contents/Btn0")->interactable());
-  const nlohmann::json account = nlohmann::json::parse(std::ifstream(accountPath_), nullptr, false);
-  EXPECT_EQ(account.value("isNewUser", 0), 1);
+  EXPECT_EQ(storedStepOnceItIs(1), 1);
 }
 
 }  // namespace
