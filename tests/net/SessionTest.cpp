@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -357,8 +358,11 @@ TEST_F(ServerSessionTest, UndecryptableBodyCloses) {
   pong.heartbit = 5;
   SendSegment sealed = EncryptPacket2(pong.Write().bytes(), *aes);
   Bytes good(sealed.bytes().begin(), sealed.bytes().end());
+  // The last block replaced by one that opens to sixteen zero bytes, whose padding never
+  // checks (a flipped bit would open to a random block, valid now and then).
+  std::vector<uint8_t> zeros = aes->Encrypt(Bytes(16, 0));
   Bytes bad = good;
-  bad.back() ^= 0x40;  // the last block's padding no longer checks
+  std::copy(zeros.begin(), zeros.begin() + 16, bad.end() - 16);
   peer.Write(concat({good, bad, good}));
   ASSERT_TRUE(waitClosed());
   EXPECT_EQ(pongs, std::vector<int32_t>{5});
