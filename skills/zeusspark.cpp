@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
+#include "skills/EffectPool.h"
 #include "skills/LightningBalls.h"
 #include "skills/ShotRules.h"
 #include "skills/SkillStage.h"
@@ -25,6 +26,12 @@ void zeusspark::init(int32_t projectileID, Actor* ownerActor, Actor* target, Vec
   projectile::init(projectileID, ownerActor, target, pos, dir, skillID, level);
   if (projectileID != 0) localpos = Vector3::zero();
   if (engine::Transform* t = prefabTransform(); t && target) t->LookAt(target->position);
+  // A pooled visual may come back from an earlier chain with its emission stopped.
+  if (engine::GameObject* g = prefab.get())
+    for (engine::ParticleSystem* ps : g->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+      ps->Clear();
+      ps->Play();
+    }
   targetLst = std::make_shared<Targets>();
   if (ownerActor) (*targetLst)[0] = ownerActor->handle();
   if (target) (*targetLst)[1] = target->handle();
@@ -98,7 +105,14 @@ void zeusspark::strike(Actor& target, Vector3 from, Vector3 to) {
 
 void zeusspark::release() {
   if (beRelease) return;
-  if (engine::GameObject* g = prefab.get()) {
+  EffectPool* pool = stage() && !filename.empty() ? stage()->effectPool() : nullptr;
+  engine::GameObject* g = prefab.get();
+  if (g && pool && pool->hasPool(filename)) {
+    // The first link's visual belongs to the pool: it stays whole, stops emitting and goes
+    // back once its particles have run out.
+    for (engine::ParticleSystem* ps : g->GetComponentsInChildren<engine::ParticleSystem>(true)) ps->Stop();
+    pool->DestroyPrefab(filename, g, kFade);
+  } else if (g) {
     // The particles fade where they are; the rest of the visual goes now.
     bool rootFades = false;
     for (engine::ParticleSystem* ps : g->GetComponentsInChildren<engine::ParticleSystem>(true)) {

@@ -3,7 +3,8 @@
 // the nearest foe not yet struck (no distance limit, any actor of the other side), up to three
 // links; the last link (the third, or one that finds no next foe) throws option 10's zeus
 // balls. The links of one chain share the list of the owner and the foes struck so far. A
-// spark's release lets its particles fade where they are for a second.
+// spark's release lets its particles fade where they are for a second: a later link's own
+// visual is taken apart and destroyed, the first link's pooled one is given back whole after it.
 
 #include <array>
 #include <memory>

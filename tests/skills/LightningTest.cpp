@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/particles/ParticleRenderHook.h"
 #include "engine/particles/ParticleSystem.h"
 #include "skills/EffectPool.h"
@@ -156,22 +157,51 @@ TEST_F(LightningTest, ABallEndsAtItsFirstHitUnlessAWeaponSkillBallPierces) {
   EXPECT_TRUE(ended(h)) << "out of the view at z 1.1, long before its lifetime";
 }
 
-TEST(ZeusRelease, TheSparksParticlesAreDetachedAndGoAfterASecond) {
-  engine::Engine eng({.resourcesRoot = test_support::SourceRoot() / "resources"});
-  engine::registerParticleComponents(eng.scene.registry());
-  eng.scene.CreateObject("app")->AddComponent<EffectPool>();
+class ZeusRelease : public ::testing::Test {
+ protected:
+  ZeusRelease() {
+    engine::registerParticleComponents(eng.scene.registry());
+    pool = eng.scene.CreateObject("app")->AddComponent<EffectPool>();
+    units.viewCorners = {Vector3(-50, 0, 50), Vector3(50, 0, 50), Vector3(50, 0, -50), Vector3(-50, 0, -50)};
+    stage.addRow(1, 1);
+    auto hero = std::make_unique<TestHero>();
+    hero->hp = 100;
+    owner = &static_cast<TestHero&>(units.insertActor(std::move(hero)));
+    foe = &stagetest::addActor(units, Team::TEAM_B, {0, 0, 2}, 100.0f);
+  }
+  // The first link of a chain, its visual from the pool.
+  zeusspark& first() {
+    auto made = std::make_unique<zeusspark>();
+    made->attach(stage);
+    auto& s = static_cast<zeusspark&>(stage.insertProjectile(std::move(made)));
+    s.init(0, owner, foe, {0, 0, 0}, {0, 0, 1}, 1, 1);
+    return s;
+  }
+  // A later link, its visual an instance of its own.
+  zeusspark& link() {
+    auto made = std::make_unique<zeusspark>();
+    made->attach(stage);
+    auto& s = static_cast<zeusspark&>(stage.insertProjectile(std::move(made)));
+    auto targets = std::make_shared<zeusspark::Targets>();
+    (*targets)[0] = owner->handle();
+    (*targets)[2] = foe->handle();
+    s.init(1, owner, targets, {0, 0, 0}, Vector3::zero(), 1.0f, 1, 1);
+    return s;
+  }
+  void run(int n) {
+    for (int k = 0; k < n; ++k) eng.runFrame(0.1f);
+  }
+
+  engine::Engine eng{{.resourcesRoot = test_support::SourceRoot() / "resources"}};
+  EffectPool* pool = nullptr;
   UnitManager units;
-  units.viewCorners = {Vector3(-50, 0, 50), Vector3(50, 0, 50), Vector3(50, 0, -50), Vector3(-50, 0, -50)};
-  skilltest::TestSkills stage(units, &eng.scene);
-  stage.addRow(1, 1);
-  auto hero = std::make_unique<TestHero>();
-  hero->hp = 100;
-  TestHero& owner = static_cast<TestHero&>(units.insertActor(std::move(hero)));
-  TestActor& foe = stagetest::addActor(units, Team::TEAM_B, {0, 0, 2}, 100.0f);
-  auto made = std::make_unique<zeusspark>();
-  made->attach(stage);
-  auto& s = static_cast<zeusspark&>(stage.insertProjectile(std::move(made)));
-  s.init(0, &owner, &foe, {0, 0, 0}, {0, 0, 1}, 1, 1);
+  skilltest::TestSkills stage{units, &eng.scene};
+  TestHero* owner = nullptr;
+  TestActor* foe = nullptr;
+};
+
+TEST_F(ZeusRelease, ALinksOwnVisualLetsItsParticlesFadeForASecondThenGoes) {
+  zeusspark& s = link();
   engine::GameObject* visual = s.prefab.get();
   ASSERT_NE(visual, nullptr);
   auto systems = visual->GetComponentsInChildren<engine::ParticleSystem>(true);
@@ -180,10 +210,42 @@ TEST(ZeusRelease, TheSparksParticlesAreDetachedAndGoAfterASecond) {
   s.release();
   EXPECT_TRUE(s.beRelease);
   EXPECT_FALSE(systems[0]->looping);
-  for (int k = 0; k < 9; ++k) eng.runFrame(0.1f);
+  run(9);
   EXPECT_NE(fading.get(), nullptr) << "still fading at 0.9 s";
-  for (int k = 0; k < 3; ++k) eng.runFrame(0.1f);
+  run(3);
   EXPECT_EQ(fading.get(), nullptr) << "gone after a second";
+}
+
+TEST_F(ZeusRelease, TheFirstLinksPooledVisualFadesAndIsGivenBackOnceNeverDestroyed) {
+  engine::LogCapture log;
+  zeusspark& s = first();
+  engine::Handle<engine::GameObject> visual(s.prefab.get());
+  ASSERT_NE(visual.get(), nullptr);
+  ASSERT_EQ(pool->outCount("ZeusTrail"), 1u);
+  auto* ps = visual->GetComponent<engine::ParticleSystem>();
+  ASSERT_NE(ps, nullptr);
+  s.release();
+  s.release();
+  EXPECT_FALSE(ps->isEmitting()) << "its particles run out";
+  run(9);
+  ASSERT_NE(visual.get(), nullptr);
+  EXPECT_TRUE(visual->activeSelf()) << "still fading at 0.9 s";
+  run(3);
+  ASSERT_NE(visual.get(), nullptr) << "a pooled visual is never destroyed";
+  EXPECT_FALSE(visual->activeSelf());
+  EXPECT_EQ(pool->outCount("ZeusTrail"), 0u);
+  EXPECT_EQ(pool->idleCount("ZeusTrail"), 1u);
+
+  // The next chain takes the same visual back, emitting afresh and looping as before.
+  zeusspark& again = first();
+  EXPECT_EQ(again.prefab.get(), visual.get());
+  EXPECT_TRUE(ps->isEmitting());
+  EXPECT_TRUE(ps->looping);
+  EXPECT_EQ(ps->particleCount(), 0);
+  again.release();
+  run(12);
+  EXPECT_EQ(pool->idleCount("ZeusTrail"), 1u);
+  EXPECT_EQ(log.count(engine::LogItem::PoolDoubleReturn), 0);
 }
 
 }  // namespace
