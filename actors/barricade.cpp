@@ -33,6 +33,7 @@ void barricade::OnDamage(float, std::optional<std::string_view>, engine::Color c
 }
 
 void barricade::Ondead(bool /*hasEffect*/) {
+  if (beRelease) return;  // fallen already: its gems were paid
   if (IMonsterStage* ms = monstersOf(*this)) {
     IActorStage* s = stage();
     const int32_t n = 1 + std::clamp(static_cast<int32_t>(s->random01() * 5.0f), 0, 4);

@@ -4,9 +4,10 @@
 // mask 0 and is never touched by projectiles.
 //
 // Hits only flash it (the mesh drawing shows none of it); it falls only with the boss, through
-// the registry's `AllBarricadeDead`, leaving 1 to 5 experience gems within 1 of itself. It has
-// no row and no renderer: every frame it draws the stage's mesh model "barricade" into the
-// dynamic mesh batch (not in paused frames, which skip the class's frame).
+// the registry's `AllBarricadeDead`, leaving 1 to 5 experience gems within 1 of itself (once:
+// a second death does nothing). It has no row and no renderer: every frame it draws the
+// stage's mesh model "barricade" into the dynamic mesh batch (not in paused frames, which skip
+// the class's frame).
 //
 //   wall->attach(stage);
 //   wall->init(0, {x, 0.01f, z});     // mesh, sound "barrigatedrop"; the creator inserts it

@@ -95,6 +95,29 @@ TEST_F(Walls, TwentyFallingBarricadesGiveTwentyToAHundredGemsNearThem) {
   }
 }
 
+TEST_F(Walls, AFallenBarricadeGivesNothingOnASecondFall) {
+  // A wall's death may come twice in a frame: from a bomb's pass and again from the boss's
+  // death through the registry. Only the first pays.
+  const struct {
+    bool first, second;
+  } cases[] = {{false, false}, {true, false}, {false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
+    stage.drops.clear();
+    stage.randoms = {0.99f, 0.5f, 0.5f};
+    barricade wall;
+    wall.attach(stage);
+    wall.init(0, Vector3(2, 0.01f, 3));
+    wall.Ondead(c.first);
+    const size_t paid = stage.drops.size();
+    EXPECT_GE(paid, 1u);
+    EXPECT_TRUE(wall.beRelease);
+    wall.Ondead(c.second);
+    EXPECT_EQ(stage.drops.size(), paid);
+    EXPECT_TRUE(wall.beRelease);
+  }
+}
+
 TEST_F(Walls, ItemBoxKindsByDifficulty) {
   struct Case {
     int32_t difficulty;
