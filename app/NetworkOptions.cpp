@@ -9,8 +9,7 @@ NetworkConfig MakeNetworkConfig(const Options& options, const nlohmann::json& se
     if (network != settingsFile.end()) ApplyNetworkSettings(config, *network);
   }
   if (!options.api.empty()) config.URL = options.api;
-  // The parser's default port is the protocol's own; only a different one overrides.
-  if (options.gamePort != Options{}.gamePort) config.gamePort = options.gamePort;
+  if (options.gamePortGiven) config.gamePort = options.gamePort;
   if (!options.serverKey.empty()) config.serverKey = options.serverKey;
   return config;
 }

@@ -69,6 +69,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--game-port") {
       if (!value(v) || !parseNumber(v, o.gamePort) || o.gamePort <= 0 || o.gamePort > 65535)
         return {std::nullopt, "--game-port needs a port"};
+      o.gamePortGiven = true;
     } else if (a == "--server-key") {
       if (!value(o.serverKey) || !isHex64(o.serverKey))
         return {std::nullopt, "--server-key needs 64 lowercase hex digits"};

@@ -25,6 +25,7 @@ struct Options {
   uint64_t seed = 1;
   std::string api;
   int gamePort = 7777;
+  bool gamePortGiven = false;  // --game-port was given: it wins over the settings file
   std::string serverKey;  // lowercase hex SHA-256 of the server's public key
   std::string settings;
   std::string resources = "resources";
