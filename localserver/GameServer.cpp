@@ -6,6 +6,7 @@
 #include <chrono>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "localserver/JsonFields.h"
 #include "net/Base64.h"
@@ -151,13 +152,14 @@ class GameServer::Connection {
   }
 
   // One request through the rules, under the account's lock: its answer, then any
-  // level-up it caused; the account is saved when the request was applied.
+  // level-up it caused; the account is saved when the request was applied. The answers go
+  // out after the lock is let go, so the delay knob holds back this connection only.
   template <class Request, class Rule>
   bool apply(uint16_t id, const std::vector<uint8_t>& body, Rule rule) {
     Request request;
     if (!read(id, body, request)) return false;
     logIn(id, FieldsToJson(request));
-    std::lock_guard hold(server_.accountLock_);
+    std::unique_lock hold(server_.accountLock_);
     Rules& rules = server_.rules_;
     auto answer = rule(rules, request);
     if (!answered(answer)) {
@@ -166,8 +168,10 @@ class GameServer::Connection {
       return true;
     }
     server_.account_.Save();
+    auto levelUp = rules.TakeLevelUp();
+    hold.unlock();
     sendAnswer(answer);
-    if (auto levelUp = rules.TakeLevelUp()) send(*levelUp, FieldsToJson(*levelUp));
+    if (levelUp) send(*levelUp, FieldsToJson(*levelUp));
     return true;
   }
 
@@ -187,15 +191,20 @@ class GameServer::Connection {
   void sendAnswer(const T& answer) {
     send(answer, FieldsToJson(answer));
   }
+  // The initial data comes in two parts, the first logged by its size.
+  template <class T>
+  void sendAnswer(const std::pair<S_InitializeDatas, T>& parts) {
+    send(parts.first, {{"bytes", parts.first.Write().count}});
+    sendAnswer(parts.second);
+  }
 
   // False when the frame was refused and the connection should close.
   bool answer(uint16_t id, const std::vector<uint8_t>& body) {
     switch (id) {
       case C_InitializeDatas::ProtocolId:
-        return apply<C_InitializeDatas>(id, body, [this](Rules& rules, auto&) {
+        return apply<C_InitializeDatas>(id, body, [](Rules& rules, auto&) {
           S_InitializeDatas first = rules.InitialData();
-          send(first, {{"bytes", first.Write().count}});
-          return rules.InitialData2();
+          return std::pair(std::move(first), rules.InitialData2());
         });
       case C_CurrentEnergy::ProtocolId:
         return apply<C_CurrentEnergy>(id, body, [](Rules& rules, auto&) { return rules.CurrentEnergy(); });
