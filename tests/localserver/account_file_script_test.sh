@@ -35,7 +35,7 @@ if [ "$again" != "$path" ] || [ "$(cat "$path")" != '{"kept":1}' ]; then
   failed=1
 fi
 # scripts/play hands the file to the local server.
-if ! grep -q -- '--account "$account"' "$1/scripts/play"; then
+if ! grep -q -- 'server_args=(--account "$account")' "$1/scripts/play"; then
   echo "FAIL: scripts/play starts the local server without the kept account file"
   failed=1
 fi
