@@ -28,6 +28,7 @@ bool Player::init(Point pos, int32_t characterID, std::string_view action, Direc
   playerType = PlayerType::PLAYER;
   EquipMentRefresh(true);
   setAction(action);
+  if (_Anim) _Anim->setEventListener([this](std::string_view name) { HandleAnimationStateEvent(name); });
   viewdirection = Vector3(1.0f, 0.0f, 0.0f);
   setDirection(engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
   if (links_) {
@@ -293,6 +294,8 @@ void Player::Release() {
 void Player::ActorProcess(float delta) {
   processBuffs(delta);
   damageTime -= delta;
+  // A skill script's upper-body clip leaves once it has played.
+  if (_Anim && _Anim->trackEnded(1)) _Anim->setClipLayer(1, "", false);
   if (!_moveTo) processAction(delta);
   placeCarried();
   hitShieldTime -= delta;
@@ -367,6 +370,17 @@ void Player::processAction(float delta) {
   processRepair(delta);
   processJoystick();
   processMovement(delta);
+  placeFootstep();
+}
+
+void Player::HandleAnimationStateEvent(std::string_view name) {
+  if (name == "footstep") OnFootStep();
+}
+
+void Player::placeFootstep() {
+  if (!isFoot) return;
+  isFoot = false;
+  if (links_) links_->footstep(position, yawOf(viewdirection.x, viewdirection.z));
 }
 
 void Player::processSkills(float delta) {

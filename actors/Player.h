@@ -92,6 +92,7 @@ class Player : public Actor, public IEquipmentPlayer {
   float InvincibilitTime = 0.0f;
   float InvincibilitTerm = 0.0f;
   std::array<float, 2> optionMovingValues{};
+  bool isFoot = false;  // a footstep event arrived from the skeleton
 
  protected:
   void ActorProcess(float delta) override;
@@ -103,6 +104,10 @@ class Player : public Actor, public IEquipmentPlayer {
   void processJoystick();
   void processMovement(float delta);
   void processDying(float delta);
+  // The skeleton's named events: "footstep" marks the ground in the next frame's step.
+  void HandleAnimationStateEvent(std::string_view name);
+  void OnFootStep() { isFoot = true; }
+  void placeFootstep();
   void easeCamera(float delta);
   // The worn weapon's picture in the skeleton's weapon slot.
   void showWeapon();

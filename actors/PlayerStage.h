@@ -96,6 +96,9 @@ class IPlayerStage {
   virtual EffectTicket takeEffect(std::string_view name, engine::Vector3 at) = 0;
   virtual void moveEffect(EffectTicket ticket, engine::Vector3 at) = 0;
   virtual void returnEffect(std::string_view name, EffectTicket ticket) = 0;
+  // A footstep mark "ravadFootstep" on the ground, turned about y by the yaw in degrees and
+  // back in the pool after a second; nothing (logged) when the pool has none.
+  virtual void footstep(engine::Vector3 at, float yaw) = 0;
   // The hit-point bar over the player: the fills of the hit points and of the first slot's
   // cool-down, at a world point. Shown from the first call; hidden at the player's release.
   virtual void showHpBar(float hpFill, float coolFill, engine::Vector3 at) = 0;

@@ -10,6 +10,7 @@
 // false). The skeletal and the layered sprite forms derive from it and replace what they draw.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -79,4 +80,12 @@ class ActorRenderer {
   // Whether the clip has just run past its end: the sprite form's end flag, the skeletal
   // form's track 0. Monsters wait for it in their attack, hit and appear clips.
   virtual bool clipEnded() const { return false; }
+  // Whether the clip on one track of the skeleton has run a full pass; an empty track has
+  // ended. The neutral answer is false: a form without tracks never asks to clear one.
+  virtual bool trackEnded(int /*layer*/) const { return false; }
+  // Named events of the skeleton's clips, heard inside SampleAnimation while it advances (one
+  // listener; an empty one stops them). The listener may release the actor and this
+  // renderer: the skeleton object goes at the frame's end and no further event is heard.
+  using EventListener = std::function<void(std::string_view name)>;
+  virtual void setEventListener(EventListener /*listener*/) {}
 };

@@ -56,6 +56,7 @@ void SpineAnimator::loadAnimations(int, std::string_view filename, const engine:
   std::shared_ptr<const engine::SkeletonData> data = engine_->resources.load<engine::SkeletonData>(filename);
   engine::log::info("Load:", filename);
   if (!data) engine::log::error("SpineAnimator: no skeleton at ", filename, "; the actor is not drawn");
+  if (engine::AnimationState* st = state()) st->RemoveListener(stateListener_);
   if (engine::GameObject* old = object_.get()) old->scene().Destroy(old);
 
   engine::GameObject* go = engine_->scene.CreateObject(std::string(filename));
@@ -68,6 +69,12 @@ void SpineAnimator::loadAnimations(int, std::string_view filename, const engine:
   if (data) {
     anim->Initialize(data);
     anim->state()->SetAnimation(0, "idle", true);
+    stateListener_ = anim->state()->AddListener([this](const engine::StateEvent& e) {
+      if (e.type != engine::StateEvent::Type::Event || !onEvent_) return;
+      // A copy: the listener may free this renderer, and with it onEvent_.
+      EventListener listener = onEvent_;
+      listener(e.name());
+    });
   }
   go->transform()->localScale = {1.0f, VerticalStretch, 1.0f};
   go->transform()->localRotation = engine::Quaternion::identity();
@@ -115,6 +122,8 @@ engine::Transform* SpineAnimator::GetTransform() {
 }
 
 void SpineAnimator::Release() {
+  // The object outlives this renderer until the frame's end: it must not call back.
+  if (engine::AnimationState* st = state()) st->RemoveListener(stateListener_);
   // Marked now, freed at the end of the frame: code running on it finishes safely.
   if (engine::GameObject* go = object_.get()) go->scene().Destroy(go);
   object_ = nullptr;

@@ -13,8 +13,9 @@
 //   r.addDelta(dt);
 //   r.Release();                               // the object goes at the end of the frame
 //
-// Events are heard through the state's listeners (`state()->AddListener`). A listener may
-// release the renderer's owner or the renderer itself: nothing runs after the advance.
+// Events are heard through `setEventListener` (named events only) or the state's own
+// listeners (`state()->AddListener`). A listener may release the renderer's owner or the
+// renderer itself: nothing runs after the advance.
 // A missing skeleton file is logged; the object is still made (skill effects attach to its
 // transform) and every skeletal operation does nothing.
 
@@ -23,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -68,6 +70,8 @@ class SpineAnimator : public ActorRenderer {
   // The interface's form (layer first), as skill scripts and the player call it.
   void setClipLayer(int layer, std::string_view clipname, bool loop) override { setClipLayer(clipname, layer, loop); }
   bool isEnd(int layer) const;
+  bool trackEnded(int layer) const override { return isEnd(layer); }
+  void setEventListener(EventListener listener) override { onEvent_ = std::move(listener); }
   std::string getClipName(int layer) const;
   std::shared_ptr<engine::Skin> GetSkin(const std::vector<std::string>& skinnames) const;
   void SetSkin(std::shared_ptr<const engine::Skin> skin);
@@ -88,6 +92,8 @@ class SpineAnimator : public ActorRenderer {
   engine::Handle<engine::GameObject> object_;
   engine::Handle<engine::SkeletonAnimation> anim_;
   engine::MaterialPropertyBlock mpb_;
+  EventListener onEvent_;
+  int stateListener_ = 0;  // on the state of the current object
   struct SlotMaterial {
     std::shared_ptr<engine::Material> material;
     std::shared_ptr<engine::Texture2D> sheet;

@@ -106,6 +106,14 @@ EffectTicket SessionPlayerStage::takeEffect(std::string_view name, engine::Vecto
   return ticket;
 }
 
+void SessionPlayerStage::footstep(engine::Vector3 at, float yaw) {
+  EffectPool* pool = EffectPool::of(session_.stageWorld().engine.scene);
+  engine::GameObject* fx = pool ? pool->GetPrefab("ravadFootstep", 1.0f) : nullptr;  // a missing one is logged
+  if (!fx) return;
+  fx->transform()->setPosition(at);
+  fx->transform()->setLocalEulerAngles({0.0f, yaw, 0.0f});
+}
+
 void SessionPlayerStage::moveEffect(EffectTicket ticket, engine::Vector3 at) {
   auto it = effects_.find(ticket);
   if (it == effects_.end()) return;

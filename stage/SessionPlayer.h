@@ -37,6 +37,7 @@ class SessionPlayerStage final : public IPlayerStage {
   // Effects out of the scene's pool, kept by ticket until given back. Without a pool (or
   // the template) the ticket is still counted, so the player's shields hold, showing nothing.
   EffectTicket takeEffect(std::string_view name, engine::Vector3 at) override;
+  void footstep(engine::Vector3 at, float yaw) override;
   void moveEffect(EffectTicket ticket, engine::Vector3 at) override;
   void returnEffect(std::string_view name, EffectTicket ticket) override;
   void showHpBar(float hpFill, float coolFill, engine::Vector3 at) override;

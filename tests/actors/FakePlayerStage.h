@@ -39,6 +39,11 @@ class FakePlayerStage : public IPlayerStage {
   std::vector<std::function<void()>> bombs;
   std::vector<Actor*> actors;  // what the bomb walks, last to first
   std::vector<std::string> sounds;
+  struct Footstep {
+    engine::Vector3 at;
+    float yaw;
+  };
+  std::vector<Footstep> footsteps;
   std::map<EffectTicket, std::string> out;  // effects taken and not returned
   std::map<int32_t, float> optionZeroed;
   int vibrations = 0;
@@ -101,6 +106,7 @@ class FakePlayerStage : public IPlayerStage {
     return lastTicket_;
   }
   void moveEffect(EffectTicket, engine::Vector3) override {}
+  void footstep(engine::Vector3 at, float yaw) override { footsteps.push_back({at, yaw}); }
   void returnEffect(std::string_view name, EffectTicket ticket) override {
     auto it = out.find(ticket);
     if (it != out.end() && it->second == name) out.erase(it);

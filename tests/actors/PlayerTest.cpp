@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -752,3 +753,74 @@ TEST_F(PlayerFixture, WornWeaponShowsInTheWeaponSlotOrIsLoggedOnce) {
     }
   }
 }
+
+namespace {
+
+// A "footstep" from the skeleton, heard while the frame draws, marks the ground once in the
+// next frame's step: at the player, turned by the yaw of the last stick direction. Other
+// events mark nothing.
+TEST_F(PlayerFixture, FootstepEventsMarkTheGroundInTheNextStep) {
+  Player& p = make();
+  actortest::RecordingRenderer& r = *stage.lastRenderer;
+  ASSERT_TRUE(r.onEvent);
+  struct Case {
+    const char* name;
+    engine::Vector2 stick;
+    std::vector<const char*> events;
+    size_t marks;
+    float yaw;
+  };
+  const Case cases[] = {{"walking right", {1, 0}, {"footstep"}, 1, 90},
+                        {"walking down", {0, -1}, {"footstep"}, 1, 180},
+                        {"two steps in one frame make one mark", {0, 1}, {"footstep", "footstep"}, 1, 0},
+                        {"standing keeps the last facing", {0, 0}, {"footstep"}, 1, 0},
+                        {"another event", {1, 0}, {"hit", "on-receive"}, 0, 90},
+                        {"no event", {1, 0}, {}, 0, 90}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    links.axis = c.stick;
+    p.process(kFrame);
+    links.footsteps.clear();
+    for (const char* e : c.events) r.onEvent(e);
+    EXPECT_TRUE(links.footsteps.empty());  // not before the step
+    p.process(kFrame);
+    ASSERT_EQ(links.footsteps.size(), c.marks);
+    if (c.marks == 0) continue;
+    // Where this frame's walk has brought the player.
+    EXPECT_NEAR(links.footsteps[0].at.x, p.position.x, 1e-4f);
+    EXPECT_NEAR(links.footsteps[0].at.z, p.position.z, 1e-4f);
+    EXPECT_NEAR(links.footsteps[0].yaw, c.yaw, 1e-3f);
+    p.process(kFrame);
+    EXPECT_EQ(links.footsteps.size(), c.marks);  // heard once, marked once
+  }
+}
+
+// Track 1 carries the skill scripts' upper-body clips: it is emptied once its clip has ended,
+// and left alone while it plays; the other tracks are not touched by it.
+TEST_F(PlayerFixture, TrackOneIsClearedOnceItsClipHasEnded) {
+  Player& p = make();
+  actortest::RecordingRenderer& r = *stage.lastRenderer;
+  const auto clears = [&](int track) {
+    const std::string call = "setClipLayer(" + std::to_string(track) + ",)";
+    return std::count(r.calls.begin(), r.calls.end(), call);
+  };
+  struct Case {
+    const char* name;
+    std::array<bool, 4> done;
+    long trackOneClears;
+  };
+  const Case cases[] = {{"nothing ended", {false, false, false, false}, 0},
+                        {"track 1 ended", {false, true, false, false}, 2},
+                        {"only the others ended", {true, false, true, true}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r.tracksDone = c.done;
+    r.clear();
+    p.process(kFrame);
+    p.process(kFrame);
+    EXPECT_EQ(clears(1), c.trackOneClears);
+    EXPECT_EQ(clears(0) + clears(2) + clears(3), 0);
+  }
+}
+
+}  // namespace

@@ -2,8 +2,10 @@
 // An actor renderer that writes down every call, so tests can read the frame's order, and
 // draws at the scale it was last given (the sprite form's timing).
 
+#include <array>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/tables/SpriteSheet.h"
@@ -21,6 +23,8 @@ class RecordingRenderer : public ActorRenderer {
   float givenScaleX = 1.0f;
   bool skeletal = false;
   bool clipDone = false;                 // what clipEnded answers
+  std::array<bool, 4> tracksDone{};      // what trackEnded answers per track
+  EventListener onEvent;                 // what setEventListener gave
   bool slotsMissing = false;             // setSlotSprite fails, as on a skeleton without the slot
   std::vector<std::string> slotSprites;  // "slot:sprite:material" per accepted call
 
@@ -63,6 +67,10 @@ class RecordingRenderer : public ActorRenderer {
   float getTime(int) const override { return clock; }
   bool isSkeletal() const override { return skeletal; }
   bool clipEnded() const override { return clipDone; }
+  bool trackEnded(int layer) const override {
+    return layer >= 0 && layer < static_cast<int>(tracksDone.size()) && tracksDone[static_cast<size_t>(layer)];
+  }
+  void setEventListener(EventListener listener) override { onEvent = std::move(listener); }
   void setClipLayer(int layer, std::string_view clip, bool loop) override {
     calls.push_back("setClipLayer(" + std::to_string(layer) + "," + std::string(clip) + (loop ? ",loop)" : ")"));
   }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -260,6 +264,85 @@ TEST(SkeletalMissing, AMissingSkeletonIsLoggedAndEveryOperationIsSafe) {
   EXPECT_TRUE(said);
   spine.Release();
   EXPECT_EQ(spine.GetTransform(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped hero through the renderer interface: its run clip steps twice a pass, heard
+// while the sample advances; a listener that releases the renderer stops the rest safely,
+// the object going at the frame's end; a track has ended when empty or after a full pass.
+class HeroSkeleton : public ::testing::Test {
+ protected:
+  HeroSkeleton() : eng({.resourcesRoot = "resources"}) {
+    auto spine = std::make_unique<SpineAnimator>(eng);
+    spine->loadAnimations(0, "Character/hero", nullptr, false);
+    EXPECT_NE(spine->skeleton(), nullptr);
+    hero = std::move(spine);
+  }
+  engine::Engine eng;
+  std::unique_ptr<ActorRenderer> hero;
+};
+
+TEST_F(HeroSkeleton, RunStepsAreHeardWhileTheSampleAdvances) {
+  std::vector<std::string> heard;
+  hero->setEventListener([&](std::string_view name) { heard.emplace_back(name); });
+  hero->setClipLayer(0, "run", true);
+  struct Step {
+    float delta;
+    size_t steps;  // heard so far
+  };
+  // Keys at 0 and 0.25 of a 0.5 s loop; each sample shows the delta of the frame before.
+  const Step steps[] = {{0.1f, 1}, {0.1f, 1}, {0.1f, 1}, {0.1f, 2}, {0.2f, 2}, {0.0f, 3}};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    hero->SampleAnimation(kColors);
+    hero->addDelta(steps[i].delta);
+    EXPECT_EQ(heard.size(), steps[i].steps);
+  }
+  for (const std::string& h : heard) EXPECT_EQ(h, "footstep");
+  hero->setEventListener(nullptr);
+  hero->addDelta(0.5f);
+  hero->SampleAnimation(kColors);
+  EXPECT_EQ(heard.size(), 3u);  // no listener, nothing heard
+}
+
+TEST_F(HeroSkeleton, AListenerReleasingTheRendererStopsTheRestAtTheFrameEnd) {
+  engine::Handle<engine::GameObject> object(static_cast<SpineAnimator&>(*hero).gameObject());
+  int heard = 0;
+  hero->setEventListener([&](std::string_view) {
+    ++heard;
+    hero.reset();  // the actor and its renderer go
+  });
+  hero->setClipLayer(0, "run", true);
+  hero->addDelta(0.3f);
+  hero->SampleAnimation(kColors);  // steps at 0 and 0.25: the first releases
+  EXPECT_EQ(heard, 1);
+  EXPECT_FALSE(hero);
+  EXPECT_TRUE(object.gone());
+  eng.scene.frame();
+}
+
+TEST_F(HeroSkeleton, ATrackHasEndedWhenEmptyOrAfterAFullPass) {
+  struct Step {
+    const char* name;
+    const char* clip;  // nullptr: no change
+    float delta;
+    bool ended;
+  };
+  const Step steps[] = {{"empty", nullptr, 0.0f, true},
+                        {"started", "attack", 0.0f, false},
+                        {"partway", nullptr, 0.3f, false},
+                        {"past its length", nullptr, 0.3f, true},
+                        {"emptied", "", 0.0f, true}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.clip) hero->setClipLayer(1, s.clip, false);
+    hero->addDelta(s.delta);
+    hero->SampleAnimation(kColors);
+    EXPECT_EQ(hero->trackEnded(1), s.ended);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // pickup made over the session pays into the run's purse.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "actors/DamageHud.h"
 #include "actors/Pet.h"
 #include "actors/Player.h"
@@ -115,6 +117,34 @@ TEST_F(StagePlayer, CoinsMadeOverTheSessionPayIntoThePurse) {
   for (int i = 0; i < 30; ++i) frame(*m);
   EXPECT_EQ(s.playerInfo->coin, before + 25);
   EXPECT_TRUE(s.unitmanager->ingameobjects().empty());
+}
+
+// A footstep mark comes out of the pool at the step, turned about y by the facing, and goes
+// back by itself after a second.
+TEST_F(StagePlayer, FootstepMarksComeFromThePoolAndGoBackAfterASecond) {
+  engine::Resources shipped("resources");
+  EffectPool* pool = eng_.scene.CreateObject("app")->AddComponent<EffectPool>(shipped);
+  auto m = loaded();
+  IPlayerStage& links = m->session()->playerStage();
+  links.footstep(engine::Vector3(1, 0, 2), 90.0f);
+  ASSERT_EQ(pool->outCount("ravadFootstep"), 1u);
+  engine::GameObject* mark = nullptr;
+  for (const auto& root : eng_.scene.roots())
+    if (root->activeSelf() && root->name().find("ravadFootstep") != std::string::npos) mark = root.get();
+  ASSERT_TRUE(mark);
+  EXPECT_EQ(mark->transform()->position(), engine::Vector3(1, 0, 2));
+  const engine::Quaternion want = engine::Quaternion::Euler(0.0f, 90.0f, 0.0f);
+  EXPECT_NEAR(std::fabs(engine::Quaternion::Dot(mark->transform()->localRotation, want)), 1.0f, 1e-4f);
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      frame(*m);
+      eng_.scene.frame();  // the pool's timers
+    }
+  };
+  frames(50);
+  EXPECT_EQ(pool->outCount("ravadFootstep"), 1u);  // still on the ground
+  frames(20);
+  EXPECT_EQ(pool->outCount("ravadFootstep"), 0u);
 }
 
 // The player's kept effects come out of the scene's pool, follow where they are moved and go
