@@ -246,6 +246,7 @@ Program::~Program() {
     eng_->services.set<engine::AdService>(nullptr);
     eng_->services.set<engine::AnalyticsService>(nullptr);
     eng_->services.set<DamageHudPool>(nullptr);
+    eng_->services.set<engine::Vibration>(nullptr);
   }
   damageNumbers_.reset();  // its numbers are scene objects: before the scene goes
   BatchTarget::Unbind();
@@ -307,6 +308,7 @@ void Program::ApplyEngineSettings() {
 
 void Program::InitVibration() {
   applyVibrationSwitch(stored_->readLocalSettings(engine::detectSystemLanguage()), vibration_);
+  eng_->services.set(&vibration_);  // the pager's tabs and the player's hits reach it here
 }
 
 // A player's run logs nothing; --log-level asks for the log.

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
+#include "engine/platform/Vibration.h"
 #include "core/tables/item.h"
 #include "engine/ui/Image.h"
 #include "net/messages/StageMessages.h"
@@ -161,6 +162,13 @@ engine::Vector3 SessionPlayerStage::mainCameraPosition() const {
 void SessionPlayerStage::playSound(std::string_view name) {
   IStageShell& shell = session_.stageWorld().shell;
   shell.playOneShot(std::string(name), shell.mainCameraPosition(), false, 1.0f);
+}
+
+// A hit the player takes is felt as one short pulse, through the device's vibration (which
+// itself honours the player's switch); a run without the service feels nothing.
+void SessionPlayerStage::vibrate() {
+  constexpr int64_t kHitPulseMs = 100;
+  if (auto* vibration = session_.stageWorld().engine.services.get<engine::Vibration>()) vibration->Vibrate(kHitPulseMs);
 }
 
 int32_t SessionPlayerStage::revivalType() const { return session_.RevivalType; }

@@ -44,7 +44,7 @@ class SessionPlayerStage final : public IPlayerStage {
   void hideHpBar() override;
   engine::Vector3 mainCameraPosition() const override;
   void playSound(std::string_view name) override;
-  void vibrate() override {}
+  void vibrate() override;
   int32_t revivalType() const override;
   void setOnRevive(std::function<void()> revive) override;
   void addOnBomb(std::function<void()> bomb) override;

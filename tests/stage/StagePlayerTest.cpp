@@ -10,6 +10,7 @@
 #include "actors/Player.h"
 #include "actors/bolt.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Vibration.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiLayouts.h"
 #include "skills/EffectPool.h"
@@ -102,6 +103,29 @@ TEST_F(StagePlayer, AHitShowsItsNumberThroughTheRunsPool) {
   for (int i = 0; i < 5; ++i) eng_.runFrame(0.25f);  // the number's own second
   EXPECT_EQ(pool.hudPool->activeCount(), 0u);
   eng_.services.set<DamageHudPool>(nullptr);
+}
+
+// A hit the player takes reaches the device's vibration that the program registers, and the
+// player's switch holds it back; a run without the service takes its hits all the same.
+TEST_F(StagePlayer, AHitOnThePlayerIsFeltThroughTheDevicesVibration) {
+  for (bool switchedOn : {true, false}) {
+    SCOPED_TRACE(switchedOn ? "vibration on" : "vibration off");
+    engine::Vibration vibration;
+    vibration.setEnabled(switchedOn);
+    eng_.services.set(&vibration);
+    auto m = loaded();
+    Actor& player = m->session()->unitmanager->actors()[0];
+    player.hp = 1000.0f;
+    player.OnDamage(5.0f, std::nullopt, engine::Color{1, 1, 1, 1}, 0, true);
+    EXPECT_LT(player.hp, 1000.0f);
+    EXPECT_EQ(vibration.requests(), switchedOn ? 1 : 0);
+    eng_.services.set<engine::Vibration>(nullptr);
+  }
+  auto m = loaded();
+  Actor& player = m->session()->unitmanager->actors()[0];
+  player.hp = 1000.0f;
+  player.OnDamage(5.0f, std::nullopt, engine::Color{1, 1, 1, 1}, 0, true);
+  EXPECT_LT(player.hp, 1000.0f);
 }
 
 TEST_F(StagePlayer, CoinsMadeOverTheSessionPayIntoThePurse) {
