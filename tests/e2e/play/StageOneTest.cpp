@@ -92,24 +92,47 @@ class StageOne : public ::testing::Test {
   fs::path folder_;
 };
 
-// Each script signs in, starts stage 1 from the lobby's home page (one C_PlayStage for stage 1)
-// and plays a minute of it; the same run again sends the server the same requests with the
-// same fields and ends on the same picture, byte for byte.
-TEST_F(StageOne, EachScriptStartsStageOneFromTheHomePageAndReplaysExactly) {
-  constexpr int kFrames = 3600;
-  for (const char* script : {"tests/e2e/stage1-clear.input", "tests/e2e/stage1-fail.input"}) {
-    SCOPED_TRACE(script);
-    const std::string name = fs::path(script).stem().string();
-    GameRun first = play(script, kFrames, name + "-first");
+// Each script signs in and starts stage 1 from the lobby's home page (one C_PlayStage for stage 1).
+// The clearing script beats the stage and reports C_ClearStage; the failing one dies, lets the
+// revive offer run out and reports C_FailStage. The same run again sends the server the same
+// requests with the same fields and ends on the same picture, byte for byte.
+TEST_F(StageOne, EachScriptEndsStageOneWithItsReportAndReplaysExactly) {
+  struct Case {
+    const char* script;
+    int frames;
+    const char* report;  // the result the run ends with
+    const char* other;   // the result it must not send
+    int killboss;        // both phases of the mech down, or none
+  };
+  // Either run reports its result before frame 7,400 and is back in the lobby after it.
+  const Case cases[] = {
+      {"tests/e2e/stage1-clear.input", 8400, "C_ClearStage", "C_FailStage", 1},
+      {"tests/e2e/stage1-fail.input", 8400, "C_FailStage", "C_ClearStage", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string name = fs::path(c.script).stem().string();
+    GameRun first = play(c.script, c.frames, name + "-first");
     ASSERT_EQ(first.status, 0) << first.log;
-    const std::vector<nlohmann::json> starts = named(first, {"C_PlayStage"});
-    ASSERT_EQ(starts.size(), 1u) << first.log;
-    EXPECT_EQ(starts[0]["fields"], nlohmann::json::array({1})) << starts[0].dump();
+    const std::vector<nlohmann::json> results = named(first, {"C_PlayStage", "C_ClearStage", "C_FailStage"});
+    ASSERT_EQ(results.size(), 2u) << first.log;
+    EXPECT_EQ(results[0].value("name", ""), "C_PlayStage");
+    EXPECT_EQ(results[0]["fields"], nlohmann::json::array({1})) << results[0].dump();
+    EXPECT_EQ(results[1].value("name", ""), c.report) << results[1].dump();
+    EXPECT_TRUE(named(first, {c.other}).empty());
+    // stageValue, skillboxGold, dropGold, dropEquip, dropScroll, recordtime, killboss, killmob
+    const nlohmann::json& fields = results[1]["fields"];
+    ASSERT_EQ(fields.size(), 8u) << results[1].dump();
+    EXPECT_EQ(fields[0], 1) << "stage 1";
+    EXPECT_EQ(fields[5], 100) << "the clock stands still during the boss fight, which opens at 100 seconds";
+    EXPECT_EQ(fields[6], c.killboss);
+    EXPECT_GT(fields[7].get<int>(), 0) << "monsters were killed";
+    EXPECT_NE(first.log.find("taps ButtonFrame/Button"), std::string::npos) << "the result screen opened";
     EXPECT_NE(first.log.find("taps contents/start_door/btn_start"), std::string::npos);
     EXPECT_NE(first.log.find("taps skillLst/normalskill(Clone)"), std::string::npos) << "a level-up was answered";
     EXPECT_EQ(first.log.find("the run goes on without it"), std::string::npos) << "every answer came in time";
 
-    GameRun second = play(script, kFrames, name + "-second");
+    GameRun second = play(c.script, c.frames, name + "-second");
     ASSERT_EQ(second.status, 0) << second.log;
     EXPECT_EQ(second.requests, first.requests);
     ASSERT_FALSE(first.picture.empty());
