@@ -47,7 +47,17 @@ TEST(ShippedWaves, EveryStageScriptPlaysToOneClearWithEveryMonsterAndBossMade) {
     WaveScript script = WaveScript::Load(resources, name, parse);
     ASSERT_TRUE(script.faults.empty());
     int bossLines = 0;
-    for (const Wave& line : script.waves) bossLines += line.isBoss() ? 1 : 0;
+    for (const Wave& line : script.waves) {
+      if (!line.isBoss()) continue;
+      ++bossLines;
+      // A boss line shuts the arena until its boss's death opens it, which only these classes
+      // do: an elite there would hold the script for good.
+      for (int32_t id : line.enemyIds) {
+        const SOTable::CharacterInfo* row = data.characters.find(id);
+        ASSERT_NE(row, nullptr) << id;
+        EXPECT_TRUE(row->Pattern == "Boss" || row->Pattern == "SequenceBoss") << id << " is a " << row->Pattern;
+      }
+    }
     engine::Random draws(5);
     WaveGenerator gen(std::move(script), {w.units, w.classes, draws, w.camera, w.ground, w.session});
     int bosses = 0, clears = 0;
