@@ -3,9 +3,46 @@
 #include <string>
 
 #include "lobby/EnergyPurchaseUI.h"
+#include "lobby/StartChallengeUI.h"
 #include "lobby/lobbymode.h"
 
 namespace {
+
+// ---- Challenge: the page, its card, the start popup and its condition row.
+void addChallengeNeeds(std::vector<LobbyNodeNeed>& n) {
+  using L = lobbymode;
+  using S = StartChallengeUI;
+  const std::string page = L::pages[3];
+  const std::string card = L::ChallengeItemPrefabPath;
+  const std::string popup = S::PrefabPath;
+  n.push_back({page, L::ChallengeContentPath, ""});
+  n.push_back({page, "panel/Scroll View", "ScrollRect"});
+  n.push_back({card, "challenge_slot/stage_name/Label_Stage", "Label"});
+  for (int i = 1; i <= 3; ++i) {
+    const std::string item = "challenge_slot/stage_info_screen/item" + std::to_string(i);
+    n.push_back({card, item + "/Label", "Label"});
+    n.push_back({card, item + "/icon_stage", "Button"});
+    n.push_back({card, item + "/icon_stage", "Image"});
+    n.push_back({card, item + "/clear", ""});
+    n.push_back({card, item + "/clear/icon_clear", "Button"});
+    n.push_back({card, item + "/clear/icon_clear/Label", "Label"});
+    if (i >= 2) n.push_back({card, item + "/unlock_message/img_unlock/Text", "Label"});
+  }
+  for (const char* language : {"EN", "KR", "CN_T", "CN_S"}) {
+    const std::string lock = std::string("challenge_slot/locked/locked-") + language;
+    n.push_back({card, lock + "/img_lock_01/Num_01", ""});
+    n.push_back({card, lock + "/img_lock_02/Num_01", ""});
+  }
+  n.push_back({S::ChallengeStartItemPrefabPath, S::InfoIconPath, "Image"});
+  n.push_back({S::ChallengeStartItemPrefabPath, "Label", "Label"});
+  n.push_back({popup, std::string(S::TitlePath) + "/Label", "Label"});
+  n.push_back({popup, S::ContentPath, ""});
+  n.push_back({popup, S::RewardPath, ""});
+  n.push_back({popup, S::CloseButtonPath, "Button"});
+  n.push_back({popup, S::StartButtonPath, "Button"});
+  n.push_back({popup, std::string(S::StartButtonPath) + "/Label", "Label"});
+  n.push_back({popup, S::AdButtonPath, "Button"});
+}
 
 std::vector<LobbyNodeNeed> makeNeeds() {
   using L = lobbymode;
@@ -120,6 +157,7 @@ std::vector<LobbyNodeNeed> makeNeeds() {
     n.push_back({main, tab + "/icon_selected", ""});
   }
   for (const char* page : L::pages) n.push_back({page, "", ""});
+  addChallengeNeeds(n);
   return n;
 }
 
@@ -152,6 +190,9 @@ const std::vector<std::string>& lobbyIcons() {
       "icon_energy_02", "icon_dna", "icon_challenge_revival_token", "icon_exp_03", "icon_scroll_random",
       "icon_equipment_random", "icon_key_circle_blue_01", "icon_key_square_purple", "icon_key_dia_yellow",
       "icon_reviveCoin", "icon_medal", "icon_dna_03", "icon_weapon", "icon_necklace", "icon_gloves", "icon_armor",
-      "icon_pants", "icon_shoes"};
+      "icon_pants", "icon_shoes",
+      // ---- Challenge
+      "icon_challenge_info_madness", "icon_challenge_info_devastation", "icon_challenge_info_rage",
+      "icon_challenge_info_fear", "icon_challenge_info_disaster"};
   return icons;
 }

@@ -27,5 +27,16 @@ void NetworkLobbyRequests::UnlockShowStage(int32_t stage) {
   network_.Send(message);
 }
 
+// ---- Challenge, patrol, attendance
+void NetworkLobbyRequests::CheckChallenge() { network_.CheckChallenge(); }
+void NetworkLobbyRequests::PlayChallenge(int32_t stage, int32_t variant) { network_.PlayChallenge(stage, variant); }
+void NetworkLobbyRequests::RemoveCoolTimeChallenge(int32_t stage, int32_t variant) {
+  network_.RemoveCoolTimeChallenge(stage, variant);
+}
+void NetworkLobbyRequests::RewardPatrol(EPatrolRewardType type) { network_.RewardPatrol(type); }
+void NetworkLobbyRequests::CheckCounter() { network_.CheckCounter(); }
+void NetworkLobbyRequests::RestartCounter() { network_.RestartCounter(); }
+void NetworkLobbyRequests::ResetCounter() { network_.ResetCounter(); }
+
 void NetworkLobbyRequests::StartServerChecker() { network_.StartServerChecker(); }
 void NetworkLobbyRequests::EndServerChecker() { network_.EndServerChecker(); }

@@ -28,6 +28,14 @@ class ILobbyRequests {
   virtual void EditNickName(const std::string& nickname) = 0;
   virtual void StageRewardGet(int32_t stage, int32_t level) = 0;
   virtual void UnlockShowStage(int32_t stage) = 0;
+  // ---- Challenge, patrol, attendance. `variant` is the difficulty less one (Normal 0).
+  virtual void CheckChallenge() = 0;
+  virtual void PlayChallenge(int32_t stage, int32_t variant) = 0;
+  virtual void RemoveCoolTimeChallenge(int32_t stage, int32_t variant) = 0;
+  virtual void RewardPatrol(EPatrolRewardType type) = 0;
+  virtual void CheckCounter() = 0;
+  virtual void RestartCounter() = 0;
+  virtual void ResetCounter() = 0;
   // The periodic server check runs while the lobby is the current mode.
   virtual void StartServerChecker() = 0;
   virtual void EndServerChecker() = 0;
@@ -48,6 +56,14 @@ class NetworkLobbyRequests : public ILobbyRequests {
   void EditNickName(const std::string& nickname) override;
   void StageRewardGet(int32_t stage, int32_t level) override;
   void UnlockShowStage(int32_t stage) override;
+  // ---- Challenge, patrol, attendance
+  void CheckChallenge() override;
+  void PlayChallenge(int32_t stage, int32_t variant) override;
+  void RemoveCoolTimeChallenge(int32_t stage, int32_t variant) override;
+  void RewardPatrol(EPatrolRewardType type) override;
+  void CheckCounter() override;
+  void RestartCounter() override;
+  void ResetCounter() override;
   void StartServerChecker() override;
   void EndServerChecker() override;
 

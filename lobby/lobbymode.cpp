@@ -525,13 +525,10 @@ void lobbymode::FocusToShopSection(EPDType type) {
   (void)type;
 }
 
-void lobbymode::FocusToChallengeSection() { notYet("the challenge page"); }
 void lobbymode::FocusToDnaSection() { notYet("the DNA page"); }
 void lobbymode::SetShopUI(engine::GameObject*, int32_t) { notYet("the shop page"); }
 void lobbymode::RefreshShopAllUI() { notYet("the shop page"); }
 void lobbymode::SetWeaponsUI() { notYet("the equipment page"); }
-void lobbymode::SetChallengeUI(engine::GameObject*) { notYet("the challenge page"); }
-void lobbymode::RefreshChallengeUI() { notYet("the challenge page"); }
 void lobbymode::SetDnaUI(engine::GameObject*) { notYet("the DNA page"); }
 void lobbymode::RefreshParts() { notYet("the equipment slots"); }
 void lobbymode::SetReward(const S_Patrol&) { notYet("the patrol popup"); }

@@ -29,6 +29,7 @@
 #include "core/ESfxType.h"
 #include "core/GameEvent.h"
 #include "core/ILobbyOperations.h"
+#include "core/PlayerInfo.h"
 #include "core/Settings.h"
 #include "core/gameprocess.h"
 #include "engine/core/Handle.h"
@@ -47,6 +48,10 @@ class InputField;
 class Label;
 }  // namespace ui
 }  // namespace engine
+
+namespace SOTable {
+struct StageInfo;
+}
 
 class gamemanager;
 class AnimationPlayer;
@@ -178,6 +183,14 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void EnqueueUnlockStageAfterUpdateAction(std::function<void()> action);
   void ProcessUnlockStageAfterUpdateActions();
 
+  // ---- Challenge
+  static constexpr const char* ChallengeItemPrefabPath = "lobbyitem/challenge_item";
+  static constexpr const char* ChallengeContentPath = "panel/Scroll View/Viewport/Content";  // below the page
+  static constexpr const char* ChallengeScrollViewPath = "SafeArena/Viewport/Content/challenge/panel/Scroll View";
+  void SetChallengeLocked(engine::GameObject* item, int32_t stageLevel, bool bIsActive);
+  // The start popup of a variant (a wired card button).
+  void OpenStartChallenge(int32_t stageLevel, EDifficulty difficulty);
+
   // ---- ILobbyOperations
   void ViewInsufficient(const S_BuyProduct& packet) override;
   void ViewInsufficient(const S_UnlcokDna& packet) override;
@@ -273,6 +286,9 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void buttonSound() const;
   // Logs the first call of an operation whose screen is not built yet.
   void notYet(const char* what);
+
+  // Challenge: variant i (1 to 3) of the card of stage index k.
+  void fillChallengeVariant(engine::GameObject* card, int32_t k, int32_t i, const SOTable::StageInfo* row);
 
   void fillStageRewardRow(engine::GameObject* row, int32_t stage, int32_t k);
   void openUnlockStagePopup(int32_t stage, std::function<void()> onClose);

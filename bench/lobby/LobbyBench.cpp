@@ -44,6 +44,14 @@ struct NoRequests final : ILobbyRequests {
   void EditNickName(const std::string&) override {}
   void StageRewardGet(int32_t, int32_t) override {}
   void UnlockShowStage(int32_t) override {}
+  // ---- Challenge, patrol, attendance
+  void CheckChallenge() override {}
+  void PlayChallenge(int32_t, int32_t) override {}
+  void RemoveCoolTimeChallenge(int32_t, int32_t) override {}
+  void RewardPatrol(EPatrolRewardType) override {}
+  void CheckCounter() override {}
+  void RestartCounter() override {}
+  void ResetCounter() override {}
   void StartServerChecker() override {}
   void EndServerChecker() override {}
 };

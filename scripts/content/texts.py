@@ -268,6 +268,13 @@ LOBBY_TEXTS = {
 for _en, _row in LOBBY_TEXTS.items():
     TEXTS.setdefault(_en, _row)
 
+# The challenge page's layouts.
+CHALLENGE_TEXTS = {
+    "CLEAR THE STAGE FIRST": ("스테이지를 먼저 클리어하세요", "請先通關此關卡", "请先通关此关卡", "HÃY VƯỢT MÀN NÀY TRƯỚC"),
+}
+for _en, _row in CHALLENGE_TEXTS.items():
+    TEXTS.setdefault(_en, _row)
+
 # The stage's end: the revive offer and the result screens.
 STAGE_END_TEXTS = {
     "REVIVE?": ("부활하시겠습니까?", "要復活嗎？", "要复活吗？", "HỒI SINH?"),

@@ -29,6 +29,10 @@ struct RecordingLobbyRequests : ILobbyRequests {
   std::vector<int32_t> shownStages;                 // UnlockShowStage arguments
   std::vector<EEnergyPurchaseType> energy;
   std::vector<std::string> names;
+  // ---- Challenge, patrol, attendance
+  std::vector<std::pair<int32_t, int32_t>> challenges;  // PlayChallenge (stage, variant)
+  std::vector<std::pair<int32_t, int32_t>> coolDowns;   // RemoveCoolTimeChallenge (stage, variant)
+  std::vector<EPatrolRewardType> patrolClaims;
   void GetLevel() override { sent.push_back("C_CurrentLevelExp"); }
   void GetCurrency() override { sent.push_back("C_Currency"); }
   void GetWearEquip() override { sent.push_back("C_WearEquip"); }
@@ -57,6 +61,23 @@ struct RecordingLobbyRequests : ILobbyRequests {
     sent.push_back("C_UnlockShowStage");
     shownStages.push_back(stage);
   }
+  // ---- Challenge, patrol, attendance
+  void CheckChallenge() override { sent.push_back("C_Challenge"); }
+  void PlayChallenge(int32_t stage, int32_t variant) override {
+    sent.push_back("C_PlayChallenge");
+    challenges.emplace_back(stage, variant);
+  }
+  void RemoveCoolTimeChallenge(int32_t stage, int32_t variant) override {
+    sent.push_back("C_RemoveCoolTimeChallenge");
+    coolDowns.emplace_back(stage, variant);
+  }
+  void RewardPatrol(EPatrolRewardType type) override {
+    sent.push_back("C_PatrolReward");
+    patrolClaims.push_back(type);
+  }
+  void CheckCounter() override { sent.push_back("C_CounterCheck"); }
+  void RestartCounter() override { sent.push_back("C_ContinueRestart"); }
+  void ResetCounter() override { sent.push_back("C_ResetContinue"); }
   void StartServerChecker() override { sent.push_back("server check on"); }
   void EndServerChecker() override { sent.push_back("server check off"); }
 };

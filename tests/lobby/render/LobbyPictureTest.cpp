@@ -62,6 +62,14 @@ struct NoRequests : ILobbyRequests {
   void EditNickName(const std::string&) override {}
   void StageRewardGet(int32_t, int32_t) override {}
   void UnlockShowStage(int32_t) override {}
+  // ---- Challenge, patrol, attendance
+  void CheckChallenge() override {}
+  void PlayChallenge(int32_t, int32_t) override {}
+  void RemoveCoolTimeChallenge(int32_t, int32_t) override {}
+  void RewardPatrol(EPatrolRewardType) override {}
+  void CheckCounter() override {}
+  void RestartCounter() override {}
+  void ResetCounter() override {}
   void StartServerChecker() override {}
   void EndServerChecker() override {}
 };
@@ -175,6 +183,24 @@ TEST_F(LobbyPictures, EnergyPurchaseFromTheStartDoor) {
   press(lobby_->pageObj[2].get(), "contents/start_door/btn_start");  // 4 of 5 energy
   settle();
   EXPECT_TRUE(matches("lobby_energy_purchase"));
+}
+
+// ---- Challenge: stage 1 with Normal and Hard completed, stage 2 not yet, stage 3 locked;
+// the Hard popup of stage 2 with its cool-down running.
+TEST_F(LobbyPictures, ChallengePage) {
+  gm_->playerinfo->CompleteChallengeStage(1, EDifficulty::Hard);
+  lobby_->RefreshChallengeUI();
+  lobby_->NM->TabClickWithoutVibrate(static_cast<int>(ELobbyPage::Challenge));
+  settle();
+  EXPECT_TRUE(matches("lobby_challenge"));
+}
+
+TEST_F(LobbyPictures, ChallengeStartPopupCoolingDown) {
+  gm_->playerinfo->CompleteChallengeStage(2, EDifficulty::Normal);
+  lobby_->OpenStartChallenge(2, EDifficulty::Hard);
+  settle();
+  gm_->OnChallengeFailedThreeParams.Fire(2, EDifficulty::Hard, 754);
+  EXPECT_TRUE(matches("lobby_challenge_start"));
 }
 
 }  // namespace
