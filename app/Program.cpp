@@ -43,10 +43,12 @@
 #include "net/PacketManager.h"
 #include "render/AvartaBehavior.h"
 #include "render/BatchTarget.h"
+#include "render/MaterialControl.h"
 #include "render/RenderFactory.h"
 #include "render/SpriteMeshRenderer.h"
 #include "render/testSpine.h"
 #include "render/testplay.h"
+#include "render/effects/EffectComponents.h"
 #include "skills/EffectPool.h"
 #include "skills/SkillScriptCompiler.h"
 #include "stage/StageProgram.h"
@@ -120,6 +122,8 @@ Program::Program(const Options& options)
   engine::VideoPlayer::Register(registry);
   engine::registerSkeletonComponents(registry);
   engine::registerParticleComponents(registry);
+  registerEffectComponents(registry);
+  MaterialControl::Register(registry);
   registerLobbyComponents(registry);
   // The clip and action previews, for development scenes authored with them.
   AvartaBehavior::Register(registry);

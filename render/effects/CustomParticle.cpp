@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderAssets.h"
+#include "render/effects/EffectFields.h"
 #include "render/effects/SceneCameras.h"
 
 using namespace engine;
@@ -179,17 +180,9 @@ void CustomParticle::setPivot() {
 void CustomParticle::readFields(const FieldReader& f) {
   Component::readFields(f);
   useSizeOverLife = f.boolean("useSizeOverLife", useSizeOverLife);
-  auto curve = [&](const char* key, AnimationCurve& out) {
-    if (!f.has(key)) return;
-    std::string error;
-    if (auto c = AnimationCurve::fromJson(f.json()[key], &error))
-      out = *c;
-    else
-      f.bad(key, error);
-  };
-  curve("sizeOverLifeX", sizeOverLifeX);
-  curve("sizeOverLifeY", sizeOverLifeY);
-  curve("sizeOverLifeZ", sizeOverLifeZ);
+  ReadCurve(f, "sizeOverLifeX", sizeOverLifeX);
+  ReadCurve(f, "sizeOverLifeY", sizeOverLifeY);
+  ReadCurve(f, "sizeOverLifeZ", sizeOverLifeZ);
   pivot = f.vector3("pivot", pivot);
   basicColor = f.color("basicColor", basicColor);
   if (std::string path = f.text("material"); !path.empty() && f.resources())

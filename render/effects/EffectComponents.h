@@ -1,0 +1,12 @@
+#pragma once
+// Makes the effect components known to templates and scene files by their class names:
+// "CustomParticle", "ParticleTrail", "fog", "cameratarget", "shaker", "ParticleControl",
+// "LightControl". (`effect` is added by code only.)
+//
+//   registerEffectComponents(scene.registry());
+
+namespace engine {
+class ComponentRegistry;
+}
+
+void registerEffectComponents(engine::ComponentRegistry& registry);
