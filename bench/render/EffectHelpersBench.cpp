@@ -1,9 +1,10 @@
 // Effect helpers that work every frame: the fog texture (a walk for animated objects, a brush
-// per object and all 16,384 texels written) and particles drawn as objects of their own. Once
-// warmed up neither may allocate in a steady frame.
+// per object and all 16,384 texels looked at), particles drawn as objects of their own, and a
+// smoothed trail rebuilt each frame. Once warmed up none may allocate in a steady frame.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
@@ -15,6 +16,8 @@
 #include "engine/render/Material.h"
 #include "render/effects/CustomParticle.h"
 #include "render/effects/fog.h"
+#include "render/TrailGenerator.h"
+#include "render/TrailsRenderer.h"
 
 namespace {
 
@@ -57,5 +60,32 @@ void BM_CustomParticleFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(state.iterations());
 }
 BENCHMARK(BM_CustomParticleFrame)->Arg(8)->Arg(32);
+
+}  // namespace
+
+namespace {
+
+// A generator trail sampled and rebuilt every frame at 60 frames a second, with a life of half
+// a second (about 150 smoothed samples), queued and handed to the (absent) renderer.
+void BM_TrailGeneratorFrame(benchmark::State& state) {
+  TrailGenerator gen;
+  gen.material = std::make_shared<Material>();
+  gen._lifeTime = 0.5f;
+  gen._sizes = {1, 0.2f};
+  gen._colors = {Color::white(), Color(1, 1, 1, 0)};
+  float now = 0;
+  auto frame = [&] {
+    now += 1.0f / 60;
+    gen.insertpoint(now, {std::cos(now) * 3, 0, std::sin(now) * 3}, {0, 0, 0}, {0, 1, 0});
+    if (gen.createmesh(now, gen)) TrailsRenderer::insertTrail(*gen.md);
+    TrailsRenderer::Render();
+  };
+  for (int i = 0; i < 120; ++i) frame();
+  const long long before = AllocationCount();
+  for (auto _ : state) frame();
+  state.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(state.iterations());
+  state.counters["samples"] = double(gen._smoothedPoints.size());
+}
+BENCHMARK(BM_TrailGeneratorFrame);
 
 }  // namespace
