@@ -147,9 +147,10 @@ TEST_F(TrailMakers, InitMakesTheTrailObjectOnItsLayerAndDestroyingTheMakerTakesI
   EXPECT_FLOAT_EQ(maker->_minVertexDistanceSqr, 0.1f * 0.1f);
   maker->init();  // a second init only empties the samples
   EXPECT_EQ(maker->_trailObject.get(), trail);
+  const Handle<GameObject> kept = maker->_trailObject;
   eng.scene.Destroy(blade);
   eng.runFrame(0.1f);
-  EXPECT_TRUE(maker->_trailObject.gone());
+  EXPECT_TRUE(kept.gone());
 }
 
 TEST_F(TrailMakers, SamplesNeedBothEndsAndAddTheirLocalPositions) {
