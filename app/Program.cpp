@@ -54,6 +54,7 @@
 #include "stage/StageProgram.h"
 #include "tutorial/LobbyTutorial.h"
 #include "tutorial/StageTutorial.h"
+#include "ui/UICollectionView.h"
 
 namespace app {
 
@@ -125,6 +126,7 @@ Program::Program(const Options& options)
   registerEffectComponents(registry);
   MaterialControl::Register(registry);
   registerLobbyComponents(registry);
+  registerCollectionViewComponents(registry);
   // The clip and action previews, for development scenes authored with them.
   AvartaBehavior::Register(registry);
   testSpine::Register(registry);
