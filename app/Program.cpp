@@ -45,6 +45,7 @@
 #include "render/BatchTarget.h"
 #include "render/MaterialControl.h"
 #include "render/RenderFactory.h"
+#include "render/RenderFeatures.h"
 #include "render/SpriteMeshRenderer.h"
 #include "render/testSpine.h"
 #include "render/testplay.h"
@@ -106,6 +107,8 @@ Program::Program(const Options& options)
                     device_->videoDriver(), " video driver");
   renderer_ = std::make_unique<engine::Renderer>(device_->backend());
   eng_->services.set(renderer_.get());
+  RegisterRenderFeatures(*renderer_);
+  renderer_->defaultPipeline = LoadDefaultPipeline(eng_->resources, *renderer_);
   eng_->services.set(&ads_);
   eng_->services.set(analytics_.get());
   particles_ = std::make_unique<engine::ParticleRenderHook>(*renderer_, eng_->scene);

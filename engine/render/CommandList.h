@@ -10,7 +10,12 @@
 //   cmd.Clear();                                                 // reuse it next frame
 //
 // Temporary targets live until released or until the camera finishes; asking again for a
-// name that exists with the same description gives the same target.
+// name that exists with the same description gives the same target. Finished ones are kept
+// for reuse, but one still published as a global texture is not handed out again, so a copy a
+// camera published keeps its picture while later cameras draw.
+//
+// Outside a camera (a begin-camera listener), Renderer::ExecuteCommands runs the commands
+// that need none: copies between textures (RenderTargetId::Of), globals and keywords.
 
 #include <memory>
 #include <string>

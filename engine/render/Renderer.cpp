@@ -158,7 +158,9 @@ class Renderer::CameraFrame : public PassContext {
     if (slot && slot->desc() == desc) return;
     if (slot) renderer_.temporaryPool_.push_back(std::move(slot));
     auto& pool = renderer_.temporaryPool_;
-    auto it = std::find_if(pool.begin(), pool.end(), [&](const auto& t) { return t->desc() == desc; });
+    // One still held elsewhere (published as a global texture) keeps its picture: another is made.
+    auto it = std::find_if(pool.begin(), pool.end(),
+                           [&](const auto& t) { return t->desc() == desc && t.use_count() == 1; });
     if (it != pool.end()) {
       slot = std::move(*it);
       pool.erase(it);
@@ -220,11 +222,11 @@ class Renderer::CameraFrame : public PassContext {
         if (Resolve(c.source, &t)) r.globals_.SetTexture(c.name, t);
         break;
       }
-      case T::SetGlobalFloat: r.globals_.SetFloat(c.name, c.value); break;
-      case T::SetGlobalVector: r.globals_.SetVector(c.name, c.vector); break;
-      case T::EnableKeyword: r.EnableKeyword(c.name); break;
-      case T::DisableKeyword: r.DisableKeyword(c.name); break;
-      case T::SetInvertCulling: r.invertCulling = c.value != 0.0f; break;
+      case T::SetGlobalFloat:
+      case T::SetGlobalVector:
+      case T::EnableKeyword:
+      case T::DisableKeyword:
+      case T::SetInvertCulling: r.RunGlobalCommand(c); break;
     }
   }
 
@@ -269,6 +271,52 @@ void Renderer::ClearGathered() {
 
 void Renderer::DisableKeyword(std::string_view k) {
   if (auto it = globalKeywords_.find(k); it != globalKeywords_.end()) globalKeywords_.erase(it);
+}
+
+bool Renderer::RunGlobalCommand(const RenderCommand& c) {
+  using T = RenderCommand::Type;
+  switch (c.type) {
+    case T::SetGlobalFloat: globals_.SetFloat(c.name, c.value); return true;
+    case T::SetGlobalVector: globals_.SetVector(c.name, c.vector); return true;
+    case T::EnableKeyword: EnableKeyword(c.name); return true;
+    case T::DisableKeyword: DisableKeyword(c.name); return true;
+    case T::SetInvertCulling: invertCulling = c.value != 0.0f; return true;
+    case T::SetGlobalTexture:
+      if (c.texture) {
+        globals_.SetTexture(c.name, c.texture);
+        return true;
+      }
+      if (c.source.kind == RenderTargetId::Kind::Texture && c.source.texture) {
+        globals_.SetTexture(c.name, c.source.texture);
+        return true;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+void Renderer::ExecuteCommands(const CommandList& list) {
+  using T = RenderCommand::Type;
+  for (const RenderCommand& c : list.commands()) {
+    if (RunGlobalCommand(c)) continue;
+    bool textures = c.source.kind == RenderTargetId::Kind::Texture && c.source.texture &&
+                    c.destination.kind == RenderTargetId::Kind::Texture && c.destination.texture;
+    if (c.type == T::Blit && textures) {
+      if (c.source.texture == c.destination.texture) {
+        log::error("Blit of a target into itself skipped");
+        continue;
+      }
+      backend_.Blit({.source = c.source.texture.get(),
+                     .destination = c.destination.texture.get(),
+                     .material = c.material.get(),
+                     .pass = c.pass,
+                     .globals = &globals_,
+                     .globalKeywords = &globalKeywords_});
+      ++running_.blits;
+      continue;
+    }
+    log::error("Commands '", list.name, "': a command that needs a camera is skipped outside one");
+  }
 }
 
 int Renderer::AddBeginCameraListener(std::function<void(Camera&)> listener) {

@@ -78,6 +78,11 @@ class Renderer {
   // Inside renderFrame (a begin-camera listener): renders a camera with this frame's objects.
   void RenderCamera(Camera& camera);
 
+  // Runs commands outside a camera's frame (a begin-camera listener, a mirror): copies between
+  // textures (RenderTargetId::Of), global values and textures, keywords and culling. Commands
+  // that need a camera (its target, named temporaries, clears) are logged and skipped.
+  void ExecuteCommands(const CommandList& commands);
+
   // Called before each camera of renderFrame renders. Returns an id for removal; a listener
   // removed while the listeners run is not called again.
   int AddBeginCameraListener(std::function<void(Camera&)> listener);
@@ -109,6 +114,8 @@ class Renderer {
   };
   static constexpr int MaxCameraNesting = 4;
 
+  // The commands that need no camera; false for the others.
+  bool RunGlobalCommand(const RenderCommand& c);
   void Gather(GameObject& object, Gathered& out);
   void ClearGathered();
   void SkipMaterial(const Material* m, std::string_view user);

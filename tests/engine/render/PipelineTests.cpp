@@ -123,6 +123,63 @@ TEST_F(Pipelines, TwoPassesAskingForOneNameShareTheTarget) {
   EXPECT_EQ(backend.blits()[0].destinationName, "tmpBlurRT1");
 }
 
+TEST_F(Pipelines, ACopyPublishedAsAGlobalIsNotHandedOutAgainByTheNextCamera) {
+  // The first camera publishes its copy; a later camera asks for a temporary of the same size
+  // under another name and draws into it. The published copy must keep its picture.
+  feature->Add(RenderPassEvent::AfterTransparents, [](PassContext& ctx) {
+    CommandList cmd;
+    RenderTextureDesc d = ctx.cameraTargetDesc();
+    d.depthBits = 0;
+    cmd.GetTemporary(ctx.camera().gameObject()->name() == "cam" ? "copy" : "scratch", d);
+    if (ctx.camera().gameObject()->name() == "cam") {
+      cmd.Blit(RenderTargetId::CameraTarget(), RenderTargetId::Named("copy"));
+      cmd.SetGlobalTexture("_grabTexture", RenderTargetId::Named("copy"));
+    } else {
+      cmd.Blit(RenderTargetId::CameraTarget(), RenderTargetId::Named("scratch"));
+    }
+    ctx.Execute(cmd);
+  });
+  GameObject* later = eng.scene.CreateObject("later");
+  auto* second = later->AddComponent<Camera>();
+  second->depth = 1;
+  second->pipeline = cam->pipeline;
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    backend.ClearRecords();
+    renderer.renderFrame(eng.scene.roots());
+    auto published = renderer.globals().GetTexture("_grabTexture");
+    ASSERT_TRUE(published);
+    EXPECT_EQ(published->name, "copy");  // renamed when handed out again
+    ASSERT_EQ(backend.blits().size(), 2u);
+    EXPECT_EQ(backend.blits()[1].destinationName, "scratch");
+  }
+}
+
+TEST_F(Pipelines, CommandsOutsideACameraCopyTexturesAndSetGlobalsAndRefuseTheRest) {
+  auto from = std::make_shared<RenderTexture>(RenderTextureDesc{.width = 8, .height = 8});
+  from->name = "from";
+  auto to = std::make_shared<RenderTexture>(RenderTextureDesc{.width = 4, .height = 4});
+  to->name = "to";
+  CommandList cmd("Mirror 1");
+  cmd.Blit(RenderTargetId::Of(from), RenderTargetId::Of(to));
+  cmd.SetGlobalTexture("_ReflectionMap", RenderTargetId::Of(to));
+  cmd.EnableShaderKeyword("_BLEND_MIRRORS");
+  cmd.SetGlobalFloat("_LocalMirror", 1.0f);
+  cmd.Blit(RenderTargetId::Of(to), RenderTargetId::Of(to));  // into itself
+  cmd.Blit(RenderTargetId::CameraTarget(), RenderTargetId::Of(to));
+  cmd.GetTemporary("tmp", {});
+  LogCapture log;
+  renderer.ExecuteCommands(cmd);
+  ASSERT_EQ(backend.blits().size(), 1u);
+  EXPECT_EQ(backend.blits()[0].sourceName, "from");
+  EXPECT_EQ(backend.blits()[0].destinationName, "to");
+  EXPECT_EQ(renderer.globals().GetTexture("_ReflectionMap"), to);
+  EXPECT_TRUE(renderer.globalKeywords().count("_BLEND_MIRRORS"));
+  EXPECT_EQ(renderer.globals().GetFloat("_LocalMirror"), 1.0f);
+  EXPECT_TRUE(log.contains("into itself"));
+  EXPECT_EQ(log.lines().size(), 3u);  // the self copy and the two that need a camera
+}
+
 TEST_F(Pipelines, GlobalCommandsReachLaterDraws) {
   AddRenderer("late", MaterialWithPasses("T", "Forward", RenderQueue::Transparent));
   feature->Add(RenderPassEvent::AfterOpaques, [](PassContext& ctx) {

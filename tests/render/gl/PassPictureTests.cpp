@@ -1,0 +1,106 @@
+// The game's pipeline features drawn headless on llvmpipe, compared with references.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/Renderer.h"
+#include "render/FogPassFeature.h"
+#include "render/GrabPassFeature.h"
+#include "tests/render/gl/BatchPictureFixture.h"
+
+namespace {
+
+using namespace engine;
+using namespace batch_pictures;
+
+constexpr int OverlayLayer = 20;
+
+class PassPictures : public BatchPictures {
+ protected:
+  Camera* Orthographic(const char* name, float depth) {
+    GameObject* go = eng.scene.CreateObject(name);
+    go->transform()->localPosition = {0, 0, -10};
+    auto* cam = go->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 2;
+    cam->depth = depth;
+    cam->backgroundColor = Color(0.1f, 0.1f, 0.2f);
+    cam->pipeline = std::make_shared<RenderPipeline>();
+    return cam;
+  }
+
+  MeshRenderer* Quad(const char* name, std::shared_ptr<Material> m, Vector3 at, float size, int layer = 0) {
+    GameObject* go = eng.scene.CreateObject(name);
+    go->layer = layer;
+    go->transform()->localPosition = at;
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Primitives::Quad(size);
+    r->setSharedMaterial(std::move(m));
+    return r;
+  }
+
+  std::shared_ptr<Material> Solid(Color c) {
+    auto m = std::make_shared<Material>(LoadShader(eng.resources, "Unlit"));
+    m->SetColor("_Color", c);
+    return m;
+  }
+
+  // A material whose one pass shows a global texture across its quad.
+  static std::shared_ptr<Material> Showing(const std::string& global) {
+    return std::make_shared<Material>(Shader::Parse("Show" + global, R"(
+#vertex
+uniform mat4 _MatrixVP;
+out vec2 v_uv;
+void main() {
+  v_uv = a_TexCoord0.xy;
+  gl_Position = _MatrixVP * (a_InstanceMatrix * vec4(a_Position, 1.0));
+}
+#fragment
+uniform sampler2D )" + global + R"(;
+in vec2 v_uv;
+out vec4 o_Color;
+void main() { o_Color = vec4(texture()" + global + R"(, v_uv).rgb, 1.0); }
+)"));
+  }
+};
+
+// The main camera grabs its picture at full size and, at a quarter size, the fog copy with a
+// fog renderer (seen only through its "Fog Render" pass) drawn into it. A second camera shows
+// the two copies side by side along the bottom: the grab sharp and fog-free, the fog coarse
+// with the white fog band across its middle.
+TEST_F(PassPictures, GrabAndFogCopiesShownBelowTheScene) {
+  Camera* main = Orthographic("Main Camera", 0);
+  main->cullingMask = ~(1u << OverlayLayer);
+  main->pipeline->AddFeature(std::make_unique<GrabPassFeature>());
+  const int fogLayer = 8;
+  main->pipeline->AddFeature(std::make_unique<FogPassFeature>(
+      FogPassFeature::FogPassSettings{.downsample = 4, .layerMask = static_cast<uint32_t>(fogLayer)}));
+  Quad("red", Solid(Color(0.9f, 0.2f, 0.2f)), {-1, 1, 0}, 1.5f);
+  Quad("green", Solid(Color(0.2f, 0.8f, 0.3f)), {1, 1, 0}, 1.5f);
+  Quad("blue", Solid(Color(0.2f, 0.4f, 0.9f)), {0, 0.2f, 0}, 0.6f);
+  auto fog = std::make_shared<Material>(Shader::Parse("FogBand", R"(
+#pass Fog Render
+#vertex
+uniform mat4 _MatrixVP;
+void main() { gl_Position = _MatrixVP * (a_InstanceMatrix * vec4(a_Position, 1.0)); }
+#fragment
+out vec4 o_Color;
+void main() { o_Color = vec4(0.95, 0.95, 0.95, 1.0); }
+)"));
+  MeshRenderer* band = Quad("fog band", fog, {0, 0, -1}, 1, fogLayer);
+  band->transform()->localScale = {4, 0.6f, 1};
+
+  Camera* overlay = Orthographic("Overlay", 1);
+  overlay->clearFlags = ClearFlags::Depth;
+  overlay->cullingMask = 1u << OverlayLayer;
+  Quad("grab shown", Showing("_grabTexture"), {-1, -1.2f, -2}, 1.5f, OverlayLayer);
+  Quad("fog shown", Showing("_fogTexture"), {1, -1.2f, -2}, 1.5f, OverlayLayer);
+
+  renderer.renderFrame(eng.scene.roots());
+  renderer.renderFrame(eng.scene.roots());  // steady: the copies of the second frame are shown
+  EXPECT_TRUE(Matches("grab_and_fog_copies"));
+}
+
+}  // namespace
