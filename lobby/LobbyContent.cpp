@@ -44,6 +44,35 @@ void addChallengeNeeds(std::vector<LobbyNodeNeed>& n) {
   n.push_back({popup, S::AdButtonPath, "Button"});
 }
 
+// The mailbox, its items and the detail view.
+void addMailNeeds(std::vector<LobbyNodeNeed>& n) {
+  using L = lobbymode;
+  const std::string box = L::PopUpMailPrefabPath;
+  const std::string item = L::MailItemPrefabPath;
+  const std::string detail = L::MailDetailPrefabPath;
+  n.insert(n.end(), {
+                        {box, L::MailCloseButtonPath, "Button"},
+                        {box, L::MailContentPath, ""},
+                        {item, "", "Button"},
+                        {item, std::string(L::MailReceivedTimePath) + "/Label", "Label"},
+                        {item, std::string(L::MailExpireTimePath) + "/Label", "Label"},
+                        {item, std::string(L::MailItemTitlePath) + "/Label", "Label"},
+                        {item, "mail_icon/open", ""},
+                        {item, "mail_icon/enclosed", ""},
+                        {detail, L::MailCloseButtonPath, "Button"},
+                        {detail, std::string(L::MailTitlePath) + "/Label", "Label"},
+                        {detail, L::MailContentPath, "Label"},
+                        {detail, L::MailRewardsPath, ""},
+                        {detail, L::MailRewardsContentPath, "ContentSizeFitter"},
+                        {detail, L::MailAcquireButtonPath, "Button"},
+                        {detail, std::string(L::MailAcquireButtonPath) + "/Label", "Label"},
+                        {detail, L::MailAcquiredButtonPath, ""},
+                        {detail, std::string(L::MailAcquiredButtonPath) + "/Label", "Label"},
+                        {detail, L::MailOKButtonPath, "Button"},
+                        {detail, std::string(L::MailOKButtonPath) + "/Label", "Label"},
+                    });
+}
+
 std::vector<LobbyNodeNeed> makeNeeds() {
   using L = lobbymode;
   using E = EnergyPurchaseUI;
@@ -158,6 +187,7 @@ std::vector<LobbyNodeNeed> makeNeeds() {
   }
   for (const char* page : L::pages) n.push_back({page, "", ""});
   addChallengeNeeds(n);
+  addMailNeeds(n);
   return n;
 }
 

@@ -40,3 +40,17 @@ void NetworkLobbyRequests::ResetCounter() { network_.ResetCounter(); }
 
 void NetworkLobbyRequests::StartServerChecker() { network_.StartServerChecker(); }
 void NetworkLobbyRequests::EndServerChecker() { network_.EndServerChecker(); }
+
+void NetworkLobbyRequests::GetMailReward(int32_t mailId) {
+  C_GetMailReward message;
+  message.mailId = mailId;
+  network_.Send(message);
+}
+
+void NetworkLobbyRequests::UnlockNormalDNA() { network_.UnlockNormalDNA(); }
+void NetworkLobbyRequests::UnlockSpecialDNA() { network_.UnlockSpecialDNA(); }
+void NetworkLobbyRequests::CheckDNA() { network_.CheckDNA(); }
+void NetworkLobbyRequests::QuestCheck() { network_.QuestCheck(); }
+void NetworkLobbyRequests::QuestComplete(EQuestType type, int32_t qId) { network_.QuestComplete(type, qId); }
+void NetworkLobbyRequests::QuestRewardBox(EQuestType type, int32_t trophy) { network_.QuestRewardBox(type, trophy); }
+void NetworkLobbyRequests::QuestRewardAll(EQuestType type) { network_.QuestRewardAll(type); }

@@ -11,6 +11,7 @@
 
 #include "net/messages/AccountMessages.h"
 #include "net/messages/PatrolMessages.h"
+#include "net/messages/QuestMessages.h"
 
 class NetworkManager;
 
@@ -39,6 +40,16 @@ class ILobbyRequests {
   // The periodic server check runs while the lobby is the current mode.
   virtual void StartServerChecker() = 0;
   virtual void EndServerChecker() = 0;
+  // Mail, DNA and quests.
+  virtual void GetMailReward(int32_t mailId) = 0;
+  virtual void UnlockNormalDNA() = 0;
+  virtual void UnlockSpecialDNA() = 0;
+  virtual void CheckDNA() = 0;
+  virtual void QuestCheck() = 0;
+  // Daily and weekly quests go out as a trophy claim, anything else as an achievement claim.
+  virtual void QuestComplete(EQuestType type, int32_t qId) = 0;
+  virtual void QuestRewardBox(EQuestType type, int32_t trophy) = 0;
+  virtual void QuestRewardAll(EQuestType type) = 0;
 };
 
 class NetworkLobbyRequests : public ILobbyRequests {
@@ -66,6 +77,14 @@ class NetworkLobbyRequests : public ILobbyRequests {
   void ResetCounter() override;
   void StartServerChecker() override;
   void EndServerChecker() override;
+  void GetMailReward(int32_t mailId) override;
+  void UnlockNormalDNA() override;
+  void UnlockSpecialDNA() override;
+  void CheckDNA() override;
+  void QuestCheck() override;
+  void QuestComplete(EQuestType type, int32_t qId) override;
+  void QuestRewardBox(EQuestType type, int32_t trophy) override;
+  void QuestRewardAll(EQuestType type) override;
 
  private:
   NetworkManager& network_;

@@ -69,11 +69,7 @@ void lobbymode::SetHomeUI(engine::GameObject* page) {
     buttonSound();
     notYet("the quest popup");
   });
-  wire(MailButton, [this] {
-    if (requests_) requests_->MailList();
-    buttonSound();
-    notYet("the mail popup");
-  });
+  wire(MailButton, [this] { OpenMailbox(); });
   wire(PackageBtton, [this] {
     buttonSound();
     FocusToShopSection(EPDType::STARTER);

@@ -538,7 +538,6 @@ void lobbymode::SetDailyRewardsUI() { notYet("the attendance popup"); }
 void lobbymode::SetEquipmentActivation(int32_t) { notYet("the inventory"); }
 void lobbymode::SetEquipmentLevelDownUI(const S_ResetExpected&) { notYet("the equipment reset popup"); }
 void lobbymode::OnResetRewardAcquired(const S_ResetEquip&) { notYet("the equipment reset rewards"); }
-void lobbymode::SetMailInfo(const S_MailList&) { notYet("the mail popup"); }
 void lobbymode::ViewInsufficient(const S_BuyProduct&) { notYet("the shop's shortage popup"); }
 void lobbymode::ViewInsufficient(const S_UnlcokDna&) { notYet("the DNA shortage popup"); }
 void lobbymode::ViewReward(const S_BuyProduct&) { notYet("the shop's purchase result"); }

@@ -39,6 +39,7 @@
 #include "lobby/LobbyIcons.h"
 #include "lobby/LobbyRequests.h"
 #include "lobby/NestedScrollManager.h"
+#include "net/messages/MailMessages.h"
 
 namespace engine {
 class GameObject;
@@ -190,6 +191,35 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void SetChallengeLocked(engine::GameObject* item, int32_t stageLevel, bool bIsActive);
   // The start popup of a variant (a wired card button).
   void OpenStartChallenge(int32_t stageLevel, EDifficulty difficulty);
+  // ---- Mail
+  static constexpr const char* PopUpMailPrefabPath = "lobbyitem/popup_mail";
+  static constexpr const char* MailItemPrefabPath = "lobbyitem/mail_item";
+  static constexpr const char* MailDetailPrefabPath = "lobbyitem/popup_mail_detail_view";
+  static constexpr const char* MailReceivedTimePath = "received_time";
+  static constexpr const char* MailExpireTimePath = "expiration_time";
+  static constexpr const char* MailItemTitlePath = "title";
+  static constexpr const char* MailTitlePath = "panel/title";
+  // The list in the mailbox; the body's label in the detail view.
+  static constexpr const char* MailContentPath = "panel/content/Scroll View/Viewport/Content";
+  static constexpr const char* MailRewardsPath = "panel/content/item_rewards";
+  static constexpr const char* MailRewardsContentPath = "panel/content/item_rewards/Scroll View/Viewport/Content";
+  static constexpr const char* MailAcquireButtonPath = "panel/btn_bottom/btn_acquire";
+  static constexpr const char* MailAcquiredButtonPath = "panel/btn_bottom/btn_acquired";
+  static constexpr const char* MailOKButtonPath = "panel/btn_bottom/btn_ok";
+  static constexpr const char* MailCloseButtonPath = "panel/btn_x";
+  // A mail's text in one language: the block's first line and the rest after it. A block of
+  // one line is both; a text without the language's block gives two empty strings.
+  struct MailText {
+    std::string title, body;
+  };
+  static MailText MailTextOf(const std::string& mailtext, ELanguage language);
+  // The day a mail was sent, in the device's local time: "yyyy-MM-dd".
+  static std::string MailDate(int64_t sendTime);
+  void SetMailUI(engine::GameObject* popup);
+  void OpenMailbox();
+  // The detail view of one mail; an unread one is claimed first.
+  void OpenMailDetail(const S_MailList::Mail& mail);
+  std::vector<S_MailList::Mail> Mails;  // the last list answer, in its order
 
   // ---- ILobbyOperations
   void ViewInsufficient(const S_BuyProduct& packet) override;

@@ -80,6 +80,30 @@ struct RecordingLobbyRequests : ILobbyRequests {
   void ResetCounter() override { sent.push_back("C_ResetContinue"); }
   void StartServerChecker() override { sent.push_back("server check on"); }
   void EndServerChecker() override { sent.push_back("server check off"); }
+  // Mail, DNA and quests.
+  std::vector<int32_t> mailClaims;                       // GetMailReward arguments
+  std::vector<std::pair<EQuestType, int32_t>> questClaims;  // QuestComplete and QuestRewardBox arguments
+  void GetMailReward(int32_t mailId) override {
+    sent.push_back("C_GetMailReward");
+    mailClaims.push_back(mailId);
+  }
+  void UnlockNormalDNA() override { sent.push_back("C_UnlcokNormalDna"); }
+  void UnlockSpecialDNA() override { sent.push_back("C_UnlcokSpecialDna"); }
+  void CheckDNA() override { sent.push_back("C_CheckDna"); }
+  void QuestCheck() override { sent.push_back("C_QuestAndAchieveChange"); }
+  void QuestComplete(EQuestType type, int32_t qId) override {
+    sent.push_back(type == EQuestType::Daily || type == EQuestType::Weekly ? "C_GetQuestTrophy" : "C_AchieveRewardGet");
+    questClaims.emplace_back(type, qId);
+  }
+  void QuestRewardBox(EQuestType type, int32_t trophy) override {
+    sent.push_back("C_QuestRewardGet");
+    questClaims.emplace_back(type, trophy);
+  }
+  void QuestRewardAll(EQuestType type) override {
+    sent.push_back(type == EQuestType::Daily || type == EQuestType::Weekly ? "C_QuestAllRewardGet"
+                                                                           : "C_AchieveRewardGet");
+    questClaims.emplace_back(type, -1);
+  }
 };
 
 inline void copyLobbyContent(const std::filesystem::path& root) {

@@ -72,6 +72,14 @@ struct NoRequests : ILobbyRequests {
   void ResetCounter() override {}
   void StartServerChecker() override {}
   void EndServerChecker() override {}
+  void GetMailReward(int32_t) override {}
+  void UnlockNormalDNA() override {}
+  void UnlockSpecialDNA() override {}
+  void CheckDNA() override {}
+  void QuestCheck() override {}
+  void QuestComplete(EQuestType, int32_t) override {}
+  void QuestRewardBox(EQuestType, int32_t) override {}
+  void QuestRewardAll(EQuestType) override {}
 };
 
 class LobbyPictures : public ::testing::Test {
@@ -201,6 +209,36 @@ TEST_F(LobbyPictures, ChallengeStartPopupCoolingDown) {
   settle();
   gm_->OnChallengeFailedThreeParams.Fire(2, EDifficulty::Hard, 754);
   EXPECT_TRUE(matches("lobby_challenge_start"));
+}
+
+// Two mails, the first unread with rewards; then its detail view.
+void mailList(gamemanager& gm) {
+  S_MailList list;
+  S_MailList::Mail gift;
+  gift.mailId = 1;
+  gift.mailtext = "<en_US>Welcome back!\nThank you for playing. Here is a gift to start with.</en_US>";
+  gift.sendTime = 1767225600;
+  gift.deleteTime = 30;
+  gift.rewards = {{0, 100, 0, 0}, {1, 1000, 0, 0}, {3, 2, 1, 0}};
+  S_MailList::Mail note = gift;
+  note.mailId = 2;
+  note.isRead = true;
+  note.mailtext = "<en_US>Maintenance notice\nThe server rests on Monday.</en_US>";
+  note.rewards.clear();
+  list.mails = {gift, note};
+  gm.OnMailListOneParam.Fire(list);
+}
+
+TEST_F(LobbyPictures, MailboxAndDetail) {
+  press(lobby_->pageObj[2].get(), "contents/mail/img_mail_outline");
+  mailList(*gm_);
+  settle();
+  EXPECT_TRUE(matches("lobby_mailbox"));
+  engine::GameObject* items = gm_->uiroot->Find("popup_mail/panel/content/Scroll View/Viewport/Content");
+  ASSERT_TRUE(items && items->childCount() == 2);
+  press(items->child(0), "");
+  settle();
+  EXPECT_TRUE(matches("lobby_mail_detail"));
 }
 
 }  // namespace
