@@ -54,6 +54,14 @@ struct NoRequests final : ILobbyRequests {
   void ResetCounter() override {}
   void StartServerChecker() override {}
   void EndServerChecker() override {}
+  void GetMailReward(int32_t) override {}
+  void UnlockNormalDNA() override {}
+  void UnlockSpecialDNA() override {}
+  void CheckDNA() override {}
+  void QuestCheck() override {}
+  void QuestComplete(EQuestType, int32_t) override {}
+  void QuestRewardBox(EQuestType, int32_t) override {}
+  void QuestRewardAll(EQuestType) override {}
 };
 
 struct LobbyWorld {
