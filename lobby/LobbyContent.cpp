@@ -73,6 +73,45 @@ void addMailNeeds(std::vector<LobbyNodeNeed>& n) {
                     });
 }
 
+// The DNA page, its rows, the detail popup and the shortage popup's lobby nodes.
+void addDnaNeeds(std::vector<LobbyNodeNeed>& n) {
+  using L = lobbymode;
+  const std::string page = L::pages[static_cast<int>(ELobbyPage::Dna)];
+  const std::string row = L::DnaItemPrefabPath;
+  const std::string details = L::PopUpDnaDetailsPrefabPath;
+  const std::string shortage = L::PopUpDnaShortagePrefabPath;
+  const std::string ways = "panel/content/bottom/acquisition_based_movement/";
+  n.insert(n.end(), {
+                        {page, "panel/Scroll View", "ScrollScript"},
+                        {page, L::DNAContentPath, ""},
+                        {row, "level/Label", "Label"},
+                        {row, "gauge_right", ""},
+                        {details, "panel", ""},
+                        {details, "panel/title/Label", "Label"},
+                        {details, "panel/content/Label", "Label"},
+                        {details, L::DnaPurchaseButtonPath, "Button"},
+                        {details, std::string(L::DnaPurchaseButtonPath) + "/Label", "Label"},
+                        {details, std::string(L::DnaPurchaseButtonPath) + "/icon", "Image"},
+                        {details, "btn_x", "Button"},
+                        {shortage, "panel/btn_x", "Button"},
+                        {shortage, "panel/title/Label", "Label"},
+                        {shortage, "panel/content/top/shortage_item/shortage_item_bg", "Image"},
+                        {shortage, "panel/content/top/shortage_item/shortage_item_bg/item_icon", "Image"},
+                        {shortage, "panel/content/top/Label", "Label"},
+                        {shortage, "panel/content/bottom/title/Label", "Label"},
+                        {shortage, ways + "purchase/btn_move", "Button"},
+                        {shortage, ways + "game_play/btn_move", "Button"},
+                        {L::_mainUIPrefabPath, L::DnaTabRedDotPath, ""},
+                    });
+  for (int i = 1; i <= 4; ++i) {
+    const std::string slot = "items/artifact_0" + std::to_string(i);
+    n.insert(n.end(), {{row, slot, "Button"},
+                       {row, slot + "/artifact_icon", "Image"},
+                       {row, slot + "/locked", ""},
+                       {row, slot + "/popup", ""}});
+  }
+}
+
 std::vector<LobbyNodeNeed> makeNeeds() {
   using L = lobbymode;
   using E = EnergyPurchaseUI;
@@ -188,6 +227,7 @@ std::vector<LobbyNodeNeed> makeNeeds() {
   for (const char* page : L::pages) n.push_back({page, "", ""});
   addChallengeNeeds(n);
   addMailNeeds(n);
+  addDnaNeeds(n);
   return n;
 }
 

@@ -415,7 +415,8 @@ void lobbymode::OnLevelUp(const S_LevelUpReward& packet) {
   setLabel(popup, "Label", localize("Tap to claim rewards"));
   setLabel(popup, "level_bg/Label", std::to_string(packet.level));
   fillRewards(node(popup, "reward/Scroll View/Viewport/Content"), packet.rewards);
-  notYet("the DNA tab's hint");
+  CanDnaUnlock();
+  SetDnaUIStatus();
   onRewardPopupClose(popup, [this] {
     if (requests_) {
       requests_->GetLevel();
@@ -525,11 +526,9 @@ void lobbymode::FocusToShopSection(EPDType type) {
   (void)type;
 }
 
-void lobbymode::FocusToDnaSection() { notYet("the DNA page"); }
 void lobbymode::SetShopUI(engine::GameObject*, int32_t) { notYet("the shop page"); }
 void lobbymode::RefreshShopAllUI() { notYet("the shop page"); }
 void lobbymode::SetWeaponsUI() { notYet("the equipment page"); }
-void lobbymode::SetDnaUI(engine::GameObject*) { notYet("the DNA page"); }
 void lobbymode::RefreshParts() { notYet("the equipment slots"); }
 void lobbymode::SetReward(const S_Patrol&) { notYet("the patrol popup"); }
 void lobbymode::SetTime(int64_t, int64_t) { notYet("the patrol time"); }
@@ -539,7 +538,6 @@ void lobbymode::SetEquipmentActivation(int32_t) { notYet("the inventory"); }
 void lobbymode::SetEquipmentLevelDownUI(const S_ResetExpected&) { notYet("the equipment reset popup"); }
 void lobbymode::OnResetRewardAcquired(const S_ResetEquip&) { notYet("the equipment reset rewards"); }
 void lobbymode::ViewInsufficient(const S_BuyProduct&) { notYet("the shop's shortage popup"); }
-void lobbymode::ViewInsufficient(const S_UnlcokDna&) { notYet("the DNA shortage popup"); }
 void lobbymode::ViewReward(const S_BuyProduct&) { notYet("the shop's purchase result"); }
 void lobbymode::ViewReward(const S_UpgradeOneEquip&) { notYet("the merge result"); }
 void lobbymode::ViewReward(const S_UpgradeAllEquip&) { notYet("the merge-all result"); }
@@ -551,7 +549,6 @@ void lobbymode::ViewRewards(const S_QuestAllRewardGet&) { notYet("the quest rewa
 void lobbymode::ViewRewards(const S_AchieveRewardGet&) { notYet("the achievement rewards"); }
 void lobbymode::UpdateQuest(const S_QuestAndAchieveChange&) { notYet("the quest popup"); }
 void lobbymode::CompleteQuest(const S_GetQuestTrophy&) { notYet("the quest popup"); }
-void lobbymode::UnlockDna(const S_UnlcokDna&) { notYet("the DNA page"); }
 void lobbymode::SetTutorialLevel(int32_t level) {
   if (tutorialLevel) tutorialLevel(level);
 }

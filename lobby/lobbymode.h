@@ -221,6 +221,26 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void OpenMailDetail(const S_MailList::Mail& mail);
   std::vector<S_MailList::Mail> Mails;  // the last list answer, in its order
 
+  // ---- DNA page
+  static constexpr const char* DnaItemPrefabPath = "lobbyitem/dna_item";
+  static constexpr const char* PopUpDnaDetailsPrefabPath = "lobbyitem/popup_dna_confirm";
+  static constexpr const char* PopUpDnaShortagePrefabPath = "lobbyitem/popup_shop_shortage";
+  static constexpr const char* DNAContentPath = "panel/Scroll View/Viewport/Content";
+  static constexpr const char* DnaTabRedDotPath = "SafeArena/Tab/contents/Btn4/red_dot";
+  static constexpr const char* DnaScrollViewPath = "SafeArena/Viewport/Content/dna/panel/Scroll View";
+  static constexpr const char* DnaPurchaseButtonPath = "panel/content/btn_purchase";
+  // An effect value as the detail popup shows it: below 1 a percentage rounded half to even,
+  // otherwise the plain decimal ("0.125" -> "12", "3.5" -> "3.5").
+  static std::string DnaValueText(float value);
+  // Whether the step before (artifact, slot) is owned: the Third of the artifact before for a
+  // First (none before the first artifact), the slot before for a Second or Third.
+  bool DnaPreviousStepOwned(int32_t artifact, EArtifactType slot) const;
+  void OpenDnaDetails(int32_t artifact, EArtifactType slot, engine::GameObject* slotNode);
+  void CanDnaUnlock();
+  void SetDnaUIStatus();
+  engine::Handle<engine::GameObject> popup;  // the open DNA detail popup
+  bool bCanDnaUnlock = false;
+
   // ---- ILobbyOperations
   void ViewInsufficient(const S_BuyProduct& packet) override;
   void ViewInsufficient(const S_UnlcokDna& packet) override;

@@ -241,4 +241,28 @@ TEST_F(LobbyPictures, MailboxAndDetail) {
   EXPECT_TRUE(matches("lobby_mail_detail"));
 }
 
+TEST_F(LobbyPictures, DnaPageAndDetail) {
+  PlayerInfo& p = *gm_->playerinfo;
+  for (EArtifactType kind : {EArtifactType::First, EArtifactType::Second, EArtifactType::Third})
+    p.EvolveArtifact(0, kind);
+  p.EvolveArtifact(1, EArtifactType::First);
+  lobby_->SetDnaUI(lobby_->pageObj[4].get());
+  lobby_->NM->TabClickWithoutVibrate(4);
+  settle();
+  EXPECT_TRUE(matches("lobby_dna"));
+  engine::GameObject* row = lobby_->pageObj[4]->Find("panel/Scroll View/Viewport/Content/1");
+  ASSERT_NE(row, nullptr);
+  press(row, "items/artifact_02");
+  settle();
+  EXPECT_TRUE(matches("lobby_dna_detail"));
+}
+
+TEST_F(LobbyPictures, DnaGoldShortage) {
+  S_UnlcokDna answer;
+  answer.rewards = {{1, 300, 0, 0}};
+  lobby_->ViewInsufficient(answer);
+  settle();
+  EXPECT_TRUE(matches("lobby_dna_shortage"));
+}
+
 }  // namespace
