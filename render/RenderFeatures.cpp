@@ -1,12 +1,18 @@
 #include "render/RenderFeatures.h"
 
+#include "render/DepthNormalsFeature.h"
 #include "render/FogPassFeature.h"
 #include "render/GrabPassFeature.h"
+#include "render/OutlineFeature.h"
+#include "render/OutlineMixFeature.h"
 
 void RegisterRenderFeatures(engine::Renderer& renderer) {
   engine::RenderFeatureRegistry& registry = renderer.features();
   registry.Register("FogPassFeature", FogPassFeature::FromJson);
   registry.Register("GrabPassFeature", GrabPassFeature::FromJson);
+  registry.Register("OutlineMixFeature", OutlineMixFeature::FromJson);
+  registry.Register("OutlineFeature", OutlineFeature::FromJson);
+  registry.Register("DepthNormalsFeature", DepthNormalsFeature::FromJson);
 }
 
 std::shared_ptr<engine::RenderPipeline> LoadDefaultPipeline(engine::Resources& resources,

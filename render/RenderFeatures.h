@@ -5,7 +5,8 @@
 //   RegisterRenderFeatures(renderer);      // once, where the program makes its renderer
 //   renderer.defaultPipeline = LoadDefaultPipeline(resources, renderer);
 //
-// Types: "FogPassFeature", "GrabPassFeature". The default pipeline is "pipelines/default"
+// Types: "FogPassFeature", "GrabPassFeature", "OutlineMixFeature", "OutlineFeature",
+// "DepthNormalsFeature". The default pipeline is "pipelines/default"
 // when the resources hold one; without it no feature runs and cameras draw plainly.
 
 #include <memory>

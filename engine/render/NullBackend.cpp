@@ -43,8 +43,8 @@ void NullBackend::Draw(const DrawItem& item) {
 }
 
 void NullBackend::Blit(const BlitItem& item) {
-  blits_.push_back(
-      {item.source ? item.source->name : "", item.destination ? item.destination->name : "", item.material});
+  blits_.push_back({item.source ? item.source->name : "", item.destination ? item.destination->name : "",
+                    item.material, item.destination ? item.destination->desc() : RenderTextureDesc{}});
 }
 
 bool NullBackend::ReadPixels(RenderTexture& target, std::vector<Color32>& out) {

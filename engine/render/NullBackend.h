@@ -43,6 +43,7 @@ struct RecordedBlit {
   std::string sourceName;
   std::string destinationName;
   const Material* material = nullptr;
+  RenderTextureDesc destinationDesc;
 };
 
 class NullBackend : public RenderBackend {

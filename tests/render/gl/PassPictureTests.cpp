@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "render/FogPassFeature.h"
 #include "render/GrabPassFeature.h"
+#include "render/OutlineMixFeature.h"
 #include "tests/render/gl/BatchPictureFixture.h"
 
 namespace {
@@ -101,6 +102,24 @@ void main() { o_Color = vec4(0.95, 0.95, 0.95, 1.0); }
   renderer.renderFrame(eng.scene.roots());
   renderer.renderFrame(eng.scene.roots());  // steady: the copies of the second frame are shown
   EXPECT_TRUE(Matches("grab_and_fog_copies"));
+}
+
+// The outline mix on a sprite: the figure drawn through the batches over a clear of alpha 0,
+// then the camera's picture run through the outline material: a cyan line round the figure.
+TEST_F(PassPictures, ASpriteOutlinedByTheMixPass) {
+  Camera* cam = MakeCamera({0, 0.9f, -2.6f}, {10, 0, 0});
+  cam->backgroundColor = Color(0.1f, 0.1f, 0.15f, 0.0f);
+  auto outline = LoadMaterial(eng.resources, "materials/OutlineMix")->Clone();
+  outline->SetColor("_OutlineColor", Color(0.1f, 0.9f, 1, 1));
+  cam->pipeline = std::make_shared<RenderPipeline>();
+  cam->pipeline->AddFeature(
+      std::make_unique<OutlineMixFeature>(OutlineMixFeature::OutlineMixSettings{.outlineMaterial = outline}));
+  AddSun({40, -35, 0});
+  SpritesPool::LoadTexture("test_sprites");
+  const SpriteData& hero = Used("test_hero");
+  const std::array<float, 8> plain{1, 1, 1, 1, 0, 0, 0, 0};
+  Frame([&] { SpriteMeshRenderer::insertSpriteData(hero, {0, 0, 0, 2}, {0, 0}, 0, 1, 1, 0, plain); });
+  EXPECT_TRUE(Matches("sprite_outlined"));
 }
 
 }  // namespace
