@@ -49,6 +49,8 @@
 #include "render/SpriteMeshRenderer.h"
 #include "render/testSpine.h"
 #include "render/testplay.h"
+#include "render/devtests/ParticleTest.h"
+#include "render/devtests/TestForward.h"
 #include "render/effects/EffectComponents.h"
 #include "skills/EffectPool.h"
 #include "skills/SkillScriptCompiler.h"
@@ -134,6 +136,8 @@ Program::Program(const Options& options)
   AvartaBehavior::Register(registry);
   testSpine::Register(registry);
   testplay::Register(registry);
+  ParticleTest::Register(registry);
+  TestForward::Register(registry);
 
   eng_->scene.addHook(engine::FrameStage::Input, [this] {
     input_.beginFrame();
