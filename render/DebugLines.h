@@ -31,7 +31,9 @@ class DebugLines {
   // A circle about the vertical axis, of kCircleSegments segments.
   static void Circle(const engine::Scene& scene, engine::Vector3 centre, float radius, engine::Color color);
 
-  void add(engine::Vector3 from, engine::Vector3 to, engine::Color color) { lines_.push_back({from, to, color}); }
+  void add(engine::Vector3 from, engine::Vector3 to, engine::Color color) {
+    lines_.push_back({from, to, color});
+  }
   std::span<const Segment> lines() const { return lines_; }
   void clear() { lines_.clear(); }
 

@@ -17,7 +17,9 @@
 
 using namespace engine;
 
-void MaterialControl::Register(ComponentRegistry& registry) { registry.add<MaterialControl>("MaterialControl"); }
+void MaterialControl::Register(ComponentRegistry& registry) {
+  registry.add<MaterialControl>("MaterialControl");
+}
 
 std::shared_ptr<Material> MaterialControl::sharedMaterial() const {
   Component* r = renderer.get();
@@ -45,7 +47,8 @@ void MaterialControl::Update() {
   if (std::shared_ptr<Material> material = sharedMaterial()) {
     for (size_t k = 0; k < PropertyNames.size(); ++k) {
       if (k >= lerps.size()) {
-        if (!warned_) log::error("MaterialControl: no lerp for ", PropertyNames[k], " on ", gameObject()->name());
+        if (!warned_)
+          log::error("MaterialControl: no lerp for ", PropertyNames[k], " on ", gameObject()->name());
         warned_ = true;
         break;
       }

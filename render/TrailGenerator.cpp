@@ -37,7 +37,8 @@ void TrailGenerator::insertpoint(float ct, Vector3 pos, Vector3 basePos, Vector3
 bool TrailGenerator::createmesh(float tt, TrailGenerator& tgData) {
   if (&tgData != this) return tgData.createmesh(tt, tgData);
   std::shared_ptr<Mesh> mesh = md && md->mesh ? md->mesh : std::make_shared<Mesh>("trail");
-  const bool built = withSamples([&](TrailSamples& s) { return s.build(*mesh, tt, {.defaultWidth = 1, .mirroredU = false}); });
+  const bool built = withSamples(
+      [&](TrailSamples& s) { return s.build(*mesh, tt, {.defaultWidth = 1, .mirroredU = false}); });
   if (!built) return false;
   if (md) {
     md->mesh = mesh;

@@ -59,7 +59,9 @@ void TrailMaker::insertpoint(float ct, Vector3 pos) {
   Transform* tip = _tip.get();
   if (!base || !tip) return;
   syncSettings();
-  samples_.insert({.timeCreated = ct, .basePosition = pos + base->localPosition, .tipPosition = pos + tip->localPosition});
+  samples_.insert({.timeCreated = ct,
+                   .basePosition = pos + base->localPosition,
+                   .tipPosition = pos + tip->localPosition});
   _lastPosition = pos;
 }
 

@@ -32,15 +32,16 @@ struct TrailPoint {
 };
 
 // A uniform Catmull-Rom segment from p1 (t = 0) to p2 (t = 1).
-engine::Vector3 CatmullRom(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2, engine::Vector3 p3, float t);
+engine::Vector3 CatmullRom(engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2, engine::Vector3 p3,
+                           float t);
 
 // An array sampled at a life fraction: the two entries around f x (L - 1), mixed linearly.
 float SampleAt(std::span<const float> values, float f);
 engine::Color SampleAt(std::span<const engine::Color> values, float f);
 
 struct TrailStripStyle {
-  float defaultWidth = 0;    // without sizes: 0 for the trail component, 1 for the generator
-  bool mirroredU = false;    // the component's u: 1 - k/n on the base edge, k/n on the tip edge
+  float defaultWidth = 0;  // without sizes: 0 for the trail component, 1 for the generator
+  bool mirroredU = false;  // the component's u: 1 - k/n on the base edge, k/n on the tip edge
 };
 
 struct TrailSamples {

@@ -14,10 +14,10 @@
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
-#include "render/effects/CustomParticle.h"
-#include "render/effects/fog.h"
 #include "render/TrailGenerator.h"
 #include "render/TrailsRenderer.h"
+#include "render/effects/CustomParticle.h"
+#include "render/effects/fog.h"
 
 namespace {
 

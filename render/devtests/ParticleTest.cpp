@@ -32,7 +32,8 @@ GameObject* MakeMarker(Scene& scene, const char* name, GameObject* parent) {
   GameObject* go = scene.CreateObject(name, parent);
   auto* r = go->AddComponent<MeshRenderer>();
   r->mesh = Primitives::Cube();
-  if (Engine* eng = Engine::of(scene)) r->setSharedMaterial(std::make_shared<Material>(LoadShader(eng->resources, "Lit")));
+  if (Engine* eng = Engine::of(scene))
+    r->setSharedMaterial(std::make_shared<Material>(LoadShader(eng->resources, "Lit")));
   return go;
 }
 

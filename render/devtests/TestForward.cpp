@@ -35,8 +35,10 @@ TestForward::Result TestForward::Test(Vector3 own, Vector3 forward, Vector3 targ
   if (d.x * d.x + d.z * d.z > reach * reach) return r;
   Vector3 ip;
   const bool inOpening = r.dot >= std::cos(angle * 0.5f * Mathf::Deg2Rad);
-  const bool left = util::InterSectionCircle(targetPosition, targetRange, own, own + Turned(forward, angle * 0.5f) * distance, ip);
-  const bool right = util::InterSectionCircle(targetPosition, targetRange, own, own + Turned(forward, -angle * 0.5f) * distance, ip);
+  const bool left = util::InterSectionCircle(targetPosition, targetRange, own,
+                                             own + Turned(forward, angle * 0.5f) * distance, ip);
+  const bool right = util::InterSectionCircle(targetPosition, targetRange, own,
+                                              own + Turned(forward, -angle * 0.5f) * distance, ip);
   r.hit = inOpening || left || right;
   return r;
 }
@@ -55,7 +57,8 @@ void TestForward::Update() {
   for (int i = 0; i < kArcSteps; ++i) {
     const float from = -angle * 0.5f + angle * static_cast<float>(i) / kArcSteps;
     const float to = -angle * 0.5f + angle * static_cast<float>(i + 1) / kArcSteps;
-    DebugLines::Line(scene(), own + Turned(forward, from) * distance, own + Turned(forward, to) * distance, cyan);
+    DebugLines::Line(scene(), own + Turned(forward, from) * distance, own + Turned(forward, to) * distance,
+                     cyan);
   }
 }
 

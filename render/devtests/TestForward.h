@@ -35,8 +35,8 @@ class TestForward : public engine::Component {
     bool hit = false;
   };
   // The fan test from `own` along `forward` against the circle round `targetPosition`.
-  static Result Test(engine::Vector3 own, engine::Vector3 forward, engine::Vector3 targetPosition, float angle,
-                     float distance, float targetRange);
+  static Result Test(engine::Vector3 own, engine::Vector3 forward, engine::Vector3 targetPosition,
+                     float angle, float distance, float targetRange);
 
   void Update() override;
   void readFields(const engine::FieldReader& fields) override;

@@ -136,10 +136,12 @@ void CustomParticle::draw() {
     const Particle& p = m_particles[i];
     if (quadList.size() <= i) {
       if (meshMode) {
-        quadList.push_back(quadInfo::ForMesh(scene(), m_render->mesh, material, ID, pivot, parent, gameObject()->layer));
+        quadList.push_back(
+            quadInfo::ForMesh(scene(), m_render->mesh, material, ID, pivot, parent, gameObject()->layer));
       } else {
         if (!quad_) quad_ = Primitives::Quad(1.0f);
-        quadList.push_back(quadInfo::ForQuad(scene(), quad_, material, ID, pivot, parent, gameObject()->layer));
+        quadList.push_back(
+            quadInfo::ForQuad(scene(), quad_, material, ID, pivot, parent, gameObject()->layer));
       }
     }
     quadInfo& q = quadList[i];

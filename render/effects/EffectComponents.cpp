@@ -1,6 +1,7 @@
 #include "render/effects/EffectComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "render/effects/AdjustTrailRendererWidth.h"
 #include "render/effects/CustomParticle.h"
 #include "render/effects/LightControl.h"
 #include "render/effects/ParticleControl.h"
@@ -17,4 +18,5 @@ void registerEffectComponents(engine::ComponentRegistry& registry) {
   registry.add<shaker>("shaker");
   registry.add<ParticleControl>("ParticleControl");
   registry.add<LightControl>("LightControl");
+  registry.add<AdjustTrailRendererWidth>("AdjustTrailRendererWidth");
 }

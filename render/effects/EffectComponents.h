@@ -1,7 +1,7 @@
 #pragma once
 // Makes the effect components known to templates and scene files by their class names:
 // "CustomParticle", "ParticleTrail", "fog", "cameratarget", "shaker", "ParticleControl",
-// "LightControl". (`effect` is added by code only.)
+// "LightControl", "AdjustTrailRendererWidth". (`effect` is added by code only.)
 //
 //   registerEffectComponents(scene.registry());
 

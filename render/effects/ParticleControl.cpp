@@ -23,7 +23,8 @@ void ParticleControl::Update() {
   const float t = lifetime != 0 ? mParticleSystem->time() / lifetime : 0.0f;
   for (size_t k = 0; k < PropertyNames.size(); ++k) {
     if (k >= Curves.size()) {
-      if (!warned_) log::error("ParticleControl: no curve for ", PropertyNames[k], " on ", gameObject()->name());
+      if (!warned_)
+        log::error("ParticleControl: no curve for ", PropertyNames[k], " on ", gameObject()->name());
       warned_ = true;
       return;
     }
@@ -38,8 +39,10 @@ void ParticleControl::readFields(const FieldReader& f) {
     if (!it->is_array()) return f.bad("PropertyNames", "a list of names");
     PropertyNames.clear();
     for (const Json& n : *it)
-      if (n.is_string()) PropertyNames.push_back(n.get<std::string>());
-      else f.bad("PropertyNames", "a list of names");
+      if (n.is_string())
+        PropertyNames.push_back(n.get<std::string>());
+      else
+        f.bad("PropertyNames", "a list of names");
   }
   if (auto it = j.find("Curves"); it != j.end()) {
     if (!it->is_array()) return f.bad("Curves", "a list of curves");

@@ -30,8 +30,8 @@ class ParticleControl : public engine::Component {
   engine::ParticleSystemRenderer* mParticleSystemRenderer = nullptr;
   std::vector<std::string> PropertyNames;
   std::vector<engine::AnimationCurve> Curves;
-  bool mode = false;                 // not read
-  engine::GameObject* o = nullptr;   // not read
+  bool mode = false;                // not read
+  engine::GameObject* o = nullptr;  // not read
 
   void Start() override;
   void Update() override;

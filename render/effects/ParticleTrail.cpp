@@ -70,7 +70,8 @@ void ParticleTrail::drawStaticType() {
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    if (list[i].playTime != -1 && list[i].playTime > m_particles[i].age()) swapIndex2LastIndex(static_cast<int>(i));
+    if (list[i].playTime != -1 && list[i].playTime > m_particles[i].age())
+      swapIndex2LastIndex(static_cast<int>(i));
     ++i;
   }
   if (!trailPrefab || !material) return;  // reported at start; no trail can be made

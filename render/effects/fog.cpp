@@ -100,5 +100,6 @@ void fog::Update() {
 void fog::readFields(const FieldReader& f) {
   Component::readFields(f);
   size = f.vector4("size", size);
-  if (std::string path = f.text("fogmat"); !path.empty() && f.resources()) fogmat = LoadMaterial(*f.resources(), path);
+  if (std::string path = f.text("fogmat"); !path.empty() && f.resources())
+    fogmat = LoadMaterial(*f.resources(), path);
 }

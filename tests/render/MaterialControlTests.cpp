@@ -50,7 +50,8 @@ TEST_F(MaterialControls, ForwardRunsUpToTheEndAndStartsAgain) {
     float timeAfter;
   };
   // Quarter-second frames over a duration of 1: p = 0, 0.25, 0.5, 0.75, 1, then 0 again.
-  const Step steps[] = {{10, 0, 0.25f}, {12.5f, 0.5f, 0.5f}, {15, 1, 0.75f}, {17.5f, 1, 1}, {20, 1, 0}, {10, 0, 0.25f}};
+  const Step steps[] = {{10, 0, 0.25f}, {12.5f, 0.5f, 0.5f}, {15, 1, 0.75f},
+                        {17.5f, 1, 1},  {20, 1, 0},          {10, 0, 0.25f}};
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
     eng.runFrame(0.25f);

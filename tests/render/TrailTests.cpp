@@ -102,11 +102,11 @@ TEST(TrailSampling, ArraysAreSampledBetweenTheTwoEntriesAroundTheFraction) {
     float expected;
   };
   const Case cases[] = {
-      {{0, 10, 20}, 0.75f, 15},     {{0, 10, 20}, 0, 0},     {{0, 10, 20}, 0.5f, 10},
-      {{0, 10, 20}, 1, 20},         {{0, 10, 20}, 0.25f, 5}, {{7}, 0.6f, 7},
-      {{0, 10}, 0.3f, 3},           {{0, 10, 20}, 1.5f, 20},  // past the end: the last
+      {{0, 10, 20}, 0.75f, 15},    {{0, 10, 20}, 0, 0},      {{0, 10, 20}, 0.5f, 10},
+      {{0, 10, 20}, 1, 20},        {{0, 10, 20}, 0.25f, 5},  {{7}, 0.6f, 7},
+      {{0, 10}, 0.3f, 3},          {{0, 10, 20}, 1.5f, 20},  // past the end: the last
       {{0, 10, 20}, -0.25f, 2.5f},  // before the start: lo -1 counts in the mix, then reads from 0
-      {{0, 10, 20}, nan, 0},        {{0, 10, 20}, 1e30f, 20},
+      {{0, 10, 20}, nan, 0},       {{0, 10, 20}, 1e30f, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.values.size()) + " at " + std::to_string(c.f));

@@ -45,7 +45,8 @@ TEST(FanHitTest, RangeOpeningAndEdgeCrossings) {
     EXPECT_EQ(TestForward::Test({0, 0, 0}, {0, 0, 1}, c.target, c.angle, 5, 1).hit, c.hit);
   }
   EXPECT_FLOAT_EQ(TestForward::Test({0, 0, 0}, {0, 0, 1}, {0, 0, 3}, 90, 5, 1).dot, 1);
-  EXPECT_FLOAT_EQ(TestForward::Test({1, 0, 1}, {0, 0, 1}, {1, 0, 1}, 90, 5, 1).dot, 0);  // on top: no direction
+  EXPECT_FLOAT_EQ(TestForward::Test({1, 0, 1}, {0, 0, 1}, {1, 0, 1}, 90, 5, 1).dot,
+                  0);  // on top: no direction
 }
 
 class DevScenes : public ::testing::Test {
@@ -81,7 +82,8 @@ TEST_F(DevScenes, TheFanIsDrawnCyanAndTheTargetCircleBlueWhenHitRedWhenMissed) {
   // After the circle: the two edges, then the arc from one edge's end to the other's at the
   // fan's radius.
   const auto fan = lines.lines().subspan(DebugLines::kCircleSegments);
-  EXPECT_LT(Vector3::Distance(fan[0].to, {5 * std::sin(Mathf::PI / 4), 0, 5 * std::cos(Mathf::PI / 4)}), 1e-4f);
+  EXPECT_LT(Vector3::Distance(fan[0].to, {5 * std::sin(Mathf::PI / 4), 0, 5 * std::cos(Mathf::PI / 4)}),
+            1e-4f);
   EXPECT_NEAR(fan[2].from.magnitude(), 5, 1e-4f);
   EXPECT_LT(Vector3::Distance(fan[2].from, fan[1].to), 1e-4f);
   EXPECT_LT(Vector3::Distance(fan[2 + TestForward::kArcSteps - 1].to, fan[0].to), 1e-4f);
@@ -105,9 +107,12 @@ TEST(ParticleTilt, ScreenAngleOfTheForwardAxis) {
     float angle;
   };
   const Case cases[] = {
-      {"right", {1, 0, 0}, 0, 90},          {"left", {-1, 0, 0}, 0, -90},
-      {"up", {0, 1, 0}, 0, 0},              {"forward: up the screen", {0, 0, 1}, 0, 0},
-      {"back: down the screen", {0, 0, -1}, 0, 180}, {"right, deeper", {1, 0, 0}, 3, 90},
+      {"right", {1, 0, 0}, 0, 90},
+      {"left", {-1, 0, 0}, 0, -90},
+      {"up", {0, 1, 0}, 0, 0},
+      {"forward: up the screen", {0, 0, 1}, 0, 0},
+      {"back: down the screen", {0, 0, -1}, 0, 180},
+      {"right, deeper", {1, 0, 0}, 3, 90},
       {"no axis", {0, 0, 0}, 0, 90},
   };
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "render/MaterialControl.h"
 #include "render/devtests/ParticleTest.h"
 #include "render/devtests/TestForward.h"
+#include "render/effects/AdjustTrailRendererWidth.h"
 #include "render/effects/CustomParticle.h"
 #include "render/effects/EffectComponents.h"
 #include "render/effects/LightControl.h"
@@ -34,7 +35,8 @@ const char* kScene = R"({"name": "devscene", "components": [
    "sizeOverLifeX": {"keys": [{"time": 0, "value": 2}]}},
   {"type": "MaterialControl", "duration": 3, "isReverse": true, "PropertyNames": ["_TintColor"],
    "lerps": [{"type": "Color", "fromcolor": [0, 0, 0, 1], "tocolor": [1, 1, 1, 1],
-              "curve": {"keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}}]}],
+              "curve": {"keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}}]},
+  {"type": "AdjustTrailRendererWidth"}],
   "children": [{"name": "dummy"}]})";
 
 TEST(EffectTemplateFields, EveryNameMakesItsComponentWithItsFields) {
@@ -92,6 +94,7 @@ TEST(EffectTemplateFields, EveryNameMakesItsComponentWithItsFields) {
   EXPECT_EQ(mc->lerps[0].type, lerpdata::lerptype::Color);
   EXPECT_EQ(mc->lerps[0].tocolor, Color(1, 1, 1, 1));
   EXPECT_EQ(mc->PropertyNames, std::vector<std::string>{"_TintColor"});
+  EXPECT_NE(go->GetComponent<AdjustTrailRendererWidth>(), nullptr);
 }
 
 TEST(EffectTemplateFields, AFieldOfTheWrongKindIsLoggedAndTheDefaultStays) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/render/Camera.h"
@@ -214,6 +215,24 @@ TEST_F(CustomParticles, DestroyingTheComponentTakesItsObjectsAlong) {
   eng.scene.Destroy(fx);
   eng.runFrame(0.1f);
   for (const auto& p : pivots) EXPECT_TRUE(p.gone());
+}
+
+TEST_F(CustomParticles, ACopyOfTheEffectDrawsItsOwnObjects) {
+  Emit(2, 5);
+  eng.runFrame(0.1f);
+  std::vector<Handle<GameObject>> originals;
+  for (const auto& q : custom->quadList) originals.push_back(q.pivot);
+  GameObject* copy = Instantiate(*fx, holder);
+  auto* copied = copy->GetComponent<CustomParticle>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->quadList.empty());  // never the original's objects
+  copy->GetComponent<ParticleSystem>()->Emit(3);
+  eng.runFrame(0.1f);
+  EXPECT_EQ(copied->quadList.size(), 5u);  // the copied system's two and three more
+  eng.scene.Destroy(copy);
+  eng.runFrame(0.1f);
+  for (const auto& p : originals) EXPECT_FALSE(p.gone());
+  EXPECT_EQ(custom->quadList.size(), 2u);
 }
 
 }  // namespace

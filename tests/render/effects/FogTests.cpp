@@ -56,9 +56,16 @@ TEST_F(FogTexture, TheBrushRaisesTexelsByTheirDistanceFromTheObject) {
     float value;  // 2 - d / 16, never below what was there (0)
   };
   const Case cases[] = {
-      {64, 64, 2},       {64 + 16, 64, 1},  {64, 64 - 16, 1},   {64 + 8, 64, 1.5f},
-      {64 + 24, 64, 0.5f}, {64 - 31, 64, 1.0f / 16}, {64 + 31, 64, 1.0f / 16},
-      {64 - 32, 64, 0},  {64, 64 + 32, 0},  {64 + 20, 64 + 20, 2 - std::sqrt(800.0f) / 16},
+      {64, 64, 2},
+      {64 + 16, 64, 1},
+      {64, 64 - 16, 1},
+      {64 + 8, 64, 1.5f},
+      {64 + 24, 64, 0.5f},
+      {64 - 31, 64, 1.0f / 16},
+      {64 + 31, 64, 1.0f / 16},
+      {64 - 32, 64, 0},
+      {64, 64 + 32, 0},
+      {64 + 20, 64 + 20, 2 - std::sqrt(800.0f) / 16},
       {64 + 23, 64 + 23, 0},  // sqrt(2) x 23 > 32: left untouched, not lowered below 0
   };
   for (const Case& c : cases) {
@@ -95,8 +102,8 @@ TEST_F(FogTexture, ObjectsOffTheTexturePaintOnlyWhatOfTheirBrushIsOnIt) {
     float value;
   };
   const Case cases[] = {
-      {"left of the texture", {-4, 0, 32}, 0, 64, 2 - 8.0f / 16},  // column -8
-      {"below the first row", {32, 0, -2}, 64, 0, 2 - 4.0f / 16},  // row -4
+      {"left of the texture", {-4, 0, 32}, 0, 64, 2 - 8.0f / 16},     // column -8
+      {"below the first row", {32, 0, -2}, 64, 0, 2 - 4.0f / 16},     // row -4
       {"past the last column", {66, 0, 32}, 127, 64, 2 - 5.0f / 16},  // column 132
       {"too far to reach", {-40, 0, 32}, 0, 64, 0},
   };

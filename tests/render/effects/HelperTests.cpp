@@ -84,7 +84,7 @@ TEST_F(Helpers, CameraWithoutATargetLogsAndKeepsStill) {
 TEST_F(Helpers, ShakerStepsItsClockAtTheFixedRate) {
   GameObject* go = eng.scene.CreateObject("shake");
   auto* s = go->AddComponent<shaker>();
-  s->duration = 0;  // read as 0, never divided by
+  s->duration = 0;          // read as 0, never divided by
   eng.runFrames(3, 0.05f);  // 0.15 s: seven whole steps
   EXPECT_NEAR(s->currenttime, 7 * shaker::kFixedStep, 1e-5f);
   eng.clock.timeScale = 0;

@@ -21,7 +21,8 @@ using namespace engine;
 
 std::shared_ptr<Template> TrailTemplate(const char* name) {
   return std::make_shared<Template>(
-      Json::parse(std::string(R"({"name": ")") + name + R"(", "components": [{"type": "TrailRenderer", "time": 1}]})"),
+      Json::parse(std::string(R"({"name": ")") + name +
+                  R"(", "components": [{"type": "TrailRenderer", "time": 1}]})"),
       nullptr);
 }
 
@@ -185,6 +186,22 @@ TEST_F(ParticleTrails, ClearingRunsOneStepPerFrameAndSweepsEveryDefaultTrailCopy
   eng.runFrame(0.25f);
   EXPECT_TRUE(stray.gone());
   EXPECT_FALSE(other.gone());
+}
+
+TEST_F(ParticleTrails, ACopyOfTheEffectMakesTrailsOfItsOwn) {
+  Emit(2, 5);
+  eng.runFrame(0.25f);
+  const auto originals = Trails();
+  GameObject* copy = Instantiate(*fx);
+  auto* copied = copy->GetComponent<ParticleTrail>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->list.empty());
+  eng.runFrame(0.25f);
+  ASSERT_EQ(copied->list.size(), 2u);
+  EXPECT_NE(copied->list[0].trail, originals[0]);
+  eng.scene.Destroy(copy);
+  eng.runFrame(0.25f);
+  for (const auto& t : originals) EXPECT_FALSE(t.gone());
 }
 
 }  // namespace
