@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Template.h"
 #include "engine/particles/ParticleRenderHook.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "render/TrailGenerator.h"
+#include "render/TrailMaker.h"
+#include "render/TrailsRenderer.h"
 #include "render/effects/CustomParticle.h"
 #include "render/effects/ParticleTrail.h"
 #include "render/effects/fog.h"
@@ -29,6 +34,7 @@ class EffectPictures : public BatchPictures {
     m->blend = BlendMode::Alpha;
     m->SetTexture("_BaseMap", LoadTexture(eng.resources, "materials/fx_dot"));
     m->SetColor("_TintColor", tint);
+    m->SetCull(CullMode::Off);  // strips are seen from either side
     return m;
   }
 
@@ -101,6 +107,46 @@ TEST_F(EffectPictures, ParticleQuadsTrailsAndTheFogTexture) {
   EXPECT_EQ(custom->quadList.size(), 10u);
   EXPECT_EQ(trails->list.size(), 5u);
   EXPECT_TRUE(Matches("effect_particles_trails_fog"));
+}
+
+// A standing ribbon from the trail component, tapering to nothing at its old end, and a flat
+// ribbon on the ground from the generator, fading from orange to clear, drawn by instancing.
+TEST_F(EffectPictures, SmoothedTrailStrips) {
+  MakeCamera({0, 5, -5}, {45, 0, 0});
+  AddGround(10);
+  AddSun({50, -30, 0});
+
+  GameObject* blade = eng.scene.CreateObject("blade");
+  GameObject* base = eng.scene.CreateObject("base", blade);
+  GameObject* tip = eng.scene.CreateObject("tip", blade);
+  tip->transform()->localPosition = {0, 1.2f, 0};
+  auto* maker = blade->AddComponent<TrailMaker>();
+  maker->_material = Tinted(Color(0.5f, 0.9f, 1, 1));
+  maker->_lifeTime = 1;
+  maker->_sizes = {1, 0};
+  maker->setTransform(base->transform(), tip->transform());
+  maker->init();
+
+  TrailGenerator ground;
+  ground.material = Tinted(Color(1, 1, 1, 1));
+  ground._lifeTime = 1.2f;
+  ground._colors = {Color(1, 0.5f, 0.1f, 1), Color(1, 0.9f, 0.3f, 0)};
+  ground.init();
+
+  for (int frame = 0; frame <= 30; ++frame) {
+    const float t = frame / 30.0f;
+    const Vector3 arc{-2 + 4 * t, 0, 1 + 1.2f * std::sin(t * 3.1f)};
+    maker->insertpoint(t, arc);
+    ground.insertpoint(t, {2 - 4 * t, 0.02f, -1 + 0.5f * std::cos(t * 6)}, {0, 0, -0.25f}, {0, 0, 0.25f});
+  }
+  ASSERT_TRUE(maker->createmesh(1.0f));
+  ASSERT_TRUE(ground.createmesh(1.0f, ground));
+  Frame([&] {
+    TrailsRenderer::insertTrail(*ground.md);
+    TrailsRenderer::Render();
+  });
+  TrailsRenderer::Reset();
+  EXPECT_TRUE(Matches("effect_trail_strips"));
 }
 
 }  // namespace
