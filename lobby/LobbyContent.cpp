@@ -112,6 +112,45 @@ void addDnaNeeds(std::vector<LobbyNodeNeed>& n) {
   }
 }
 
+// The equipment page, its item cell and the equipment tab's marks.
+void addEquipmentNeeds(std::vector<LobbyNodeNeed>& n) {
+  using L = lobbymode;
+  const std::string main = L::_mainUIPrefabPath;
+  const std::string page = L::pages[1];
+  const std::string cell = L::EquipmentItemPrefabPath;
+  for (const char* mark : {L::EquipmentTabDotPath, L::EquipmentTabArrowPath, L::EquipmentTabFeedbackPath})
+    n.push_back({main, mark, ""});
+  for (const char* slot : L::equipmentpath) {
+    const std::string s = slot;
+    n.push_back({page, s + "/bg_item_grade", "Button"});
+    n.push_back({page, s + "/bg_item_grade", "Image"});
+    n.push_back({page, s + "/bg_item_grade/icon_item", "Image"});
+    n.push_back({page, s + "/" + L::ItemLevelPath, "Label"});
+    n.push_back({page, s + "/" + L::ItemQualityPath, ""});
+    n.push_back({page, s + "/" + L::ItemArrowPath, ""});
+  }
+  n.push_back({page, L::PreviewPath, ""});
+  n.push_back({page, L::PreviewWeaponPath, "Image"});
+  n.push_back({page, std::string(L::ForcePath) + "/Label", "Label"});
+  n.push_back({page, std::string(L::HPPath) + "/Label", "Label"});
+  n.push_back({page, L::EquipmentSortButtonPath, "Dropdown"});
+  n.push_back({page, L::EquipmentMergeButtonPath, "Button"});
+  n.push_back({page, std::string(L::EquipmentMergeButtonPath) + "/Label", "Label"});
+  n.push_back({page, std::string(L::EquipmentMergeButtonPath) + "/red_dot", ""});
+  for (const char* list : {L::EquipmentInventoryPath, L::EquipmentInventoryScrollPath, L::EquipmentInventoryMaterialsPath})
+    n.push_back({page, list, ""});
+  for (const char* title : L::EquipmentInventorySeperatorPath) n.push_back({page, std::string(title) + "/Label", "Label"});
+  n.push_back({cell, "", "Button"});
+  n.push_back({cell, L::ItemGradePath, "Image"});
+  n.push_back({cell, L::ItemIconPath, "Image"});
+  n.push_back({cell, L::ItemTypePath, "Image"});
+  n.push_back({cell, L::ItemLevelPath, "Label"});
+  n.push_back({cell, L::ItemQualityPath, ""});
+  n.push_back({cell, L::ItemFeedbackPath, ""});
+  n.push_back({cell, "MAX", ""});
+  n.push_back({cell, "EQUIPPED", ""});
+}
+
 std::vector<LobbyNodeNeed> makeNeeds() {
   using L = lobbymode;
   using E = EnergyPurchaseUI;
@@ -228,6 +267,7 @@ std::vector<LobbyNodeNeed> makeNeeds() {
   addChallengeNeeds(n);
   addMailNeeds(n);
   addDnaNeeds(n);
+  addEquipmentNeeds(n);
   return n;
 }
 
@@ -263,6 +303,10 @@ const std::vector<std::string>& lobbyIcons() {
       "icon_pants", "icon_shoes",
       // ---- Challenge
       "icon_challenge_info_madness", "icon_challenge_info_devastation", "icon_challenge_info_rage",
-      "icon_challenge_info_fear", "icon_challenge_info_disaster"};
+      "icon_challenge_info_fear", "icon_challenge_info_disaster",
+      // the equipment page
+      "icon_bg_empty", "icon_bg_empty_plus", "icon_bg_uncommon", "icon_bg_epic1", "icon_bg_epic2",
+      "icon_bg_legend1", "icon_bg_legend2", "icon_bg_legend3", "icon_bg_mythic", "icon_bg_mythic1",
+      "icon_bg_alternative_epic", "icon_bg_alternative_legend", "icon_bg_alternative_mythic"};
   return icons;
 }

@@ -528,13 +528,10 @@ void lobbymode::FocusToShopSection(EPDType type) {
 
 void lobbymode::SetShopUI(engine::GameObject*, int32_t) { notYet("the shop page"); }
 void lobbymode::RefreshShopAllUI() { notYet("the shop page"); }
-void lobbymode::SetWeaponsUI() { notYet("the equipment page"); }
-void lobbymode::RefreshParts() { notYet("the equipment slots"); }
 void lobbymode::SetReward(const S_Patrol&) { notYet("the patrol popup"); }
 void lobbymode::SetTime(int64_t, int64_t) { notYet("the patrol time"); }
 void lobbymode::RefreshDailyRewardsUI() { notYet("the attendance popup"); }
 void lobbymode::SetDailyRewardsUI() { notYet("the attendance popup"); }
-void lobbymode::SetEquipmentActivation(int32_t) { notYet("the inventory"); }
 void lobbymode::SetEquipmentLevelDownUI(const S_ResetExpected&) { notYet("the equipment reset popup"); }
 void lobbymode::OnResetRewardAcquired(const S_ResetEquip&) { notYet("the equipment reset rewards"); }
 void lobbymode::ViewInsufficient(const S_BuyProduct&) { notYet("the shop's shortage popup"); }
@@ -549,6 +546,11 @@ void lobbymode::ViewRewards(const S_QuestAllRewardGet&) { notYet("the quest rewa
 void lobbymode::ViewRewards(const S_AchieveRewardGet&) { notYet("the achievement rewards"); }
 void lobbymode::UpdateQuest(const S_QuestAndAchieveChange&) { notYet("the quest popup"); }
 void lobbymode::CompleteQuest(const S_GetQuestTrophy&) { notYet("the quest popup"); }
+bool lobbymode::CanEquipmentMerge(const ItemInfo*) {
+  notYet("the merge hint");
+  return false;
+}
+void lobbymode::mergeUI(engine::GameObject*) { notYet("the merge screen"); }
 void lobbymode::SetTutorialLevel(int32_t level) {
   if (tutorialLevel) tutorialLevel(level);
 }

@@ -13,7 +13,8 @@
 // that come later log once when called.
 //
 // Member definitions are split by screen: lobbymode.cpp (the shell), lobbyTopBar.cpp (top
-// bar and profile), lobbyHome.cpp (home page, stage select, new-stage presentation).
+// bar and profile), lobbyHome.cpp (home page, stage select, new-stage presentation),
+// lobbyEquipment.cpp (equipment page and inventory).
 
 #include <array>
 #include <chrono>
@@ -45,6 +46,7 @@ namespace engine {
 class GameObject;
 namespace ui {
 class Button;
+class Dropdown;
 class InputField;
 class Label;
 }  // namespace ui
@@ -240,6 +242,79 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void SetDnaUIStatus();
   engine::Handle<engine::GameObject> popup;  // the open DNA detail popup
   bool bCanDnaUnlock = false;
+  // ---- Equipment page and inventory (lobbyEquipment.cpp)
+  static constexpr const char* EquipmentItemPrefabPath = "lobbyitem/equipment_item/item";
+  static constexpr const char* PopUpEquipmentOptionPrefabPath = "lobbyitem/popup_equipment_option";
+  static constexpr const char* ItemTypePath = "type_bg/icon_type";
+  static constexpr const char* ItemLevelPath = "lv_num";
+  static constexpr const char* ItemArrowPath = "arrow";
+  static constexpr const char* ItemFeedbackPath = "icon_feedback";
+  // Slot nodes of the page by EParts.
+  static constexpr std::array<const char*, 6> equipmentpath = {
+      "top/equip_info/left/slot_weapon", "top/equip_info/left/slot_necklace", "top/equip_info/left/slot_gloves",
+      "top/equip_info/right/slot_armor", "top/equip_info/right/slot_pants",   "top/equip_info/right/slot_shoes"};
+  static constexpr const char* ForcePath = "top/equip_info/bottom/attack/bg";
+  static constexpr const char* HPPath = "top/equip_info/bottom/hp/bg";
+  static constexpr const char* PreviewPath = "top/Ravad";
+  static constexpr const char* PreviewWeaponPath = "top/Ravad/weapon";
+  static constexpr const char* EquipmentSortButtonPath = "bottom/bg/btn_filter/Dropdown";
+  static constexpr const char* EquipmentMergeButtonPath = "bottom/bg/btn_combine/Button";
+  static constexpr const char* EquipmentInventoryPath = "bottom/bg/panel/Scroll View/Viewport/Content/inventory";
+  static constexpr const char* EquipmentInventoryScrollPath = "bottom/bg/panel/Scroll View/Viewport/Content/scroll";
+  static constexpr const char* EquipmentInventoryMaterialsPath =
+      "bottom/bg/panel/Scroll View/Viewport/Content/materials";
+  static constexpr std::array<const char*, 2> EquipmentInventorySeperatorPath = {
+      "bottom/bg/panel/Scroll View/Viewport/Content/seperator1",
+      "bottom/bg/panel/Scroll View/Viewport/Content/seperator2"};
+  // Hint marks of the equipment tab button, below MainUI.
+  static constexpr const char* EquipmentTabDotPath = "SafeArena/Tab/contents/Btn1/red_dot";
+  static constexpr const char* EquipmentTabArrowPath = "SafeArena/Tab/contents/Btn1/red_Arrow";
+  static constexpr const char* EquipmentTabFeedbackPath = "SafeArena/Tab/contents/Btn1/red_Feedback";
+  // EParts to the slot order of every item sort of the lobby.
+  static constexpr std::array<int32_t, 6> partsSortMap = {0, 2, 4, 1, 3, 5};
+  // EParts to the part icon.
+  static constexpr std::array<const char*, 6> PartsIcons = {"icon_weapon", "icon_necklace", "icon_gloves",
+                                                            "icon_armor",  "icon_pants",    "icon_shoes"};
+
+  void SetParts();
+  void SetInventory();
+  void SortInventory();
+  void SetDesignsUI();
+  void SetSubMaterialsUI();
+  void SetWeaponsUIStatus();
+  bool CanEquipmentLevelUp(const ItemInfo& equipment);
+  bool CanEquipmentFeedback(const ItemInfo& equipment);
+  // The first position holding `index`, else -1.
+  static int32_t findIndex(const std::vector<int32_t>& ranks, int32_t index);
+  // Adds 1 to every rank >= currentindex except the one at ignoreIndex.
+  static void changeIndex(int32_t ignoreIndex, int32_t currentindex, std::vector<int32_t>& ranks);
+  // Ranks that tie are made consecutive in list order (findIndex and changeIndex).
+  static void spreadTiedRanks(std::vector<int32_t>& ranks);
+  void OnDropdownClicked();
+  // Fills an item cell: S mark, part icon, item icon, background, level (hidden below 0).
+  void SetItem(engine::GameObject* item, ItemGrade grade, int32_t level, int32_t id);
+  // Fills the open equipment popup for the item and binds its buttons.
+  void SetEquipmentOptionUI(const std::shared_ptr<ItemInfo>& selectedItem);
+  // The tap on a slot or a cell: the equipment popup for the item.
+  void OpenEquipmentOption(const std::shared_ptr<ItemInfo>& item);
+  // The sprite of an item icon from the item sheet; nullptr when the sheet has none.
+  std::shared_ptr<engine::ui::Sprite> itemIcon(const std::string& name) const;
+
+  std::shared_ptr<engine::ui::Sprite> PartsDefaultGradeImage, PartsDefaultIconImage;
+  engine::Handle<engine::ui::Dropdown> SortDropdown;
+  engine::Handle<engine::ui::Button> MergeButton;
+  bool bCanWeaponsMerge = false, bCanWeaponsLevelUp = false, bCanWeaponsFeedback = false;
+  // The equipment cells of the grid in creation order, and the inventory position each shows.
+  std::vector<engine::Handle<engine::GameObject>> inventoryItems;
+  std::vector<int32_t> inventoryItemPositions;
+  engine::Handle<engine::GameObject> equipmentOptionPopup;
+
+  // ---- Merge screen: what the equipment page calls of it
+  static constexpr const char* EquipmentMergePrefabPath = "popup/equipment_merge";
+  // The merge hint: sets bCanWeaponsMerge when some merge is possible.
+  bool CanEquipmentMerge(const ItemInfo* item);
+  // Sets the loaded merge layout up.
+  void mergeUI(engine::GameObject* popup);
 
   // ---- ILobbyOperations
   void ViewInsufficient(const S_BuyProduct& packet) override;
@@ -341,6 +416,8 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void fillChallengeVariant(engine::GameObject* card, int32_t k, int32_t i, const SOTable::StageInfo* row);
 
   void fillStageRewardRow(engine::GameObject* row, int32_t stage, int32_t k);
+  // Equipment page: the design or material stacks with a count into their list.
+  void fillStacks(const char* containerPath, SOTable::ItemInfo::eType type);
   void openUnlockStagePopup(int32_t stage, std::function<void()> onClose);
 
   gamemanager& gm_;

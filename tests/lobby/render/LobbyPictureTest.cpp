@@ -265,4 +265,34 @@ TEST_F(LobbyPictures, DnaGoldShortage) {
   EXPECT_TRUE(matches("lobby_dna_shortage"));
 }
 
+// The equipment page with a worn revolver and armor, a grid sorted by grade and the stacks.
+TEST_F(LobbyPictures, EquipmentPage) {
+  PlayerInfo& p = *gm_->playerinfo;
+  p.Gold = 50000;
+  S_EquipList list;
+  auto equip = [](int32_t index, int32_t code, ItemGrade grade, int32_t level) {
+    S_EquipList::Equipitem e;
+    e.index = index;
+    e.itemcode = code;
+    e.grade = static_cast<int32_t>(grade);
+    e.level = level;
+    return e;
+  };
+  list.equipitems = {equip(1, 10001, ItemGrade::Rare, 4),   equip(2, 40001, ItemGrade::Epic, 2),
+                     equip(3, 10003, ItemGrade::Legend, 1), equip(4, 20001, ItemGrade::Uncommon, 3),
+                     equip(5, 60002, ItemGrade::Common, 1), equip(6, 30001, ItemGrade::Epic1, 7),
+                     equip(7, 50001, ItemGrade::Rare, 2)};
+  list.weaponscroll = 12;
+  list.armorscroll = 3;
+  list.epicweapon = 2;
+  list.legendshoes = 1;
+  p.GetItemFromServer(list);
+  p.Parts[static_cast<size_t>(EParts::Weapon)] = p.Inventory[0];
+  p.Parts[static_cast<size_t>(EParts::Armor)] = p.Inventory[1];
+  gm_->OnEquipmentChanged.Fire();
+  press(lobby_->MainUI.get(), "SafeArena/Tab/contents/Btn1");
+  settle();
+  EXPECT_TRUE(matches("lobby_equipment"));
+}
+
 }  // namespace
