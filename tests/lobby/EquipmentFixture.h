@@ -49,6 +49,7 @@ class EquipmentTest : public LobbyTest {
       rows.push_back(row(kDesigns + i, T::Design, static_cast<P>(i + 1), ("icon_scroll_" + std::string(parts[i])).c_str()));
       rows.push_back(row(kMaterials + i, T::Material, static_cast<P>(i + 1), "icon_image"));
     }
+    rows_ = rows;
     data_->items.setItems(rows);
     std::vector<SOTable::EquipmentMaxLevelInfo> caps(12);
     for (int g = 0; g < 12; ++g) {
@@ -64,6 +65,12 @@ class EquipmentTest : public LobbyTest {
     }
     data_->equipmentmaterials.setItems(costs);
     for (const Row& r : rows) data_->icons.add(r.icon, SpriteInfo{r.icon, "ui/icons/icons", {}, {}, {}, 100});
+  }
+
+  void replaceRow(const Row& row) {
+    for (Row& r : rows_)
+      if (r.id == row.id) r = row;
+    data_->items.setItems(rows_);
   }
 
   // The server's equipment list; the weapon designs get `designs`, the epic weapon material 3.
@@ -115,6 +122,8 @@ class EquipmentTest : public LobbyTest {
   engine::GameObject* slot(EParts part) const {
     return page()->Find(lobbymode::equipmentpath[PartIndex(part)]);
   }
+  std::vector<Row> rows_;
+
   engine::ui::Dropdown* sortDropdown() const {
     return page()->Find(lobbymode::EquipmentSortButtonPath)->GetComponent<engine::ui::Dropdown>();
   }
