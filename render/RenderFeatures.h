@@ -6,7 +6,7 @@
 //   renderer.defaultPipeline = LoadDefaultPipeline(resources, renderer);
 //
 // Types: "FogPassFeature", "GrabPassFeature", "OutlineMixFeature", "OutlineFeature",
-// "DepthNormalsFeature". The default pipeline is "pipelines/default"
+// "DepthNormalsFeature", "PoissonSamplingShadows". The default pipeline is "pipelines/default"
 // when the resources hold one; without it no feature runs and cameras draw plainly.
 
 #include <memory>

@@ -60,7 +60,10 @@ class Renderer {
   // Values and keywords every shader sees unless a material or block sets its own.
   ShaderProperties& globals() { return globals_; }
   Keywords& globalKeywords() { return globalKeywords_; }
-  void EnableKeyword(std::string_view k) { globalKeywords_.emplace(k); }
+  // A keyword already on costs nothing (passes set theirs every frame).
+  void EnableKeyword(std::string_view k) {
+    if (globalKeywords_.find(k) == globalKeywords_.end()) globalKeywords_.emplace(k);
+  }
   void DisableKeyword(std::string_view k);
   // Faces wind the other way while set (mirrored views).
   bool invertCulling = false;

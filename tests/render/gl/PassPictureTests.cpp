@@ -9,6 +9,7 @@
 #include "render/FogPassFeature.h"
 #include "render/GrabPassFeature.h"
 #include "render/OutlineMixFeature.h"
+#include "render/PoissonSamplingShadows.h"
 #include "tests/render/gl/BatchPictureFixture.h"
 
 namespace {
@@ -120,6 +121,42 @@ TEST_F(PassPictures, ASpriteOutlinedByTheMixPass) {
   const std::array<float, 8> plain{1, 1, 1, 1, 0, 0, 0, 0};
   Frame([&] { SpriteMeshRenderer::insertSpriteData(hero, {0, 0, 0, 2}, {0, 0}, 0, 1, 1, 0, plain); });
   EXPECT_TRUE(Matches("sprite_outlined"));
+}
+
+// One scene through two cameras side by side under a hard-shadowed sun: the left camera's
+// pipeline switches the Poisson filter off (one tap, a hard edge), the right one's on with a
+// disk of 32 taps (a soft edge).
+TEST_F(PassPictures, HardShadowOnTheLeftPoissonSoftenedOnTheRight) {
+  auto lit = [&](Color c) { return Lit(c); };
+  Quad("ground", lit(Color(0.8f, 0.8f, 0.75f)), {0, 0, 0}, 1)->mesh = Primitives::Plane(10);
+  MeshRenderer* cube = Quad("cube", lit(Color(0.9f, 0.3f, 0.2f)), {0, 0.5f, 0}, 1);
+  cube->mesh = Primitives::Cube();
+  cube->transform()->setLocalEulerAngles({0, 30, 0});
+  GameObject* sun = eng.scene.CreateObject("sun");
+  sun->transform()->setLocalEulerAngles({50, -30, 0});
+  auto* light = sun->AddComponent<Light>();
+  light->shadows = LightShadows::Hard;
+  light->shadowDistance = 12;
+  for (bool soft : {false, true}) {
+    GameObject* go = eng.scene.CreateObject(soft ? "Soft Camera" : "Hard Camera");
+    go->transform()->localPosition = {0, 6, -4.5f};
+    go->transform()->setLocalEulerAngles({55, 0, 0});
+    auto* cam = go->AddComponent<Camera>();
+    cam->fieldOfView = 45;
+    cam->rect = Rect(soft ? 0.5f : 0.0f, 0, 0.5f, 1);
+    cam->backgroundColor = Color(0.1f, 0.1f, 0.15f);
+    cam->depth = soft ? 1.0f : 0.0f;
+    cam->pipeline = std::make_shared<RenderPipeline>();
+    auto poisson = std::make_unique<PoissonSamplingShadows>(renderer);
+    poisson->Mode = soft ? PoissonSamplingShadows::PoissonSamplingMode::PoissonSampling
+                         : PoissonSamplingShadows::PoissonSamplingMode::Disabled;
+    poisson->SamplesCount = PoissonSamplingShadows::PoissonSamplesCount::_32;
+    poisson->Spread = 250;
+    poisson->Create();
+    cam->pipeline->AddFeature(std::move(poisson));
+  }
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_TRUE(Matches("shadow_hard_and_poisson_soft"));
 }
 
 }  // namespace
