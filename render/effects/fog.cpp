@@ -15,11 +15,6 @@
 
 using namespace engine;
 
-namespace {
-constexpr int kBrushInner = 16;
-constexpr int kBrushOuter = 32;
-}  // namespace
-
 fog::fog(const fog& other) : Component(other), fogmat(other.fogmat), pos(other.pos), size(other.size) {}
 
 void fog::Start() {
@@ -48,16 +43,30 @@ bool fog::texelOf(float worldX, float worldZ, int& column, int& row) const {
   return true;
 }
 
+float fog::brushValue(int dx, int dy, int inrange, int range) {
+  const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
+  const float d = std::sqrt(fx * fx + fy * fy);
+  return 1.0f - (d - static_cast<float>(inrange)) / static_cast<float>(range - inrange);
+}
+
 void fog::drawbrush(int x, int y, int inrange, int range) {
   if (range <= inrange) return;
   const int rowFrom = std::max(y - range, 0), rowTo = std::min(y + range - 1, kTexels - 1);
   const int colFrom = std::max(x - range, 0), colTo = std::min(x + range - 1, kTexels - 1);
-  const float span = static_cast<float>(range - inrange);
+  // The brush every animated object paints is worked out once: the same values, no root each.
+  const bool standard = inrange == kBrushInner && range == kBrushOuter;
+  if (standard && !brushReady_) {
+    for (int dy = -kBrushOuter; dy < kBrushOuter; ++dy)
+      for (int dx = -kBrushOuter; dx < kBrushOuter; ++dx)
+        brush_[static_cast<size_t>(dy + kBrushOuter) * kBrushSide + (dx + kBrushOuter)] =
+            brushValue(dx, dy, kBrushInner, kBrushOuter);
+    brushReady_ = true;
+  }
   for (int i = rowFrom; i <= rowTo; ++i) {
     for (int j = colFrom; j <= colTo; ++j) {
-      const float dx = static_cast<float>(j - x), dy = static_cast<float>(i - y);
-      const float d = std::sqrt(dx * dx + dy * dy);
-      const float v = 1.0f - (d - static_cast<float>(inrange)) / span;
+      const float v =
+          standard ? brush_[static_cast<size_t>(i - y + kBrushOuter) * kBrushSide + (j - x + kBrushOuter)]
+                   : brushValue(j - x, i - y, inrange, range);
       float& t = temp[static_cast<size_t>(i) * kTexels + j];
       t = std::max(t, v);
     }

@@ -35,6 +35,9 @@ class Transform;
 class fog : public engine::Component {
  public:
   static constexpr int kTexels = 128;
+  // The brush painted round each animated object: full from 16 texels in, none from 32.
+  static constexpr int kBrushInner = 16;
+  static constexpr int kBrushOuter = 32;
 
   fog() = default;
   // A copy makes its own texture at start.
@@ -58,6 +61,10 @@ class fog : public engine::Component {
   void readFields(const engine::FieldReader& fields) override;
 
  private:
+  static constexpr int kBrushSide = 2 * kBrushOuter;
+  static float brushValue(int dx, int dy, int inrange, int range);
   void paintAround(const engine::GameObject& object);
+  std::array<float, kBrushSide * kBrushSide> brush_{};
+  bool brushReady_ = false;
   std::array<uint8_t, kTexels * kTexels> shown_{};  // the alpha bytes the texture holds
 };
