@@ -151,6 +151,52 @@ void addEquipmentNeeds(std::vector<LobbyNodeNeed>& n) {
   n.push_back({cell, "EQUIPPED", ""});
 }
 
+// The quest popup, its rows and its reward boxes.
+void addQuestNeeds(std::vector<LobbyNodeNeed>& n) {
+  using L = lobbymode;
+  const std::string popup = L::PopUpQuestPrefabPath;
+  const std::string row = L::QuestItemPrefabPath;
+  const std::string box = L::QuestRewardBoxPrefabPath;
+  n.insert(n.end(), {
+                        {popup, std::string(L::QuestTitlePath) + "/Label", "Label"},
+                        {popup, L::CloseButtonPath, "Button"},
+                        {popup, L::QuestBubbleCloseButtonPath, "Button"},
+                        {popup, L::AchievementsPanelPath, ""},
+                        {popup, L::AchievementsContentPath, ""},
+                        {popup, L::AchievementsAcquireAllButtonPath, "Button"},
+                        {row, L::ItemGradePath, "Image"},
+                        {row, L::ItemIconPath, "Image"},
+                        {row, L::ItemAmountPath, "Label"},
+                        {row, "content/Label", "Label"},
+                        {row, "content/gauge/bg/fill", "Image"},
+                        {row, "content/gauge/current/Label", "Label"},
+                        {row, "content/gauge/achieve/Label", "Label"},
+                        {row, "btn_move", "Button"},
+                        {row, "btn_acquire", "Button"},
+                        {row, "image_check", ""},
+                        {box, "btn_Box", "Button"},
+                        {box, "btn_Box/Label", "Label"},
+                        {box, "btn_Box/RedDot", ""},
+                        {box, "btn_Box/On_Box", ""},
+                        {box, "Tool_Popup", ""},
+                        {box, "Tool_Popup/Btn_Group", ""},
+                    });
+  for (const char* tab : {"daily", "weekly"}) {
+    const std::string panel = std::string("panel/content/") + tab;
+    n.insert(n.end(), {{popup, panel + "/time/Label", "Label"},
+                       {popup, panel + "/Scroll View/Viewport/Content", ""},
+                       {popup, panel + "/btn_acquire_all", "Button"},
+                       {popup, panel + "/trophy/Star_icon/Label", "Label"},
+                       {popup, panel + "/trophy/gauge/bg/fill", "Image"},
+                       {popup, panel + "/trophy/rewards", ""}});
+  }
+  for (const char* tab : {"daily", "weekly", "achievements"})
+    for (const char* side : {"selected", "unselected"}) {
+      const std::string button = std::string("panel/tab/") + tab + "/" + side + "/btn_" + tab;
+      n.insert(n.end(), {{popup, button, "Button"}, {popup, button + "/red_dot", ""}});
+    }
+}
+
 std::vector<LobbyNodeNeed> makeNeeds() {
   using L = lobbymode;
   using E = EnergyPurchaseUI;
@@ -268,6 +314,7 @@ std::vector<LobbyNodeNeed> makeNeeds() {
   addMailNeeds(n);
   addDnaNeeds(n);
   addEquipmentNeeds(n);
+  addQuestNeeds(n);
   return n;
 }
 

@@ -65,10 +65,7 @@ void lobbymode::SetHomeUI(engine::GameObject* page) {
     buttonSound();
     notYet("the patrol popup");
   });
-  wire(QuestButton, [this] {
-    buttonSound();
-    notYet("the quest popup");
-  });
+  wire(QuestButton, [this] { OpenQuests(); });
   wire(MailButton, [this] { OpenMailbox(); });
   wire(PackageBtton, [this] {
     buttonSound();

@@ -541,11 +541,6 @@ void lobbymode::ViewReward(const S_UpgradeAllEquip&) { notYet("the merge-all res
 void lobbymode::EquipmentLevelUp(const S_LevelUpEquip&) { notYet("the equipment level-up"); }
 void lobbymode::EquipmentLevelUp(const S_LevelUpAllEquip&) { notYet("the equipment level-up"); }
 void lobbymode::ViewRewards(const S_CounterCheck&) { notYet("the attendance rewards"); }
-void lobbymode::ViewRewards(const S_QuestRewardGet&) { notYet("the quest rewards"); }
-void lobbymode::ViewRewards(const S_QuestAllRewardGet&) { notYet("the quest rewards"); }
-void lobbymode::ViewRewards(const S_AchieveRewardGet&) { notYet("the achievement rewards"); }
-void lobbymode::UpdateQuest(const S_QuestAndAchieveChange&) { notYet("the quest popup"); }
-void lobbymode::CompleteQuest(const S_GetQuestTrophy&) { notYet("the quest popup"); }
 bool lobbymode::CanEquipmentMerge(const ItemInfo*) {
   notYet("the merge hint");
   return false;

@@ -32,6 +32,7 @@
 #include "core/ILobbyOperations.h"
 #include "core/PlayerInfo.h"
 #include "core/Settings.h"
+#include "core/tables/queststring.h"
 #include "core/gameprocess.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Lifetime.h"
@@ -316,6 +317,51 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   // Sets the loaded merge layout up.
   void mergeUI(engine::GameObject* popup);
 
+  // ---- Quests and achievements
+  static constexpr const char* PopUpQuestPrefabPath = "lobbyitem/popup_quest";
+  static constexpr const char* QuestItemPrefabPath = "lobbyitem/quest_item";
+  static constexpr const char* QuestRewardBoxPrefabPath = "lobbyitem/Popup_Qeust_ToolCheck";
+  static constexpr const char* PopUpPatrolPrefabPath = "lobbyitem/popup_patrol";
+  static constexpr const char* QuestTitlePath = "panel/title";
+  static constexpr const char* DailyPanelPath = "panel/content/daily";
+  static constexpr const char* DailyTimePath = "panel/content/daily/time";
+  static constexpr const char* WeeklyPanelPath = "panel/content/weekly";
+  static constexpr const char* WeeklyTimePath = "panel/content/weekly/time";
+  static constexpr const char* AchievementsPanelPath = "panel/content/achievements";
+  static constexpr const char* DailyContentPath = "panel/content/daily/Scroll View/Viewport/Content";
+  static constexpr const char* WeeklyContentPath = "panel/content/weekly/Scroll View/Viewport/Content";
+  static constexpr const char* AchievementsContentPath = "panel/content/achievements/Scroll View/Viewport/Content";
+  static constexpr const char* DailyTabSelectedPath = "panel/tab/daily/selected";
+  static constexpr const char* DailyTabUnselectedPath = "panel/tab/daily/unselected";
+  static constexpr const char* WeeklyTabSelectedPath = "panel/tab/weekly/selected";
+  static constexpr const char* WeeklyTabUnselectedPath = "panel/tab/weekly/unselected";
+  static constexpr const char* AchievementsTabSelctedPath = "panel/tab/achievements/selected";
+  static constexpr const char* AchievementsTabUnselectedPath = "panel/tab/achievements/unselected";
+  static constexpr const char* DailyAcquireAllButtonPath = "panel/content/daily/btn_acquire_all";
+  static constexpr const char* WeeklyAcquireAllButtonPath = "panel/content/weekly/btn_acquire_all";
+  static constexpr const char* AchievementsAcquireAllButtonPath = "panel/content/achievements/btn_acquire_all";
+  static constexpr const char* CloseButtonPath = "panel/btn_x";
+  static constexpr const char* QuestBubbleCloseButtonPath = "btn_x";
+  // A unit's reward can be taken: its goal is reached and it is not taken yet.
+  static bool QuestClaimable(const S_InitializeDatas2::QuestUnit& unit) { return unit.qValue >= unit.qGoalValue && !unit.isGet; }
+  // The reset timers' texts at `now` (UTC): "13h 00m" and "06d 13h 00m" in the current language.
+  std::string DailyQuestTimeText(std::chrono::system_clock::time_point now) const;
+  std::string WeeklyQuestTimeText(std::chrono::system_clock::time_point now) const;
+  void OpenQuests();
+  void SetQuestUI(engine::GameObject* popup);
+  void SetQuestInfo();
+  void SetQuestClaimStatus();
+  void SetQuestNotification();
+  void SetQuestDefaultTab(EQuestType type);
+  void RefreshQuestUI();
+  void OnQuestMoveTo(SOTable::QuestString::eType type);
+  void OnCompleteQuest(EQuestType questType, engine::GameObject* item, int32_t amount);
+  bool bIsDailyQuestComplete = false, bIsWeeklyQuestComplete = false, bIsAchievementsQuestComplete = false;
+  engine::Handle<engine::ui::Button> CloseButton, DailyTabSelectedButton, DailyTabUnselectedButton,
+      DailyAcquireAllButton, WeeklyTabSelectedButton, WeeklyTabUnselectedButton, WeeklyAcquireAllButton,
+      AchievementsTabSelectedButton, AchievementsTabUnselectedButton, AchievementsAcquireAllButton;
+  engine::Handle<engine::GameObject> questBubble;  // the one open reward-box bubble
+
   // ---- ILobbyOperations
   void ViewInsufficient(const S_BuyProduct& packet) override;
   void ViewInsufficient(const S_UnlcokDna& packet) override;
@@ -418,6 +464,10 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void fillStageRewardRow(engine::GameObject* row, int32_t stage, int32_t k);
   // Equipment page: the design or material stacks with a count into their list.
   void fillStacks(const char* containerPath, SOTable::ItemInfo::eType type);
+
+  // Quests: the reward popup of a box, claim-all or achievement answer ("popupopen" first
+  // unless `sound` is false); closing it asks for the currencies.
+  void openQuestRewards(const std::vector<Reward>& rewards, bool sound = true);
   void openUnlockStagePopup(int32_t stage, std::function<void()> onClose);
 
   gamemanager& gm_;

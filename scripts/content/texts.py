@@ -275,6 +275,14 @@ CHALLENGE_TEXTS = {
 for _en, _row in CHALLENGE_TEXTS.items():
     TEXTS.setdefault(_en, _row)
 
+# The quest popup's layouts.
+QUEST_TEXTS = {
+    "CLAIM ALL": ("모두 받기", "全部領取", "全部领取", "NHẬN TẤT CẢ"),
+    "GO": ("이동", "前往", "前往", "ĐI"),
+}
+for _en, _row in QUEST_TEXTS.items():
+    TEXTS.setdefault(_en, _row)
+
 # The stage's end: the revive offer and the result screens.
 STAGE_END_TEXTS = {
     "REVIVE?": ("부활하시겠습니까?", "要復活嗎？", "要复活吗？", "HỒI SINH?"),

@@ -295,4 +295,18 @@ TEST_F(LobbyPictures, EquipmentPage) {
   EXPECT_TRUE(matches("lobby_equipment"));
 }
 
+TEST_F(LobbyPictures, QuestPopup) {
+  using Unit = S_InitializeDatas2::QuestUnit;
+  gm_->QuestUnits = {Unit{1, 1, 1, 3, 10, false}, Unit{1, 2, 50, 50, 20, false}, Unit{1, 9, 5, 5, 10, true},
+                     Unit{2, 4, 2, 10, 40, false}, Unit{3, 8, 1, 5, 100, false}};
+  gm_->DailyTrophy = 40;
+  gm_->DailyQuestrewards = {{20, true, {{0, 10, 0, 0}}}, {40, false, {{1, 500, 0, 0}}},
+                            {100, false, {{3, 1, 1, 0}}}};
+  gm_->WeeklyQuestrewards = {{50, false, {{0, 50, 0, 0}}}};
+  lobby_->utcNow = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1798453800)); };
+  press(lobby_->pageObj[2].get(), "contents/quest/img_outline/img_btn");
+  settle();
+  EXPECT_TRUE(matches("lobby_quests"));
+}
+
 }  // namespace
