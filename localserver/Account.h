@@ -127,9 +127,14 @@ struct Account {
   std::vector<int32_t> dailyBoxesOpened;  // trophy thresholds of the opened boxes
   std::vector<int32_t> weeklyBoxesOpened;
 
+  // A mail's text holds a block per language: its first line is the title, the rest the body.
   std::vector<MailEntry> mails = {{1,
                                    "Welcome!",
-                                   "Thank you for playing. Here is a gift to start with.",
+                                   "<en_US>Welcome!\nThank you for playing. Here is a gift to start with.</en_US>"
+                                   "<ko_KR>환영합니다!\n플레이해 주셔서 감사합니다. 시작 선물입니다.</ko_KR>"
+                                   "<zh_TW>歡迎！\n感謝你的遊玩，這是新手禮物。</zh_TW>"
+                                   "<zh_CN>欢迎！\n感谢你的游玩，这是新手礼物。</zh_CN>"
+                                   "<vi_VN>Chào mừng!\nCảm ơn bạn đã chơi. Đây là quà khởi đầu.</vi_VN>",
                                    1767225600,
                                    0,
                                    false,
