@@ -1,7 +1,7 @@
 #pragma once
 // What the placed stage objects ask of the tile world: where a tile lies, its width in
-// tiles, and the world's mesh-model cache. The tile world itself is not built yet; the
-// objects that use it are made by nothing in play, so tests pass a fake.
+// tiles, and the world's mesh-model cache. The terrain's World gives one (World::tiles());
+// nothing in play makes the objects that use it, so their tests pass a fake.
 //
 //   soil.init(3, 2);                           // at world.getTilePosition(Point(3, 2))
 //   world.LoadAndCache("MeshDatas/soilobj-0", 1.0f);
