@@ -43,6 +43,7 @@
 #include "net/PacketManager.h"
 #include "render/AvartaBehavior.h"
 #include "render/BatchTarget.h"
+#include "render/Mirror.h"
 #include "render/MaterialControl.h"
 #include "render/RenderFactory.h"
 #include "render/RenderFeatures.h"
@@ -136,6 +137,7 @@ Program::Program(const Options& options)
   AvartaBehavior::Register(registry);
   testSpine::Register(registry);
   testplay::Register(registry);
+  pLumix::Mirrors::Mirror::Register(registry);
   ParticleTest::Register(registry);
   TestForward::Register(registry);
 

@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "render/FogPassFeature.h"
 #include "render/GrabPassFeature.h"
+#include "render/Mirror.h"
 #include "render/OutlineMixFeature.h"
 #include "render/PoissonSamplingShadows.h"
 #include "tests/render/gl/BatchPictureFixture.h"
@@ -157,6 +158,39 @@ TEST_F(PassPictures, HardShadowOnTheLeftPoissonSoftenedOnTheRight) {
   }
   renderer.renderFrame(eng.scene.roots());
   EXPECT_TRUE(Matches("shadow_hard_and_poisson_soft"));
+}
+
+// A floor mirror: the floor's shader mixes its colour with "_ReflectionMap" at each pixel's
+// screen place, so the cubes standing on it show upside down below them; nothing under the
+// floor is reflected.
+TEST_F(PassPictures, CubesReflectedInAFloorMirror) {
+  Camera* cam = MakeCamera({0, 2.2f, -5}, {22, 0, 0});
+  cam->backgroundColor = Color(0.15f, 0.15f, 0.25f);
+  AddSun({50, -30, 0});
+  auto floor = std::make_shared<Material>(LoadShader(eng.resources, "MirrorSurface"));
+  floor->SetColor("_Color", Color(0.2f, 0.25f, 0.3f));
+  floor->SetFloat("_Reflectivity", 0.6f);
+  MeshRenderer* ground = Quad("floor", floor, {0, 0, 0}, 1);
+  ground->mesh = Primitives::Plane(8);
+  ground->castShadows = false;
+  MeshRenderer* red = Quad("red", Lit(Color(0.9f, 0.25f, 0.2f)), {-0.9f, 0.6f, 0.5f}, 1);
+  red->mesh = Primitives::Cube();
+  red->transform()->setLocalEulerAngles({0, 30, 0});
+  MeshRenderer* blue = Quad("blue", Lit(Color(0.25f, 0.4f, 0.9f)), {1.0f, 0.35f, -0.3f}, 1);
+  blue->mesh = Primitives::Cube();
+  blue->transform()->localScale = {0.7f, 0.7f, 0.7f};
+  MeshRenderer* buried = Quad("below the floor", Lit(Color(0.2f, 0.9f, 0.2f)), {0, -1.2f, 1}, 1);
+  buried->mesh = Primitives::Cube();
+
+  GameObject* go = eng.scene.CreateObject("floor mirror");
+  go->transform()->setLocalEulerAngles({-90, 0, 0});  // forward up
+  auto* reflection = go->AddComponent<Camera>();
+  reflection->backgroundColor = Color(0.15f, 0.15f, 0.25f);
+  auto* mirror = go->AddComponent<pLumix::Mirrors::Mirror>();
+  mirror->setTextureScale(0.5f);
+  mirror->renderers().push_back(ground);
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_TRUE(Matches("cubes_in_floor_mirror"));
 }
 
 }  // namespace
