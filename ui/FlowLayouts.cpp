@@ -20,6 +20,17 @@ double ringAngle(const CollectionCells& cells, int most) {
 
 float absf(float x) { return std::fabs(x); }
 
+// The gap, depth and wrap fields the cover flow and the depth flow share.
+template <class Layout>
+void readGapFields(Layout& l, const engine::FieldReader& fields) {
+  l.m_sideGaps = fields.number("m_sideGaps", l.m_sideGaps);
+  l.m_centralGap = fields.number("m_centralGap", l.m_centralGap);
+  l.m_sideDepth = fields.number("m_sideDepth", l.m_sideDepth);
+  l.m_centralDepth = fields.number("m_centralDepth", l.m_centralDepth);
+  l.m_sideAngles = fields.number("m_sideAngles", l.m_sideAngles);
+  l.m_wrap = fields.boolean("m_wrap", l.m_wrap);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- carousel
@@ -53,26 +64,16 @@ engine::Vector3 CoverFlowLayout::EulerAngle(float offset, int) const { return {0
 
 void CoverFlowLayout::readFields(const engine::FieldReader& fields) {
   CollectionViewLayout::readFields(fields);
-  m_sideGaps = fields.number("m_sideGaps", m_sideGaps);
-  m_centralGap = fields.number("m_centralGap", m_centralGap);
-  m_sideDepth = fields.number("m_sideDepth", m_sideDepth);
-  m_centralDepth = fields.number("m_centralDepth", m_centralDepth);
-  m_sideAngles = fields.number("m_sideAngles", m_sideAngles);
+  readGapFields(*this, fields);
   m_defaultAngle = fields.number("m_defaultAngle", m_defaultAngle);
   m_Angle = fields.number("m_Angle", m_Angle);
-  m_wrap = fields.boolean("m_wrap", m_wrap);
 }
 
 // ---------------------------------------------------------------- depth
 
 void DepthFlowLayout::readFields(const engine::FieldReader& fields) {
   CollectionViewLayout::readFields(fields);
-  m_sideGaps = fields.number("m_sideGaps", m_sideGaps);
-  m_centralGap = fields.number("m_centralGap", m_centralGap);
-  m_sideDepth = fields.number("m_sideDepth", m_sideDepth);
-  m_centralDepth = fields.number("m_centralDepth", m_centralDepth);
-  m_sideAngles = fields.number("m_sideAngles", m_sideAngles);
-  m_wrap = fields.boolean("m_wrap", m_wrap);
+  readGapFields(*this, fields);
 }
 
 // ---------------------------------------------------------------- messy paper

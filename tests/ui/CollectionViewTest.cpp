@@ -9,6 +9,8 @@
 #include <set>
 
 #include "engine/anim/Tweener.h"
+#include "engine/core/FieldReader.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/render/Input.h"
 #include "engine/ui/Canvas.h"
@@ -416,6 +418,32 @@ TEST_F(CollectionViewFixture, TheSampleCellShowsItsIconAndRefusesOtherData) {
   auto imageOf = [&](int i) { return cellOf(i)->gameObject()->Find("Image")->GetComponent<engine::ui::Image>(); };
   EXPECT_EQ(imageOf(0)->sprite(), icon);
   EXPECT_EQ(log.count("is not a QuadCellData"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FlowLayoutFields, CoverAndDepthFlowsReadTheirSharedAndOwnFields) {
+  const engine::Json doc = {{"m_sideGaps", 3.0},  {"m_centralGap", 4.0}, {"m_sideDepth", 5.0},
+                            {"m_centralDepth", 6.0}, {"m_wrap", true},      {"m_Angle", 30.0},
+                            {"m_maxCells", 7}};
+  engine::FieldReader fields(doc, nullptr, nullptr);
+  CoverFlowLayout cover;
+  cover.readFields(fields);
+  DepthFlowLayout depth;
+  depth.readFields(fields);
+  auto shared = [](const auto& layout, const char* name) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(layout.m_sideGaps, 3.0f);
+    EXPECT_EQ(layout.m_centralDepth, 6.0f);
+    EXPECT_TRUE(layout.IndexWrap());
+    EXPECT_EQ(layout.TotalCellsNeeded(), 7);
+  };
+  shared(cover, "cover flow");
+  shared(depth, "depth flow");
+  EXPECT_EQ(cover.m_Angle, 30.0f);
+  EXPECT_EQ(cover.m_defaultAngle, -45.0f) << "an absent field keeps its default";
 }
 
 }  // namespace
