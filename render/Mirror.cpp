@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 
 using namespace engine;
@@ -55,11 +56,13 @@ void Mirror::readFields(const FieldReader& fields) {
 }
 
 Camera* Mirror::reflectionCamera() {
-  if (!lookedForCamera_ && gameObject()) {
-    lookedForCamera_ = true;
-    m_ReflectionCamera = gameObject()->GetComponent<Camera>();
-  }
+  if (!m_ReflectionCamera.get() && gameObject()) m_ReflectionCamera = gameObject()->GetComponent<Camera>();
   return m_ReflectionCamera.get();
+}
+
+void Mirror::remapReferences(const CloneMap& map) {
+  for (Handle<MeshRenderer>& r : m_Renderers)
+    if (MeshRenderer* original = r.get()) r = dynamic_cast<MeshRenderer*>(map.map(original));
 }
 
 void Mirror::OnEnable() {

@@ -56,6 +56,8 @@ class Mirror : public engine::Component {
   ~Mirror() override;
   std::unique_ptr<engine::Component> clone() const override { return std::make_unique<Mirror>(*this); }
   void readFields(const engine::FieldReader& fields) override;
+  // A copy of a subtree drives the copies of the renderers inside it.
+  void remapReferences(const engine::CloneMap& map) override;
 
   float offest() const { return m_Offset; }
   void setOffest(float v) { m_Offset = v; }
@@ -70,7 +72,8 @@ class Mirror : public engine::Component {
   void setAllowHDR(MirrorCameraOverride v) { m_AllowHDR = v; }
   MirrorCameraOverride allowMSAA() const { return m_AllowMSAA; }
   void setAllowMSAA(MirrorCameraOverride v) { m_AllowMSAA = v; }
-  // The camera on the mirror's own object, looked up on first use; nullptr without one.
+  // The camera on the mirror's own object, looked up on first use and kept (looked up again
+  // while there is none); nullptr without one.
   engine::Camera* reflectionCamera();
 
   // The textures of the last render (nullptr before the first).
@@ -106,7 +109,6 @@ class Mirror : public engine::Component {
   MirrorCameraOverride m_AllowHDR = MirrorCameraOverride::UseSourceCameraSettings;
   MirrorCameraOverride m_AllowMSAA = MirrorCameraOverride::UseSourceCameraSettings;
   engine::Handle<engine::Camera> m_ReflectionCamera;
-  bool lookedForCamera_ = false;
   std::shared_ptr<engine::RenderTexture> m_RenderTexture;
   std::shared_ptr<engine::RenderTexture> m_Reflect;
   std::optional<engine::RenderTextureDesc> m_PreviousDescriptor;

@@ -5,6 +5,7 @@
 
 #include "PassFixture.h"
 #include "engine/core/FieldReader.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "render/Mirror.h"
 
@@ -221,6 +222,31 @@ TEST_F(Mirrors, OddScenesAreLoggedOnceAndTheFrameGoesOn) {
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(kept->propertyBlock().properties.GetFloat("_LocalMirror", -1), 0.0f);
   }
+}
+
+TEST_F(Mirrors, ACameraAddedAfterTheMirrorIsFoundAndACopyDrivesItsOwnRenderers) {
+  GameObject* go = eng.scene.CreateObject("late mirror");
+  auto* mirror = go->AddComponent<Mirror>();
+  {
+    LogCapture log;
+    Frame();  // no camera yet: logged, nothing reflected
+    EXPECT_FALSE(mirror->renderTexture());
+  }
+  go->AddComponent<Camera>();
+  Frame();
+  EXPECT_TRUE(mirror->renderTexture());
+  EXPECT_EQ(mirror->reflectionCamera(), go->GetComponent<Camera>());
+
+  GameObject* floor = eng.scene.CreateObject("floor", go);
+  auto* floorRenderer = floor->AddComponent<MeshRenderer>();
+  mirror->renderers().push_back(floorRenderer);
+  GameObject* copy = Instantiate(*go);
+  auto* copied = copy->GetComponent<Mirror>();
+  ASSERT_TRUE(copied);
+  ASSERT_EQ(copied->renderers().size(), 1u);
+  EXPECT_EQ(copied->renderers()[0].get(), copy->Find("floor")->GetComponent<MeshRenderer>());
+  EXPECT_NE(copied->renderers()[0].get(), floorRenderer);
+  EXPECT_EQ(copied->reflectionCamera(), copy->GetComponent<Camera>());
 }
 
 TEST_F(Mirrors, TheMainCameraUnderAnotherNameGetsNoReflection) {
