@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
+#include "ui/SmallUiComponents.h"
 
 namespace {
 
@@ -213,4 +214,5 @@ void ScrollScript::OnEndDrag(engine::ui::PointerEventData& e) {
 void registerLobbyComponents(engine::ComponentRegistry& registry) {
   registry.add<NestedScrollManager>("NestedScrollManager");
   registry.add<ScrollScript>("ScrollScript");
+  registerSmallUiComponents(registry);
 }

@@ -101,5 +101,6 @@ class ScrollScript : public engine::ui::ScrollRect {
   void OnEndDrag(engine::ui::PointerEventData& e) override;
 };
 
-// Registers the pager and the page lists' scroll view for layouts.
+// Registers the pager and the page lists' scroll view for layouts, and the small UI
+// components (ui/SmallUiComponents.h).
 void registerLobbyComponents(engine::ComponentRegistry& registry);
