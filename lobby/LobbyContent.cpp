@@ -197,6 +197,128 @@ void addQuestNeeds(std::vector<LobbyNodeNeed>& n) {
     }
 }
 
+// ---- Shop: the page, its sections and items, the purchase popups and the chest opening.
+void addShopNeeds(std::vector<LobbyNodeNeed>& n) {
+  using L = lobbymode;
+  const std::string page = L::pages[0];
+  const std::string content = L::ShopContentPath;
+  n.push_back({page, "bg/Scroll View", "ScrollScript"});
+  n.push_back({page, content, ""});
+  for (const char* lang : {"EN", "KR", "CN_T", "CN_S", "VN"}) {
+    n.push_back({page, content + std::string("/top_title/bg/title/im_text_") + lang, ""});
+    for (const char* section : {L::ShopItem[2], L::ShopItem[3], L::ShopItem[5], L::ShopItem[6]})
+      n.push_back({section, std::string("title/im_text_") + lang, ""});
+  }
+  const std::string starter = L::ShopItem[0];
+  n.insert(n.end(), {{starter, "bg/btn_purchase", "Button"},
+                     {starter, "bg/btn_purchase/price", "Label"},
+                     {starter, "bg/sale/text", "Label"},
+                     {starter, "bg/right_info", ""}});
+  for (const char* item : {L::StarterKeyItemPath, L::StarterCurrencyItemPath}) {
+    n.push_back({item, "Label_number", "Label"});
+    n.push_back({item, "item_icon", "Image"});
+  }
+  n.push_back({L::StarterKeyItemPath, "Label_grade", "Label"});
+  n.push_back({L::StarterCurrencyItemPath, "Label_name", "Label"});
+  n.push_back({L::ShopItem[1], "Scroll View", "ScrollSnapRect"});
+  n.push_back({L::ShopItem[1], "Scroll View/Content", ""});
+  const std::string pack = L::StagePackPath;
+  n.insert(n.end(), {{pack, "bg/deco", "Image"},
+                     {pack, "bg/deco/image", "Image"},
+                     {pack, "bg/btn_purchase", "Button"},
+                     {pack, "bg/btn_purchase/price", "Label"},
+                     {pack, "bg/title_deco", "Label"},
+                     {pack, "bg/title_deco/title", "Label"},
+                     {pack, "bg/sale/text", "Label"},
+                     {pack, "bg/right_info", ""}});
+  for (int i = 1; i <= 3; ++i) {
+    const std::string item = "product/item_0" + std::to_string(i);
+    n.push_back({L::ShopItem[2], item + "/bg/text", "Label"});
+    n.push_back({L::ShopItem[2], item + "/bg/btn_purchase", "Button"});
+    n.push_back({L::ShopItem[2], item + "/bg/btn_purchase/price/Label", "Label"});
+    n.push_back({L::ShopItem[3], item + "/bg/btn_purchase", "Button"});
+    n.push_back({L::ShopItem[3], item + "/bg/btn_purchase/icon", "Image"});
+    n.push_back({L::ShopItem[3], item + "/bg/btn_purchase/text_num", "Label"});
+    n.push_back({L::ShopItem[3], item + "/bg/btn_purchase/label", ""});
+    n.push_back({L::ShopItem[3], item + "/bg/text_top", "Label"});
+    n.push_back({L::ShopItem[3], item + "/bg/label_num", "Label"});
+  }
+  const std::string chest = L::ShopItem[4];
+  n.insert(n.end(), {{chest, "top_container/textcontainer/text_left/text02", "Label"},
+                     {chest, "top_container/textcontainer/text_left/text03", "Label"},
+                     {chest, "top_container/Button_Info", "Button"},
+                     {chest, "Button_Magnify", "Button"}});
+  for (const char* pack2 : {"01", "02"}) {
+    const std::string p = std::string("top_container/btn/") + pack2 + "/bg";
+    n.insert(n.end(), {{chest, p, "Button"},
+                       {chest, p + "/text_num", "Label"},
+                       {chest, p + "/text_gold", "Label"},
+                       {chest, p + "/im_gold", "Image"}});
+  }
+  for (const char* box : L::boxItemParent) {
+    const std::string b = std::string("bottom_container/") + box;
+    n.insert(n.end(), {{chest, b + "/Button_i", "Button"},
+                       {chest, b + "/btn_one", "Button"},
+                       {chest, b + "/btn_one/Label_time/Label", "Label"},
+                       {chest, b + "/btn_one/icon_gem", "Image"},
+                       {chest, b + "/btn_one/text_num", "Label"},
+                       {chest, b + "/btn_multi", ""},
+                       {chest, b + "/btn_multi/btn_ad", "Button"},
+                       {chest, b + "/btn_multi/btn_ad/icon_ad", "Image"},
+                       {chest, b + "/btn_multi/btn_open", "Button"},
+                       {chest, b + "/btn_multi/btn_open/icon_gem", "Image"},
+                       {chest, b + "/btn_multi/btn_open/text_num", "Label"}});
+  }
+  const std::string daily = L::ShopItem[6];
+  n.push_back({daily, "text_time/time", "Label"});
+  n.push_back({daily, "product", ""});
+  const std::string item = L::DailyShopItemPath;
+  n.insert(n.end(), {{item, "bg", ""},
+                     {item, "soldout", ""},
+                     {item, "bg/other/item_icon", "Image"},
+                     {item, "bg/other/Label_amount", "Label"},
+                     {item, "bg/other/title_other/text", "Label"},
+                     {item, "bg/item/title_item/text_grade", "Label"},
+                     {item, "bg/item/title_item/text", "Label"},
+                     {item, "bg/item/grade_bg/grade_bg", "Image"},
+                     {item, "bg/item/grade_bg/icon_item", "Image"},
+                     {item, "bg/btn_purchase", "Button"},
+                     {item, "bg/btn_purchase/adprice/icon_ad", "Image"},
+                     {item, "bg/btn_purchase/price/icon", "Image"},
+                     {item, "bg/btn_purchase/price/text_num", "Label"},
+                     {item, "bg/btn_purchase/free", ""},
+                     {item, "bg/btn_purchase/sale/image", "Image"},
+                     {item, "bg/btn_purchase/sale/text", "Label"}});
+  const std::string buy = L::PopUpPurchasePrefabPath;
+  n.insert(n.end(), {{buy, "panel/title/Label", "Label"},
+                     {buy, "panel/content/top/purchase_item/PurchaseItemBG", "Image"},
+                     {buy, "panel/content/top/purchase_item/PurchaseItemBG/ItemIcon", "Image"},
+                     {buy, "panel/content/top/Label", "Label"},
+                     {buy, "panel/content/bottom/btn_purchase", "Button"},
+                     {buy, "panel/content/bottom/btn_purchase/icon", "Image"},
+                     {buy, "panel/content/bottom/btn_purchase/icon/Label", "Label"},
+                     {buy, "panel/btn_x", "Button"}});
+  const std::string shortage = L::PopUpShortagePrefabPath;
+  const std::string ways = "panel/content/bottom/acquisition_based_movement";
+  n.insert(n.end(), {{shortage, "panel/btn_x", "Button"},
+                     {shortage, "panel/title/Label", "Label"},
+                     {shortage, "panel/content/top/shortage_item/shortage_item_bg", "Image"},
+                     {shortage, "panel/content/top/shortage_item/shortage_item_bg/item_icon", "Image"},
+                     {shortage, "panel/content/top/Label", "Label"},
+                     {shortage, "panel/content/bottom/title/Label", "Label"},
+                     {shortage, ways + "/game_play", ""},
+                     {shortage, ways + "/purchase/btn_move", "Button"}});
+  const std::string gotcha = L::ShopGotchaPrefabPath;
+  n.insert(n.end(), {{gotcha, "", "Animator"},
+                     {gotcha, "Bottom/Tapbutton/button", "Button"},
+                     {gotcha, "skip", "Button"},
+                     {gotcha, "window/Sequip_item/grade_bg", "Image"},
+                     {gotcha, "window/Sequip_item/grade_bg/icon_item", "Image"},
+                     {gotcha, "window/Sequip_item/type_bg/icon_type", "Image"},
+                     {gotcha, "window/Sequip_item/icon_s", ""},
+                     {gotcha, "topwindow/Label", "Label"}});
+}
+
 std::vector<LobbyNodeNeed> makeNeeds() {
   using L = lobbymode;
   using E = EnergyPurchaseUI;
@@ -315,6 +437,7 @@ std::vector<LobbyNodeNeed> makeNeeds() {
   addDnaNeeds(n);
   addEquipmentNeeds(n);
   addQuestNeeds(n);
+  addShopNeeds(n);
   return n;
 }
 
@@ -332,7 +455,8 @@ const std::vector<std::string>& lobbyClips() {
 }
 
 const std::vector<std::string>& lobbySounds() {
-  static const std::vector<std::string> sounds = {"page_transition", "stage_start"};
+  static const std::vector<std::string> sounds = {"page_transition", "stage_start",
+                                                  "buy", "shop_box_common", "shop_box_platinum"};
   return sounds;
 }
 
@@ -354,6 +478,8 @@ const std::vector<std::string>& lobbyIcons() {
       // the equipment page
       "icon_bg_empty", "icon_bg_empty_plus", "icon_bg_uncommon", "icon_bg_epic1", "icon_bg_epic2",
       "icon_bg_legend1", "icon_bg_legend2", "icon_bg_legend3", "icon_bg_mythic", "icon_bg_mythic1",
-      "icon_bg_alternative_epic", "icon_bg_alternative_legend", "icon_bg_alternative_mythic"};
+      "icon_bg_alternative_epic", "icon_bg_alternative_legend", "icon_bg_alternative_mythic",
+      // ---- Shop
+      "icon_shop_ad_01", "icon_sword", "icon_hp"};
   return icons;
 }

@@ -2,6 +2,7 @@
 
 #include "net/NetworkManager.h"
 #include "net/messages/MailMessages.h"
+#include "net/messages/ShopMessages.h"
 #include "net/messages/StageMessages.h"
 
 void NetworkLobbyRequests::GetLevel() { network_.GetLevel(); }
@@ -37,6 +38,13 @@ void NetworkLobbyRequests::RewardPatrol(EPatrolRewardType type) { network_.Rewar
 void NetworkLobbyRequests::CheckCounter() { network_.CheckCounter(); }
 void NetworkLobbyRequests::RestartCounter() { network_.RestartCounter(); }
 void NetworkLobbyRequests::ResetCounter() { network_.ResetCounter(); }
+// ---- Shop
+void NetworkLobbyRequests::BuyProduct(int32_t pdcode, const std::string& pdtoken) {
+  C_BuyProduct message;
+  message.pdcode = pdcode;
+  message.pdtoken = pdtoken;
+  network_.Send(message);
+}
 
 void NetworkLobbyRequests::StartServerChecker() { network_.StartServerChecker(); }
 void NetworkLobbyRequests::EndServerChecker() { network_.EndServerChecker(); }

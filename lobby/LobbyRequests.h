@@ -37,6 +37,8 @@ class ILobbyRequests {
   virtual void CheckCounter() = 0;
   virtual void RestartCounter() = 0;
   virtual void ResetCounter() = 0;
+  // The shop: C_BuyProduct with the product's key; the game's token is always "-1".
+  virtual void BuyProduct(int32_t pdcode, const std::string& pdtoken) = 0;
   // The periodic server check runs while the lobby is the current mode.
   virtual void StartServerChecker() = 0;
   virtual void EndServerChecker() = 0;
@@ -75,6 +77,8 @@ class NetworkLobbyRequests : public ILobbyRequests {
   void CheckCounter() override;
   void RestartCounter() override;
   void ResetCounter() override;
+  // ---- Shop
+  void BuyProduct(int32_t pdcode, const std::string& pdtoken) override;
   void StartServerChecker() override;
   void EndServerChecker() override;
   void GetMailReward(int32_t mailId) override;

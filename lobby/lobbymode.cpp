@@ -520,22 +520,12 @@ void lobbymode::SwitchTopUI(bool bIsDnaPage) {
   setActive(MainUI.get(), TopUiEnergyPath, !bIsDnaPage);
 }
 
-void lobbymode::FocusToShopSection(EPDType type) {
-  notYet("the shop's sections");
-  if (NestedScrollManager* pager = NM.get()) pager->TabClickWithoutVibrate(static_cast<int>(ELobbyPage::Shop));
-  (void)type;
-}
-
-void lobbymode::SetShopUI(engine::GameObject*, int32_t) { notYet("the shop page"); }
-void lobbymode::RefreshShopAllUI() { notYet("the shop page"); }
 void lobbymode::SetReward(const S_Patrol&) { notYet("the patrol popup"); }
 void lobbymode::SetTime(int64_t, int64_t) { notYet("the patrol time"); }
 void lobbymode::RefreshDailyRewardsUI() { notYet("the attendance popup"); }
 void lobbymode::SetDailyRewardsUI() { notYet("the attendance popup"); }
 void lobbymode::SetEquipmentLevelDownUI(const S_ResetExpected&) { notYet("the equipment reset popup"); }
 void lobbymode::OnResetRewardAcquired(const S_ResetEquip&) { notYet("the equipment reset rewards"); }
-void lobbymode::ViewInsufficient(const S_BuyProduct&) { notYet("the shop's shortage popup"); }
-void lobbymode::ViewReward(const S_BuyProduct&) { notYet("the shop's purchase result"); }
 void lobbymode::ViewReward(const S_UpgradeOneEquip&) { notYet("the merge result"); }
 void lobbymode::ViewReward(const S_UpgradeAllEquip&) { notYet("the merge-all result"); }
 void lobbymode::EquipmentLevelUp(const S_LevelUpEquip&) { notYet("the equipment level-up"); }

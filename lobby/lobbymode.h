@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -316,6 +317,48 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   bool CanEquipmentMerge(const ItemInfo* item);
   // Sets the loaded merge layout up.
   void mergeUI(engine::GameObject* popup);
+  // ---- Shop (page 0): sections built from the server's product list, buying, chest popups
+  using Product = S_InitializeDatas::Product;
+  static constexpr const char* ShopContentPath = "bg/Scroll View/Viewport/Content";
+  static constexpr const char* ShopScrollPath = "SafeArena/Viewport/Content/shop/bg/Scroll View";
+  static constexpr const char* ShopTopTitlePath = "SafeArena/Viewport/Content/shop/bg/Scroll View/Viewport/Content/top_title";
+  // The section layouts by EPDType; BOX and SPECIAL share the chest section.
+  static constexpr std::array<const char*, 7> ShopItem = {
+      "lobbyitem/shop_item/starters_pack", "lobbyitem/shop_item/package",        "lobbyitem/shop_item/gem",
+      "lobbyitem/shop_item/gold",          "lobbyitem/shop_item/platinum_chest", "lobbyitem/shop_item/platinum_chest",
+      "lobbyitem/shop_item/daily_shop"};
+  static constexpr const char* StarterKeyItemPath = "lobbyitem/shop_item/starterpackitem/item_gradekey";
+  static constexpr const char* StarterCurrencyItemPath = "lobbyitem/shop_item/starterpackitem/item_currency";
+  static constexpr const char* StagePackPath = "lobbyitem/shop_item/stage_pack";
+  static constexpr const char* DailyShopItemPath = "lobbyitem/shop_item/daliyshopitem/item";
+  static constexpr const char* PopUpPurchasePrefabPath = "lobbyitem/popup_shop_purchase";
+  static constexpr const char* PopUpShortagePrefabPath = "lobbyitem/popup_shop_shortage";
+  static constexpr const char* ShopGotchaPrefabPath = "shopgotcha";
+  static constexpr const char* PopUpPlatinumChestInfoPrefabPath = "lobbyitem/popup_shop_Sequipinfo";
+  static constexpr const char* ChestOddsPrefabPath = "lobbyitem/New_Popup_CommonChest";
+  static constexpr const char* ChestOddsRowPrefabPath = "lobbyitem/New_CommonChest_Render";
+  static constexpr const char* OptionItemPrefabPath = "lobbyitem/popup_equipment_optionitem/optionitem";
+  static constexpr std::array<const char*, 3> keyName = {"Common Key", "Premium Key", "Platinum Key"};
+  static constexpr std::array<const char*, 3> keyGradeString = {"Common", "Premium", "Platinum"};
+  static constexpr std::array<const char*, 2> boxItemParent = {"common_chest", "premium_chest"};
+  static constexpr std::array<const char*, 2> gotchaStartState = {"shopgotcha_idle_common", "shopgotcha_idle_premium"};
+  // The section nodes under the main UI, by EPDType.
+  static std::string ShopItemPaths(EPDType type);
+
+  std::shared_ptr<engine::ui::Sprite> getPriceIcon(const Product& product);
+  static std::string getPriceText(const Product& product);
+  std::string getRewardName(int32_t reward, int32_t itemcode);
+  static int32_t getPidFromStage(const std::string& pid);
+  void SetTitleText(engine::GameObject* section);
+  void RefreshShop(int32_t prevKey, const S_BuyProduct::Product* product);
+  void BuyButtonClick(const Product& product);
+  void PlatinumChestInfosUI();
+  void OpenChestOdds(int32_t boxcode);
+
+  engine::Handle<engine::GameObject> shopTransform;
+  std::map<int32_t, engine::Handle<engine::GameObject>> shopRootItems;
+  bool disableBuy = false;  // the buy lock: one purchase at a time
+  int32_t rewardCount = 0;  // the chest reward on show
 
   // ---- Quests and achievements
   static constexpr const char* PopUpQuestPrefabPath = "lobbyitem/popup_quest";
@@ -470,6 +513,25 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void openQuestRewards(const std::vector<Reward>& rewards, bool sound = true);
   void openUnlockStagePopup(int32_t stage, std::function<void()> onClose);
 
+  // Shop sections; each takes the run of products [from, to) of its type.
+  void setStarter(engine::GameObject* content, size_t at);
+  void setPackages(engine::GameObject* content, size_t from, size_t to);
+  void setGems(engine::GameObject* content, size_t from, size_t to);
+  void setGolds(engine::GameObject* content, size_t from, size_t to);
+  void setChests(engine::GameObject* content, size_t from, size_t to);
+  void setPlatinumPacks(engine::GameObject* content, size_t from, size_t to);
+  void setDailyShop(engine::GameObject* content, size_t from, size_t to);
+  engine::GameObject* shopSection(engine::GameObject* content, EPDType type);
+  void fillPackRewards(engine::GameObject* list, const std::vector<Reward>& rewards, bool reuse);
+  void setSprite(engine::GameObject* root, const std::string& path, const std::shared_ptr<engine::ui::Sprite>& sprite);
+  void wireBuy(engine::GameObject* root, const std::string& path, const Product& product);
+  void sendBuy(int32_t keyId);
+  void openPurchaseConfirm(const Product& product);
+  void openShopRewardPopup(const S_BuyProduct& packet, bool summary);
+  void showChestReward(engine::GameObject* gotcha, const Reward& reward, int32_t startType);
+  void fillPlatinumDetails(engine::GameObject* popup, const S_InitializeDatas::Platinum_chestInfo& entry);
+  bool shopLogged(const std::string& what);
+
   gamemanager& gm_;
   ILobbyRequests* requests_;
   EventSubscriptions subscriptions_;
@@ -477,5 +539,6 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   int frames_ = 0;
   int64_t countdownShown_ = -1;  // the minute the countdown labels show
   std::array<engine::ui::Label*, 3> countdownLabels_{};
+  std::set<std::string> shopLogged_;
   engine::Lifetime life_;
 };

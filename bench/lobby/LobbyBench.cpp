@@ -52,6 +52,8 @@ struct NoRequests final : ILobbyRequests {
   void CheckCounter() override {}
   void RestartCounter() override {}
   void ResetCounter() override {}
+  // ---- Shop
+  void BuyProduct(int32_t, const std::string&) override {}
   void StartServerChecker() override {}
   void EndServerChecker() override {}
   void GetMailReward(int32_t) override {}

@@ -298,3 +298,31 @@ STAGE_END_TEXTS = {
 }
 for _en, _row in STAGE_END_TEXTS.items():
     TEXTS.setdefault(_en, _row)
+
+# The shop page, its purchases and its chest popups.
+SHOP_TEXTS = {
+    "SHOP": ("상점", "商店", "商店", "CỬA HÀNG"),
+    "STARTER PACK": ("스타터 팩", "新手禮包", "新手礼包", "GÓI KHỞI ĐẦU"),
+    "GEMS": ("보석", "寶石", "宝石", "ĐÁ QUÝ"),
+    "CHESTS": ("상자", "寶箱", "宝箱", "RƯƠNG"),
+    "DAILY SHOP": ("일일 상점", "每日商店", "每日商店", "CỬA HÀNG NGÀY"),
+    "COMMON CHEST": ("일반 상자", "普通寶箱", "普通宝箱", "RƯƠNG THƯỜNG"),
+    "PREMIUM CHEST": ("고급 상자", "高級寶箱", "高级宝箱", "RƯƠNG CAO CẤP"),
+    "SOLD OUT": ("매진", "已售完", "已售完", "ĐÃ BÁN HẾT"),
+    "SKIP": ("건너뛰기", "跳過", "跳过", "BỎ QUA"),
+    "Tap to open": ("터치하여 열기", "點擊開啟", "点击开启", "Chạm để mở"),
+    "AD": ("광고", "廣告", "广告", "QC"),
+    "<0>HRS OF PATROL": ("순찰 <0>시간", "<0>小時巡邏", "<0>小时巡逻", "<0> GIỜ TUẦN TRA"),
+    "<color=#FFC800>CLASS</color> <color=#e85bff>EPIC</color> EQUIPMENT\nGUARANTEED IN <color=#FFC800><0></color> OPENS": (
+        "<color=#FFC800><0></color>회 열면 <color=#FFC800>클래스</color> <color=#e85bff>에픽</color> 장비 확정",
+        "開啟 <color=#FFC800><0></color> 次必得 <color=#FFC800>等級</color> <color=#e85bff>史詩</color> 裝備",
+        "开启 <color=#FFC800><0></color> 次必得 <color=#FFC800>等级</color> <color=#e85bff>史诗</color> 装备",
+        "ĐẢM BẢO TRANG BỊ <color=#e85bff>SỬ THI</color> <color=#FFC800>HẠNG</color> SAU <color=#FFC800><0></color> LẦN MỞ"),
+    "GET <color=#e85bff>EPIC</color> EQUIPMENT IN <color=#FFC800><0></color> OPENS": (
+        "<color=#FFC800><0></color>회 열면 <color=#e85bff>에픽</color> 장비 획득",
+        "開啟 <color=#FFC800><0></color> 次獲得 <color=#e85bff>史詩</color> 裝備",
+        "开启 <color=#FFC800><0></color> 次获得 <color=#e85bff>史诗</color> 装备",
+        "NHẬN TRANG BỊ <color=#e85bff>SỬ THI</color> SAU <color=#FFC800><0></color> LẦN MỞ"),
+}
+for _en, _row in SHOP_TEXTS.items():
+    TEXTS.setdefault(_en, _row)

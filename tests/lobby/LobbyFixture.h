@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/gamemanager.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -78,6 +79,12 @@ struct RecordingLobbyRequests : ILobbyRequests {
   void CheckCounter() override { sent.push_back("C_CounterCheck"); }
   void RestartCounter() override { sent.push_back("C_ContinueRestart"); }
   void ResetCounter() override { sent.push_back("C_ResetContinue"); }
+  // ---- Shop
+  std::vector<std::pair<int32_t, std::string>> purchases;  // BuyProduct arguments
+  void BuyProduct(int32_t pdcode, const std::string& pdtoken) override {
+    sent.push_back("C_BuyProduct");
+    purchases.emplace_back(pdcode, pdtoken);
+  }
   void StartServerChecker() override { sent.push_back("server check on"); }
   void EndServerChecker() override { sent.push_back("server check off"); }
   // Mail, DNA and quests.
@@ -108,7 +115,7 @@ struct RecordingLobbyRequests : ILobbyRequests {
 
 inline void copyLobbyContent(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
-  for (const char* folder : {"ui/prefab", "ui/icons", "ui/Animations"}) {
+  for (const char* folder : {"ui/prefab", "ui/icons", "ui/Animations", "ui/anim"}) {
     fs::create_directories(root / folder);
     fs::copy(fs::path("resources") / folder, root / folder, fs::copy_options::recursive);
   }
@@ -121,6 +128,7 @@ class LobbyTest : public fixture::PlayerStateTest {
   LobbyTest() : PlayerStateTest(copyLobbyContent), ui_(eng_.scene) {
     engine::ui::registerUiComponents(eng_.scene.registry());
     registerLobbyComponents(eng_.scene.registry());
+    engine::Animator::Register(eng_.scene.registry());  // the chest opening
     ui_.setScreenSize(1080, 1920);
     engine::GameObject* root = eng_.scene.CreateObject("uiroot");
     root->AddComponent<engine::ui::Canvas>();

@@ -8,11 +8,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <memory>
 
 #include "core/ExtensionMethod.h"
 #include "core/Settings.h"
 #include "core/gamemanager.h"
+#include "engine/anim/Animator.h"
 #include "core/tables/datamanager.h"
 #include "core/uiUtil.h"
 #include "engine/core/Engine.h"
@@ -70,6 +72,8 @@ struct NoRequests : ILobbyRequests {
   void CheckCounter() override {}
   void RestartCounter() override {}
   void ResetCounter() override {}
+  // ---- Shop
+  void BuyProduct(int32_t, const std::string&) override {}
   void StartServerChecker() override {}
   void EndServerChecker() override {}
   void GetMailReward(int32_t) override {}
@@ -97,6 +101,7 @@ class LobbyPictures : public ::testing::Test {
     settings_ = std::make_unique<StoredSettings>(*store_);
     engine::ui::registerUiComponents(eng_.scene.registry());
     registerLobbyComponents(eng_.scene.registry());
+    engine::Animator::Register(eng_.scene.registry());  // the chest opening
     {
       engine::LogCapture quiet;
       data_.load();
@@ -307,6 +312,85 @@ TEST_F(LobbyPictures, QuestPopup) {
   press(lobby_->pageObj[2].get(), "contents/quest/img_outline/img_btn");
   settle();
   EXPECT_TRUE(matches("lobby_quests"));
+}
+
+// ---- Shop: a list with every section, shown from its top and at the chests.
+class ShopPictures : public LobbyPictures {
+ protected:
+  using Product = S_InitializeDatas::Product;
+  static Product product(int32_t key, EPDType type, ECostType cost, float value, std::vector<Reward> rewards,
+                         float discount = -1, bool soldout = false, std::string market = "") {
+    Product p;
+    p.keyId = key;
+    p.PdType = static_cast<int32_t>(type);
+    p.costType = static_cast<int32_t>(cost);
+    p.costValue = value;
+    p.rewards = std::move(rewards);
+    p.discount = discount;
+    p.soldout = soldout;
+    p.marketPdId = std::move(market);
+    p.value = 3.0f;
+    return p;
+  }
+  void SetUp() override {
+    LobbyPictures::SetUp();
+    const auto gold = [](int32_t n, int32_t hours = 0) { return Reward{int32_t(RewardType::GOLD), n, 0, hours}; };
+    const auto gems = [](int32_t n) { return Reward{int32_t(RewardType::GEM), n, 0, 0}; };
+    const auto item = [](int32_t grade) { return Reward{int32_t(RewardType::ITEM), 1, 10001, grade}; };
+    gm_->products = {
+        product(6, EPDType::STARTER, ECostType::GOLD, 10000, {gems(300), {int32_t(RewardType::KEY), 2, 1, 0}}),
+        product(11, EPDType::PACKAGE, ECostType::GEM, 900, {gems(2000), gold(50000)}, -1, false, "pkg_stagepack_2"),
+        product(21, EPDType::GEM, ECostType::None, 0, {gems(100)}),
+        product(22, EPDType::GEM, ECostType::None, 0, {gems(550)}),
+        product(23, EPDType::GEM, ECostType::None, 0, {gems(1200)}),
+        product(31, EPDType::GOLD, ECostType::FREE, 0, {gold(5000, 1)}),
+        product(32, EPDType::GOLD, ECostType::GEM, 50, {gold(30000, 6)}),
+        product(33, EPDType::GOLD, ECostType::GEM, 150, {gold(125000, 24)}),
+        product(41, EPDType::BOX, ECostType::AD, 0, {item(0)}),
+        product(42, EPDType::BOX, ECostType::GEM, 150, {item(0)}),
+        product(43, EPDType::BOX, ECostType::AD, 0, {item(1)}, -1, true),
+        product(44, EPDType::BOX, ECostType::GEM, 300, {item(1)}),
+        product(51, EPDType::SPECIAL, ECostType::GEM, 300, {item(2)}),
+        product(52, EPDType::SPECIAL, ECostType::GEM, 2700, {Reward{int32_t(RewardType::ITEM), 10, 10001, 2}}),
+        product(1, EPDType::DAILY, ECostType::FREE, 0, {gold(500)}, 0),
+        product(2, EPDType::DAILY, ECostType::AD, 0, {gems(20)}),
+        product(3, EPDType::DAILY, ECostType::GEM, 80, {item(3)}, 0.3f),
+        product(4, EPDType::DAILY, ECostType::GOLD, 2000, {gems(50)}, -1, true)};
+    gm_->playerinfo->BoxKeys = {3, 0, 0};
+    gm_->completeepic = 7;
+    gm_->completeSepic = 42;
+    lobby_->utcNow = [] {
+      using namespace std::chrono;
+      return sys_days{year{2026} / 12 / 28} + hours{20} + minutes{15};
+    };
+    lobby_->RefreshShopAllUI();
+    lobby_->NM->TabClickWithoutVibrate(0);
+    settle();
+  }
+};
+
+TEST_F(ShopPictures, ShopPageTop) { EXPECT_TRUE(matches("lobby_shop_top")); }
+
+TEST_F(ShopPictures, ShopChestsAndDailyShop) {
+  lobby_->FocusToShopSection(EPDType::BOX);
+  settle();
+  EXPECT_TRUE(matches("lobby_shop_chests"));
+}
+
+TEST_F(ShopPictures, GoldPurchaseConfirmation) {
+  press(lobby_->pageObj[0].get(), "bg/Scroll View/Viewport/Content/gold/product/item_02/bg/btn_purchase");
+  settle();
+  EXPECT_TRUE(matches("lobby_shop_purchase"));
+}
+
+TEST_F(ShopPictures, ChestOpening) {
+  S_BuyProduct answer;
+  answer.pdkey = 42;
+  answer.denyCode = 1;
+  answer.rewards = {{int32_t(RewardType::ITEM), 1, 10001, 3}, {int32_t(RewardType::ITEM), 1, 20001, 1}};
+  lobby_->ViewReward(answer);
+  settle();
+  EXPECT_TRUE(matches("lobby_shop_chest_opening"));
 }
 
 }  // namespace
