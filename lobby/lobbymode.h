@@ -364,7 +364,6 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   static constexpr const char* PopUpQuestPrefabPath = "lobbyitem/popup_quest";
   static constexpr const char* QuestItemPrefabPath = "lobbyitem/quest_item";
   static constexpr const char* QuestRewardBoxPrefabPath = "lobbyitem/Popup_Qeust_ToolCheck";
-  static constexpr const char* PopUpPatrolPrefabPath = "lobbyitem/popup_patrol";
   static constexpr const char* QuestTitlePath = "panel/title";
   static constexpr const char* DailyPanelPath = "panel/content/daily";
   static constexpr const char* DailyTimePath = "panel/content/daily/time";
