@@ -308,6 +308,33 @@ void addShopNeeds(std::vector<LobbyNodeNeed>& n) {
                      {shortage, "panel/content/bottom/title/Label", "Label"},
                      {shortage, ways + "/game_play", ""},
                      {shortage, ways + "/purchase/btn_move", "Button"}});
+  const std::string odds = L::ChestOddsPrefabPath;
+  const std::string oddsRow = L::ChestOddsRowPrefabPath;
+  n.insert(n.end(), {{odds, "dim", "Button"},
+                     {odds, "window/Scroll View/Viewport/Content", ""},
+                     {oddsRow, "Item_name/Label", "Label"},
+                     {oddsRow, "Rank/Label", "Label"},
+                     {oddsRow, "percentage/Label", "Label"},
+                     {oddsRow, "bg_Frame", ""},
+                     {oddsRow, "bg_FrameDark", ""}});
+  const std::string info = L::PopUpPlatinumChestInfoPrefabPath;
+  const std::string sequip = "panel/content/top/left/SequipItem";
+  n.insert(n.end(), {{info, "panel/btn_x", "Button"},
+                     {info, "panel/SItems", ""},
+                     {info, sequip + "/icon_s", ""},
+                     {info, sequip + "/type_bg/icon_type", "Image"},
+                     {info, sequip + "/grade_bg", "Image"},
+                     {info, sequip + "/grade_bg/icon_item", "Image"},
+                     {info, "panel/title/Label", "Label"},
+                     {info, "panel/title/grade/Label", "Label"},
+                     {info, "panel/content/top/left/level/Label", "Label"},
+                     {info, "panel/content/top/right/stat/icon_attack/icon", "Image"},
+                     {info, "panel/content/top/right/stat/Label", "Label"},
+                     {info, "panel/content/top/right/description/Label", "Label"},
+                     {info, "panel/content/mid/bg/Scroll View/Viewport/Content", ""},
+                     {L::OptionItemPrefabPath, "Label", "Label"},
+                     {L::OptionItemPrefabPath, "img_grade_circle", "Image"},
+                     {L::OptionItemPrefabPath, "img_grade_circle/locked", ""}});
   const std::string gotcha = L::ShopGotchaPrefabPath;
   n.insert(n.end(), {{gotcha, "", "Animator"},
                      {gotcha, "Bottom/Tapbutton/button", "Button"},

@@ -95,3 +95,46 @@ std::string PartIconName(SOTable::ItemInfo::eParts part) {
   }
   return "";
 }
+
+int32_t RoundHalfEven(double value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<int32_t>(std::nearbyint(std::clamp(value, -2147483648.0, 2147483647.0)));
+}
+
+namespace {
+
+int32_t integerPart(double value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<int32_t>(std::trunc(std::clamp(value, -2147483648.0, 2147483647.0)));
+}
+
+}  // namespace
+
+OptionNumbersResult OptionNumbers(const SOTable::ItemInfo& row, size_t i) {
+  OptionNumbersResult out;
+  const std::array<const std::vector<float>*, 3> arrays = {&row.optionvalue, &row.optionvalue1, &row.optionvalue2};
+  std::array<double, 3> v{};
+  for (size_t k = 0; k < 3; ++k) {
+    if (i < arrays[k]->size())
+      v[k] = (*arrays[k])[i];
+    else
+      out.missing = true;
+    out.numbers[k] = RoundHalfEven(v[k] * 100.0);
+  }
+  if (v[0] >= 1) {
+    out.numbers[0] = integerPart(v[0]);
+    if (row.id == 6)
+      out.numbers[0] = integerPart(v[0] * 5.0);
+    else if (row.id == 1 && i >= 10)
+      out.numbers[0] = integerPart(v[0] * 360.0);
+  }
+  if (v[1] >= 1) out.numbers[1] = integerPart(v[1]);
+  if (v[2] >= 1) out.numbers[2] = integerPart(v[2]);
+  if (i < row.optiondescript.size() && row.optiondescript[i] == 35) {
+    if (row.optionvalue1.size() > 6 && row.optionvalue1[3] != 0)
+      out.numbers[0] = integerPart(static_cast<double>(row.optionvalue1[6]) / row.optionvalue1[3]);
+    else
+      out.missing = true;
+  }
+  return out;
+}

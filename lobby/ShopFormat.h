@@ -8,7 +8,9 @@
 //   ColorHex(color)                      // "FFC800FF": red, green, blue, alpha
 //   ItemGradeName(3)                     // "Epic"; "" outside the grades
 //   PartIconName(ItemInfo::eParts::Weapon)   // "icon_weapon"
+//   OptionNumbers(row, 2)                // the "<0>", "<1>", "<2>" of the row's option line 2
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -22,3 +24,15 @@ engine::Color SaleGradient(float t);
 std::string ColorHex(engine::Color color);
 const char* ItemGradeName(int32_t grade);
 std::string PartIconName(SOTable::ItemInfo::eParts part);
+// Halves to the even neighbour.
+int32_t RoundHalfEven(double value);
+
+// The three numbers of option line i: each value x 100 rounded (halves to even); a value of
+// 1 or more shows its integer part instead (the first one x 5 for item 6, x 360 for item 1
+// from line 10 on); option 35 shows the ratio of its sixth and third second values. A value
+// missing from a short array counts as 0, and `missing` is set.
+struct OptionNumbersResult {
+  std::array<int32_t, 3> numbers{};
+  bool missing = false;
+};
+OptionNumbersResult OptionNumbers(const SOTable::ItemInfo& row, size_t i);

@@ -311,6 +311,10 @@ SHOP_TEXTS = {
     "SOLD OUT": ("매진", "已售完", "已售完", "ĐÃ BÁN HẾT"),
     "SKIP": ("건너뛰기", "跳過", "跳过", "BỎ QUA"),
     "Tap to open": ("터치하여 열기", "點擊開啟", "点击开启", "Chạm để mở"),
+    "CHANCES": ("확률", "機率", "概率", "TỶ LỆ"),
+    "ITEM": ("아이템", "道具", "道具", "VẬT PHẨM"),
+    "GRADE": ("등급", "等級", "等级", "CẤP BẬC"),
+    "CHANCE": ("확률", "機率", "概率", "TỶ LỆ"),
     "AD": ("광고", "廣告", "广告", "QC"),
     "<0>HRS OF PATROL": ("순찰 <0>시간", "<0>小時巡邏", "<0>小时巡逻", "<0> GIỜ TUẦN TRA"),
     "<color=#FFC800>CLASS</color> <color=#e85bff>EPIC</color> EQUIPMENT\nGUARANTEED IN <color=#FFC800><0></color> OPENS": (

@@ -383,6 +383,21 @@ TEST_F(ShopPictures, GoldPurchaseConfirmation) {
   EXPECT_TRUE(matches("lobby_shop_purchase"));
 }
 
+TEST_F(ShopPictures, ChestOddsAndPlatinumItems) {
+  gm_->ChestInfos = {{1, 10001, 0, 40}, {1, 20001, 1, 30}, {2, 30001, 2, 20}, {1, 40001, 2, 25}, {1, 50001, 3, 5}};
+  gm_->PlatinumChestInfos = {{int32_t(RewardType::ITEM), 1, 10001, 3}, {int32_t(RewardType::ITEM), 1, 20001, 3},
+                             {int32_t(RewardType::ITEM), 1, 30001, 3}, {int32_t(RewardType::ITEM), 1, 60002, 3}};
+  engine::GameObject* chest = lobby_->pageObj[0]->Find("bg/Scroll View/Viewport/Content/platinum_chest");
+  ASSERT_NE(chest, nullptr);
+  press(chest, "bottom_container/common_chest/Button_i");
+  settle();
+  EXPECT_TRUE(matches("lobby_shop_chest_odds"));
+  press(gm_->uiroot->Find("New_Popup_CommonChest"), "dim");
+  press(chest, "Button_Magnify");
+  settle();
+  EXPECT_TRUE(matches("lobby_shop_platinum_items"));
+}
+
 TEST_F(ShopPictures, ChestOpening) {
   S_BuyProduct answer;
   answer.pdkey = 42;
