@@ -112,6 +112,46 @@ void addDnaNeeds(std::vector<LobbyNodeNeed>& n) {
   }
 }
 
+// The equipment popup, its option row and the reset popup.
+void addEquipmentPopupNeeds(std::vector<LobbyNodeNeed>& n) {
+  using L = lobbymode;
+  const std::string popup = L::PopUpEquipmentOptionPrefabPath;
+  for (const char* label : {"panel/title/Label", "panel/title/grade/Label", "panel/content/top/left/level/current_lv/Label",
+                            "panel/content/top/left/level/max_lv/Label", "panel/content/top/right/stat/icon_atk/Label",
+                            "panel/content/top/right/stat/Label", "panel/content/top/right/description/Label",
+                            "panel/content/bottom/gold/num/retained_quantity/Label",
+                            "panel/content/bottom/gold/num/necessary_quantity/Label",
+                            "panel/content/bottom/scroll/num/retained_quantity/Label",
+                            "panel/content/bottom/scroll/num/necessary_quantity/Label", "panel/btn_bottom/btn_unequip/Label"})
+    n.push_back({popup, label, "Label"});
+  for (const char* button : {"panel/btn_x", "panel/content/top/right/btn_reset", "panel/btn_bottom/btn_equip",
+                             "panel/btn_bottom/btn_unequip", "panel/btn_bottom/btn_level_up", "panel/btn_bottom/btn_max_level"})
+    n.push_back({popup, button, "Button"});
+  for (const char* image : {"panel/content/top/left/item/grade_bg", "panel/content/top/left/item/grade_bg/icon_item",
+                            "panel/content/top/left/item/type_bg/icon_type", "panel/content/top/right/stat/icon_atk/icon",
+                            "panel/content/bottom/scroll/icon_scroll"})
+    n.push_back({popup, image, "Image"});
+  n.push_back({popup, "panel/content/top/left/item/icon_s", ""});
+  n.push_back({popup, "panel/content/mid/bg/Scroll View/Viewport/Content", ""});
+  const std::string row = L::OptionItemPrefabPath;
+  n.push_back({row, "Label", "Label"});
+  n.push_back({row, "img_grade_circle", "Image"});
+  n.push_back({row, "img_grade_circle/locked", ""});
+  const std::string reset = L::PopUpDowngradePrefabPath;
+  for (const char* label : {"panel/title/Label", "panel/Label", "panel/content/top/item/Label",
+                            "panel/content/bottom/btn_reset/Label"})
+    n.push_back({reset, label, "Label"});
+  for (const char* image : {"panel/content/top/item/type_bg/icon_type", "panel/content/top/item/grade_bg",
+                            "panel/content/top/item/grade_bg/icon_item"})
+    n.push_back({reset, image, "Image"});
+  for (const char* button : {"panel/btn_x", "panel/content/bottom/btn_reset", "panel/content/bottom/tab/text_level_reset",
+                             "panel/content/bottom/tab/text_grade_reset"})
+    n.push_back({reset, button, "Button"});
+  for (const char* tab : {"text_level_reset", "btn_level_reset", "text_grade_reset", "btn_grade_reset"})
+    n.push_back({reset, std::string("panel/content/bottom/tab/") + tab + "/Label", "Label"});
+  n.push_back({reset, "panel/content/mid/Scroll View/Viewport/Content", ""});
+}
+
 // The equipment page, its item cell and the equipment tab's marks.
 void addEquipmentNeeds(std::vector<LobbyNodeNeed>& n) {
   using L = lobbymode;
@@ -149,6 +189,7 @@ void addEquipmentNeeds(std::vector<LobbyNodeNeed>& n) {
   n.push_back({cell, L::ItemFeedbackPath, ""});
   n.push_back({cell, "MAX", ""});
   n.push_back({cell, "EQUIPPED", ""});
+  addEquipmentPopupNeeds(n);
 }
 
 // The quest popup, its rows and its reward boxes.
@@ -483,7 +524,9 @@ const std::vector<std::string>& lobbyClips() {
 
 const std::vector<std::string>& lobbySounds() {
   static const std::vector<std::string> sounds = {"page_transition", "stage_start",
-                                                  "buy", "shop_box_common", "shop_box_platinum"};
+                                                  "buy", "shop_box_common", "shop_box_platinum",
+                                                  // the equipment popup
+                                                  "equip"};
   return sounds;
 }
 

@@ -62,3 +62,11 @@ void NetworkLobbyRequests::QuestCheck() { network_.QuestCheck(); }
 void NetworkLobbyRequests::QuestComplete(EQuestType type, int32_t qId) { network_.QuestComplete(type, qId); }
 void NetworkLobbyRequests::QuestRewardBox(EQuestType type, int32_t trophy) { network_.QuestRewardBox(type, trophy); }
 void NetworkLobbyRequests::QuestRewardAll(EQuestType type) { network_.QuestRewardAll(type); }
+
+void NetworkLobbyRequests::TakeOnEquip(int32_t index, EParts part) {
+  network_.TakeOnEquip(index, static_cast<int32_t>(part));
+}
+void NetworkLobbyRequests::LevelUpOneEquip(int32_t index) { network_.LevelUpOneEquip(index); }
+void NetworkLobbyRequests::LevelUpAllEquip(int32_t index) { network_.LevelUpAllEquip(index); }
+void NetworkLobbyRequests::ResetExpectEquip(int32_t index, int32_t type) { network_.ResetExpectEquip(index, type); }
+void NetworkLobbyRequests::ResetEquip(int32_t index, int32_t type) { network_.ResetEquip(index, type); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/GameEnums.h"
 #include "net/messages/AccountMessages.h"
 #include "net/messages/PatrolMessages.h"
 #include "net/messages/QuestMessages.h"
@@ -29,6 +30,13 @@ class ILobbyRequests {
   virtual void EditNickName(const std::string& nickname) = 0;
   virtual void StageRewardGet(int32_t stage, int32_t level) = 0;
   virtual void UnlockShowStage(int32_t stage) = 0;
+  // Equipment popup: index is the item's server index; -1 with a slot takes that slot off.
+  virtual void TakeOnEquip(int32_t index, EParts part) = 0;
+  virtual void LevelUpOneEquip(int32_t index) = 0;
+  virtual void LevelUpAllEquip(int32_t index) = 0;
+  // type: 0 level reset, 1 grade reset.
+  virtual void ResetExpectEquip(int32_t index, int32_t type) = 0;
+  virtual void ResetEquip(int32_t index, int32_t type) = 0;
   // ---- Challenge, patrol, attendance. `variant` is the difficulty less one (Normal 0).
   virtual void CheckChallenge() = 0;
   virtual void PlayChallenge(int32_t stage, int32_t variant) = 0;
@@ -69,6 +77,11 @@ class NetworkLobbyRequests : public ILobbyRequests {
   void EditNickName(const std::string& nickname) override;
   void StageRewardGet(int32_t stage, int32_t level) override;
   void UnlockShowStage(int32_t stage) override;
+  void TakeOnEquip(int32_t index, EParts part) override;
+  void LevelUpOneEquip(int32_t index) override;
+  void LevelUpAllEquip(int32_t index) override;
+  void ResetExpectEquip(int32_t index, int32_t type) override;
+  void ResetEquip(int32_t index, int32_t type) override;
   // ---- Challenge, patrol, attendance
   void CheckChallenge() override;
   void PlayChallenge(int32_t stage, int32_t variant) override;

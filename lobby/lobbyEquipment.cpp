@@ -428,5 +428,3 @@ void lobbymode::SetEquipmentActivation(int32_t inventoryPosition) {
     return;
   }
 }
-
-void lobbymode::SetEquipmentOptionUI(const std::shared_ptr<ItemInfo>&) { notYet("the equipment popup"); }

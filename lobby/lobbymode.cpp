@@ -318,7 +318,8 @@ void lobbymode::release() {
   icons.clear();
   subscriptions_.Clear();
   for (engine::Handle<engine::GameObject>* open :
-       {&MainUI, &selectStagePopup, &questPopup, &dailyRewardsPopup, &mailPopup, &popupPatrol, &popupQuickPatrol}) {
+       {&MainUI, &selectStagePopup, &questPopup, &dailyRewardsPopup, &mailPopup, &popupPatrol, &popupQuickPatrol,
+        &equipmentOptionPopup, &equipmentDowngradePopup}) {
     if (engine::GameObject* object = open->get()) object->scene().Destroy(object);
   }
   if (requests_) requests_->EndServerChecker();
@@ -524,12 +525,8 @@ void lobbymode::SetReward(const S_Patrol&) { notYet("the patrol popup"); }
 void lobbymode::SetTime(int64_t, int64_t) { notYet("the patrol time"); }
 void lobbymode::RefreshDailyRewardsUI() { notYet("the attendance popup"); }
 void lobbymode::SetDailyRewardsUI() { notYet("the attendance popup"); }
-void lobbymode::SetEquipmentLevelDownUI(const S_ResetExpected&) { notYet("the equipment reset popup"); }
-void lobbymode::OnResetRewardAcquired(const S_ResetEquip&) { notYet("the equipment reset rewards"); }
 void lobbymode::ViewReward(const S_UpgradeOneEquip&) { notYet("the merge result"); }
 void lobbymode::ViewReward(const S_UpgradeAllEquip&) { notYet("the merge-all result"); }
-void lobbymode::EquipmentLevelUp(const S_LevelUpEquip&) { notYet("the equipment level-up"); }
-void lobbymode::EquipmentLevelUp(const S_LevelUpAllEquip&) { notYet("the equipment level-up"); }
 void lobbymode::ViewRewards(const S_CounterCheck&) { notYet("the attendance rewards"); }
 bool lobbymode::CanEquipmentMerge(const ItemInfo*) {
   notYet("the merge hint");

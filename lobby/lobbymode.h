@@ -14,7 +14,8 @@
 //
 // Member definitions are split by screen: lobbymode.cpp (the shell), lobbyTopBar.cpp (top
 // bar and profile), lobbyHome.cpp (home page, stage select, new-stage presentation),
-// lobbyEquipment.cpp (equipment page and inventory).
+// lobbyEquipment.cpp (equipment page and inventory), lobbyEquipmentPopup.cpp (equipment popup,
+// level-up answers, reset popup).
 
 #include <array>
 #include <chrono>
@@ -311,6 +312,34 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   std::vector<int32_t> inventoryItemPositions;
   engine::Handle<engine::GameObject> equipmentOptionPopup;
 
+  // ---- Equipment popup (lobbyEquipmentPopup.cpp)
+  static constexpr const char* PopUpDowngradePrefabPath = "lobbyitem/popup_equipment_downgrade";
+  // The option row layout is OptionItemPrefabPath of the shop's block (the same row).
+  static constexpr float RewardItemScale = 0.7f;
+  // What one opening of the equipment popup shares with its buttons and the reset popup.
+  struct EquipmentPopupState {
+    std::shared_ptr<ItemInfo> selectedItem;
+    const SOTable::ItemInfo* itemInfo = nullptr;
+    std::optional<EParts> parts;  // none for a row part outside the six slots
+    ItemGrade itemGrade = ItemGrade::Common;
+    std::string gradeName;  // "icon_bg_" + the grade in lower case
+    bool bIsLevelReset = false;
+  };
+  void RefreshEquipmentPopup(const std::shared_ptr<ItemInfo>& item);
+  void SetLevelResetUI(engine::GameObject* popup, EquipmentPopupState& state);
+  void SetGradeResetUI(engine::GameObject* popup, EquipmentPopupState& state);
+  // An option's shown number: the hundredfold rounded half to even, or a float of 1 or more
+  // truncated; the item's own first-value rules on top.
+  static int32_t OptionValue(float value);
+  static std::array<int32_t, 3> OptionValues(const SOTable::ItemInfo& row, size_t slot);
+  // Epic1 and above except Legend and Mythic, whose grade reset gives nothing back.
+  static bool GradeResettable(ItemGrade grade);
+  // The next level is affordable and below the grade's cap.
+  bool CanAffordLevelUp(const ItemInfo& item) const;
+
+  engine::Handle<engine::GameObject> equipmentDowngradePopup;
+  std::shared_ptr<EquipmentPopupState> equipmentPopupState;
+
   // ---- Merge screen: what the equipment page calls of it
   static constexpr const char* EquipmentMergePrefabPath = "popup/equipment_merge";
   // The merge hint: sets bCanWeaponsMerge when some merge is possible.
@@ -504,6 +533,17 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void fillChallengeVariant(engine::GameObject* card, int32_t k, int32_t i, const SOTable::StageInfo* row);
 
   void fillStageRewardRow(engine::GameObject* row, int32_t stage, int32_t k);
+  // Equipment popup.
+  void fillOptions(engine::GameObject* popup, const SOTable::ItemInfo& row, ItemGrade grade);
+  void equipFromPopup(const EquipmentPopupState& state);
+  void takeOffEquipment(const EquipmentPopupState& state);
+  // OnEquippedOneParam with the inventory position of the item of this server index.
+  void fireEquipped(int32_t serverIndex);
+  void levelUpFromPopup(const EquipmentPopupState& state, bool asFarAsPossible);
+  void applyLevelUp(const EquipLevelUpResult& packet);
+  void openResetPopup(const std::shared_ptr<EquipmentPopupState>& state);
+  void showResetTab(engine::GameObject* popup, bool level);
+  void confirmReset(const EquipmentPopupState& state);
   // Equipment page: the design or material stacks with a count into their list.
   void fillStacks(const char* containerPath, SOTable::ItemInfo::eType type);
 

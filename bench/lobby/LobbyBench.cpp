@@ -44,6 +44,11 @@ struct NoRequests final : ILobbyRequests {
   void EditNickName(const std::string&) override {}
   void StageRewardGet(int32_t, int32_t) override {}
   void UnlockShowStage(int32_t) override {}
+  void TakeOnEquip(int32_t, EParts) override {}
+  void LevelUpOneEquip(int32_t) override {}
+  void LevelUpAllEquip(int32_t) override {}
+  void ResetExpectEquip(int32_t, int32_t) override {}
+  void ResetEquip(int32_t, int32_t) override {}
   // ---- Challenge, patrol, attendance
   void CheckChallenge() override {}
   void PlayChallenge(int32_t, int32_t) override {}

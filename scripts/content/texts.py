@@ -330,3 +330,13 @@ SHOP_TEXTS = {
 }
 for _en, _row in SHOP_TEXTS.items():
     TEXTS.setdefault(_en, _row)
+
+# The equipment page and its popups.
+EQUIPMENT_TEXTS = {
+    "Equip": ("장착", "裝備", "装备", "Trang bị"),
+    "Level Up All": ("최대 레벨 업", "全部升級", "全部升级", "Lên cấp tối đa"),
+    "RESET": ("초기화", "重置", "重置", "ĐẶT LẠI"),
+    "RAVAD": ("RAVAD", "RAVAD", "RAVAD", "RAVAD"),
+}
+for _en, _row in EQUIPMENT_TEXTS.items():
+    TEXTS.setdefault(_en, _row)

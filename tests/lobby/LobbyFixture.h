@@ -85,6 +85,28 @@ struct RecordingLobbyRequests : ILobbyRequests {
     sent.push_back("C_BuyProduct");
     purchases.emplace_back(pdcode, pdtoken);
   }
+  // Equipment requests: (server index, slot or reset type; -1 for none).
+  std::vector<std::pair<int32_t, int32_t>> equipment;
+  void TakeOnEquip(int32_t index, EParts part) override {
+    sent.push_back("C_TakeOnEquip");
+    equipment.emplace_back(index, static_cast<int32_t>(part));
+  }
+  void LevelUpOneEquip(int32_t index) override {
+    sent.push_back("C_LevelUpEquip");
+    equipment.emplace_back(index, -1);
+  }
+  void LevelUpAllEquip(int32_t index) override {
+    sent.push_back("C_LevelUpAllEquip");
+    equipment.emplace_back(index, -1);
+  }
+  void ResetExpectEquip(int32_t index, int32_t type) override {
+    sent.push_back("C_ResetExpected");
+    equipment.emplace_back(index, type);
+  }
+  void ResetEquip(int32_t index, int32_t type) override {
+    sent.push_back("C_ResetEquip");
+    equipment.emplace_back(index, type);
+  }
   void StartServerChecker() override { sent.push_back("server check on"); }
   void EndServerChecker() override { sent.push_back("server check off"); }
   // Mail, DNA and quests.

@@ -64,6 +64,11 @@ struct NoRequests : ILobbyRequests {
   void EditNickName(const std::string&) override {}
   void StageRewardGet(int32_t, int32_t) override {}
   void UnlockShowStage(int32_t) override {}
+  void TakeOnEquip(int32_t, EParts) override {}
+  void LevelUpOneEquip(int32_t) override {}
+  void LevelUpAllEquip(int32_t) override {}
+  void ResetExpectEquip(int32_t, int32_t) override {}
+  void ResetEquip(int32_t, int32_t) override {}
   // ---- Challenge, patrol, attendance
   void CheckChallenge() override {}
   void PlayChallenge(int32_t, int32_t) override {}
@@ -270,9 +275,9 @@ TEST_F(LobbyPictures, DnaGoldShortage) {
   EXPECT_TRUE(matches("lobby_dna_shortage"));
 }
 
-// The equipment page with a worn revolver and armor, a grid sorted by grade and the stacks.
-TEST_F(LobbyPictures, EquipmentPage) {
-  PlayerInfo& p = *gm_->playerinfo;
+// A revolver and armor worn, five more pieces in the bag, designs and materials.
+void giveEquipment(gamemanager& gm) {
+  PlayerInfo& p = *gm.playerinfo;
   p.Gold = 50000;
   S_EquipList list;
   auto equip = [](int32_t index, int32_t code, ItemGrade grade, int32_t level) {
@@ -294,7 +299,12 @@ TEST_F(LobbyPictures, EquipmentPage) {
   p.GetItemFromServer(list);
   p.Parts[static_cast<size_t>(EParts::Weapon)] = p.Inventory[0];
   p.Parts[static_cast<size_t>(EParts::Armor)] = p.Inventory[1];
-  gm_->OnEquipmentChanged.Fire();
+  gm.OnEquipmentChanged.Fire();
+}
+
+// The equipment page with a worn revolver and armor, a grid sorted by grade and the stacks.
+TEST_F(LobbyPictures, EquipmentPage) {
+  giveEquipment(*gm_);
   press(lobby_->MainUI.get(), "SafeArena/Tab/contents/Btn1");
   settle();
   EXPECT_TRUE(matches("lobby_equipment"));
@@ -406,6 +416,22 @@ TEST_F(ShopPictures, ChestOpening) {
   lobby_->ViewReward(answer);
   settle();
   EXPECT_TRUE(matches("lobby_shop_chest_opening"));
+}
+
+// The worn revolver's popup, then its reset popup on the level tab with a preview.
+TEST_F(LobbyPictures, EquipmentPopupAndItsReset) {
+  giveEquipment(*gm_);
+  press(lobby_->MainUI.get(), "SafeArena/Tab/contents/Btn1");
+  settle();
+  press(lobby_->pageObj[1].get(), "top/equip_info/left/slot_weapon/bg_item_grade");
+  settle();
+  EXPECT_TRUE(matches("lobby_equipment_popup"));
+  press(lobby_->equipmentOptionPopup.get(), "panel/content/top/right/btn_reset");
+  S_ResetExpected preview;
+  preview.rewards = {{1, 900, 0, 0}, {2, 3, 101, 0}};
+  gm_->OnEquipmentLevelDownOneParam.Fire(preview);
+  settle();
+  EXPECT_TRUE(matches("lobby_equipment_reset"));
 }
 
 }  // namespace
