@@ -71,6 +71,7 @@ IngameUI::IngameUI(gamemanager& gm, HudLinks links)
     cover_ = componentAt<engine::ui::Image>(main, "Cover");
     bossHpBar_ = componentAt<engine::ui::Image>(main, skillSelectPath);
     onPress(main, "Top/PauseButton", [this] {
+      if (!pauseButtonLive_) return;
       playSfxButton();
       OnPauseUI();
     });

@@ -134,6 +134,7 @@ class IngameUI final : public IStageScreen {
   void Display(const IngamePlayerInfo& info) override;
   void SetTime(float seconds) override;
   void playIntro() override;
+  void setPauseButtonLive(bool live) override { pauseButtonLive_ = live; }
   void setCoverColor(engine::Color c) override;
   void OnSkillGet(IngamePlayerInfo& info) override;
   bool skillGetAnimationShowing() const override;
@@ -233,6 +234,7 @@ class IngameUI final : public IStageScreen {
 
   engine::Handle<engine::GameObject> mainUI_;
   engine::Handle<engine::GameObject> pauseUI_;
+  bool pauseButtonLive_ = true;
   engine::Handle<engine::GameObject> skillSelect_;
   engine::Handle<engine::GameObject> skillGet_;
   engine::Handle<engine::GameObject> skillGetWindow_;

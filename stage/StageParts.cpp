@@ -23,6 +23,7 @@ class QuietHud final : public IStageScreen {
   void Display(const IngamePlayerInfo&) override {}
   void SetTime(float) override {}
   void playIntro() override {}
+  void setPauseButtonLive(bool) override {}
   void setCoverColor(engine::Color) override {}
   void OnSkillGet(IngamePlayerInfo&) override {}
   bool skillGetAnimationShowing() const override { return false; }

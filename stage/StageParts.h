@@ -127,6 +127,8 @@ class IStageScreen : public IStageHud {
   virtual void SetTime(float seconds) = 0;
   // The HUD intro clip ("mainuiintro") from time 0.
   virtual void playIntro() = 0;
+  // Whether the pause button pauses; the mode holds it off until the stage runs.
+  virtual void setPauseButtonLive(bool live) = 0;
   // The full-screen cover image of the bomb flash.
   virtual void setCoverColor(engine::Color c) = 0;
   // Opens one skill box (pauses through Pause).

@@ -110,6 +110,7 @@ void gamemode::loadSession() {
   inGameManager->init();
   IStageScreen& ui = *inGameManager->ingameUI;
   ui.SetIcons();
+  ui.setPauseButtonLive(false);  // a pause while loading would stop the clock under the steps
   ui.Pause = [this] { OnPause(); };
   ui.Resume = [this] { OnResume(); };
   ui.OnStageClearRewardOneParam = [this](const S_ClearStage& p) { SetReward(p); };
@@ -170,6 +171,11 @@ void gamemode::update() {
   ingamemanager& s = *inGameManager;
 
   if (tutorialScript) tutorialScript->process();
+  if (!pauseButtonLive_) {
+    // After the script's first run, which may hold the button off itself.
+    s.ingameUI->setPauseButtonLive(true);
+    pauseButtonLive_ = true;
+  }
   const float delta = isPause_ ? 0.0f : world_.engine.clock.deltaTime();
   s.inputcontrol->preprocess();
   if (process) process(delta);

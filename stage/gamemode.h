@@ -10,6 +10,8 @@
 //
 // Pausing sets the engine time scale and the loop's delta to 0; every step of the loop still
 // runs, except that queued skill boxes wait. Pauses do not nest: one resume ends them all.
+// The HUD's pause button does nothing while the stage loads; it goes live in the first
+// running frame, after the tutorial script's first run.
 // Releasing ends the session and the result-screen handle, so a late stage answer skips its
 // screen step.
 //
@@ -165,6 +167,7 @@ class gamemode : public gameprocess {
   bool isPause_ = false;
   bool released_ = false;
   bool loadingBackShown_ = false;
+  bool pauseButtonLive_ = false;
   bool cleared_ = false;
   bool failed_ = false;
   std::unique_ptr<ReviveOffer> offer_;

@@ -69,6 +69,25 @@ TEST_F(HudTest, PauseButtonPausesAndTheWindowsButtonResumes) {
   EXPECT_EQ(resumes_, 1);
 }
 
+// While the stage loads the mode holds the button off: a press opens no window and pauses
+// nothing, and once live the same button pauses.
+TEST_F(HudTest, PauseButtonHeldOffDoesNothingUntilLive) {
+  build();
+  GameObject* pause = hud_->pauseUI();
+  ASSERT_NE(pause, nullptr);
+  hud_->setPauseButtonLive(false);
+  tap(hud_->mainUI(), "Top/PauseButton");
+  frame();
+  EXPECT_FALSE(pause->activeSelf());
+  EXPECT_EQ(pauses_, 0);
+  EXPECT_EQ(eng_.clock.timeScale, 1.0f);
+
+  hud_->setPauseButtonLive(true);
+  tap(hud_->mainUI(), "Top/PauseButton");
+  EXPECT_TRUE(pause->activeSelf());
+  EXPECT_EQ(pauses_, 1);
+}
+
 TEST_F(HudTest, PauseWindowShowsSixEntriesPerRowEachTimeItOpens) {
   build();
   const SOTable::SkillInfo* active = nullptr;

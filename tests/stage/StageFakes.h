@@ -103,6 +103,13 @@ class Hud final : public IStageScreen {
     times.push_back(s);
   }
   void playIntro() override { c_.push_back("hud.intro"); }
+  // Whether the pause button is live, and the number of calls when it went live.
+  bool pauseButtonLive = true;
+  size_t liveAfterCalls = 0;
+  void setPauseButtonLive(bool live) override {
+    pauseButtonLive = live;
+    if (live) liveAfterCalls = c_.size();
+  }
   void setCoverColor(engine::Color col) override { covers.push_back(col); }
   void OnSkillGet(IngamePlayerInfo&) override {
     c_.push_back("hud.skillGet");

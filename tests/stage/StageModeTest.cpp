@@ -90,6 +90,27 @@ TEST_F(ModeTest, LoadsInSixFramesAndRunsNothingOfTheLoopBefore) {
   EXPECT_EQ(m->loadingIndex(), 5);
 }
 
+// A press during loading would stop the clock under the loading steps: the HUD's pause button
+// is held off from the HUD's making until the first running frame, where the tutorial script
+// runs first (and may hold it off itself).
+TEST_F(ModeTest, ThePauseButtonGoesLiveInTheFirstRunningFrameAfterTheScript) {
+  start_.playerStep = 1;  // with a tutorial script
+  auto m = mode();
+  m->init();
+  while (m->isLoading()) {
+    frame(*m);
+    SCOPED_TRACE(m->loadingIndex());
+    ASSERT_NE(parts_.hud, nullptr);
+    EXPECT_FALSE(parts_.hud->pauseButtonLive);
+  }
+  calls_.clear();
+  frame(*m);
+  EXPECT_TRUE(parts_.hud->pauseButtonLive);
+  ASSERT_FALSE(calls_.empty());
+  EXPECT_EQ(calls_.front(), "script");
+  EXPECT_GE(parts_.hud->liveAfterCalls, 1u) << "the script runs before the button goes live";
+}
+
 TEST_F(ModeTest, AFreeSkillPickAndTheTutorialScriptDependOnTheStart) {
   struct Case {
     float skillPlus;
