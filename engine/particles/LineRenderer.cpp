@@ -41,15 +41,16 @@ void LineRenderer::Queue(InstancedDrawQueue& queue, Camera& camera, size_t view)
   while (meshes_.size() <= view) meshes_.push_back(std::make_shared<Mesh>("line"));
   const std::shared_ptr<Mesh>& mesh = meshes_[view];
   const size_t n = points_.size();
-  std::vector<float> widths, u;
-  std::vector<Color> colors;
+  widths_.clear();
+  u_.clear();
+  colors_.clear();
   for (size_t i = 0; i < n; ++i) {
     const float f = static_cast<float>(i) / static_cast<float>(n - 1);
-    widths.push_back(Mathf::LerpUnclamped(startWidth, endWidth, f) * widthMultiplier);
-    colors.push_back(Color::Lerp(startColor, endColor, f));
-    u.push_back(f);
+    widths_.push_back(Mathf::LerpUnclamped(startWidth, endWidth, f) * widthMultiplier);
+    colors_.push_back(Color::Lerp(startColor, endColor, f));
+    u_.push_back(f);
   }
-  BuildStrip(*mesh, points_, widths, colors, u, camera.transform()->forward());
+  BuildStrip(*mesh, edges_, points_, widths_, colors_, u_, camera.transform()->forward());
   if (mesh->vertexCount() == 0) return;
   if (bothFaces_.isEmpty()) bothFaces_.SetFloat("_Cull", static_cast<float>(CullMode::Off));
   const Matrix4x4 identity;

@@ -18,6 +18,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Vector3.h"
+#include "engine/particles/StripMesh.h"
 #include "engine/render/InstancedDrawQueue.h"
 
 namespace engine {
@@ -62,6 +63,10 @@ class LineRenderer : public Component {
  private:
   std::vector<Vector3> points_;
   std::vector<std::shared_ptr<Mesh>> meshes_;  // one per view
+  // A strip's lists, kept between rebuilds so a steady frame allocates nothing.
+  std::vector<float> widths_, u_;
+  std::vector<Color> colors_;
+  StripEdges edges_;
   MaterialPropertyBlock bothFaces_;
   static inline const std::shared_ptr<Mesh> kNoMesh;
 };

@@ -61,13 +61,19 @@ bool BuildStrip(Mesh& mesh, StripEdges& edges) {
 
 void BuildStrip(Mesh& mesh, std::span<const Vector3> line, std::span<const float> widths,
                 std::span<const Color> colors, std::span<const float> u, Vector3 view) {
+  StripEdges edges;
+  BuildStrip(mesh, edges, line, widths, colors, u, view);
+}
+
+void BuildStrip(Mesh& mesh, StripEdges& edges, std::span<const Vector3> line, std::span<const float> widths,
+                std::span<const Color> colors, std::span<const float> u, Vector3 view) {
   const size_t n = line.size();
   if (n < 2 || n * 2 > static_cast<size_t>(Mesh::MaxVertices) || widths.size() != n || colors.size() != n ||
       u.size() != n) {
     mesh.Clear();
     return;
   }
-  StripEdges edges;
+  edges.clear();
   Vector3 side = Vector3::right();
   for (size_t i = 0; i < n; ++i) {
     Vector3 along = line[std::min(i + 1, n - 1)] - line[i == 0 ? 0 : i - 1];

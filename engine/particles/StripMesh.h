@@ -40,6 +40,9 @@ struct StripEdges {
 
 void BuildStrip(Mesh& mesh, std::span<const Vector3> line, std::span<const float> widths,
                 std::span<const Color> colors, std::span<const float> u, Vector3 view);
+// The same, laying the edges out in `edges`: kept between builds, nothing allocates once grown.
+void BuildStrip(Mesh& mesh, StripEdges& edges, std::span<const Vector3> line, std::span<const float> widths,
+                std::span<const Color> colors, std::span<const float> u, Vector3 view);
 // False (the mesh left empty) when the edges cannot make a strip.
 bool BuildStrip(Mesh& mesh, StripEdges& edges);
 
