@@ -7,6 +7,8 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "skills/ShotRules.h"
+#include "skills/SkillStage.h"
 #include "skills/projectile.h"
 
 using engine::Vector3;
@@ -46,6 +48,23 @@ float groundSqr(Vector3 a, Vector3 b) {
 
 void dropAway(std::vector<UnitHandle<Actor>>& list, Vector3 at, float range) {
   dropAway(list, at, range, [](Actor&) {});
+}
+
+void followAndHitOnce(projectile& aura, std::vector<UnitHandle<Actor>>& hit, float delta,
+                      const std::function<void(Actor&)>& onHit) {
+  if (aura.beRelease) return;
+  Actor* own = aura.owner.get();
+  SkillStage* st = aura.stage();
+  if (!own || !st) return aura.release();
+  aura.setPosition(own->position + aura.localpos);
+  aura.time += delta;
+  st->collisioncheckall(own, ground(aura.position), aura.range, [&](Actor& foe) {
+    if (shotrules::inList(hit, foe)) return;
+    aura.damage(foe, 1.0f, std::nullopt);
+    aura.standardKnockback(foe);
+    if (onHit) onHit(foe);
+    hit.push_back(foe.handle());
+  });
 }
 
 }  // namespace arearules

@@ -6,7 +6,9 @@
 //   arearules::scale(*this, range);
 //   if (arearules::ownerGone(*this)) return release();   // bound to an owner that has left
 //   arearules::dropAway(hitActors, position, range);     // left the circle: may be hit again
+//   arearules::followAndHitOnce(*this, enemyList, delta);  // an aura's frame
 
+#include <functional>
 #include <vector>
 
 #include "actors/UnitHandle.h"
@@ -40,6 +42,11 @@ float groundSqr(engine::Vector3 a, engine::Vector3 b);
 template <class OnLeave>
 void dropAway(std::vector<UnitHandle<Actor>>& list, engine::Vector3 at, float range, OnLeave onLeave);
 void dropAway(std::vector<UnitHandle<Actor>>& list, engine::Vector3 at, float range);
+// The frame of an aura on its owner: at the owner plus `localpos`, aged by `delta`, hitting
+// each foe in range that `hit` does not list yet (no hit effect, the standard push, then
+// `onHit`) and listing it. Nothing once released; released once its owner or stage is gone.
+void followAndHitOnce(projectile& aura, std::vector<UnitHandle<Actor>>& hit, float delta,
+                      const std::function<void(Actor&)>& onHit = {});
 
 }  // namespace arearules
 

@@ -2,7 +2,6 @@
 
 #include "core/tables/skills.h"
 #include "skills/AreaRules.h"
-#include "skills/ShotRules.h"
 #include "skills/SkillStage.h"
 #include "skills/SkillStats.h"
 
@@ -52,17 +51,4 @@ void electrostaticfield::release() {
   if (single.refersTo(this)) single = {};
 }
 
-void electrostaticfield::process(float delta) {
-  if (beRelease) return;
-  Actor* own = owner.get();
-  SkillStage* st = stage();
-  if (!own || !st) return release();
-  setPosition(own->position + localpos);
-  time += delta;
-  st->collisioncheckall(own, arearules::ground(position), range, [&](Actor& foe) {
-    if (shotrules::inList(enemyList, foe)) return;
-    damage(foe, 1.0f, std::nullopt);
-    standardKnockback(foe);
-    enemyList.push_back(foe.handle());
-  });
-}
+void electrostaticfield::process(float delta) { arearules::followAndHitOnce(*this, enemyList, delta); }

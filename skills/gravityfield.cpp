@@ -3,7 +3,6 @@
 #include "core/tables/skills.h"
 #include "skills/AreaRules.h"
 #include "skills/EffectPool.h"
-#include "skills/ShotRules.h"
 #include "skills/SkillStage.h"
 #include "skills/SkillStats.h"
 #include "skills/electrostaticfield.h"
@@ -58,17 +57,5 @@ void gravityfield::release() {
 }
 
 void gravityfield::process(float delta) {
-  if (beRelease) return;
-  Actor* own = owner.get();
-  SkillStage* st = stage();
-  if (!own || !st) return release();
-  setPosition(own->position + localpos);
-  time += delta;
-  st->collisioncheckall(own, arearules::ground(position), range, [&](Actor& foe) {
-    if (shotrules::inList(enemyList, foe)) return;
-    damage(foe, 1.0f, std::nullopt);
-    standardKnockback(foe);
-    foe.speedMultiply = kSlow;
-    enemyList.push_back(foe.handle());
-  });
+  arearules::followAndHitOnce(*this, enemyList, delta, [](Actor& foe) { foe.speedMultiply = kSlow; });
 }
