@@ -508,14 +508,7 @@ void lobbymode::SetReward(const S_Patrol&) { notYet("the patrol popup"); }
 void lobbymode::SetTime(int64_t, int64_t) { notYet("the patrol time"); }
 void lobbymode::RefreshDailyRewardsUI() { notYet("the attendance popup"); }
 void lobbymode::SetDailyRewardsUI() { notYet("the attendance popup"); }
-void lobbymode::ViewReward(const S_UpgradeOneEquip&) { notYet("the merge result"); }
-void lobbymode::ViewReward(const S_UpgradeAllEquip&) { notYet("the merge-all result"); }
 void lobbymode::ViewRewards(const S_CounterCheck&) { notYet("the attendance rewards"); }
-bool lobbymode::CanEquipmentMerge(const ItemInfo*) {
-  notYet("the merge hint");
-  return false;
-}
-void lobbymode::mergeUI(engine::GameObject*) { notYet("the merge screen"); }
 void lobbymode::SetTutorialLevel(int32_t level) {
   if (tutorialLevel) tutorialLevel(level);
 }
