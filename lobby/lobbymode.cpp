@@ -504,9 +504,6 @@ void lobbymode::SwitchTopUI(bool bIsDnaPage) {
   setActive(MainUI.get(), TopUiEnergyPath, !bIsDnaPage);
 }
 
-void lobbymode::RefreshDailyRewardsUI() { notYet("the attendance popup"); }
-void lobbymode::SetDailyRewardsUI() { notYet("the attendance popup"); }
-void lobbymode::ViewRewards(const S_CounterCheck&) { notYet("the attendance rewards"); }
 void lobbymode::SetTutorialLevel(int32_t level) {
   if (tutorialLevel) tutorialLevel(level);
 }
