@@ -25,6 +25,7 @@ namespace {
 // One rare revolver in the bag, not worn, five weapon scrolls and gold for a level.
 constexpr const char* kSeed = R"({
   "nickname": "Tester", "isNewUser": -1, "level": 4, "gold": 1000, "gem": 500, "energy": 30,
+  "attendanceDay": 999999,
   "unlockStage": 2, "unlockShowStage": 2,
   "equips": [{"index": 7, "itemcode": 10001, "grade": 2, "level": 1, "part": 0}],
   "scrolls": [5, 0, 0, 0, 0, 0]})";

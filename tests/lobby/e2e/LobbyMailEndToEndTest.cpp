@@ -26,6 +26,7 @@ namespace {
 // One unread mail of 77 gems with an English and a Korean block.
 constexpr const char* kSeed = R"({
   "nickname": "Tester", "isNewUser": -1, "level": 4, "gold": 1000, "gem": 500, "energy": 30,
+  "attendanceDay": 999999,
   "mails": [{"mailId": 5, "title": "t", "text": "<en_US>Hello\nWorld</en_US><ko_KR>안녕\n세계</ko_KR>",
              "sendTime": 1767225600, "rewards": [{"type": 0, "count": 77}]}]})";
 

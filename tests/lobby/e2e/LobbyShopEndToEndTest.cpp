@@ -22,7 +22,8 @@
 namespace {
 
 constexpr const char* kSeed = R"({
-  "nickname": "Tester", "isNewUser": -1, "level": 4, "gold": 1000, "gem": 500, "energy": 30})";
+  "nickname": "Tester", "isNewUser": -1, "level": 4, "gold": 1000, "gem": 500, "energy": 30,
+  "attendanceDay": 999999})";
 
 class LobbyShopEndToEnd : public ::testing::Test {
  protected:
