@@ -319,6 +319,31 @@ void addShopNeeds(std::vector<LobbyNodeNeed>& n) {
                      {gotcha, "topwindow/Label", "Label"}});
 }
 
+// ---- Patrol: the patrol popup and its quick-earnings popup.
+void addPatrolNeeds(std::vector<LobbyNodeNeed>& n) {
+  using L = lobbymode;
+  const std::string patrol = L::PopUpPatrolPrefabPath;
+  const std::string quick = L::PopUpQuickPatrolPrefabPath;
+  const std::string rewards = "panel/content/patrol_rewards/Scroll View/Viewport/Content";
+  n.push_back({patrol, L::PatrolCloseButtonPath, "Button"});
+  n.push_back({patrol, L::PatrolClaimButtonPath, "Button"});
+  n.push_back({patrol, std::string(L::PatrolClaimButtonPath) + "/Label", "Label"});
+  n.push_back({patrol, L::PatrolQuickButtonPath, "Button"});
+  n.push_back({patrol, "panel/content/patrol_time/Label", "Label"});
+  n.push_back({patrol, "panel/content/patrol_time/Label/Label", "Label"});
+  n.push_back({patrol, "panel/content/earning_per_hour/gold/num/Label", "Label"});
+  n.push_back({patrol, "panel/content/earning_per_hour/exp/num/Label", "Label"});
+  n.push_back({patrol, rewards, ""});
+  n.push_back({quick, "panel/content/Label", "Label"});
+  n.push_back({quick, rewards, ""});
+  n.push_back({quick, "panel/btn_bottom/btn_ad_free", "Button"});
+  n.push_back({quick, "panel/btn_bottom/btn_ad_free/bg/Label", "Label"});
+  n.push_back({quick, "panel/btn_bottom/btn_purchase_energy", "Button"});
+  n.push_back({quick, "panel/btn_bottom/btn_purchase_energy/bg/Label", "Label"});
+  n.push_back({quick, "panel/btn_bottom/btn_purchase_energy/icon/Label", "Label"});
+  n.push_back({quick, "panel/btn_x", "Button"});
+}
+
 std::vector<LobbyNodeNeed> makeNeeds() {
   using L = lobbymode;
   using E = EnergyPurchaseUI;
@@ -438,6 +463,7 @@ std::vector<LobbyNodeNeed> makeNeeds() {
   addEquipmentNeeds(n);
   addQuestNeeds(n);
   addShopNeeds(n);
+  addPatrolNeeds(n);
   return n;
 }
 

@@ -1,5 +1,6 @@
 #include "lobby/LobbyIcons.h"
 
+#include "core/GameEnums.h"
 #include "core/tables/datamanager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -95,5 +96,21 @@ std::string rewardIconName(int32_t reward, int32_t itemcode) {
       return "icon_energy_02";
     default:
       return "";
+  }
+}
+
+std::optional<RewardIconPair> RewardIcons(int32_t kind) {
+  const std::optional<ERewardType> type = ERewardTypeFrom(kind);
+  if (!type) return std::nullopt;
+  switch (*type) {
+    case ERewardType::Gem: return RewardIconPair{"icon_bg_epic", "icon_gem_03"};
+    case ERewardType::Gold: return RewardIconPair{"icon_bg_rare", "icon_gold_03"};
+    case ERewardType::Energy: return RewardIconPair{"icon_bg_rare", "icon_energy_02"};
+    case ERewardType::Dna: return RewardIconPair{"icon_bg_legend", "icon_dna"};
+    case ERewardType::RevivalCoin: return RewardIconPair{"icon_bg_epic", "icon_challenge_revival_token"};
+    case ERewardType::Exp: return RewardIconPair{"icon_bg_rare", "icon_exp_03"};
+    case ERewardType::Scroll: return RewardIconPair{"icon_bg_common", "icon_scroll_random"};
+    case ERewardType::Equipment: return RewardIconPair{"icon_bg_common", "icon_equipment_random"};
+    default: return std::nullopt;
   }
 }

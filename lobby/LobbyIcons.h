@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/tables/item.h"
@@ -48,3 +49,10 @@ std::string itemBgSpriteName(SOTable::ItemInfo::eType type, int32_t grade);
 std::string rewardBgIconName(datamanager& data, int32_t reward, int32_t itemcode, int32_t grade);
 // The icon of a reward that is not an ITEM (those come from the item sheet); "" for none.
 std::string rewardIconName(int32_t reward, int32_t itemcode);
+
+// The pictures of a reward kind of the stage table (an ERewardType value); none for Ether,
+// the box keys and values outside the kinds.
+struct RewardIconPair {
+  std::string background, icon;
+};
+std::optional<RewardIconPair> RewardIcons(int32_t kind);

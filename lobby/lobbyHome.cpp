@@ -63,7 +63,7 @@ void lobbymode::SetHomeUI(engine::GameObject* page) {
   });
   wire(PatrolButton, [this] {
     buttonSound();
-    notYet("the patrol popup");
+    OpenPatrol();
   });
   wire(QuestButton, [this] { OpenQuests(); });
   wire(MailButton, [this] { OpenMailbox(); });

@@ -520,8 +520,6 @@ void lobbymode::SwitchTopUI(bool bIsDnaPage) {
   setActive(MainUI.get(), TopUiEnergyPath, !bIsDnaPage);
 }
 
-void lobbymode::SetReward(const S_Patrol&) { notYet("the patrol popup"); }
-void lobbymode::SetTime(int64_t, int64_t) { notYet("the patrol time"); }
 void lobbymode::RefreshDailyRewardsUI() { notYet("the attendance popup"); }
 void lobbymode::SetDailyRewardsUI() { notYet("the attendance popup"); }
 void lobbymode::SetEquipmentLevelDownUI(const S_ResetExpected&) { notYet("the equipment reset popup"); }

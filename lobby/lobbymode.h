@@ -403,6 +403,33 @@ class lobbymode : public gameprocess, public ILobbyOperations {
       DailyAcquireAllButton, WeeklyTabSelectedButton, WeeklyTabUnselectedButton, WeeklyAcquireAllButton,
       AchievementsTabSelectedButton, AchievementsTabUnselectedButton, AchievementsAcquireAllButton;
   engine::Handle<engine::GameObject> questBubble;  // the one open reward-box bubble
+  // ---- Patrol
+  static constexpr const char* PopUpPatrolPrefabPath = "lobbyitem/popup_patrol";
+  static constexpr const char* PopUpQuickPatrolPrefabPath = "lobbyitem/popup_patrol_quick_earnings";
+  static constexpr const char* PatrolCloseButtonPath = "panel/btn_x";
+  static constexpr const char* PatrolClaimButtonPath = "panel/btn_bottom/btn_claim";
+  static constexpr const char* PatrolQuickButtonPath = "panel/btn_bottom/btn_quick_earnings";
+  static constexpr int32_t AD_MAX_COUNT = 1;      // quick patrols a day, by ad
+  static constexpr int32_t ENERGY_MAX_COUNT = 3;  // quick patrols a day, by energy
+  // The home button's: the popup loaded, wired, its intro played.
+  void OpenPatrol();
+  void SetPatrolUI(engine::GameObject* popup);
+  void InitializePatrol();
+  void SetPatrolInfo();
+  void SetPatrolQuickUI();
+  // "<0>h <1>m <2>s" past an hour, else "<0>m <1>s"; two digits each.
+  std::string PatrolElapsedText(std::chrono::seconds elapsed) const;
+  // What the claim button shows while closed: "<0>m <1>s", or "<0>s" under a minute.
+  std::string PatrolWaitText(std::chrono::seconds require) const;
+  // The number of the quick popup's energy price label ("x15"); 0 when it is not one.
+  int32_t QuickPatrolPrice(engine::GameObject* popup) const;
+  engine::Handle<engine::ui::Button> PatrolCloseButton, PatrolClaimButton, PatrolQuickButton;
+  std::chrono::seconds normalMaxTime{24 * 3600};
+  std::chrono::seconds quickMaxTime{0};
+  std::chrono::seconds elapsedTime{0};
+  std::chrono::seconds requireTime{0};
+  std::array<int32_t, 4> rewards{}, rewardsQuick{};  // gold, experience, scrolls, equipment
+  int32_t goldPerHour = 0, expPerHour = 0, adRemain = 0, energyRemain = 0;
 
   // ---- ILobbyOperations
   void ViewInsufficient(const S_BuyProduct& packet) override;
@@ -502,6 +529,9 @@ class lobbymode : public gameprocess, public ILobbyOperations {
 
   // Challenge: variant i (1 to 3) of the card of stage index k.
   void fillChallengeVariant(engine::GameObject* card, int32_t k, int32_t i, const SOTable::StageInfo* row);
+
+  // Patrol: a cell per non-zero amount under `list`, replacing the cells there.
+  void fillPatrolRewards(engine::GameObject* list, const std::array<int32_t, 4>& amounts);
 
   void fillStageRewardRow(engine::GameObject* row, int32_t stage, int32_t k);
   // Equipment page: the design or material stacks with a count into their list.

@@ -268,9 +268,14 @@ LOBBY_TEXTS = {
 for _en, _row in LOBBY_TEXTS.items():
     TEXTS.setdefault(_en, _row)
 
-# The challenge page's layouts.
+# The challenge, patrol and attendance layouts.
 CHALLENGE_TEXTS = {
     "CLEAR THE STAGE FIRST": ("스테이지를 먼저 클리어하세요", "請先通關此關卡", "请先通关此关卡", "HÃY VƯỢT MÀN NÀY TRƯỚC"),
+    # The patrol popups.
+    "PER HOUR": ("시간당", "每小時", "每小时", "MỖI GIỜ"),
+    "QUICK PATROL": ("빠른 순찰", "快速巡邏", "快速巡逻", "TUẦN TRA NHANH"),
+    "Get <0> minutes of patrol rewards at once": ("<0>분 순찰 보상을 즉시 획득", "立即獲得 <0> 分鐘的巡邏獎勵",
+                                                  "立即获得 <0> 分钟的巡逻奖励", "Nhận ngay phần thưởng <0> phút tuần tra"),
 }
 for _en, _row in CHALLENGE_TEXTS.items():
     TEXTS.setdefault(_en, _row)

@@ -393,4 +393,41 @@ TEST_F(ShopPictures, ChestOpening) {
   EXPECT_TRUE(matches("lobby_shop_chest_opening"));
 }
 
+// ---- Patrol: 3 h 25 min accrued; the quick popup with no ad left.
+S_Patrol patrolAnswer(int32_t type) {
+  S_Patrol p;
+  p.type = type;
+  p.patrolTime = 7200;
+  p.gold = type == 0 ? 1025 : 600;
+  p.exp = type == 0 ? 102 : 60;
+  p.randomScroll = type == 0 ? 3 : 0;
+  p.randomEqipment = type == 0 ? 1 : 0;
+  p.hourGold = 300;
+  p.hourExp = 30;
+  p.RemainFullTime = 24 * 3600 - (3 * 3600 + 25 * 60 + 7);
+  p.RemainOneTime = 293;
+  p.adremain = 0;
+  p.energyremain = 2;
+  return p;
+}
+
+TEST_F(LobbyPictures, PatrolPopup) {
+  press(lobby_->pageObj[2].get(), "contents/patrol/img_patrol_outline");
+  const S_Patrol answer = patrolAnswer(0);
+  gm_->OnPatrolOneParam.Fire(answer);
+  gm_->OnPatrolTwoParams.Fire(answer.RemainFullTime, answer.RemainOneTime);
+  settle();
+  EXPECT_TRUE(matches("lobby_patrol"));
+}
+
+TEST_F(LobbyPictures, PatrolQuickPopup) {
+  press(lobby_->pageObj[2].get(), "contents/patrol/img_patrol_outline");
+  gm_->OnPatrolOneParam.Fire(patrolAnswer(0));
+  settle();
+  press(gm_->uiroot->Find("popup_patrol"), "panel/btn_bottom/btn_quick_earnings");
+  gm_->OnPatrolOneParam.Fire(patrolAnswer(1));
+  settle();
+  EXPECT_TRUE(matches("lobby_patrol_quick"));
+}
+
 }  // namespace
