@@ -344,6 +344,36 @@ void addPatrolNeeds(std::vector<LobbyNodeNeed>& n) {
   n.push_back({quick, "panel/btn_x", "Button"});
 }
 
+// ---- Daily attendance: the calendar and its warning.
+void addAttendanceNeeds(std::vector<LobbyNodeNeed>& n) {
+  using L = lobbymode;
+  const std::string daily = L::PopUpDailyRewardsPrefabPath;
+  const std::string warning = L::PopUpDailyRewardsWarningPrefabPath;
+  n.push_back({daily, "panel/panel_top/btn_x", "Button"});
+  for (int d = 1; d <= 7; ++d) {
+    const std::string cell =
+        std::string(d <= 4 ? "panel/panel_top/content/top/day_0" : "panel/panel_top/content/bottom/day_0") +
+        std::to_string(d);
+    n.push_back({daily, cell + "/Label", "Label"});
+    n.push_back({daily, cell + "/red_dot", ""});
+    n.push_back({daily, cell + "/received", ""});
+  }
+  const std::string streak = "panel/panel_bottom/content/consecutive_attendance_rewards/";
+  n.push_back({daily, streak + "gauge/bg/fill", "Image"});
+  for (int i = 1; i <= 6; ++i) {
+    const std::string box = streak + "rewards/reward_0" + std::to_string(i);
+    n.push_back({daily, box, "Button"});
+    n.push_back({daily, box + "/Label", "Label"});
+    for (const char* part : {"/closed", "/open", "/red_dot"}) n.push_back({daily, box + part, ""});
+  }
+  const std::string bubble = "panel/panel_bottom/content/mobi/bubble";
+  n.push_back({daily, bubble + "/Label", "Label"});
+  n.push_back({daily, bubble + "/btn_ad_free", "Button"});
+  n.push_back({daily, bubble + "/btn_ad_free/Label", "Label"});
+  for (const char* button : {"panel/btn_x", "panel/btn_bottom/btn_yes", "panel/btn_bottom/btn_no"})
+    n.push_back({warning, button, "Button"});
+}
+
 std::vector<LobbyNodeNeed> makeNeeds() {
   using L = lobbymode;
   using E = EnergyPurchaseUI;
@@ -464,6 +494,7 @@ std::vector<LobbyNodeNeed> makeNeeds() {
   addQuestNeeds(n);
   addShopNeeds(n);
   addPatrolNeeds(n);
+  addAttendanceNeeds(n);
   return n;
 }
 
@@ -506,6 +537,8 @@ const std::vector<std::string>& lobbyIcons() {
       "icon_bg_legend1", "icon_bg_legend2", "icon_bg_legend3", "icon_bg_mythic", "icon_bg_mythic1",
       "icon_bg_alternative_epic", "icon_bg_alternative_legend", "icon_bg_alternative_mythic",
       // ---- Shop
-      "icon_shop_ad_01", "icon_sword", "icon_hp"};
+      "icon_shop_ad_01", "icon_sword", "icon_hp",
+      // ---- Daily attendance
+      "icon_received", "icon_red_dot", "icon_box_closed", "icon_box_open", "icon_mobi"};
   return icons;
 }

@@ -59,7 +59,7 @@ void lobbymode::SetHomeUI(engine::GameObject* page) {
   wire(StartButton, [this] { StartStage(); });
   wire(DailyRewardButton, [this] {
     buttonSound();
-    SetDailyRewardsUI();
+    OpenDailyRewards("popupintro2");
   });
   wire(PatrolButton, [this] {
     buttonSound();
@@ -77,7 +77,7 @@ void lobbymode::SetHomeUI(engine::GameObject* page) {
   SetInteractable();
   if (gm_.bCanGetDailyRewards && player->Level() >= kOpenLevel) {
     buttonSound();
-    SetDailyRewardsUI();
+    OpenDailyRewards("popupintro");
   }
 }
 

@@ -520,15 +520,12 @@ void lobbymode::SwitchTopUI(bool bIsDnaPage) {
   setActive(MainUI.get(), TopUiEnergyPath, !bIsDnaPage);
 }
 
-void lobbymode::RefreshDailyRewardsUI() { notYet("the attendance popup"); }
-void lobbymode::SetDailyRewardsUI() { notYet("the attendance popup"); }
 void lobbymode::SetEquipmentLevelDownUI(const S_ResetExpected&) { notYet("the equipment reset popup"); }
 void lobbymode::OnResetRewardAcquired(const S_ResetEquip&) { notYet("the equipment reset rewards"); }
 void lobbymode::ViewReward(const S_UpgradeOneEquip&) { notYet("the merge result"); }
 void lobbymode::ViewReward(const S_UpgradeAllEquip&) { notYet("the merge-all result"); }
 void lobbymode::EquipmentLevelUp(const S_LevelUpEquip&) { notYet("the equipment level-up"); }
 void lobbymode::EquipmentLevelUp(const S_LevelUpAllEquip&) { notYet("the equipment level-up"); }
-void lobbymode::ViewRewards(const S_CounterCheck&) { notYet("the attendance rewards"); }
 bool lobbymode::CanEquipmentMerge(const ItemInfo*) {
   notYet("the merge hint");
   return false;

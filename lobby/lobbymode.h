@@ -61,6 +61,16 @@ struct StageInfo;
 class gamemanager;
 class AnimationPlayer;
 
+// The consecutive-login gauge of a login count: its fill, the cycle's base day (milestone i
+// stands for base + 2i) and whether the count starts a new cycle. Counts below 0 count as 0;
+// a positive multiple of 100 closes the cycle of days 91 to 100.
+struct AttendanceGauge {
+  float fill = 0;
+  int32_t base = 0;
+  bool restart = false;
+};
+AttendanceGauge AttendanceGaugeOf(int32_t loginCount);
+
 class lobbymode : public gameprocess, public ILobbyOperations {
  public:
   // Layouts (below "ui/prefab/").
@@ -431,6 +441,14 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   std::array<int32_t, 4> rewards{}, rewardsQuick{};  // gold, experience, scrolls, equipment
   int32_t goldPerHour = 0, expPerHour = 0, adRemain = 0, energyRemain = 0;
 
+  // ---- Daily attendance
+  static constexpr const char* PopUpDailyRewardsPrefabPath = "lobbyitem/popup_daily_rewards";
+  static constexpr const char* PopUpDailyRewardsWarningPrefabPath = "lobbyitem/popup_daily_rewards_warning";
+  // The calendar loaded into dailyRewardsPopup with its intro clip; then SetDailyRewardsUI.
+  void OpenDailyRewards(const char* intro);
+  void SetDailyRewardsInfo();
+  bool bIsConsecutvieRewardsRestarted = false;  // the streak was just restored by an ad
+
   // ---- ILobbyOperations
   void ViewInsufficient(const S_BuyProduct& packet) override;
   void ViewInsufficient(const S_UnlcokDna& packet) override;
@@ -532,6 +550,11 @@ class lobbymode : public gameprocess, public ILobbyOperations {
 
   // Patrol: a cell per non-zero amount under `list`, replacing the cells there.
   void fillPatrolRewards(engine::GameObject* list, const std::array<int32_t, 4>& amounts);
+
+  // Daily attendance: day d (1 to 7) of the calendar; the close button; the ad restore.
+  void fillDayCell(int32_t d);
+  void closeDailyRewards();
+  void restoreStreak();
 
   void fillStageRewardRow(engine::GameObject* row, int32_t stage, int32_t k);
   // Equipment page: the design or material stacks with a count into their list.

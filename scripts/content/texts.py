@@ -276,6 +276,12 @@ CHALLENGE_TEXTS = {
     "QUICK PATROL": ("빠른 순찰", "快速巡邏", "快速巡逻", "TUẦN TRA NHANH"),
     "Get <0> minutes of patrol rewards at once": ("<0>분 순찰 보상을 즉시 획득", "立即獲得 <0> 分鐘的巡邏獎勵",
                                                   "立即获得 <0> 分钟的巡逻奖励", "Nhận ngay phần thưởng <0> phút tuần tra"),
+    # The attendance popups.
+    "DAILY REWARDS": ("출석 보상", "每日獎勵", "每日奖励", "PHẦN THƯỞNG HẰNG NGÀY"),
+    "CONSECUTIVE LOGIN": ("연속 출석", "連續登入", "连续登录", "ĐĂNG NHẬP LIÊN TIẾP"),
+    "Closing now resets your consecutive login days. Close anyway?": (
+        "지금 닫으면 연속 출석 일수가 초기화됩니다. 그래도 닫을까요?", "現在關閉將重置連續登入天數。仍要關閉嗎？",
+        "现在关闭将重置连续登录天数。仍要关闭吗？", "Đóng bây giờ sẽ đặt lại số ngày đăng nhập liên tiếp. Vẫn đóng?"),
 }
 for _en, _row in CHALLENGE_TEXTS.items():
     TEXTS.setdefault(_en, _row)

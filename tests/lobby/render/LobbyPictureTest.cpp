@@ -430,4 +430,19 @@ TEST_F(LobbyPictures, PatrolQuickPopup) {
   EXPECT_TRUE(matches("lobby_patrol_quick"));
 }
 
+// ---- Daily attendance: day 3 of the calendar received, a broken streak of 12 days.
+TEST_F(LobbyPictures, DailyRewardsWithABrokenStreak) {
+  for (int32_t d = 1; d <= 7; ++d) gm_->DailyRewards.push_back({d, d % 2, 100 * d, 0, 0});
+  gm_->DailyRewards.push_back({7, 0, 30, 0, 0});
+  DailyRewardsInfo& daily = gm_->playerinfo->DailyRewards;
+  daily.AttendanceStatus = {2, 2, 2, 0, 0, 0, 0};
+  daily.ContinuousAttendanceStatus = {0, 2, 0, 0, 0, 0};
+  daily.LoginCount = 12;
+  daily.bIsContinuousLogin = false;
+  press(lobby_->pageObj[2].get(), "contents/daily_rewards/img_calander_outline");
+  gm_->OnDailyRewardsChanged.Fire();
+  settle();
+  EXPECT_TRUE(matches("lobby_daily_rewards"));
+}
+
 }  // namespace
