@@ -1,6 +1,7 @@
 // The lobby mode over the network client against a localserver process: sign in, the
 // lobby's start-up requests in order, a stage reward claimed from the stage select, and
-// stage 1 started from the home page's start door.
+// stage 1 started from the home page's start door; a challenge variant held by its cool-down
+// and another started from the challenge page.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,14 +18,17 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayouts.h"
 #include "engine/ui/UiSystem.h"
+#include "lobby/StartChallengeUI.h"
 #include "lobby/lobbymode.h"
 #include "tests/e2e/LobbyClient.h"
 
 namespace {
 
-// Stage 1 cleared, its first mission reached and not claimed yet.
+// Stage 1 cleared, its first mission reached and not claimed yet; today's attendance done, so
+// the calendar does not open by itself.
 constexpr const char* kSeed = R"({
   "nickname": "Tester", "isNewUser": -1, "level": 4, "gold": 1000, "gem": 500, "energy": 30,
+  "attendanceDay": 999999,
   "unlockStage": 2, "unlockShowStage": 2,
   "stageRewardInfos": [{"stage": 1, "level": 1, "state": 1}]})";
 
@@ -40,7 +44,7 @@ class LobbyPlayEndToEnd : public ::testing::Test {
                            .string();
     logPath = base + ".jsonl";
     accountPath = base + ".account.json";
-    std::ofstream(accountPath) << kSeed;
+    std::ofstream(accountPath) << seed();
     server = std::make_unique<LocalServer>(logPath, std::vector<std::string>{"--account", accountPath});
     ASSERT_FALSE(server->api.empty());
     client = std::make_unique<LobbyClient>("resources", configOf(*server));
@@ -62,6 +66,7 @@ class LobbyPlayEndToEnd : public ::testing::Test {
     gm.SetModeFactory(gamemanager::GameMode::GameMode, [] { return std::make_unique<StageStandIn>(); });
     ASSERT_TRUE(client->signIn());
   }
+  virtual const char* seed() const { return kSeed; }
   void TearDown() override {
     if (client) client->gm->setmode(gamemanager::GameMode::None);
     ui.reset();
@@ -157,6 +162,58 @@ TEST_F(LobbyPlayEndToEnd, StartUpRequestsAStageRewardClaimAndStageOneFromTheStar
   auto play = std::find(sent.begin(), sent.end(), "C_PlayStage");
   EXPECT_TRUE(claim != sent.end() && play != sent.end() && claim < play);
   EXPECT_EQ(gm.lobby(), nullptr) << "the lobby is released";
+}
+
+// ---- Challenge: stages 1 and 2 cleared; stage 1's Normal and Hard completed (the client
+// reads a completion's wire difficulty unchanged, so Hard's record marks Normal), stage 2's
+// Normal cooling down until long after the test.
+constexpr const char* kChallengeSeed = R"({
+  "nickname": "Tester", "isNewUser": -1, "level": 4, "gold": 1000, "gem": 500, "energy": 30,
+  "attendanceDay": 999999, "unlockStage": 3, "unlockShowStage": 3,
+  "challenges": [{"stage": 1, "difficulty": 0, "completed": true, "coolUntil": 0},
+                 {"stage": 1, "difficulty": 1, "completed": true, "coolUntil": 0},
+                 {"stage": 2, "difficulty": 0, "completed": false, "coolUntil": 4102444800}]})";
+
+class ChallengeEndToEnd : public LobbyPlayEndToEnd {
+ protected:
+  const char* seed() const override { return kChallengeSeed; }
+  engine::GameObject* card(int stage) {
+    engine::GameObject* content = lobby->pageObj[3]->Find(lobbymode::ChallengeContentPath);
+    return content && stage - 1 < content->childCount() ? content->child(stage - 1) : nullptr;
+  }
+};
+
+TEST_F(ChallengeEndToEnd, ACoolingVariantHoldsItsStartAndAnOpenOneStartsTheChallenge) {
+  gamemanager& gm = *client->gm;
+  gm.setmode(gamemanager::GameMode::LobbyMode);
+  ASSERT_NE(lobby, nullptr);
+  ASSERT_TRUE(frameUntil([&] { return logged("C_MailList"); }));
+  ASSERT_TRUE(gm.playerinfo->IsStageCompleted(0, EDifficulty::Normal));
+
+  // Stage 2's Normal: the popup's check finds the cool-down, whose ticks hold the start.
+  ASSERT_TRUE(press(card(2), "challenge_slot/stage_info_screen/item1/icon_stage"));
+  engine::GameObject* popup = gm.uiroot->Find("popup_challenge_start");
+  ASSERT_NE(popup, nullptr);
+  auto* start = popup->Find(StartChallengeUI::StartButtonPath)->GetComponent<engine::ui::Button>();
+  ASSERT_TRUE(frameUntil([&] { return !start->interactable(); }));
+  EXPECT_TRUE(popup->Find(StartChallengeUI::AdButtonPath)->activeSelf());
+  ASSERT_TRUE(press(popup, StartChallengeUI::CloseButtonPath));
+  client->eng.runFrames(1, 1.0f / 60);
+  EXPECT_FALSE(gm.challengeTimerRunning());
+
+  // Stage 1's Hard, open since its Normal is completed: the start switches to the stage.
+  ASSERT_TRUE(press(card(1), "challenge_slot/stage_info_screen/item2/icon_stage"));
+  popup = gm.uiroot->Find("popup_challenge_start");
+  ASSERT_NE(popup, nullptr);
+  ASSERT_TRUE(frameUntil([&] { return logged("C_Challenge"); }));
+  ASSERT_TRUE(press(popup, StartChallengeUI::StartButtonPath));
+  ASSERT_TRUE(frameUntil([&] { return gm.currentmode == gamemanager::GameMode::GameMode; }));
+  ASSERT_NE(gm.ChallengeInitialzePacket, nullptr);
+  EXPECT_TRUE(gm.ChallengeInitialzePacket->canplay);
+  EXPECT_EQ(gm.ChallengeInitialzePacket->stage, 1);
+  EXPECT_EQ(gm.ChallengeInitialzePacket->difficulty, 1);
+  EXPECT_EQ(gm.playerinfo->Stage.CurrenfDifficulty, EDifficulty::Hard);
+  EXPECT_EQ(gm.playerinfo->Stage.CurrentStageLevel(), 1);
 }
 
 }  // namespace

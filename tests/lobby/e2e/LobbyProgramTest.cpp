@@ -31,8 +31,9 @@ std::string field(const std::string& text, const std::string& key) {
 TEST(LobbyProgram, AMissionClaimedThenStageOneFromTheStartDoor) {
   std::string pattern = (fs::temp_directory_path() / "lobby-program-XXXXXX").string();
   const fs::path folder = mkdtemp(pattern.data());
+  // Today's attendance done: the calendar does not open over the home page.
   std::ofstream(folder / "account.json") << R"({"isNewUser": -1, "nickname": "Veteran", "level": 4,
-    "energy": 30, "gem": 500, "gold": 1000, "unlockStage": 2, "unlockShowStage": 2,
+    "energy": 30, "gem": 500, "gold": 1000, "unlockStage": 2, "unlockShowStage": 2, "attendanceDay": 999999,
     "stageRewardInfos": [{"stage": 1, "level": 1, "state": 1}]})";
   // Each tap waits until its node is shown and on top; frames keep them in order.
   std::ofstream(folder / "input.txt") << "60 tap contents/stage_info/img_stage_select\n"
