@@ -320,7 +320,7 @@ void lobbymode::OnQuestMoveTo(SOTable::QuestString::eType type) {
     case T::ShopChest: FocusToShopSection(EPDType::BOX); break;
     case T::HomePatrol:
       page(ELobbyPage::Home);
-      notYet("the patrol popup");
+      OpenPatrol();
       break;
     case T::HomeEnergy:
       page(ELobbyPage::Home);
