@@ -205,6 +205,7 @@ void lobbymode::UnlockDna(const S_UnlcokDna& packet) {
 
 void lobbymode::ViewInsufficient(const S_UnlcokDna& packet) {
   engine::log::info("Insufficient currency");
+  disableBuy = false;  // the shop's buy lock: a purchase left waiting may go again
   engine::GameObject* view = gm_.uiutil().LoadPrefab(PopUpDnaShortagePrefabPath);
   if (!view) return;
   engine::Handle<engine::GameObject> handle(view);

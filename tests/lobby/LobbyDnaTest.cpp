@@ -264,10 +264,12 @@ TEST_F(DnaTest, AShortageLeadsToTheShopForCurrenciesAndToTheChallengeForGenes) {
     S_UnlcokDna answer;
     answer.code = 101;
     answer.rewards = {c.missing};
+    lobby_->disableBuy = true;
     manager().OnUnlockDna(answer);
     eng_.mainThread.Drain();
     engine::GameObject* popup = uiNode("popup_shop_shortage");
     ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(lobby_->disableBuy) << "the shop's buy lock is let go";
     const std::string currency = c.currency;
     EXPECT_EQ(text(popup, "panel/title/Label"), "NOT ENOUGH " + currency + "!");
     EXPECT_EQ(text(popup, "panel/content/top/Label"),
