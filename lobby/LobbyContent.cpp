@@ -374,6 +374,79 @@ void addAttendanceNeeds(std::vector<LobbyNodeNeed>& n) {
     n.push_back({warning, button, "Button"});
 }
 
+// The merge screen, its warning and bursts.
+void appendMergeNeeds(std::vector<LobbyNodeNeed>& n) {
+  using L = lobbymode;
+  const std::string merge = L::EquipmentMergePrefabPath;
+  const std::string confirm = L::PopUpConfirmPrefabPath;
+  auto cellNodes = [&](const std::string& layout, const std::string& at) {
+    const std::string prefix = at.empty() ? "" : at + "/";
+    n.push_back({layout, prefix + L::ItemGradePath, "Image"});
+    n.push_back({layout, prefix + L::ItemIconPath, "Image"});
+    n.push_back({layout, prefix + "type_bg/icon_type", "Image"});
+    n.push_back({layout, prefix + "lv_num", "Label"});
+    n.push_back({layout, prefix + L::ItemQualityPath, ""});
+  };
+  n.push_back({L::EquipmentItemPrefabPath, "EQUIPPED/Label", "Label"});  // the page's cell, as the list shows it
+  for (const char* path : {"bg",
+                           "bg_result",
+                           "bottom_result",
+                           "bottom_result/type_result",
+                           "bottom_result/type_result_multy",
+                           "top_result",
+                           "top_result/type_result",
+                           "top_result/type_result_multy",
+                           "EquipmentFeedback",
+                           L::SlotItemInfoPath,
+                           "top_merge/type_merge/slot_item_info/top",
+                           "top_merge/type_merge/slot_item_info/mid",
+                           L::SlotItemBotPath,
+                           "top_merge/type_merge/slot_material",
+                           "top_merge/type_merge/slot_material/left_slot",
+                           "top_merge/type_merge/slot_material/right_slot",
+                           "top_merge/type_merge/slot_material/center_slot",
+                           "top_merge/type_merge/img_plus",
+                           "bottom_merge/bg/type_merge/Template",
+                           "bottom_merge/bg/type_merge/Scroll View",
+                           L::MergeListContentPath,
+                           "bottom_result/type_result_multy/Scroll View/Viewport/Content"})
+    n.push_back({merge, path, ""});
+  for (const char* path :
+       {"bg/btn_back", "bg/btn_merge", "bottom_merge/bg/type_merge/filter",
+        "bottom_merge/bg/type_merge/closepopup", "bottom_merge/bg/type_merge/Template/btn_all_top",
+        L::MergeAllButtonPath, "bottom_result/type_result/type_result/btn"})
+    n.push_back({merge, path, "Button"});
+  for (const char* path :
+       {"top_merge/type_merge/Label", "top_merge/type_merge/slot_item_info/top/Label",
+        "top_merge/type_merge/slot_item_info/mid/power/text_power/Label",
+        "bottom_merge/bg/type_merge/filter/Label",
+        "bottom_merge/bg/type_merge/Template/btn_all_top/Text (TMP)", "EquipmentFeedback/Label",
+        "EquipmentFeedback/Label/Rank", "EquipmentFeedback/Label/Rank/LabelNum", L::BotSlotInfoTitlePath,
+        "bottom_result/type_result/type_result/top/max_level/bg/Label",
+        "bottom_result/type_result/type_result/top/max_level/lv/current_lv/Label",
+        "bottom_result/type_result/type_result/top/max_level/lv/upgrade_lv/Label"})
+    n.push_back({merge, path, "Label"});
+  n.push_back({merge, "EquipmentFeedback/Label/Rank/LabelNum/item_icon (1)", "Image"});
+  n.push_back({merge, std::string(L::MergeAllButtonPath) + "/red_dot", ""});
+  n.push_back({merge, "bottom_merge/bg/type_merge/Scroll View", "ScrollRect"});
+  for (const char* path : L::mergesortbutton) n.push_back({merge, path, "Toggle"});
+  for (const char* path : L::mergeslotpath) n.push_back({merge, path, ""});
+  for (const auto& paths : {L::SlotItemMidLevelPaths, L::BotSlotInfoPowerPaths})
+    for (const char* path : paths) n.push_back({merge, std::string(path) + "/Label", "Label"});
+  for (const char* path : L::BotSlotInfoOptionPaths)
+    n.push_back({merge, std::string(path) + "/Label", "Label"});
+  cellNodes(merge, "drawer_top/item_left/item");
+  for (const char* path : L::resultSlotPath) cellNodes(merge, path);
+  for (const char* path : L::MergeAllResultSlotPaths) cellNodes(merge, path);
+  for (const char* path : {"panel/title/Label", "panel/content/Label", "panel/btn_bottom/btn_confirm/Label",
+                           "panel/btn_bottom/btn_cancel/Label"})
+    n.push_back({confirm, path, "Label"});
+  for (const char* path : {"panel/btn_bottom/btn_confirm", "panel/btn_bottom/btn_cancel", "panel/btn_x"})
+    n.push_back({confirm, path, "Button"});
+  n.push_back({L::MergeEffectPath, "", ""});
+  n.push_back({L::MergeLargeEffectPath, "", ""});
+}
+
 std::vector<LobbyNodeNeed> makeNeeds() {
   using L = lobbymode;
   using E = EnergyPurchaseUI;
@@ -495,6 +568,7 @@ std::vector<LobbyNodeNeed> makeNeeds() {
   addShopNeeds(n);
   addPatrolNeeds(n);
   addAttendanceNeeds(n);
+  appendMergeNeeds(n);
   return n;
 }
 
@@ -512,8 +586,8 @@ const std::vector<std::string>& lobbyClips() {
 }
 
 const std::vector<std::string>& lobbySounds() {
-  static const std::vector<std::string> sounds = {"page_transition", "stage_start",
-                                                  "buy", "shop_box_common", "shop_box_platinum"};
+  static const std::vector<std::string> sounds = {"page_transition", "stage_start", "buy", "shop_box_common",
+                                                  "shop_box_platinum", "mergestart", "merge", "mergecomplete"};
   return sounds;
 }
 

@@ -46,6 +46,10 @@ void NetworkLobbyRequests::BuyProduct(int32_t pdcode, const std::string& pdtoken
   network_.Send(message);
 }
 
+// ---- Merge
+void NetworkLobbyRequests::MergeEquip(std::span<const int32_t> slots) { network_.MergeEquip(slots); }
+void NetworkLobbyRequests::UpgradeEquipAll() { network_.UpgradeEquipAll(); }
+
 void NetworkLobbyRequests::StartServerChecker() { network_.StartServerChecker(); }
 void NetworkLobbyRequests::EndServerChecker() { network_.EndServerChecker(); }
 

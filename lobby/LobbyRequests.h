@@ -7,6 +7,7 @@
 // Nothing here waits for an answer: answers come back as events of gamemanager.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "net/messages/AccountMessages.h"
@@ -39,6 +40,9 @@ class ILobbyRequests {
   virtual void ResetCounter() = 0;
   // The shop: C_BuyProduct with the product's key; the game's token is always "-1".
   virtual void BuyProduct(int32_t pdcode, const std::string& pdtoken) = 0;
+  // ---- Merge: the slot values main item first (a server index, 0 for a substitute stack).
+  virtual void MergeEquip(std::span<const int32_t> slots) = 0;
+  virtual void UpgradeEquipAll() = 0;
   // The periodic server check runs while the lobby is the current mode.
   virtual void StartServerChecker() = 0;
   virtual void EndServerChecker() = 0;
@@ -79,6 +83,9 @@ class NetworkLobbyRequests : public ILobbyRequests {
   void ResetCounter() override;
   // ---- Shop
   void BuyProduct(int32_t pdcode, const std::string& pdtoken) override;
+  // ---- Merge
+  void MergeEquip(std::span<const int32_t> slots) override;
+  void UpgradeEquipAll() override;
   void StartServerChecker() override;
   void EndServerChecker() override;
   void GetMailReward(int32_t mailId) override;

@@ -522,15 +522,8 @@ void lobbymode::SwitchTopUI(bool bIsDnaPage) {
 
 void lobbymode::SetEquipmentLevelDownUI(const S_ResetExpected&) { notYet("the equipment reset popup"); }
 void lobbymode::OnResetRewardAcquired(const S_ResetEquip&) { notYet("the equipment reset rewards"); }
-void lobbymode::ViewReward(const S_UpgradeOneEquip&) { notYet("the merge result"); }
-void lobbymode::ViewReward(const S_UpgradeAllEquip&) { notYet("the merge-all result"); }
 void lobbymode::EquipmentLevelUp(const S_LevelUpEquip&) { notYet("the equipment level-up"); }
 void lobbymode::EquipmentLevelUp(const S_LevelUpAllEquip&) { notYet("the equipment level-up"); }
-bool lobbymode::CanEquipmentMerge(const ItemInfo*) {
-  notYet("the merge hint");
-  return false;
-}
-void lobbymode::mergeUI(engine::GameObject*) { notYet("the merge screen"); }
 void lobbymode::SetTutorialLevel(int32_t level) {
   if (tutorialLevel) tutorialLevel(level);
 }

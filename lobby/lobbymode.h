@@ -14,7 +14,8 @@
 //
 // Member definitions are split by screen: lobbymode.cpp (the shell), lobbyTopBar.cpp (top
 // bar and profile), lobbyHome.cpp (home page, stage select, new-stage presentation),
-// lobbyEquipment.cpp (equipment page and inventory).
+// lobbyEquipment.cpp (equipment page and inventory), lobbyMerge.cpp (the merge screen, merge
+// execution and merge all; rules in MergeRules).
 
 #include <array>
 #include <chrono>
@@ -60,6 +61,7 @@ struct StageInfo;
 
 class gamemanager;
 class AnimationPlayer;
+struct ItemInfo;
 
 // The consecutive-login gauge of a login count: its fill, the cycle's base day (milestone i
 // stands for base + 2i) and whether the count starts a new cycle. Counts below 0 count as 0;
@@ -321,12 +323,78 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   std::vector<int32_t> inventoryItemPositions;
   engine::Handle<engine::GameObject> equipmentOptionPopup;
 
-  // ---- Merge screen: what the equipment page calls of it
+  // ---- Merge screen, merge execution and merge all (lobbyMerge.cpp)
   static constexpr const char* EquipmentMergePrefabPath = "popup/equipment_merge";
-  // The merge hint: sets bCanWeaponsMerge when some merge is possible.
-  bool CanEquipmentMerge(const ItemInfo* item);
-  // Sets the loaded merge layout up.
+  static constexpr const char* PopUpConfirmPrefabPath = "lobbyitem/popup_confirm";
+  static constexpr const char* MergeEffectPath = "Uieffect/pop";
+  static constexpr const char* MergeLargeEffectPath = "Uieffect/pop_Large";
+  enum class MegeStatus : int32_t { WAITMAINITEM = 0, WAITSUBITEM = 1, MERGEITEM = 2 };
+  // The filter toggles by EParts.
+  static constexpr std::array<const char*, 6> mergesortbutton = {
+      "bottom_merge/bg/type_merge/Template/weapon", "bottom_merge/bg/type_merge/Template/necklace",
+      "bottom_merge/bg/type_merge/Template/gloves", "bottom_merge/bg/type_merge/Template/armor",
+      "bottom_merge/bg/type_merge/Template/pants",  "bottom_merge/bg/type_merge/Template/shoes"};
+  // The slot holders: the main item, then the one material's, then the two materials'.
+  static constexpr std::array<const char*, 4> mergeslotpath = {
+      "drawer_top/item_right/center", "top_merge/type_merge/slot_material/center_slot/center",
+      "top_merge/type_merge/slot_material/left_slot/center",
+      "top_merge/type_merge/slot_material/right_slot/center"};
+  // The merged item, then where the consumed items are shown flying into it.
+  static constexpr std::array<const char*, 4> resultSlotPath = {
+      "top_result/type_result/mid/slot_item/item_top", "top_result/type_result/mid/item_right",
+      "top_result/type_result/bottom/item_bottom_left", "top_result/type_result/bottom/item_bottom_right"};
+  // Merge all's centre, then its five orbiting items.
+  static constexpr std::array<const char*, 6> MergeAllResultSlotPaths = {
+      "top_result/type_result_multy/slot_item/item_top", "top_result/type_result_multy/item_top_right",
+      "top_result/type_result_multy/item_top_left",      "top_result/type_result_multy/item_bottom_right",
+      "top_result/type_result_multy/item_bottom_left",   "top_result/type_result_multy/item_bottom_center"};
+  static constexpr const char* SlotItemInfoPath = "top_merge/type_merge/slot_item_info";
+  static constexpr const char* SlotItemBotPath = "top_merge/type_merge/slot_item_info/bottom";
+  static constexpr std::array<const char*, 3> SlotItemMidLevelPaths = {
+      "top_merge/type_merge/slot_item_info/mid/max_level/text_max_lv",
+      "top_merge/type_merge/slot_item_info/mid/max_level/current_lv",
+      "top_merge/type_merge/slot_item_info/mid/max_level/upgrade_lv"};
+  static constexpr std::array<const char*, 3> BotSlotInfoPowerPaths = {
+      "bottom_result/type_result/type_result/top/power/bg",
+      "bottom_result/type_result/type_result/top/power/lv/current_lv",
+      "bottom_result/type_result/type_result/top/power/lv/upgrade_lv"};
+  static constexpr std::array<const char*, 2> BotSlotInfoOptionPaths = {
+      "bottom_result/type_result/type_result/option_info/bg",
+      "bottom_result/type_result/type_result/option_info/description"};
+  static constexpr const char* BotSlotInfoTitlePath = "bottom_result/type_result/type_result/title/Label";
+  static constexpr const char* MergeListContentPath =
+      "bottom_merge/bg/type_merge/Scroll View/Viewport/Content";
+  static constexpr const char* MergeAllButtonPath = "bottom_merge/bg/type_merge/btn_combine/Button";
+
+  // Sets a loaded merge layout up: the list of mergeable items, the filter, merge all.
   void mergeUI(engine::GameObject* popup);
+  // The merge hint of the equipment page (the argument is not read); the page raises its mark.
+  bool CanEquipmentMerge(const ItemInfo* item = nullptr);
+  // May the item be chosen now: as the main item while none is chosen, else as a material.
+  bool mergeVisible(int32_t id, int32_t grade);
+  void setmergeLst(engine::GameObject* content);
+  // One list cell for unit `cell` of the inventory item at `position`.
+  void SetItem(engine::GameObject* content, engine::GameObject* equipItem, int32_t position, int32_t cell,
+               const SOTable::ItemInfo& row);
+  void setMegeStatus(MegeStatus status);
+  void SortMergeLst();
+  bool hasSGradeItem();
+  // Sends the filled merge and starts its presentation; once per opening of the screen.
+  void mergeItems();
+  void CanEquipmentMergeAll();
+  void SetMergeAllUIStatus();
+
+  engine::Handle<engine::GameObject> megePopup, mergeRewardPopup;
+  MegeStatus mergeStatus = MegeStatus::WAITMAINITEM;
+  std::vector<engine::Handle<engine::GameObject>> mergeItemLst;  // cell number k is mergeItemLst[k]
+  std::map<int32_t, int32_t> itemMapper;                         // cell number to inventory position
+  std::vector<int32_t> mergeSlots = {-1, -1, -1};                // cell number per slot, -1 empty
+  std::vector<std::string> currentMergeSlotPath;                 // empty until the main item is chosen
+  int32_t mergeslotIndex = 0;
+  int32_t mergedItemID = -1, mergedItemGrade = -1, mergeItemParts = -1;
+  int32_t sortIndex = 0;  // kept from one opening to the next
+  bool bCanWeaponsMergeAll = false;
+
   // ---- Shop (page 0): sections built from the server's product list, buying, chest popups
   using Product = S_InitializeDatas::Product;
   static constexpr const char* ShopContentPath = "bg/Scroll View/Viewport/Content";
@@ -583,6 +651,41 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void showChestReward(engine::GameObject* gotcha, const Reward& reward, int32_t startType);
   void fillPlatinumDetails(engine::GameObject* popup, const S_InitializeDatas::Platinum_chestInfo& entry);
   bool shopLogged(const std::string& what);
+
+  // ---- Merge (lobbyMerge.cpp)
+  struct MergeMover {
+    engine::Handle<engine::GameObject> node;
+    engine::Vector3 start;
+  };
+  struct MergeFlight {
+    engine::Handle<engine::GameObject> copy, cell;
+    size_t slot = 0;
+    float e = 0;
+  };
+  // The inventory item a cell was made for; none (logged) when the inventory changed since.
+  std::shared_ptr<ItemInfo> mergeItemOfCell(int32_t cell) const;
+  const SOTable::ItemInfo* itemRow(int32_t id) const;
+  void setImage(engine::GameObject* root, const std::string& path,
+                const std::shared_ptr<engine::ui::Sprite>& sprite);
+  void bindMergeFilter(engine::GameObject* popup);
+  void chooseMergeCell(int32_t cell);
+  void removeMergeSlot(size_t slot);
+  void stepMergeFlight(float dt);
+  void landMergeFlight();
+  void showMergePreview();
+  void setMergeCellsInteractable();
+  void onMergeButton();
+  void openMergeWarning();
+  void fillAllRewards(engine::GameObject* list, const std::vector<Reward>& rewards);
+  void mergeBurst(const char* layout, engine::Vector3 at);
+  void playAtCamera(const std::string& sound);
+  engine::Vector3 cameraForward() const;
+  engine::Vector3 worldPosition(const std::string& path) const;
+  std::vector<std::shared_ptr<ItemInfo>> mergeCellItems_;            // the record each cell was made for
+  std::vector<engine::Handle<engine::GameObject>> mergeSlotCopies_;  // the slotted copies by slot
+  std::optional<MergeFlight> mergeFlight_;
+  std::vector<MergeMover> mergeMovers_;
+  bool mergeSent_ = false;
 
   gamemanager& gm_;
   ILobbyRequests* requests_;

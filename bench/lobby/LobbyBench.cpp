@@ -54,6 +54,9 @@ struct NoRequests final : ILobbyRequests {
   void ResetCounter() override {}
   // ---- Shop
   void BuyProduct(int32_t, const std::string&) override {}
+  // ---- Merge
+  void MergeEquip(std::span<const int32_t>) override {}
+  void UpgradeEquipAll() override {}
   void StartServerChecker() override {}
   void EndServerChecker() override {}
   void GetMailReward(int32_t) override {}

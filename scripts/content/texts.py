@@ -294,6 +294,15 @@ QUEST_TEXTS = {
 for _en, _row in QUEST_TEXTS.items():
     TEXTS.setdefault(_en, _row)
 
+# The merge screen's own labels.
+MERGE_TEXTS = {
+    "MERGE ALL": ("일괄 합성", "一鍵合成", "一键合成", "HỢP NHẤT TẤT CẢ"),
+    "Choose the equipment to merge": ("합성할 장비를 선택하세요", "選擇要合成的裝備", "选择要合成的装备",
+                                      "Chọn trang bị để hợp nhất"),
+}
+for _en, _row in MERGE_TEXTS.items():
+    TEXTS.setdefault(_en, _row)
+
 # The stage's end: the revive offer and the result screens.
 STAGE_END_TEXTS = {
     "REVIVE?": ("부활하시겠습니까?", "要復活嗎？", "要复活吗？", "HỒI SINH?"),

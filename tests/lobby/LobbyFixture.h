@@ -34,6 +34,8 @@ struct RecordingLobbyRequests : ILobbyRequests {
   std::vector<std::pair<int32_t, int32_t>> challenges;  // PlayChallenge (stage, variant)
   std::vector<std::pair<int32_t, int32_t>> coolDowns;   // RemoveCoolTimeChallenge (stage, variant)
   std::vector<EPatrolRewardType> patrolClaims;
+  // ---- Merge
+  std::vector<std::vector<int32_t>> merges;  // MergeEquip slot values
   void GetLevel() override { sent.push_back("C_CurrentLevelExp"); }
   void GetCurrency() override { sent.push_back("C_Currency"); }
   void GetWearEquip() override { sent.push_back("C_WearEquip"); }
@@ -85,6 +87,12 @@ struct RecordingLobbyRequests : ILobbyRequests {
     sent.push_back("C_BuyProduct");
     purchases.emplace_back(pdcode, pdtoken);
   }
+  // ---- Merge
+  void MergeEquip(std::span<const int32_t> slots) override {
+    sent.push_back("C_UpgradeOneEquip");
+    merges.emplace_back(slots.begin(), slots.end());
+  }
+  void UpgradeEquipAll() override { sent.push_back("C_UpgradeAllEquip"); }
   void StartServerChecker() override { sent.push_back("server check on"); }
   void EndServerChecker() override { sent.push_back("server check off"); }
   // Mail, DNA and quests.

@@ -74,6 +74,9 @@ struct NoRequests : ILobbyRequests {
   void ResetCounter() override {}
   // ---- Shop
   void BuyProduct(int32_t, const std::string&) override {}
+  // ---- Merge
+  void MergeEquip(std::span<const int32_t>) override {}
+  void UpgradeEquipAll() override {}
   void StartServerChecker() override {}
   void EndServerChecker() override {}
   void GetMailReward(int32_t) override {}
@@ -369,6 +372,33 @@ class ShopPictures : public LobbyPictures {
   }
 };
 
+// The merge screen over a small inventory: a Rare shotgun chosen as the main item with one of
+// its two copies slotted, then the merge sent and its result with the reward popup.
+class MergePictures : public LobbyPictures {
+ protected:
+  void SetUp() override {
+    LobbyPictures::SetUp();
+    auto own = [&](int32_t index, int32_t id, ItemGrade grade, int32_t level, int32_t count = 1) {
+      gm_->playerinfo->Inventory.push_back(std::make_shared<ItemInfo>(id, grade, level, index, count));
+    };
+    own(1, 10002, ItemGrade::Rare, 4);
+    own(2, 10002, ItemGrade::Rare, 1);
+    own(3, 10002, ItemGrade::Rare, 2);
+    own(4, 10003, ItemGrade::Epic, 6);
+    own(5, 40001, ItemGrade::Uncommon, 3);
+    own(6, 60002, ItemGrade::Legend, 9);
+    own(7, 10001, ItemGrade::Mythic1, 12);
+    own(-1, 101, ItemGrade::Common, 1, 5);
+    own(-1, 201, ItemGrade::Epic, 1, 2);
+    lobby_->mergeUI(gm_->uiutil().LoadPrefab(lobbymode::EquipmentMergePrefabPath));
+    settle();
+  }
+  void choose(int32_t cell) {
+    press(lobby_->mergeItemLst.at(static_cast<size_t>(cell)).get(), "");
+    settle();
+  }
+};
+
 TEST_F(ShopPictures, ShopPageTop) { EXPECT_TRUE(matches("lobby_shop_top")); }
 
 TEST_F(ShopPictures, ShopChestsAndDailyShop) {
@@ -443,6 +473,26 @@ TEST_F(LobbyPictures, DailyRewardsWithABrokenStreak) {
   gm_->OnDailyRewardsChanged.Fire();
   settle();
   EXPECT_TRUE(matches("lobby_daily_rewards"));
+}
+
+TEST_F(MergePictures, MainItemAndOneMaterialChosen) {
+  choose(0);
+  choose(1);
+  EXPECT_TRUE(matches("lobby_merge"));
+}
+
+TEST_F(MergePictures, MergeResultWithItsRewards) {
+  choose(0);
+  choose(1);
+  choose(2);
+  press(lobby_->megePopup.get(), "bg/btn_merge");
+  S_UpgradeOneEquip answer;
+  answer.code = 1;
+  answer.rewards = {
+      {.type = static_cast<int32_t>(RewardType::ITEM), .count = 1, .itemcode = 10002, .grade = 3}};
+  lobby_->ViewReward(answer);
+  settle();
+  EXPECT_TRUE(matches("lobby_merge_result"));
 }
 
 }  // namespace
