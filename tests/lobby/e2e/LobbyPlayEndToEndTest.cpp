@@ -1,7 +1,7 @@
 // The lobby mode over the network client against a localserver process: sign in, the
 // lobby's start-up requests in order, a stage reward claimed from the stage select, and
 // stage 1 started from the home page's start door; a challenge variant held by its cool-down
-// and another started from the challenge page.
+// and another started from the challenge page; a merge and a merge-all from the merge screen.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/PlayerInfo.h"
+#include "core/uiUtil.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -36,6 +38,7 @@ struct StageStandIn : gameprocess {};
 
 class LobbyPlayEndToEnd : public ::testing::Test {
  protected:
+  virtual const char* seed() const { return kSeed; }
   void SetUp() override {
     engine::Log::setEnabled(false);
     std::string base = (std::filesystem::temp_directory_path() /
@@ -66,7 +69,6 @@ class LobbyPlayEndToEnd : public ::testing::Test {
     gm.SetModeFactory(gamemanager::GameMode::GameMode, [] { return std::make_unique<StageStandIn>(); });
     ASSERT_TRUE(client->signIn());
   }
-  virtual const char* seed() const { return kSeed; }
   void TearDown() override {
     if (client) client->gm->setmode(gamemanager::GameMode::None);
     ui.reset();
@@ -214,6 +216,72 @@ TEST_F(ChallengeEndToEnd, ACoolingVariantHoldsItsStartAndAnOpenOneStartsTheChall
   EXPECT_EQ(gm.ChallengeInitialzePacket->difficulty, 1);
   EXPECT_EQ(gm.playerinfo->Stage.CurrenfDifficulty, EDifficulty::Hard);
   EXPECT_EQ(gm.playerinfo->Stage.CurrentStageLevel(), 1);
+}
+
+// Three Rare shotguns and three Common shoes, nothing worn.
+class LobbyMergeEndToEnd : public LobbyPlayEndToEnd {
+ protected:
+  const char* seed() const override {
+    return R"({
+  "nickname": "Tester", "isNewUser": -1, "level": 4, "gold": 1000, "gem": 500, "energy": 30,
+  "unlockStage": 2, "unlockShowStage": 2,
+  "equips": [{"index": 1, "itemcode": 10002, "grade": 2, "level": 3, "part": 0},
+             {"index": 2, "itemcode": 10002, "grade": 2, "level": 1, "part": 0},
+             {"index": 3, "itemcode": 10002, "grade": 2, "level": 1, "part": 0},
+             {"index": 4, "itemcode": 60001, "grade": 0, "level": 1, "part": 5},
+             {"index": 5, "itemcode": 60001, "grade": 0, "level": 1, "part": 5}]})";
+  }
+  int equipment() const {
+    int n = 0;
+    for (const auto& item : client->gm->playerinfo->Inventory) n += item && item->index >= 1;
+    return n;
+  }
+  engine::GameObject* openMerge() {
+    lobby->mergeUI(client->gm->uiutil().LoadPrefab(lobbymode::EquipmentMergePrefabPath));
+    client->eng.runFrames(1, 1.0f / 60);
+    return lobby->megePopup.get();
+  }
+};
+
+TEST_F(LobbyMergeEndToEnd, AMergeAndAMergeAllAreAnsweredAndShown) {
+  gamemanager& gm = *client->gm;
+  gm.setmode(gamemanager::GameMode::LobbyMode);
+  ASSERT_NE(lobby, nullptr);
+  ASSERT_TRUE(frameUntil([&] { return equipment() == 5; }));
+
+  engine::GameObject* screen = openMerge();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_TRUE(lobby->bCanWeaponsMergeAll) << "three Rare copies";
+  for (int cell : {0, 1, 2}) {
+    ASSERT_TRUE(press(lobby->mergeItemLst.at(cell).get(), ""));
+    client->eng.runFrames(30, 1.0f / 60);
+  }
+  ASSERT_TRUE(press(screen, "bg/btn_merge"));
+  ASSERT_TRUE(frameUntil([&] {
+    engine::GameObject* reward = lobby->mergeRewardPopup.get();
+    return reward && reward->activeSelf();
+  }));
+  EXPECT_TRUE(logged("C_UpgradeOneEquip"));
+  // The answer's handler asks for the equipment again: the main piece is Epic, its copies gone.
+  ASSERT_TRUE(frameUntil([&] { return equipment() == 3; }));
+  auto main = std::find_if(gm.playerinfo->Inventory.begin(), gm.playerinfo->Inventory.end(),
+                           [](const auto& item) { return item && item->index == 1; });
+  ASSERT_NE(main, gm.playerinfo->Inventory.end());
+  EXPECT_EQ((*main)->grade, ItemGrade::Epic);
+  EXPECT_EQ((*main)->level, 3);
+  ASSERT_TRUE(press(lobby->mergeRewardPopup.get(), ""));
+  ASSERT_TRUE(press(screen, "bottom_result/type_result/type_result/btn"));
+  client->eng.runFrames(1, 1.0f / 60);
+  EXPECT_EQ(lobby->megePopup.get(), nullptr);
+
+  // Merge all: the two Common shoes become one Uncommon pair.
+  screen = openMerge();
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(press(screen, lobbymode::MergeAllButtonPath));
+  engine::GameObject* results = screen->Find("bottom_result/type_result_multy");
+  ASSERT_TRUE(frameUntil([&] { return results->activeInHierarchy(); }));
+  EXPECT_EQ(screen->Find("bottom_result/type_result_multy/Scroll View/Viewport/Content")->childCount(), 1);
+  ASSERT_TRUE(frameUntil([&] { return equipment() == 2; }));
 }
 
 }  // namespace
