@@ -69,7 +69,6 @@ class LobbyPlayEndToEnd : public ::testing::Test {
     gm.SetModeFactory(gamemanager::GameMode::GameMode, [] { return std::make_unique<StageStandIn>(); });
     ASSERT_TRUE(client->signIn());
   }
-  virtual const char* seed() const { return kSeed; }
   void TearDown() override {
     if (client) client->gm->setmode(gamemanager::GameMode::None);
     ui.reset();
