@@ -9,9 +9,12 @@
 // The shared record is made the first time a token is asked for, so an owner nobody watches
 // pays nothing. end() ends the life early (a destroyed object whose memory stays a while);
 // the destructor ends it in any case. Tokens are compared by owner. One thread per owner:
-// the flag is not atomic.
+// the flag is not atomic. The records are recycled memory: handles are taken for every
+// shot and pickup made in a frame.
 
 #include <memory>
+
+#include "engine/core/BlockRecycler.h"
 
 namespace engine {
 
@@ -42,7 +45,7 @@ class Lifetime {
   Lifetime& operator=(const Lifetime&) { return *this; }
 
   LifeToken token() const {
-    if (!state_) state_ = std::make_shared<bool>(!ended_);
+    if (!state_) state_ = std::allocate_shared<bool>(RecyclingAllocator<bool>{}, !ended_);
     return LifeToken(state_);
   }
   void end() {
