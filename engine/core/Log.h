@@ -123,6 +123,7 @@ void error(const Args&... args) {
 // An engine message: its item's text, then the details.
 template <class... Args>
 void item(LogItem it, const Args&... details) {
+  if (!Log::wanted(LogLevel::Warning)) return;
   Log::write(LogLevel::Warning, it, concat(logItemText(it), ": ", details...));
 }
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -45,8 +46,13 @@ class ObjectPool {
   ObjectPool& operator=(const ObjectPool&) = delete;
 
   T Take() {
-    dropDead();
-    T item = idle_.empty() ? desc_.create() : popIdle();
+    // Dead items are dropped as they come up, not by a walk of every idle one per take.
+    std::optional<T> idle;
+    while (!idle && !idle_.empty()) {
+      T item = popIdle();
+      if (!desc_.alive || desc_.alive(item)) idle.emplace(std::move(item));
+    }
+    T item = idle ? std::move(*idle) : desc_.create();
     ++active_;
     if (desc_.onTake) desc_.onTake(item);
     return item;

@@ -324,14 +324,18 @@ void Scene::runRoutines(bool endOfFrame) {
 void Scene::runTimers() {
   double now = clock_.time();
   dueTimers_.clear();
-  for (auto it = timers_.begin(); it != timers_.end();) {
-    if (it->at <= now) {
-      dueTimers_.push_back(std::move(*it));
-      it = timers_.erase(it);
+  // One pass that keeps the waiting timers in order: erasing each due one from the middle
+  // cost a move of every later timer, and a busy stage has thousands waiting.
+  size_t kept = 0;
+  for (size_t i = 0; i < timers_.size(); ++i) {
+    if (timers_[i].at <= now) {
+      dueTimers_.push_back(std::move(timers_[i]));
     } else {
-      ++it;
+      if (kept != i) timers_[kept] = std::move(timers_[i]);
+      ++kept;
     }
   }
+  timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(kept), timers_.end());
   std::sort(dueTimers_.begin(), dueTimers_.end(),
             [](const Timer& a, const Timer& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; });
   // By index: a callback may cancel (clear) later entries; nothing is added to this list.

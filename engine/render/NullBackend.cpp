@@ -15,6 +15,8 @@ void NullBackend::SetTarget(RenderTexture* target, const Rect&) { target_ = targ
 void NullBackend::Clear(bool, bool, Color) { ++clears_; }
 
 void NullBackend::Draw(const DrawItem& item) {
+  ++drawCount_;
+  if (!recording_) return;
   RecordedDraw d;
   d.meshName = item.mesh ? item.mesh->name : "";
   d.submesh = item.submesh;
@@ -43,6 +45,7 @@ void NullBackend::Draw(const DrawItem& item) {
 }
 
 void NullBackend::Blit(const BlitItem& item) {
+  if (!recording_) return;
   blits_.push_back({item.source ? item.source->name : "", item.destination ? item.destination->name : "",
                     item.material, item.destination ? item.destination->desc() : RenderTextureDesc{}});
 }
@@ -56,6 +59,7 @@ void NullBackend::ClearRecords() {
   draws_.clear();
   blits_.clear();
   clears_ = 0;
+  drawCount_ = 0;
 }
 
 }  // namespace engine

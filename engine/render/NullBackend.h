@@ -8,6 +8,9 @@
 //   backend.ClearRecords();
 //
 // Each record keeps what a shader would have seen, so tests can ask which value won.
+// Benchmarks that only need the draws to happen turn recording off (setRecording(false)):
+// draws are then only counted, so the back end allocates nothing per frame, as a GPU's
+// would not.
 
 #include <string>
 #include <vector>
@@ -61,6 +64,9 @@ class NullBackend : public RenderBackend {
   const std::vector<RecordedDraw>& draws() const { return draws_; }
   const std::vector<RecordedBlit>& blits() const { return blits_; }
   int clears() const { return clears_; }
+  // Draws seen since the last ClearRecords, recorded or not.
+  long long drawCount() const { return drawCount_; }
+  void setRecording(bool on) { recording_ = on; }
   void ClearRecords();
 
  private:
@@ -69,6 +75,8 @@ class NullBackend : public RenderBackend {
   std::vector<RecordedDraw> draws_;
   std::vector<RecordedBlit> blits_;
   int clears_ = 0;
+  long long drawCount_ = 0;
+  bool recording_ = true;
 };
 
 }  // namespace engine

@@ -34,11 +34,12 @@ bool AnimationState::SetAnimation(int track, std::string_view clip, bool loop) {
     log::warning("skeleton \"", data_->name, "\": no clip \"", clip, "\"");
     return false;
   }
-  auto entry = std::make_unique<TrackEntry>();
-  entry->animation = anim;
-  entry->loop = loop;
-  entry->serial = nextSerial_++;
-  tracks_[track] = std::move(entry);
+  // Entries live in place (actors change clips all the time); a new serial tells an entry
+  // from the one it replaces.
+  TrackEntry& entry = tracks_[track].emplace();
+  entry.animation = anim;
+  entry.loop = loop;
+  entry.serial = nextSerial_++;
   return true;
 }
 
@@ -51,7 +52,7 @@ void AnimationState::ClearTracks() {
 }
 
 const TrackEntry* AnimationState::current(int track) const {
-  return track >= 0 && track < TrackCount ? tracks_[track].get() : nullptr;
+  return track >= 0 && track < TrackCount && tracks_[track] ? &*tracks_[track] : nullptr;
 }
 
 std::string_view AnimationState::clipName(int track) const {
@@ -105,8 +106,8 @@ void AnimationState::Apply(Skeleton& skeleton) {
   keyedSlots_.swap(nowSlots_);
 
   for (int track = 0; track < TrackCount; ++track) {
-    TrackEntry* e = tracks_[track].get();
-    if (!e) continue;
+    if (!tracks_[track]) continue;
+    TrackEntry* e = &*tracks_[track];
     const float d = e->animation->duration;
     float clipTime;
     if (e->loop && d > 0.0f)
@@ -171,7 +172,8 @@ void AnimationState::QueueEvents(int track, const TrackEntry& e) {
 }
 
 int AnimationState::AddListener(std::function<void(const StateEvent&)> listener) {
-  listeners_.emplace_back(nextListener_, std::move(listener));
+  listeners_.emplace_back(nextListener_,
+                          std::make_shared<std::function<void(const StateEvent&)>>(std::move(listener)));
   return nextListener_++;
 }
 
@@ -187,25 +189,31 @@ bool AnimationState::stillPlaying(const StateEvent& ev) const {
 bool AnimationState::DispatchEvents() {
   if (queue_.empty()) return true;
   // Everything the loop needs is local: a listener may free this state.
-  std::vector<StateEvent> events;
-  events.swap(queue_);
+  std::vector<StateEvent> events = std::move(queue_);
+  queue_ = std::move(spare_);
+  queue_.clear();
   LifeToken alive = alive_.token();
   std::shared_ptr<const SkeletonData> keep = data_;  // event data stays valid meanwhile
   for (const StateEvent& ev : events) {
     if (ownerGone()) return true;
     if (!stillPlaying(ev)) continue;
-    auto listeners = listeners_;  // a listener may add or remove listeners
-    for (auto& [id, fn] : listeners) {
-      // One removed by an earlier listener of this event hears nothing more.
-      int wanted = id;
-      if (std::none_of(listeners_.begin(), listeners_.end(),
-                       [wanted](const auto& l) { return l.first == wanted; }))
-        continue;
-      fn(ev);
+    // The listeners present now, in order, looked up again after each call: one added
+    // meanwhile hears the next event, one removed by an earlier listener hears nothing more.
+    const int added = nextListener_;
+    int lastId = 0;
+    for (;;) {
+      auto next = std::find_if(listeners_.begin(), listeners_.end(),
+                               [lastId](const auto& l) { return l.first > lastId; });
+      if (next == listeners_.end() || next->first >= added) break;
+      lastId = next->first;
+      std::shared_ptr<std::function<void(const StateEvent&)>> fn = next->second;
+      (*fn)(ev);
       if (alive.gone()) return false;
       if (ownerGone()) return true;
     }
   }
+  events.clear();
+  spare_ = std::move(events);
   return true;
 }
 

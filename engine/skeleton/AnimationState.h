@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,11 +104,13 @@ class AnimationState {
   bool stillPlaying(const StateEvent& ev) const;
 
   std::shared_ptr<const SkeletonData> data_;
-  std::array<std::unique_ptr<TrackEntry>, TrackCount> tracks_;
+  std::array<std::optional<TrackEntry>, TrackCount> tracks_;
   std::vector<uint8_t> keyedBones_, keyedSlots_;  // what the last Apply keyed
   std::vector<uint8_t> nowBones_, nowSlots_;      // scratch for this Apply
   std::vector<StateEvent> queue_;
-  std::vector<std::pair<int, std::function<void(const StateEvent&)>>> listeners_;
+  std::vector<StateEvent> spare_;  // the last dispatch's storage, so a steady frame allocates none
+  // By increasing id; shared so a running listener outlives its own removal.
+  std::vector<std::pair<int, std::shared_ptr<std::function<void(const StateEvent&)>>>> listeners_;
   int nextListener_ = 1;
   uint32_t nextSerial_ = 1;
   Handle<GameObject> owner_;
