@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
-void IActorStage::warnOnce(const std::string& text) {
-  if (warned_.insert(text).second) engine::log::warning(text);
+void IActorStage::warnOnce(std::string_view text) {
+  if (warned_.find(text) != warned_.end()) return;
+  warned_.emplace(text);
+  engine::log::warning(text);
 }

@@ -116,9 +116,10 @@ class IActorStage {
   // The tween curve of colour overlays (on 0..1); nullptr: linear.
   virtual const engine::AnimationCurve* tweenCurve() const { return nullptr; }
 
-  // A warning about bad table data, written once per text for the life of this stage.
-  void warnOnce(const std::string& text);
+  // A warning about bad table data, written once per text for the life of this stage. A
+  // text already said costs no allocation, since some repeat every frame.
+  void warnOnce(std::string_view text);
 
  private:
-  std::set<std::string> warned_;
+  std::set<std::string, std::less<>> warned_;
 };

@@ -62,18 +62,19 @@ std::optional<float> Player::partValue(EParts part) const {
   const std::optional<PlayerItem> item = links_->wornItem(part);
   if (!item) return std::nullopt;
   const SOTable::ItemInfo* row = links_->itemRow(item->id);
-  const std::string name = "player: worn item " + std::to_string(item->id);
+  // Built only for a warning: every hit reads the attack.
+  const auto name = [&] { return "player: worn item " + std::to_string(item->id); };
   if (!row) {
-    warn(name + " has no row; its stats are left out");
+    warn(name() + " has no row; its stats are left out");
     return std::nullopt;
   }
   if (item->grade < 0 || item->grade > kHighestItemGrade) {
-    warn(name + ": grade " + std::to_string(item->grade) + " is not a grade; its stats are left out");
+    warn(name() + ": grade " + std::to_string(item->grade) + " is not a grade; its stats are left out");
     return std::nullopt;
   }
   const auto g = static_cast<size_t>(item->grade);
   if (g >= row->values.size() || g >= row->values2.size()) {
-    warn(name + ": values or values2 have no grade " + std::to_string(item->grade) + "; its stats are left out");
+    warn(name() + ": values or values2 have no grade " + std::to_string(item->grade) + "; its stats are left out");
     return std::nullopt;
   }
   float v = static_cast<float>(row->values2[g]) +

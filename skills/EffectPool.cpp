@@ -136,13 +136,18 @@ void EffectPool::DestroyPrefab(std::string_view filename, engine::GameObject* ob
     engine::log::item(engine::LogItem::PoolDoubleReturn, filename, " is not out; no timed return");
     return;
   }
-  uint64_t serial = loan->serial;
-  std::string name(filename);
+  // The timer holds only the object (a small capture allocates nothing); the loan says
+  // whether this hand-out asked for a return that is due now.
+  Loan& timed = loans_.find(object)->second;
+  timed.returnSerial = timed.serial;
+  timed.returnAt = scene().clock().time() + waittime;
   Invoke(
-      [this, name, object, serial] {
-        // Given back meanwhile (and maybe out again to someone else): not ours to return.
+      [this, object] {
+        // Given back meanwhile (and maybe out again to someone else, with a return of its
+        // own or none): not ours to return.
         const Loan* now = loanOf(object);
-        if (now && now->serial == serial) Return(name, object);
+        if (now && now->returnSerial == now->serial && scene().clock().time() >= now->returnAt)
+          Return(now->name, object);
       },
       waittime);
 }

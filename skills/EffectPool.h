@@ -84,6 +84,8 @@ class EffectPool : public engine::Component, public IEffectPool {
     uint64_t serial = 0;
     Item object;  // a loan whose object is gone is stale: its address may be reused
     bool out = false;
+    uint64_t returnSerial = 0;  // the hand-out whose timed return is set, and when it is due
+    double returnAt = 0.0;
   };
 
   Pool& poolFor(std::string_view filename);

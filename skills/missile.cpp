@@ -60,7 +60,7 @@ void missile::blowUp() {
       if (!look_.contactPushes) shotrules::push(*this, foe);
     });
   }
-  st->PlayOneShot(std::string(look_.blastSound), position, 1.0f);
+  st->PlayOneShot(*look_.blastSound, position, 1.0f);
   if (EffectPool* pool = st->effectPool()) {
     if (engine::GameObject* fx = pool->GetPrefab(randomHit(), look_.blastLife))
       fx->transform()->setPosition(Vector3(position.x, 0.0f, position.z));

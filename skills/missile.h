@@ -16,7 +16,11 @@ class missile : public projectile {
   static constexpr std::array<std::string_view, 3> hitMisslePrefabName = {
       "ActiveDefenseA_hit1", "ActiveDefenseA_hit2", "ActiveDefenseA_hit3"};
 
-  missile() : missile({"rocket", hitMisslePrefabName, "activedefense-alpha2", 0.6f, false}) {}
+  // Names the sound service is handed by reference (kept, so a blast allocates nothing).
+  static inline const std::string kAlphaBlast = "activedefense-alpha2";
+  static inline const std::string kBetaBlast = "activedefense-beta2";
+
+  missile() : missile({"rocket", hitMisslePrefabName, &kAlphaBlast, 0.6f, false}) {}
 
   float height = 0.0f;
   int32_t curveIndex = 0;
@@ -29,7 +33,7 @@ class missile : public projectile {
   struct Look {
     std::string_view pooled;
     std::array<std::string_view, 3> hits;
-    std::string_view blastSound;
+    const std::string* blastSound;
     float blastLife;
     bool contactPushes;  // else the blast pushes
   };

@@ -8,5 +8,5 @@ class missile1 : public missile {
  public:
   static constexpr std::array<std::string_view, 3> hitFilenames = {"ActiveDefenseB_hit1", "ActiveDefenseB_hit2",
                                                                    "ActiveDefenseB_hit3"};
-  missile1() : missile({"rocketB", hitFilenames, "activedefense-beta2", 1.0f, true}) {}
+  missile1() : missile({"rocketB", hitFilenames, &kBetaBlast, 1.0f, true}) {}
 };

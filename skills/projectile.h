@@ -28,6 +28,7 @@
 
 #include "actors/Actor.h"
 #include "actors/UnitHandle.h"
+#include "engine/core/BlockRecycler.h"
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -53,6 +54,9 @@ class projectile {
 
   projectile() = default;
   virtual ~projectile() = default;
+  // Shots are made and ended every few frames: their memory is recycled.
+  static void* operator new(std::size_t size) { return engine::BlockRecycler::take(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { engine::BlockRecycler::give(p, size); }
   projectile(const projectile&) = delete;
   projectile& operator=(const projectile&) = delete;
 

@@ -97,7 +97,12 @@ void rocketlauncher::process(float delta) {
   do {
     Vector3 at = start + direction * offset;
     if (s) {
-      s->collisioncheckall(owner.get(), at, r, [&](Actor& a) { sweepHit(a, at, m); });
+      // A capture of two pointers is kept inside the callback: no allocation per test.
+      struct SweepPoint {
+        Vector3 at;
+        float& m;
+      } point{at, m};
+      s->collisioncheckall(owner.get(), at, r, [this, &point](Actor& a) { sweepHit(a, point.at, point.m); });
       offset += r;
       s->collisioncheckall(owner.get(), position, r, [&](Actor& a) { tipHit(a, m); });
     } else {

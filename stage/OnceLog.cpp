@@ -2,8 +2,9 @@
 
 #include "engine/core/Log.h"
 
-bool OnceLog::warn(const std::string& text) {
-  if (!seen_.insert(text).second) return false;
+bool OnceLog::warn(std::string_view text) {
+  if (seen_.find(text) != seen_.end()) return false;
+  seen_.emplace(text);
   engine::log::warning(text);
   return true;
 }

@@ -9,13 +9,15 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 class OnceLog {
  public:
   // Writes the warning unless this owner already wrote the same text; true when written.
-  bool warn(const std::string& text);
+  // A text already said costs no allocation.
+  bool warn(std::string_view text);
   int written() const { return static_cast<int>(seen_.size()); }
 
  private:
-  std::set<std::string> seen_;
+  std::set<std::string, std::less<>> seen_;
 };
