@@ -1,19 +1,26 @@
 // The stage frame with the game's own classes on the shipped stage 1: the real player (its
 // revolver worn, its scripts compiled as the program compiles them, so it shoots) and pet,
-// 800 `BaseMonster`s chasing the player (a quarter of them shooting), 3,000 `bolt` gems, every
-// actor's renderer emitting into the batches, and the renderer drawing them on the null back
-// end. `shots_max` counts the shots out at once.
+// 800 `BaseMonster`s chasing the player (a quarter of them shooting; one that has died and
+// left is replaced at the edge of the view, as the waves keep a stage full), 3,000 `bolt`
+// gems, 300 shots of sixteen shipped skill kinds (bullets, shells, rockets, saws, cans,
+// slashes, missiles, axes, tesla sparks, mortars, bottles, hammer grounds, blade signs) made
+// the way the skill runner makes them and fired again as they end, every actor's renderer
+// emitting into the batches, and the renderer drawing them on the null back end (counting
+// draws, not recording them). The stage answer drops gold on every kill, so each death
+// leaves a gem and a coin, as the bomb frame shows.
 //
 // Goals: a median frame of at most 1.5 ms on one core; the frame in which the player's bomb
-// kills the 800 at most 6 ms; no heap allocation per steady frame after warm-up. Measured on
-// a shared, loaded machine (one core by taskset): a median of about 1.45 ms with up to 187
-// shots out (the revolver thins the crowd to about 470 over the timed frames), about 114
-// allocations a frame (not yet 0), and a bomb frame of about 1.5 ms that leaves 800 gems (one
-// per kill, not two) with the dying monsters still listed.
+// kills the 800 at most 6 ms; no heap allocation per steady frame after warm-up. Times are
+// this thread's processor time. Measured on a heavily shared machine (load about 80 on 15
+// cores, one core by taskset): a median of about 5 ms (not met: the crowd stays at 800 under
+// 300 shots, with hits, deaths and replacements every frame), about 17 allocations a frame
+// from the frame itself (was 114 with the revolver alone) plus about 29 from making the
+// replacement monsters and shots, and a bomb frame of about 5 ms that leaves 1,600 pickups.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -29,7 +36,10 @@
 #include "render/BatchTarget.h"
 #include "render/RenderFactory.h"
 #include "render/SpriteMeshRenderer.h"
+#include "skills/ProjectileFactory.h"
 #include "skills/SkillScriptCompiler.h"
+#include "skills/SkillStage.h"
+#include "skills/projectile.h"
 #include "stage/SessionPickups.h"
 #include "stage/StageProgram.h"
 #include "stage/gamemode.h"
@@ -76,6 +86,7 @@ struct Stage {
 
   Stage() {
     engine::Log::setEnabled(false);
+    backend.setRecording(false);
     eng.services.set(&renderer);
     data.load();
     BatchTarget::Bind(eng);
@@ -93,10 +104,17 @@ struct Stage {
                                     engine::Handle<engine::GameObject>(cam));
     StageStart start;
     start.stageLevel = 1;
-    start.stagePacket = std::make_shared<S_PlayStage>();
+    // Every kill drops gold as well as its gem, the way a stage answer with a drop rate of 1
+    // has it (box gold of about 10 a coin); no equipment or scrolls.
+    auto packet = std::make_shared<S_PlayStage>();
+    packet->skillboxMaxGold = 18000;
+    packet->dropGoldRate = 1.0f;
+    packet->dropEquipRate = 0.0f;
+    packet->dropScrollRate = 0.0f;
+    start.stagePacket = packet;
     mode = std::make_unique<gamemode>(StageWorld{eng, data, shell, *rig, playerState}, StageParts{}, start);
     mode->init();
-    while (mode->isLoading()) frame();
+    while (mode->isLoading()) step();
   }
   ~Stage() {
     if (mode) mode->release();
@@ -116,20 +134,35 @@ struct Stage {
     return at + engine::Vector3(std::cos(a) * r, 0.0f, std::sin(a) * r);
   }
 
+  // The crowd: each slot holds a monster until it has died and left the stage, then a new
+  // one comes in at the edge of the view, as the wave scripts keep a stage full.
+  std::vector<UnitHandle<Actor>> crowd;
+
   void addMonsters(int count) {
-    ingamemanager& s = session();
     // The player outlives the crowd, so it keeps shooting through every timed frame.
     if (Player* hero = player()) hero->hp = 1.0e9f;
+    crowd.resize(crowd.size() + static_cast<size_t>(count));
+    for (size_t i = crowd.size() - static_cast<size_t>(count); i < crowd.size(); ++i)
+      crowd[i] = makeMonster(static_cast<int>(i), 2.0f, 30.0f);
+  }
+
+  void refillCrowd() {
+    for (size_t i = 0; i < crowd.size(); ++i)
+      if (crowd[i].gone()) crowd[i] = makeMonster(static_cast<int>(i), 20.0f, 30.0f);
+  }
+
+  UnitHandle<Actor> makeMonster(int i, float inner, float outer) {
+    ingamemanager& s = session();
     const int32_t rows[] = {2000, 2001, 2003, 2006};  // stage 1's crowd, one of them shooting
-    for (int i = 0; i < count; ++i) {
-      std::unique_ptr<Actor> m = s.classes.create("BaseMonster");
-      if (!m) return;
-      m->attach(s.actorStage());
-      if (!m->init(ring(2.0f, 30.0f), rows[i % 4], "idle", Direction::L)) continue;
-      m->team = Team::TEAM_B;
-      m->playerType = PlayerType::CPU;
-      s.unitmanager->insertActor(std::move(m));
-    }
+    std::unique_ptr<Actor> m = s.classes.create("BaseMonster");
+    if (!m) return {};
+    m->attach(s.actorStage());
+    if (!m->init(ring(inner, outer), rows[i % 4], "idle", Direction::L)) return {};
+    m->team = Team::TEAM_B;
+    m->playerType = PlayerType::CPU;
+    UnitHandle<Actor> h = m->handle();
+    s.unitmanager->insertActor(std::move(m));
+    return h;
   }
 
   void addGems(int count) {
@@ -141,14 +174,65 @@ struct Stage {
     }
   }
 
+  // Shots of the content's kinds, made the way the skill runner makes them; each slot is
+  // fired again once its shot has ended.
+  struct Kind {
+    const char* className;
+    int32_t skillId;
+  };
+  static constexpr Kind kKinds[] = {
+      {"revolverbullet", 101}, {"autoshotgun", 102}, {"rocketlauncher", 103}, {"circularsaw", 104},
+      {"chainsaw", 105},       {"trashcan", 108},    {"slash", 120},          {"missile", 126},
+      {"missile1", 127},       {"axe", 128},         {"can", 129},            {"teslaspark", 131},
+      {"mortar", 140},         {"poisonbottle", 142}, {"rockethammerground", 146}, {"bladesign", 148},
+  };
+  ProjectileFactory factory;
+  std::vector<UnitHandle<projectile>> shots;
+
+  void keepShots(size_t count) { shots.resize(count); }
+
+  void refireShots() {
+    if (shots.empty()) return;
+    SkillStage* skills = session().skillStage();
+    Player* hero = player();
+    if (!skills || !hero) return;
+    for (size_t i = 0; i < shots.size(); ++i) {
+      if (!shots[i].gone()) continue;
+      const Kind& kind = kKinds[i % std::size(kKinds)];
+      std::unique_ptr<projectile> made = factory.make(kind.className);
+      if (!made) continue;
+      made->attach(*skills);
+      projectile& p = skills->insertProjectile(std::move(made));
+      const float a = rng.Range(0.0f, 6.2831853f);
+      const engine::Vector3 dir(std::cos(a), 0.0f, std::sin(a));
+      p.init(0, hero, skills->findNearActor(*hero), hero->position + dir * 0.5f, dir, kind.skillId, 1);
+      shots[i] = p.handle();
+    }
+  }
+
+  // What the skills and the waves make before a frame: shots fired again, the crowd
+  // refilled. Counted apart from the frame's own allocations.
+  long long makeUnits() {
+    const long long before = AllocationCount();
+    refireShots();
+    refillCrowd();
+    return AllocationCount() - before;
+  }
+
   // One frame of the stage and its drawing on the null back end.
-  void frame() {
+  void step() {
     eng.runFrame(1.0f / 60);
     if (mode->isLoading())
       mode->loadingupdate();
     else
       mode->update();
     renderer.renderFrame(eng.scene.roots());
+  }
+
+  long long frame() {
+    const long long made = makeUnits();
+    step();
+    return made;
   }
 };
 
@@ -157,31 +241,39 @@ double median(std::vector<double>& v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-double millisSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+// This thread's processor time: the machine is shared, and a frame preempted half-way would
+// count another program's work on the wall clock.
+double threadMillis() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 void BM_StageClassesFrame(benchmark::State& state) {
   Stage stage;
   stage.addMonsters(800);
   stage.addGems(3000);
+  stage.keepShots(300);
   for (int i = 0; i < 300; ++i) stage.frame();  // warm-up: the crowd closes in, shots out, pools and lists grown
   std::vector<double> frames;
   frames.reserve(1000);
-  size_t shots = 0;
+  size_t shotsMin = SIZE_MAX, actorsMin = SIZE_MAX;
+  long long made = 0;
   const long long before = AllocationCount();
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    stage.frame();
-    frames.push_back(millisSince(t0));
-    shots = std::max(shots, stage.session().unitmanager->projectiles().size());
+    const double t0 = threadMillis();
+    made += stage.frame();
+    frames.push_back(threadMillis() - t0);
+    shotsMin = std::min(shotsMin, stage.session().unitmanager->projectiles().size());
+    actorsMin = std::min(actorsMin, stage.session().unitmanager->actors().size());
   }
+  const auto perFrame = [&](long long n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
   state.counters["median_ms"] = median(frames);
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
-  state.counters["actors"] = static_cast<double>(stage.session().unitmanager->actors().size());
+  state.counters["allocs_per_frame"] = perFrame(AllocationCount() - before - made);
+  state.counters["allocs_making_units"] = perFrame(made);
+  state.counters["actors_min"] = static_cast<double>(actorsMin);
   state.counters["pickups"] = static_cast<double>(stage.session().unitmanager->ingameobjects().size());
-  state.counters["shots_max"] = static_cast<double>(shots);
+  state.counters["shots_min"] = static_cast<double>(shotsMin);
 }
 BENCHMARK(BM_StageClassesFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -192,21 +284,22 @@ void BM_StageClassesBombFrame(benchmark::State& state) {
     state.PauseTiming();
     auto stage = std::make_unique<Stage>();
     stage->addMonsters(800);
-    for (int i = 0; i < 30; ++i) stage->frame();
+    for (int i = 0; i < 30; ++i) stage->frame();  // the crowd kept at 800 up to the bomb
     Player* hero = stage->player();
+    const size_t pickupsBefore = stage->session().unitmanager->ingameobjects().size();
     state.ResumeTiming();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadMillis();
     if (hero) hero->Bomb();
-    stage->frame();
-    frames.push_back(millisSince(t0));
+    stage->step();
+    frames.push_back(threadMillis() - t0);
     state.PauseTiming();
-    pickups = stage->session().unitmanager->ingameobjects().size();
+    pickups = stage->session().unitmanager->ingameobjects().size() - pickupsBefore;
     left = stage->session().unitmanager->actors().size();
     stage.reset();
     state.ResumeTiming();
   }
   state.counters["median_ms"] = median(frames);
-  state.counters["pickups_after"] = static_cast<double>(pickups);
+  state.counters["pickups_left"] = static_cast<double>(pickups);
   state.counters["actors_after"] = static_cast<double>(left);
 }
 BENCHMARK(BM_StageClassesBombFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
