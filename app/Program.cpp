@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include <SDL2/SDL.h>
+
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -113,6 +115,9 @@ Program::Program(const Options& options)
   RegisterRenderFeatures(*renderer_);
   renderer_->defaultPipeline = LoadDefaultPipeline(eng_->resources, *renderer_);
   eng_->services.set(&ads_);
+  if (!options.headless)
+    clipboard_.system = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+  eng_->services.set(&clipboard_);  // the settings popup copies the player id
   eng_->services.set(analytics_.get());
   particles_ = std::make_unique<engine::ParticleRenderHook>(*renderer_, eng_->scene);
   audio_ =
@@ -262,6 +267,7 @@ Program::~Program() {
     eng_->services.set<engine::AnalyticsService>(nullptr);
     eng_->services.set<DamageHudPool>(nullptr);
     eng_->services.set<engine::Vibration>(nullptr);
+    eng_->services.set<engine::Clipboard>(nullptr);
   }
   damageNumbers_.reset();  // its numbers are scene objects: before the scene goes
   BatchTarget::Unbind();

@@ -25,6 +25,7 @@
 #include "engine/platform/AdService.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/Clipboard.h"
 #include "engine/platform/Vibration.h"
 #include "engine/render/Input.h"
 
@@ -101,6 +102,7 @@ class Program : public IStartupPlatform {
   std::unique_ptr<engine::AnalyticsService> analytics_;
   engine::AdService ads_;
   engine::Vibration vibration_;
+  engine::Clipboard clipboard_;  // the desktop's, once there is a window
   LocalGameServices services_;
   engine::Input input_;
   engine::Input windowInput_;  // the window's events while a script plays: only its quit is read
