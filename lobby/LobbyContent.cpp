@@ -3,6 +3,8 @@
 #include <string>
 
 #include "lobby/EnergyPurchaseUI.h"
+#include "lobby/SettingsLanguageUI.h"
+#include "lobby/SettingsUI.h"
 #include "lobby/StartChallengeUI.h"
 #include "lobby/lobbymode.h"
 
@@ -447,6 +449,37 @@ void appendMergeNeeds(std::vector<LobbyNodeNeed>& n) {
   n.push_back({L::MergeLargeEffectPath, "", ""});
 }
 
+// ---- Settings: the settings popup with its switches, and the language popup and row.
+void addSettingsNeeds(std::vector<LobbyNodeNeed>& n) {
+  using S = SettingsUI;
+  using G = SettingsLanguageUI;
+  const std::string popup = lobbymode::PopUpSettingsPrefabPath;
+  const std::string languages = S::PopupSettingsLanguage;
+  n.push_back({popup, std::string(S::TitlePath) + "/Label", "Label"});
+  n.push_back({popup, std::string(S::ContentPath) + "/Label", "Label"});
+  n.push_back({popup, std::string(S::PlayerIDPath) + "/Label", "Label"});
+  n.push_back({popup, std::string(S::PlayerIDPath) + "/Label/Label", "Label"});
+  for (const char* button : {S::ClosePath, S::CopyPath, S::TermsPath, S::PrivacyPath})
+    n.push_back({popup, button, "Button"});
+  for (const char* label : {S::CopyPath, S::TermsPath, S::PrivacyPath})
+    n.push_back({popup, std::string(label) + "/Label", "Label"});
+  for (const char* row : {S::BgmPath, S::SfxPath, S::VibrationPath}) {
+    const std::string at(row);
+    n.push_back({popup, at + "/Label", "Label"});
+    n.push_back({popup, at + "/Toggle", "Toggle"});
+    n.push_back({popup, at + "/Toggle/Background/Label", "Label"});
+    n.push_back({popup, at + "/Toggle/Background/Checkmark/Label", "Label"});
+  }
+  n.push_back({popup, std::string(S::LanguagePath) + "/Label", "Label"});
+  n.push_back({popup, std::string(S::LanguagePath) + "/Button", "Button"});
+  n.push_back({popup, std::string(S::LanguagePath) + "/Button/Label", "Label"});
+  n.push_back({languages, std::string(G::TitlePath) + "/Label", "Label"});
+  n.push_back({languages, G::CloseButtonPath, "Button"});
+  n.push_back({languages, G::ContentPath, ""});
+  n.push_back({G::LanguageItem, "", "Button"});
+  n.push_back({G::LanguageItem, "Label", "Label"});
+}
+
 std::vector<LobbyNodeNeed> makeNeeds() {
   using L = lobbymode;
   using E = EnergyPurchaseUI;
@@ -569,6 +602,7 @@ std::vector<LobbyNodeNeed> makeNeeds() {
   addPatrolNeeds(n);
   addAttendanceNeeds(n);
   appendMergeNeeds(n);
+  addSettingsNeeds(n);
   return n;
 }
 

@@ -53,7 +53,7 @@ void lobbymode::SetHomeUI(engine::GameObject* page) {
   };
   wire(SettingsButton, [this] {
     buttonSound();
-    notYet("the settings popup");
+    OpenSettings();
   });
   wire(StageButton, [this] { OpenStageSelect(); });
   wire(StartButton, [this] { StartStage(); });

@@ -496,23 +496,6 @@ void lobbymode::OnMailRewardAcquired(const S_GetMailReward& packet) {
   });
 }
 
-void lobbymode::reset() {
-  countdownShown_ = -1;  // the countdowns in the new language at the next frame
-  std::vector<engine::GameObject*> open = {gm_.uiroot.get()};
-  while (!open.empty()) {
-    engine::GameObject* at = open.back();
-    open.pop_back();
-    if (!at) continue;
-    if (auto* label = at->GetComponent<engine::ui::Label>()) label->setText(localize(label->text()));
-    for (int i = 0; i < at->childCount(); ++i) open.push_back(at->child(i));
-  }
-  SetShopUI(pageObj[0].get(), 0);
-  SetWeaponsUI();
-  SetHomeUI(pageObj[2].get());
-  SetChallengeUI(pageObj[3].get());
-  gm_.SetNetworErrorUI();
-}
-
 // ---------------------------------------------------------------- later screens
 
 void lobbymode::SwitchTopUI(bool bIsDnaPage) {

@@ -187,6 +187,12 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   bool NameChangeAllowed(const std::string& name) const;
   static std::size_t Utf16Length(const std::string& utf8);
 
+  // ---- Settings
+  // The settings popup (home page); its documents open through `openUrl` (empty: the
+  // desktop's opener), which tests set.
+  void OpenSettings();
+  std::function<bool(const std::string&)> openUrl;
+
   // ---- Home page and stage select
   void SetHomeUI(engine::GameObject* page);
   void SetStageUI();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,7 +134,9 @@ class LobbyTest : public fixture::PlayerStateTest {
  protected:
   using Mode = gamemanager::GameMode;
 
-  LobbyTest() : PlayerStateTest(copyLobbyContent), ui_(eng_.scene) {
+  // `content` writes the resource folder (the lobby's layouts, icons and clips at least).
+  explicit LobbyTest(const std::function<void(const std::filesystem::path&)>& content = copyLobbyContent)
+      : PlayerStateTest(content), ui_(eng_.scene) {
     engine::ui::registerUiComponents(eng_.scene.registry());
     registerLobbyComponents(eng_.scene.registry());
     engine::Animator::Register(eng_.scene.registry());  // the chest opening

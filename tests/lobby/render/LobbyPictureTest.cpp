@@ -1,5 +1,5 @@
 // The lobby drawn headless on llvmpipe over the shipped content: the home page under the top
-// bar and tabs, the stage select popup and the energy purchase popup. A missing reference, or
+// bar and tabs, the stage select popup, the energy purchase popup and the settings popup. A missing reference, or
 // UPDATE_REFERENCES=1, writes the picture to tests/lobby/render/references/ and fails, so
 // every new reference is looked at before it is committed.
 
@@ -199,6 +199,15 @@ TEST_F(LobbyPictures, EnergyPurchaseFromTheStartDoor) {
   press(lobby_->pageObj[2].get(), "contents/start_door/btn_start");  // 4 of 5 energy
   settle();
   EXPECT_TRUE(matches("lobby_energy_purchase"));
+}
+
+// ---- Settings: music on, sound off, vibration on, the player id shown.
+TEST_F(LobbyPictures, SettingsPopup) {
+  gm_->playerinfo->GeneratedID = 4021;
+  gm_->LocalSettings.bIsSFXOn = false;
+  press(lobby_->pageObj[2].get(), "contents/setting");
+  settle();
+  EXPECT_TRUE(matches("lobby_settings"));
 }
 
 // ---- Challenge: stage 1 with Normal and Hard completed, stage 2 not yet, stage 3 locked;
