@@ -24,6 +24,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Rect.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Vector2.h"
 #include "engine/ui/LayoutGroup.h"
@@ -99,7 +100,9 @@ class UIRecycleViewController : public engine::Component {
     return rect ? rect->height() : 0.0f;
   }
 
-  engine::ui::ScrollRect* CachedScrollRect() const { return gameObject()->GetComponent<engine::ui::ScrollRect>(); }
+  engine::ui::ScrollRect* CachedScrollRect() const {
+    return this->gameObject()->template GetComponent<engine::ui::ScrollRect>();
+  }
 
   // Sizes the content for the items and fills the visible band; live rows are refilled in place.
   void InitializeTableView() {
