@@ -19,6 +19,7 @@
 #include "engine/ui/UiSystem.h"
 #include "lobby/lobbymode.h"
 #include "tests/e2e/LobbyClient.h"
+#include "tests/lobby/e2e/LobbyServerFixture.h"
 
 namespace {
 
@@ -30,80 +31,14 @@ constexpr const char* kSeed = R"({
   "equips": [{"index": 7, "itemcode": 10001, "grade": 2, "level": 1, "part": 0}],
   "scrolls": [5, 0, 0, 0, 0, 0]})";
 
-class LobbyEquipmentEndToEnd : public ::testing::Test {
+class LobbyEquipmentEndToEnd : public LobbyServerFixture {
  protected:
-  void SetUp() override {
-    engine::Log::setEnabled(false);
-    std::string base = (std::filesystem::temp_directory_path() /
-                        ("lobby-equipment-e2e-" + std::to_string(getpid()) + "-" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                           .string();
-    logPath = base + ".jsonl";
-    accountPath = base + ".account.json";
-    std::ofstream(accountPath) << kSeed;
-    server = std::make_unique<LocalServer>(logPath, std::vector<std::string>{"--account", accountPath});
-    ASSERT_FALSE(server->api.empty());
-    client = std::make_unique<LobbyClient>("resources", configOf(*server));
-    ui = std::make_unique<engine::ui::UiSystem>(client->eng.scene);
-    engine::ui::registerUiComponents(client->eng.scene.registry());
-    registerLobbyComponents(client->eng.scene.registry());
-    ui->setScreenSize(1080, 1920);
-    engine::GameObject* root = client->eng.scene.CreateObject("uiroot");
-    root->AddComponent<engine::ui::Canvas>();
-    engine::ui::RectTransform::ensure(root)->setSizeDelta({1080, 1920});
-    gamemanager& gm = *client->gm;
-    gm.uiroot = root;
-    requests = std::make_unique<NetworkLobbyRequests>(client->network);
-    gm.SetModeFactory(gamemanager::GameMode::LobbyMode, [this, &gm] {
-      auto mode = std::make_unique<lobbymode>(gm, requests.get());
-      lobby = mode.get();
-      return mode;
-    });
-    ASSERT_TRUE(client->signIn());
-  }
-  void TearDown() override {
-    if (client) client->gm->setmode(gamemanager::GameMode::None);
-    ui.reset();
-    client.reset();
-    server.reset();
-    std::filesystem::remove(logPath);
-    std::filesystem::remove(accountPath);
-    engine::Log::setEnabled(true);
-  }
-  template <class F>
-  bool frameUntil(F done) {
-    for (int i = 0; i < 10000; ++i) {
-      client->eng.mainThread.Drain();
-      client->eng.runFrames(1, 1.0f / 60);
-      if (done()) return true;
-      usleep(1000);
-    }
-    return false;
-  }
-  bool logged(const std::string& name) {
-    for (const auto& line : readLog(logPath))
-      if (line.value("dir", "") == "in" && line.value("name", "") == name) return true;
-    return false;
-  }
+  const char* seed() const override { return kSeed; }
   std::shared_ptr<ItemInfo> revolver() {
     for (const auto& item : client->gm->playerinfo->Inventory)
       if (item->index == 7) return item;
     return nullptr;
   }
-  bool press(engine::GameObject* root, const std::string& path) {
-    engine::GameObject* n = root ? root->Find(path) : nullptr;
-    auto* button = n ? n->GetComponent<engine::ui::Button>() : nullptr;
-    if (!button) return false;
-    button->Press();
-    return true;
-  }
-
-  std::string logPath, accountPath;
-  std::unique_ptr<LocalServer> server;
-  std::unique_ptr<LobbyClient> client;
-  std::unique_ptr<engine::ui::UiSystem> ui;
-  std::unique_ptr<NetworkLobbyRequests> requests;
-  lobbymode* lobby = nullptr;
 };
 
 TEST_F(LobbyEquipmentEndToEnd, ARevolverIsEquippedFromItsCellAndLevelledFromItsSlot) {

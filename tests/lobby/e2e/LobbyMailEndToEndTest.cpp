@@ -20,6 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "lobby/lobbymode.h"
 #include "tests/e2e/LobbyClient.h"
+#include "tests/lobby/e2e/LobbyServerFixture.h"
 
 namespace {
 
@@ -30,75 +31,9 @@ constexpr const char* kSeed = R"({
   "mails": [{"mailId": 5, "title": "t", "text": "<en_US>Hello\nWorld</en_US><ko_KR>안녕\n세계</ko_KR>",
              "sendTime": 1767225600, "rewards": [{"type": 0, "count": 77}]}]})";
 
-class LobbyMailEndToEnd : public ::testing::Test {
+class LobbyMailEndToEnd : public LobbyServerFixture {
  protected:
-  void SetUp() override {
-    engine::Log::setEnabled(false);
-    std::string base = (std::filesystem::temp_directory_path() /
-                        ("lobby-mail-e2e-" + std::to_string(getpid()) + "-" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                           .string();
-    logPath = base + ".jsonl";
-    accountPath = base + ".account.json";
-    std::ofstream(accountPath) << kSeed;
-    server = std::make_unique<LocalServer>(logPath, std::vector<std::string>{"--account", accountPath});
-    ASSERT_FALSE(server->api.empty());
-    client = std::make_unique<LobbyClient>("resources", configOf(*server));
-    ui = std::make_unique<engine::ui::UiSystem>(client->eng.scene);
-    engine::ui::registerUiComponents(client->eng.scene.registry());
-    registerLobbyComponents(client->eng.scene.registry());
-    ui->setScreenSize(1080, 1920);
-    engine::GameObject* root = client->eng.scene.CreateObject("uiroot");
-    root->AddComponent<engine::ui::Canvas>();
-    engine::ui::RectTransform::ensure(root)->setSizeDelta({1080, 1920});
-    gamemanager& gm = *client->gm;
-    gm.uiroot = root;
-    requests = std::make_unique<NetworkLobbyRequests>(client->network);
-    gm.SetModeFactory(gamemanager::GameMode::LobbyMode, [this, &gm] {
-      auto mode = std::make_unique<lobbymode>(gm, requests.get());
-      lobby = mode.get();
-      return mode;
-    });
-    ASSERT_TRUE(client->signIn());
-  }
-  void TearDown() override {
-    if (client) client->gm->setmode(gamemanager::GameMode::None);
-    ui.reset();
-    client.reset();
-    server.reset();
-    std::filesystem::remove(logPath);
-    std::filesystem::remove(accountPath);
-    engine::Log::setEnabled(true);
-  }
-  // The main-thread queue drained and a frame run, until done or 10 s pass.
-  template <class F>
-  bool frameUntil(F done) {
-    for (int i = 0; i < 10000; ++i) {
-      client->eng.mainThread.Drain();
-      client->eng.runFrames(1, 1.0f / 60);
-      if (done()) return true;
-      usleep(1000);
-    }
-    return false;
-  }
-  int requestCount(const std::string& name) {
-    int n = 0;
-    for (const auto& line : readLog(logPath))
-      if (line.value("dir", "") == "in" && line.value("name", "") == name) ++n;
-    return n;
-  }
-  bool press(engine::GameObject* root, const std::string& path) {
-    engine::GameObject* n = root ? root->Find(path) : nullptr;
-    auto* button = n ? n->GetComponent<engine::ui::Button>() : nullptr;
-    if (!button) return false;
-    button->Press();
-    return true;
-  }
-  std::string text(engine::GameObject* root, const std::string& path) {
-    engine::GameObject* n = root ? root->Find(path) : nullptr;
-    auto* label = n ? n->GetComponent<engine::ui::Label>() : nullptr;
-    return label ? label->text() : "<no label " + path + ">";
-  }
+  const char* seed() const override { return kSeed; }
   // The live items of the open mailbox.
   std::vector<engine::GameObject*> items() {
     std::vector<engine::GameObject*> out;
@@ -108,13 +43,6 @@ class LobbyMailEndToEnd : public ::testing::Test {
       if (!list->child(i)->isDestroyed()) out.push_back(list->child(i));
     return out;
   }
-
-  std::string logPath, accountPath;
-  std::unique_ptr<LocalServer> server;
-  std::unique_ptr<LobbyClient> client;
-  std::unique_ptr<engine::ui::UiSystem> ui;
-  std::unique_ptr<NetworkLobbyRequests> requests;
-  lobbymode* lobby = nullptr;
 };
 
 TEST_F(LobbyMailEndToEnd, AnUnreadMailIsClaimedOnceOnOpeningAndItsGemsArrive) {

@@ -23,6 +23,7 @@
 #include "lobby/StartChallengeUI.h"
 #include "lobby/lobbymode.h"
 #include "tests/e2e/LobbyClient.h"
+#include "tests/lobby/e2e/LobbyServerFixture.h"
 
 namespace {
 
@@ -34,85 +35,9 @@ constexpr const char* kSeed = R"({
   "unlockStage": 2, "unlockShowStage": 2,
   "stageRewardInfos": [{"stage": 1, "level": 1, "state": 1}]})";
 
-struct StageStandIn : gameprocess {};
-
-class LobbyPlayEndToEnd : public ::testing::Test {
+class LobbyPlayEndToEnd : public LobbyServerFixture {
  protected:
-  virtual const char* seed() const { return kSeed; }
-  void SetUp() override {
-    engine::Log::setEnabled(false);
-    std::string base = (std::filesystem::temp_directory_path() /
-                        ("lobby-play-e2e-" + std::to_string(getpid()) + "-" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                           .string();
-    logPath = base + ".jsonl";
-    accountPath = base + ".account.json";
-    std::ofstream(accountPath) << seed();
-    server = std::make_unique<LocalServer>(logPath, std::vector<std::string>{"--account", accountPath});
-    ASSERT_FALSE(server->api.empty());
-    client = std::make_unique<LobbyClient>("resources", configOf(*server));
-    ui = std::make_unique<engine::ui::UiSystem>(client->eng.scene);
-    engine::ui::registerUiComponents(client->eng.scene.registry());
-    registerLobbyComponents(client->eng.scene.registry());
-    ui->setScreenSize(1080, 1920);
-    engine::GameObject* root = client->eng.scene.CreateObject("uiroot");
-    root->AddComponent<engine::ui::Canvas>();
-    engine::ui::RectTransform::ensure(root)->setSizeDelta({1080, 1920});
-    gamemanager& gm = *client->gm;
-    gm.uiroot = root;
-    requests = std::make_unique<NetworkLobbyRequests>(client->network);
-    gm.SetModeFactory(gamemanager::GameMode::LobbyMode, [this, &gm] {
-      auto mode = std::make_unique<lobbymode>(gm, requests.get());
-      lobby = mode.get();
-      return mode;
-    });
-    gm.SetModeFactory(gamemanager::GameMode::GameMode, [] { return std::make_unique<StageStandIn>(); });
-    ASSERT_TRUE(client->signIn());
-  }
-  void TearDown() override {
-    if (client) client->gm->setmode(gamemanager::GameMode::None);
-    ui.reset();
-    client.reset();
-    server.reset();
-    std::filesystem::remove(logPath);
-    std::filesystem::remove(accountPath);
-    engine::Log::setEnabled(true);
-  }
-  // The main-thread queue drained and a frame run, until done or 10 s pass.
-  template <class F>
-  bool frameUntil(F done) {
-    for (int i = 0; i < 10000; ++i) {
-      client->eng.mainThread.Drain();
-      client->eng.runFrames(1, 1.0f / 60);
-      if (done()) return true;
-      usleep(1000);
-    }
-    return false;
-  }
-  std::vector<std::string> requestsLogged() {
-    std::vector<std::string> out;
-    for (const auto& line : readLog(logPath))
-      if (line.value("dir", "") == "in") out.push_back(line.value("name", ""));
-    return out;
-  }
-  bool logged(const std::string& name) {
-    auto v = requestsLogged();
-    return std::find(v.begin(), v.end(), name) != v.end();
-  }
-  bool press(engine::GameObject* root, const std::string& path) {
-    engine::GameObject* n = root ? root->Find(path) : nullptr;
-    auto* button = n ? n->GetComponent<engine::ui::Button>() : nullptr;
-    if (!button) return false;
-    button->Press();
-    return true;
-  }
-
-  std::string logPath, accountPath;
-  std::unique_ptr<LocalServer> server;
-  std::unique_ptr<LobbyClient> client;
-  std::unique_ptr<engine::ui::UiSystem> ui;
-  std::unique_ptr<NetworkLobbyRequests> requests;
-  lobbymode* lobby = nullptr;
+  const char* seed() const override { return kSeed; }
 };
 
 TEST_F(LobbyPlayEndToEnd, StartUpRequestsAStageRewardClaimAndStageOneFromTheStartDoor) {
