@@ -1,5 +1,6 @@
 #pragma once
-// What the lobby sends to the server: the network client implements it, tests record.
+// What the lobby sends to the server: the network client implements it, tests record, and
+// NoLobbyRequests sends nothing.
 //
 //   NetworkLobbyRequests requests(network);          // over the program's client
 //   auto lobby = std::make_unique<lobbymode>(gm, &requests);
@@ -64,6 +65,46 @@ class ILobbyRequests {
   virtual void QuestComplete(EQuestType type, int32_t qId) = 0;
   virtual void QuestRewardBox(EQuestType type, int32_t trophy) = 0;
   virtual void QuestRewardAll(EQuestType type) = 0;
+};
+
+// Sends nothing: for benchmarks and pictures that need a lobby but no server.
+struct NoLobbyRequests final : ILobbyRequests {
+  void GetLevel() override {}
+  void GetCurrency() override {}
+  void GetWearEquip() override {}
+  void GetEquipList() override {}
+  void ExpectPatrol(EPatrolExpectType) override {}
+  void MailList() override {}
+  void PlayStage(int32_t) override {}
+  void BuyEnergy(EEnergyPurchaseType) override {}
+  void EditNickName(const std::string&) override {}
+  void StageRewardGet(int32_t, int32_t) override {}
+  void UnlockShowStage(int32_t) override {}
+  void TakeOnEquip(int32_t, EParts) override {}
+  void LevelUpOneEquip(int32_t) override {}
+  void LevelUpAllEquip(int32_t) override {}
+  void ResetExpectEquip(int32_t, int32_t) override {}
+  void ResetEquip(int32_t, int32_t) override {}
+  void CheckChallenge() override {}
+  void PlayChallenge(int32_t, int32_t) override {}
+  void RemoveCoolTimeChallenge(int32_t, int32_t) override {}
+  void RewardPatrol(EPatrolRewardType) override {}
+  void CheckCounter() override {}
+  void RestartCounter() override {}
+  void ResetCounter() override {}
+  void BuyProduct(int32_t, const std::string&) override {}
+  void MergeEquip(std::span<const int32_t>) override {}
+  void UpgradeEquipAll() override {}
+  void StartServerChecker() override {}
+  void EndServerChecker() override {}
+  void GetMailReward(int32_t) override {}
+  void UnlockNormalDNA() override {}
+  void UnlockSpecialDNA() override {}
+  void CheckDNA() override {}
+  void QuestCheck() override {}
+  void QuestComplete(EQuestType, int32_t) override {}
+  void QuestRewardBox(EQuestType, int32_t) override {}
+  void QuestRewardAll(EQuestType) override {}
 };
 
 class NetworkLobbyRequests : public ILobbyRequests {

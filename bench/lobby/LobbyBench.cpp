@@ -32,48 +32,6 @@ std::filesystem::path shipped() {
   return std::filesystem::path(source ? source : ".") / "resources";
 }
 
-struct NoRequests final : ILobbyRequests {
-  void GetLevel() override {}
-  void GetCurrency() override {}
-  void GetWearEquip() override {}
-  void GetEquipList() override {}
-  void ExpectPatrol(EPatrolExpectType) override {}
-  void MailList() override {}
-  void PlayStage(int32_t) override {}
-  void BuyEnergy(EEnergyPurchaseType) override {}
-  void EditNickName(const std::string&) override {}
-  void StageRewardGet(int32_t, int32_t) override {}
-  void UnlockShowStage(int32_t) override {}
-  void TakeOnEquip(int32_t, EParts) override {}
-  void LevelUpOneEquip(int32_t) override {}
-  void LevelUpAllEquip(int32_t) override {}
-  void ResetExpectEquip(int32_t, int32_t) override {}
-  void ResetEquip(int32_t, int32_t) override {}
-  // ---- Challenge, patrol, attendance
-  void CheckChallenge() override {}
-  void PlayChallenge(int32_t, int32_t) override {}
-  void RemoveCoolTimeChallenge(int32_t, int32_t) override {}
-  void RewardPatrol(EPatrolRewardType) override {}
-  void CheckCounter() override {}
-  void RestartCounter() override {}
-  void ResetCounter() override {}
-  // ---- Shop
-  void BuyProduct(int32_t, const std::string&) override {}
-  // ---- Merge
-  void MergeEquip(std::span<const int32_t>) override {}
-  void UpgradeEquipAll() override {}
-  void StartServerChecker() override {}
-  void EndServerChecker() override {}
-  void GetMailReward(int32_t) override {}
-  void UnlockNormalDNA() override {}
-  void UnlockSpecialDNA() override {}
-  void CheckDNA() override {}
-  void QuestCheck() override {}
-  void QuestComplete(EQuestType, int32_t) override {}
-  void QuestRewardBox(EQuestType, int32_t) override {}
-  void QuestRewardAll(EQuestType) override {}
-};
-
 struct LobbyWorld {
   LobbyWorld() : folder(std::filesystem::temp_directory_path() / "lobby-bench"), eng({.resourcesRoot = shipped()}), ui(eng.scene) {
     engine::Log::setEnabled(false);
@@ -114,7 +72,7 @@ struct LobbyWorld {
   datamanager data{eng.resources, nullptr};
   gamemanager* gm = nullptr;
   std::unique_ptr<ExtensionMethod> texts;
-  NoRequests requests;
+  NoLobbyRequests requests;
   lobbymode* lobby = nullptr;
 };
 
