@@ -33,7 +33,7 @@ bool loopbackHost(const std::string& url) {
 const char* usage() {
   return "usage: game [--headless] [--fast] [--frames N] [--screenshot FILE] [--seed N] [--api URL]\n"
          "            [--game-port P] [--server-key SHA256] [--settings FILE] [--resources DIR]\n"
-         "            [--log-level debug|info|warning|error] [--input FILE]\n"
+         "            [--log-level debug|info|warning|error] [--input FILE] [--now EPOCH]\n"
          "  --input FILE  for tests: the script's steps in place of the window's events, a line each:\n"
          "                FRAME press|drag|release X Y, FRAME key left|right|up|down|escape FRAMES,\n"
          "                FRAME tap NODE/PATH [every] (pixels from the bottom left; frames from 1)\n";
@@ -77,6 +77,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(o.settings)) return {std::nullopt, "--settings needs a file"};
     } else if (a == "--input") {
       if (!value(o.input)) return {std::nullopt, "--input needs a file"};
+    } else if (a == "--now") {
+      int64_t epoch = 0;
+      if (!value(v) || !parseNumber(v, epoch) || epoch < 0) return {std::nullopt, "--now needs UTC seconds"};
+      o.now = epoch;
     } else if (a == "--resources") {
       if (!value(o.resources)) return {std::nullopt, "--resources needs a folder"};
     } else if (a == "--log-level") {

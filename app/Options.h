@@ -3,10 +3,12 @@
 //
 //   game [--headless] [--fast] [--frames N] [--screenshot FILE] [--seed N] [--api URL]
 //        [--game-port P] [--server-key SHA256] [--settings FILE] [--resources DIR]
-//        [--log-level debug|info|warning|error] [--input FILE]
+//        [--log-level debug|info|warning|error] [--input FILE] [--now EPOCH]
 //
 // --input FILE (for tests) plays a script of pointer steps, key holds and taps on UI nodes in
-// place of the window's events; app/InputScriptFile.h describes its lines.
+// place of the window's events; app/InputScriptFile.h describes its lines. --now EPOCH (for
+// tests) starts the lobby's wall clock at those UTC seconds and moves it with the frames, so a
+// replay's countdown texts are the same whatever the day and hour.
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +32,7 @@ struct Options {
   std::string settings;
   std::string resources = "resources";
   std::string input;  // a test's input script, in place of the window's events
+  std::optional<int64_t> now;  // a test's wall clock at the start, UTC seconds
   engine::LogLevel logLevel = engine::LogLevel::Info;  // lines below it are not printed
   bool logLevelGiven = false;                          // without --log-level, start-up switches the log off
 };

@@ -235,6 +235,17 @@ void Program::registerModes() {
   gm.SetModeFactory(Mode::Opening, [&gm, this] { return std::make_unique<openingmode>(gm, &input_); });
   gm.SetModeFactory(Mode::LobbyMode, [&gm, this] {
     auto lobby = std::make_unique<lobbymode>(gm, lobbyRequests_.get());
+    // A test's clock: its start, moved on by the frames run since, so a replay shows the same
+    // countdowns (and the text atlas holds the same glyphs in the same places).
+    if (options_.now) {
+      const int64_t start = *options_.now;
+      engine::Engine* eng = eng_.get();
+      lobby->utcNow = [start, eng] {
+        const auto since = std::chrono::duration<double>(eng->clock.unscaledTime());
+        return std::chrono::system_clock::time_point(std::chrono::seconds(start)) +
+               std::chrono::duration_cast<std::chrono::system_clock::duration>(since);
+      };
+    }
     useLobbyTutorial(*lobby, gm, &input_, tutorialRequests_.get());
     return lobby;
   });

@@ -7,7 +7,7 @@ using app::parseOptions;
 TEST(Options, AcceptsTheDocumentedCommandLine) {
   auto r = parseOptions({"--headless", "--fast", "--frames", "120", "--seed", "7", "--api",
                          "http://127.0.0.1:8080", "--game-port", "7001", "--settings", "s.json",
-                         "--screenshot", "out.png"});
+                         "--screenshot", "out.png", "--now", "1767225600"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_TRUE(r.options->headless);
   EXPECT_TRUE(r.options->fast);
@@ -15,7 +15,9 @@ TEST(Options, AcceptsTheDocumentedCommandLine) {
   EXPECT_EQ(r.options->seed, 7u);
   EXPECT_EQ(r.options->gamePort, 7001);
   EXPECT_EQ(r.options->screenshot, "out.png");
+  EXPECT_EQ(r.options->now, 1767225600);
   EXPECT_EQ(parseOptions({}).options->gamePort, 7777);
+  EXPECT_FALSE(parseOptions({}).options->now) << "the lobby reads the system clock";
 }
 
 TEST(Options, RejectsBadValues) {
@@ -28,6 +30,8 @@ TEST(Options, RejectsBadValues) {
       {"--api", "ftp://127.0.0.1"},
       {"--server-key", "ABC"},
       {"--fast"},  // needs --headless
+      {"--now", "-1"},
+      {"--now", "tomorrow"},
       {"--what"},
   };
   for (const auto& args : bad) EXPECT_FALSE(parseOptions(args).options) << args[0];

@@ -1,12 +1,14 @@
 // Stage 1 played by an input script: sign-in, the lobby's start button, the fight. The server
-// plays a fresh copy of the test account with its clock standing still, so each run is replayed
-// exactly: the same requests in the server's log and the same final picture, byte for byte.
+// plays a fresh copy of the test account with its clock standing still, and the lobby's clock starts
+// on the same second, so each run is replayed exactly: the same requests in the server's log and
+// the same final picture, byte for byte.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The day the server's clock stands at: 2026-01-01 00:00 UTC, the account's own day.
-constexpr const char* kNow = "now=1767225600";
+constexpr const char* kEpoch = "1767225600";
 
 struct GameRun {
   int status = -1;
@@ -35,6 +37,11 @@ class StageOne : public ::testing::Test {
     folder_ = mkdtemp(pattern.data());
   }
   void TearDown() override {
+    // A failed run keeps its logs and pictures to look at.
+    if (HasFailure()) {
+      std::cerr << "the runs are kept in " << folder_.string() << "\n";
+      return;
+    }
     std::error_code ec;
     fs::remove_all(folder_, ec);
   }
@@ -45,7 +52,7 @@ class StageOne : public ::testing::Test {
     fs::create_directories(run);
     fs::copy_file("tests/e2e/stage1-account.json", run / "account.json");
     GameRun result;
-    LocalServer server((run / "server.jsonl").string(), {"--account", (run / "account.json").string(), "--knob", kNow});
+    LocalServer server((run / "server.jsonl").string(), {"--account", (run / "account.json").string(), "--knob", std::string("now=") + kEpoch});
     if (server.serverKey.empty()) {
       ADD_FAILURE() << "localserver did not start";
       return result;
@@ -60,7 +67,7 @@ class StageOne : public ::testing::Test {
         {GAME_PROGRAM, "--headless", "--fast", "--seed", "7", "--frames", std::to_string(frames), "--screenshot",
          shot.string(), "--input", script, "--settings", (run / "settings.json").string(), "--api", server.api,
          "--game-port", std::to_string(server.gamePort), "--server-key", server.serverKey, "--resources",
-         "resources", "--log-level", "info"},
+         "resources", "--log-level", "info", "--now", kEpoch},
         (run / "game.txt").string(),
         {"XDG_CONFIG_HOME=" + (run / "config").string(), "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
          "ASAN_OPTIONS=detect_leaks=0:strict_string_checks=1"},
@@ -134,6 +141,7 @@ TEST_F(StageOne, EachScriptEndsStageOneWithItsReportAndReplaysExactly) {
 
     GameRun second = play(c.script, c.frames, name + "-second");
     ASSERT_EQ(second.status, 0) << second.log;
+    EXPECT_EQ(second.log.find("the run goes on without it"), std::string::npos) << "every answer came in time";
     EXPECT_EQ(second.requests, first.requests);
     ASSERT_FALSE(first.picture.empty());
     EXPECT_TRUE(second.picture == first.picture) << "the final pictures differ";
