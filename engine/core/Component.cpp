@@ -10,7 +10,8 @@
 
 namespace engine {
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Object(other), renderRole_(other.renderRole_), enabled_(other.enabled_) {}
 
 Component::~Component() { destroyRoutineFrames(); }
 

@@ -13,6 +13,7 @@
 // A component may destroy its own object inside Update: it finishes that Update safely,
 // and gets no more frame calls.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,10 @@ class Scene;
 class FieldReader;
 struct CloneMap;
 
+// The kinds of component the renderer gathers each frame. Set once by their constructors, so
+// the renderer finds them without a cast, and skips subtrees that hold none.
+enum class RenderRole : uint8_t { None, Camera, Light, MeshRenderer };
+
 class Component : public Object {
  public:
   Component() = default;
@@ -42,6 +47,7 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  RenderRole renderRole() const { return renderRole_; }
 
   // Routines run on the scene's scheduler and stop when this component is destroyed.
   RoutineHandle StartRoutine(Routine routine);
@@ -75,6 +81,8 @@ class Component : public Object {
   virtual void OnDestroy() {}
 
  protected:
+  // Only the cameras, lights and mesh renderers of the render library.
+  explicit Component(RenderRole role) : renderRole_(role) {}
   // Components that never need frame calls (transforms, pure data) say so, to stay off the lists.
   virtual bool wantsFrameCalls() const { return true; }
 
@@ -82,6 +90,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   GameObject* gameObject_ = nullptr;
+  RenderRole renderRole_ = RenderRole::None;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enableDelivered_ = false;  // OnEnable was called and OnDisable not yet

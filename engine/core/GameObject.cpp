@@ -63,7 +63,13 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject* c) {
   std::unique_ptr<GameObject> owned = std::move(*it);
   children_.erase(it);
   owned->parent_ = nullptr;
+  addRenderParts(-owned->renderPartsBelow_);
   return owned;
+}
+
+void GameObject::addRenderParts(int n) {
+  if (n == 0) return;
+  for (GameObject* g = this; g; g = g->parent_) g->renderPartsBelow_ += n;
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
@@ -81,9 +87,10 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   Vector3 worldScale = transform_->lossyScale();
   std::unique_ptr<GameObject> self = scene_->detach(this);
   parent_ = newParent;
-  if (newParent)
+  if (newParent) {
     newParent->children_.push_back(std::move(self));
-  else
+    newParent->addRenderParts(renderPartsBelow_);
+  } else
     scene_->roots_.push_back(std::move(self));
   if (worldPositionStays) {
     transform_->setPosition(worldPos);
@@ -133,6 +140,7 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(component));
+  if (raw->renderRole() != RenderRole::None) addRenderParts(1);
   // Added to a dying object: it goes with the object and gets no calls.
   if (isDestroyed()) {
     raw->markDestroyed();

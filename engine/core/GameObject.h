@@ -113,6 +113,9 @@ class GameObject final : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Cameras, lights and mesh renderers on this object and below it, destroyed ones included
+  // until they are freed: the renderer's walk skips a subtree without any.
+  int renderPartsBelow() const { return renderPartsBelow_; }
 
   // Calls a method registered by name on every component of this object that has it.
   // Returns false (and logs once) when none has it.
@@ -125,6 +128,8 @@ class GameObject final : public Object {
   void refreshActive(bool parentActive);
   void markSubtreeDestroyed();
   std::unique_ptr<GameObject> detachChild(GameObject* child);
+  // Adds n to this object's count of render parts and to every parent's.
+  void addRenderParts(int n);
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
@@ -139,6 +144,7 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  int renderPartsBelow_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
 };

@@ -398,6 +398,7 @@ void Scene::flushDestroys() {
     for (Component* c : components) {
       GameObject* g = c->gameObject_;
       if (g->isDestroyed()) continue;  // goes with its object
+      if (c->renderRole() != RenderRole::None) g->addRenderParts(-1);
       std::erase_if(g->components_, [&](const auto& p) { return p.get() == c; });
     }
     // Free the topmost marked objects (their subtrees go with them), compacting each
@@ -424,7 +425,10 @@ void Scene::flushDestroys() {
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     if (rootsTouched) extract(roots_);
     for (GameObject* p : parents) extract(p->children_);
-    for (auto& d : doomed) d->parent_ = nullptr;
+    for (auto& d : doomed) {
+      if (d->parent_) d->parent_->addRenderParts(-d->renderPartsBelow_);
+      d->parent_ = nullptr;
+    }
     doomed.clear();
   }
   if (!destroyObjects_.empty() || !destroyComponents_.empty())

@@ -37,6 +37,7 @@ enum class CameraType { Game, Reflection, Preview };
 class Camera : public Component {
  public:
   ENGINE_CLONEABLE(Camera)
+  Camera() : Component(RenderRole::Camera) {}
 
   bool orthographic = false;
   float fieldOfView = 60.0f;      // vertical, degrees

@@ -22,6 +22,7 @@ enum class LightShadows { None, Hard, Soft };
 class Light : public Component {
  public:
   ENGINE_CLONEABLE(Light)
+  Light() : Component(RenderRole::Light) {}
   static constexpr int MaxPointLights = 8;
 
   LightType type = LightType::Directional;

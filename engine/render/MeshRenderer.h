@@ -23,6 +23,7 @@ namespace engine {
 class MeshRenderer : public Component {
  public:
   ENGINE_CLONEABLE(MeshRenderer)
+  MeshRenderer() : Component(RenderRole::MeshRenderer) {}
 
   std::shared_ptr<Mesh> mesh;
   std::vector<std::shared_ptr<Material>> materials;

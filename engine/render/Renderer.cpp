@@ -329,15 +329,16 @@ void Renderer::RemoveBeginCameraListener(int id) {
 }
 
 void Renderer::Gather(GameObject& object, Gathered& out) {
-  if (!object.activeInHierarchy() || object.isDestroyed()) return;
+  // Most of a stage (units, pickups, effects) draws through the batches: nothing to find there.
+  if (object.renderPartsBelow() == 0 || !object.activeInHierarchy() || object.isDestroyed()) return;
   for (const auto& c : object.components()) {
-    if (c->isDestroyed() || !c->enabled()) continue;
-    if (auto* cam = dynamic_cast<Camera*>(c.get()))
-      out.cameras.push_back(cam);
-    else if (auto* light = dynamic_cast<Light*>(c.get()))
-      out.lights.push_back(light);
-    else if (auto* mr = dynamic_cast<MeshRenderer*>(c.get()))
-      out.renderers.push_back(mr);
+    if (c->renderRole() == RenderRole::None || c->isDestroyed() || !c->enabled()) continue;
+    switch (c->renderRole()) {
+      case RenderRole::Camera: out.cameras.push_back(static_cast<Camera*>(c.get())); break;
+      case RenderRole::Light: out.lights.push_back(static_cast<Light*>(c.get())); break;
+      case RenderRole::MeshRenderer: out.renderers.push_back(static_cast<MeshRenderer*>(c.get())); break;
+      case RenderRole::None: break;
+    }
   }
   for (const auto& child : object.children()) Gather(*child, out);
 }
