@@ -92,22 +92,55 @@ float FlexibleSize(GameObject* go, int axis) {
   return 0;
 }
 
-void layoutTree(GameObject* go) {
+LayoutRoles::Role LayoutRoles::of(const Component& c) {
+  const std::type_info* type = &typeid(c);
+  for (const auto& [t, role] : known_)
+    if (t == type) return role;
+  // Graphics are never laid out as groups; most components are one.
+  Role role = dynamic_cast<const Graphic*>(&c)              ? Role::None
+              : dynamic_cast<const ContentSizeFitter*>(&c) ? Role::Fitter
+              : dynamic_cast<const LayoutGroup*>(&c)       ? Role::Group
+                                                           : Role::None;
+  known_.emplace_back(type, role);
+  return role;
+}
+
+namespace {
+
+// `parent` is the rectangle of go's parent as the pass left it: nothing below a node changes
+// the node's size, so it is handed down rather than found again by walking up from each node.
+void layoutNode(GameObject* go, const Rect& parent, LayoutRoles& roles) {
   if (!go->activeInHierarchy()) return;
-  if (RectTransform* rt = RectTransform::of(go)) rt->syncLocalPosition();
+  RectTransform* rt = RectTransform::of(go);
+  if (rt) rt->syncLocalPosition(parent);
   // One pass over the components; most nodes have neither.
   ContentSizeFitter* fitter = nullptr;
   LayoutGroup* group = nullptr;
   for (const auto& c : go->components()) {
-    if (c->isDestroyed() || !c->enabled() || c.get() == go->transform() || dynamic_cast<Graphic*>(c.get()))
-      continue;
-    if (!fitter) fitter = dynamic_cast<ContentSizeFitter*>(c.get());
-    if (!group) group = dynamic_cast<LayoutGroup*>(c.get());
+    if (c->isDestroyed() || !c->enabled() || c.get() == go->transform()) continue;
+    switch (roles.of(*c)) {
+      case LayoutRoles::Role::Fitter:
+        if (!fitter) fitter = static_cast<ContentSizeFitter*>(c.get());
+        break;
+      case LayoutRoles::Role::Group:
+        if (!group) group = static_cast<LayoutGroup*>(c.get());
+        break;
+      case LayoutRoles::Role::None:
+        break;
+    }
   }
   if (fitter) fitter->Apply();
   if (group) group->Arrange();
+  Rect own = rt ? rt->rectIn(parent) : Rect();
   // Index loop: nothing here adds children, but stay safe if a callback ever does.
-  for (int i = 0; i < go->childCount(); ++i) layoutTree(go->child(i));
+  for (int i = 0; i < go->childCount(); ++i) layoutNode(go->child(i), own, roles);
+}
+
+}  // namespace
+
+void layoutTree(GameObject* go, LayoutRoles& roles) {
+  RectTransform* parent = RectTransform::of(go->parent());
+  layoutNode(go, parent ? parent->rect() : Rect(), roles);
 }
 
 void LayoutGroup::Awake() { RectTransform::ensure(gameObject()); }
@@ -132,12 +165,17 @@ const std::vector<RectTransform*>& LayoutGroup::layoutChildren() const {
 void LayoutGroup::place(RectTransform* child, int axis, float pos, float size) {
   Vector2 amin = child->anchorMin(), amax = child->anchorMax();
   amin[axis] = amax[axis] = axis == 0 ? 0.0f : 1.0f;
-  child->setAnchors(amin, amax);
   Vector2 d = child->sizeDelta();
   d[axis] = size;
-  child->setSizeDelta(d);
   Vector2 p = child->anchoredPosition();
   p[axis] = axis == 0 ? pos + size * child->pivot().x : -pos - size * (1.0f - child->pivot().y);
+  // A child already in place (every frame of a steady screen) is left as it is; the pass
+  // brings its position up to date when it reaches it.
+  if (amin == child->anchorMin() && amax == child->anchorMax() && d == child->sizeDelta() &&
+      p == child->anchoredPosition())
+    return;
+  child->setAnchors(amin, amax);
+  child->setSizeDelta(d);
   child->setAnchoredPosition(p);
 }
 

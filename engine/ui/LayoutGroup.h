@@ -14,6 +14,9 @@
 // Positions run left to right and top to bottom; children are anchored to the group's top
 // left corner once placed. Inactive children and ignoreLayout elements are skipped.
 
+#include <cstdint>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -50,8 +53,19 @@ class LayoutElement : public engine::Component {
 float MinSize(GameObject* go, int axis);
 float PreferredSize(GameObject* go, int axis);
 float FlexibleSize(GameObject* go, int axis);
+// What the layout pass does with a component, learnt once per type: a cast of every component
+// in every frame was most of the cost of laying out a steady screen. One per UI system.
+class LayoutRoles {
+ public:
+  enum class Role : uint8_t { None, Fitter, Group };
+  Role of(const Component& c);
+
+ private:
+  std::vector<std::pair<const std::type_info*, Role>> known_;
+};
+
 // Runs fitters and groups below (and at) root, parents first.
-void layoutTree(GameObject* root);
+void layoutTree(GameObject* root, LayoutRoles& roles);
 
 class LayoutGroup : public engine::Component {
  public:

@@ -58,9 +58,11 @@ void RectTransform::adoptExternalMove() const {
   written_ = now;
 }
 
-void RectTransform::syncLocalPosition() {
+void RectTransform::syncLocalPosition() { syncLocalPosition(parentRect()); }
+
+void RectTransform::syncLocalPosition(const Rect& parent) {
   adoptExternalMove();
-  Vector2 p = anchorReference(parentRect()) + anchoredPosition_;
+  Vector2 p = anchorReference(parent) + anchoredPosition_;
   localPosition.x = p.x;
   localPosition.y = p.y;
   written_ = p;
@@ -157,8 +159,9 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   setSizeDelta(d);
 }
 
-Rect RectTransform::rect() const {
-  Rect parent = parentRect();
+Rect RectTransform::rect() const { return rectIn(parentRect()); }
+
+Rect RectTransform::rectIn(const Rect& parent) const {
   Vector2 size = Vector2::Scale(parent.size(), anchorMax_ - anchorMin_) + sizeDelta_;
   return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }

@@ -63,6 +63,9 @@ class RectTransform final : public engine::Transform {
 
   // Local rectangle, relative to the pivot.
   Rect rect() const;
+  // The same, for a caller that already holds the parent's rectangle: rect() walks up to the
+  // root, which a top-down pass over a deep tree must not do at every node.
+  Rect rectIn(const Rect& parent) const;
   float width() const { return rect().width; }
   float height() const { return rect().height; }
   // Bottom-left, top-left, top-right, bottom-right.
@@ -72,6 +75,7 @@ class RectTransform final : public engine::Transform {
   // Writes localPosition from the anchored position and the parent's current rectangle;
   // the layout pass calls it top-down so children follow a parent that changed size.
   void syncLocalPosition();
+  void syncLocalPosition(const Rect& parent);
 
   void readFields(const FieldReader& fields) override;
 

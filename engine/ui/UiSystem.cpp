@@ -127,7 +127,7 @@ void UiSystem::updateLayout() {
   for (Canvas* c : canvases_.active())
     if (c->isRootCanvas()) {
       placeRootCanvas(*c);
-      layoutTree(c->gameObject());
+      layoutTree(c->gameObject(), layoutRoles_);
     }
 }
 

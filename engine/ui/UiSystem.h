@@ -28,6 +28,7 @@
 #include "engine/ui/CanvasRegistry.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FontLibrary.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/UiBatcher.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiMaterials.h"
@@ -124,6 +125,7 @@ class UiSystem {
   bool routingInput_ = false;  // inside the frame's input step
   bool frameLaidOut_ = false;  // a frame's before-render step has laid the screen out
   int64_t layoutPasses_ = 0;
+  LayoutRoles layoutRoles_;
   std::vector<int> hooks_;
   CanvasRegistry canvases_;
   UiDrawList drawList_;

@@ -126,5 +126,52 @@ TEST_F(LayoutGroups, HorizontalGroupSharesExtraWidthWhenControllingChildren) {
   EXPECT_NEAR(TopLeft(bar->child(2)).x, -160 + 2 * (60 + 100.0f / 3 + 20), 1e-3);
 }
 
+// A column type of the game's own: the pass knows groups by their base, not by a list.
+class Column : public VerticalLayoutGroup {};
+
+// One pass must settle every level below a node that its fitter grows: each node is placed
+// in its parent's rectangle as the pass left it, not as it was before.
+TEST_F(LayoutGroups, OnePassSettlesEveryLevelBelowAGrowingFitter) {
+  GameObject* panel = Node("panel", nullptr, {}, {400, 100});
+  GameObject* content = Node("content", panel);
+  auto* rt = RectTransform::of(content);
+  rt->setAnchors({0, 1}, {1, 1});  // the panel's width, hanging from its top
+  rt->setPivot({0.5f, 1});
+  rt->setOffsets({0, -10}, {0, 0});
+  auto* column = content->AddComponent<Column>();
+  column->childControlHeight = true;
+  column->childForceExpandHeight = false;
+  content->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+  std::vector<GameObject*> marks;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* row = Node("row" + std::to_string(i), content);
+    row->AddComponent<LayoutElement>()->preferredHeight = 50;
+    // A mark in each row's lower-left corner, and one in the content's.
+    GameObject* mark = Node("mark", row, {}, {10, 10});
+    RectTransform::of(mark)->setAnchors({0, 0}, {0, 0});
+    marks.push_back(mark);
+  }
+  GameObject* foot = Node("foot", content, {}, {10, 10});
+  foot->AddComponent<LayoutElement>()->ignoreLayout = true;
+  RectTransform::of(foot)->setAnchors({0, 0}, {0, 0});
+  marks.push_back(foot);
+
+  ui.updateLayout();
+  EXPECT_FLOAT_EQ(rt->rect().height, 150);
+  // Rows go down from the panel's top (50); the content's foot is 150 below it.
+  const float markY[] = {0, -50, -100, -100};
+  std::vector<Vector3> placed;
+  for (size_t i = 0; i < marks.size(); ++i) {
+    SCOPED_TRACE(i);
+    Vector3 p = marks[i]->transform()->position();
+    EXPECT_FLOAT_EQ(p.x, 540 - 200);
+    EXPECT_FLOAT_EQ(p.y, 960 + markY[i]);
+    placed.push_back(p);
+  }
+  // A second pass over the settled screen moves nothing.
+  ui.updateLayout();
+  for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i]->transform()->position(), placed[i]) << i;
+}
+
 }  // namespace
 }  // namespace engine::ui::test
