@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -43,20 +44,46 @@ bool startsWithNoCase(std::string_view s, size_t at, std::string_view prefix) {
   return true;
 }
 
-// A <color=...> tag at `at`: its colour and length.
-bool readColorTag(std::string_view s, size_t at, Color32& out, size_t& length) {
-  if (!startsWithNoCase(s, at, "<color=")) return false;
+struct Tag {
+  enum Kind { Color, EndColor, Size, EndSize } kind;
+  size_t length;
+  Color32 color;
+  float size = 0;
+};
+
+// The value of a <name=value> tag at `at`, quotes taken off, and the tag's length.
+std::optional<std::string_view> tagValue(std::string_view s, size_t at, std::string_view open,
+                                         size_t& length) {
+  if (!startsWithNoCase(s, at, open)) return std::nullopt;
   size_t close = s.find('>', at);
-  if (close == std::string_view::npos) return false;
-  std::string_view value = s.substr(at + 7, close - at - 7);
+  if (close == std::string_view::npos) return std::nullopt;
+  std::string_view value = s.substr(at + open.size(), close - at - open.size());
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     value = value.substr(1, value.size() - 2);
-  if (value.empty() || value[0] != '#') return false;
-  auto c = Color::FromHtml(value);
-  if (!c) return false;
-  out = c->toColor32();
   length = close - at + 1;
-  return true;
+  return value;
+}
+
+// A tag this layout reads at `at`, if one is there and parses.
+std::optional<Tag> readTag(std::string_view s, size_t at) {
+  if (s[at] != '<') return std::nullopt;
+  size_t length = 0;
+  if (auto value = tagValue(s, at, "<color=", length)) {
+    if (value->empty() || (*value)[0] != '#') return std::nullopt;
+    auto c = Color::FromHtml(*value);
+    if (!c) return std::nullopt;
+    return Tag{Tag::Color, length, c->toColor32()};
+  }
+  if (auto value = tagValue(s, at, "<size=", length)) {
+    float size = 0;
+    auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), size);
+    if (error != std::errc() || end != value->data() + value->size() || !std::isfinite(size) || size <= 0)
+      return std::nullopt;
+    return Tag{Tag::Size, length, {}, size};
+  }
+  if (startsWithNoCase(s, at, "</color>")) return Tag{Tag::EndColor, 8, {}};
+  if (startsWithNoCase(s, at, "</size>")) return Tag{Tag::EndSize, 7, {}};
+  return std::nullopt;
 }
 
 bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
@@ -71,25 +98,26 @@ bool breaksAround(char32_t c) {
 
 std::vector<StyledChar> parseRichText(std::string_view s, Color32 base, bool richText) {
   std::vector<StyledChar> out;
-  std::vector<Color32> stack{base};
+  std::vector<Color32> colors{base};
+  std::vector<float> sizes{0.0f};
   size_t i = 0;
   while (i < s.size()) {
-    if (richText && s[i] == '<') {
-      Color32 c;
-      size_t len = 0;
-      if (readColorTag(s, i, c, len)) {
-        stack.push_back(c);
-        i += len;
-        continue;
+    if (auto tag = richText ? readTag(s, i) : std::nullopt) {
+      switch (tag->kind) {
+        case Tag::Color: colors.push_back(tag->color); break;
+        case Tag::EndColor:
+          if (colors.size() > 1) colors.pop_back();
+          break;
+        case Tag::Size: sizes.push_back(tag->size); break;
+        case Tag::EndSize:
+          if (sizes.size() > 1) sizes.pop_back();
+          break;
       }
-      if (startsWithNoCase(s, i, "</color>")) {
-        if (stack.size() > 1) stack.pop_back();
-        i += 8;
-        continue;
-      }
+      i += tag->length;
+      continue;
     }
     char32_t cp = decode(s, i);
-    out.push_back({cp, stack.back()});
+    out.push_back({cp, colors.back(), sizes.back()});
   }
   return out;
 }
@@ -98,14 +126,8 @@ std::string stripTags(std::string_view s) {
   std::string out;
   size_t i = 0;
   while (i < s.size()) {
-    Color32 c;
-    size_t len = 0;
-    if (s[i] == '<' && readColorTag(s, i, c, len)) {
-      i += len;
-      continue;
-    }
-    if (s[i] == '<' && startsWithNoCase(s, i, "</color>")) {
-      i += 8;
+    if (auto tag = readTag(s, i)) {
+      i += tag->length;
       continue;
     }
     out += s[i++];
@@ -115,12 +137,27 @@ std::string stripTags(std::string_view s) {
 
 namespace {
 
+// One text size: the pixel size its glyphs are drawn at and local units per pixel.
+struct Scale {
+  float size;
+  int pixelSize;
+  float toLocal;
+};
+
+Scale scaleOf(float size, float rasterScale) {
+  int pixelSize = std::clamp(static_cast<int>(std::lround(size * rasterScale)), 1, 256);
+  // The size actually drawn may differ from size * rasterScale after rounding and clamping.
+  float toLocal = size > 0 ? size / static_cast<float>(pixelSize) : 1.0f / rasterScale;
+  return {size, pixelSize, toLocal};
+}
+
 struct Placed {
   // A copy: the atlas may start over while a long text is gathered, emptying the glyph cache.
   std::optional<Glyph> glyph;  // none: nothing drawn (missing glyph, line break)
   float advance;
   char32_t codepoint;
   Color32 color;
+  const Scale* scale;
 };
 
 struct Line {
@@ -175,29 +212,63 @@ std::vector<Line> breakLines(const std::vector<Placed>& g, bool wrap, float maxW
 TextLayoutResult layoutText(FontLibrary& fonts, std::string_view utf8, const TextSettings& s) {
   TextLayoutResult result;
   if (utf8.empty()) return result;
-  float scale = s.rasterScale > 0 && std::isfinite(s.rasterScale) ? s.rasterScale : 1.0f;
-  int pixelSize = std::clamp(static_cast<int>(std::lround(s.fontSize * scale)), 1, 256);
-  // The size actually drawn may differ from fontSize * scale after rounding and clamping.
-  float toLocal = s.fontSize > 0 ? s.fontSize / static_cast<float>(pixelSize) : 1.0f / scale;
+  float rasterScale = s.rasterScale > 0 && std::isfinite(s.rasterScale) ? s.rasterScale : 1.0f;
 
   std::vector<StyledChar> chars = parseRichText(utf8, s.color.toColor32(), s.richText);
+  // The text's own size first; then each size its tags name, in the order met.
+  std::vector<Scale> scales{scaleOf(s.fontSize, rasterScale)};
+  auto known = [&](float size) -> const Scale* {
+    if (size <= 0) return &scales[0];
+    for (const Scale& k : scales)
+      if (k.size == size) return &k;
+    return nullptr;
+  };
+  for (const StyledChar& ch : chars)
+    if (!known(ch.size)) scales.push_back(scaleOf(ch.size, rasterScale));
   std::vector<Placed> placed;
   placed.reserve(chars.size());
   for (const StyledChar& ch : chars) {
     if (ch.codepoint == '\r') continue;
-    const Glyph* g = ch.codepoint == '\n' ? nullptr : fonts.glyph(ch.codepoint, pixelSize);
-    placed.push_back({g ? std::optional<Glyph>(*g) : std::nullopt, g ? g->advance * toLocal : 0.0f,
-                      ch.codepoint, ch.color});
+    const Scale* k = known(ch.size);
+    const Glyph* g = ch.codepoint == '\n' ? nullptr : fonts.glyph(ch.codepoint, k->pixelSize);
+    placed.push_back({g ? std::optional<Glyph>(*g) : std::nullopt, g ? g->advance * k->toLocal : 0.0f,
+                      ch.codepoint, ch.color, k});
   }
-  LineMetrics m = fonts.lineMetrics(pixelSize);
-  float lineHeight = m.lineHeight * toLocal * s.lineSpacing;
-  float ascender = m.ascender * toLocal;
+  LineMetrics m = fonts.lineMetrics(scales[0].pixelSize);
+  float lineHeight = m.lineHeight * scales[0].toLocal * s.lineSpacing;
+  float ascender = m.ascender * scales[0].toLocal;
 
   for (const Line& l : breakLines(placed, false, 0))
     result.preferredWidth = std::max(result.preferredWidth, l.width);
   std::vector<Line> lines = breakLines(placed, s.wrap, s.rect.width);
   result.lineCount = static_cast<int>(lines.size());
-  result.preferredHeight = lineHeight * static_cast<float>(lines.size());
+
+  // A line holding other sizes is as tall as its largest: `extra` is what it adds to (or
+  // takes from) a line of the text's own size, which keeps one-size text where it always was.
+  struct LineBox {
+    float ascender;
+    float extraBefore;   // added by the lines above
+    float extraThrough;  // ... and by this one
+  };
+  std::vector<LineBox> boxes;
+  boxes.reserve(lines.size());
+  float extra = 0;
+  for (const Line& l : lines) {
+    const Scale* tallest = nullptr;
+    for (size_t k = l.begin; k < l.end; ++k)
+      if (!tallest || placed[k].scale->size > tallest->size) tallest = placed[k].scale;
+    // An empty line takes the size of the break that ends it.
+    if (!tallest) tallest = l.end < placed.size() ? placed[l.end].scale : &scales[0];
+    LineBox box{ascender, extra, extra};
+    if (tallest != &scales[0]) {
+      LineMetrics lm = fonts.lineMetrics(tallest->pixelSize);
+      box.ascender = lm.ascender * tallest->toLocal;
+      extra += lm.lineHeight * tallest->toLocal * s.lineSpacing - lineHeight;
+      box.extraThrough = extra;
+    }
+    boxes.push_back(box);
+  }
+  result.preferredHeight = lineHeight * static_cast<float>(lines.size()) + extra;
 
   int a = static_cast<int>(s.alignment);
   float hAlign = (a % 3) * 0.5f;
@@ -205,12 +276,16 @@ TextLayoutResult layoutText(FontLibrary& fonts, std::string_view utf8, const Tex
   float top = s.rect.yMax() - (s.rect.height - result.preferredHeight) * vAlign;
   for (size_t li = 0; li < lines.size(); ++li) {
     const Line& l = lines[li];
-    float baseline = top - ascender - lineHeight * static_cast<float>(li);
-    if (s.truncate && top - lineHeight * static_cast<float>(li + 1) < s.rect.yMin() - 0.01f) break;
+    const LineBox& box = boxes[li];
+    float baseline = top - box.ascender - (lineHeight * static_cast<float>(li) + box.extraBefore);
+    if (s.truncate &&
+        top - (lineHeight * static_cast<float>(li + 1) + box.extraThrough) < s.rect.yMin() - 0.01f)
+      break;
     float pen = s.rect.xMin() + (s.rect.width - l.width) * hAlign;
     for (size_t k = l.begin; k < l.end; ++k) {
       const Placed& p = placed[k];
       if (p.glyph && p.glyph->atlasRect.width > 0) {
+        float toLocal = p.scale->toLocal;
         // Snap to the drawn pixel grid so glyphs stay crisp.
         float x = std::round((pen + p.glyph->bearingX * toLocal) / toLocal) * toLocal;
         float yTop = std::round((baseline + p.glyph->bearingY * toLocal) / toLocal) * toLocal;

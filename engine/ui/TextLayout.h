@@ -6,9 +6,11 @@
 //   r.quads;                               // one per visible glyph, local units
 //   r.preferredHeight;                     // height of the wrapped lines
 //
-// Tags: <color=#RRGGBB> and <color=#RRGGBBAA>, closed by </color>, any letter case; a tag
-// that does not parse is shown as text. Lines break at "\n", after blanks, and beside Han
-// and kana characters; a word longer than a line breaks where it must.
+// Tags: <color=#RRGGBB> and <color=#RRGGBBAA>, closed by </color>, and <size=N> (N in the
+// units of fontSize), closed by </size>; any letter case, values may be quoted; a tag that
+// does not parse is shown as text. A line is as tall as its largest text. Lines break at
+// "\n", after blanks, and beside Han and kana characters; a word longer than a line breaks
+// where it must.
 
 #include <string_view>
 #include <utility>
@@ -67,10 +69,11 @@ struct TextLayoutResult {
   float preferredHeight = 0;  // all lines as wrapped to the rect's width
 };
 
-// Code points with their colours; tags are read when richText is on.
+// Code points with their colours and sizes; tags are read when richText is on.
 struct StyledChar {
   char32_t codepoint;
   Color32 color;
+  float size = 0;  // from a <size> tag; 0: the text's own size
 };
 std::vector<StyledChar> parseRichText(std::string_view utf8, Color32 base, bool richText);
 // The text without its tags.

@@ -25,6 +25,43 @@ TEST(RichText, ColorTagsReadInAnyCaseAndBadTagsStayText) {
   EXPECT_EQ(stripTags("<color=#FFCC00>500</color> gold"), "500 gold");
 }
 
+// Each case: the text, what is shown, and the size of each shown character (0: the text's own).
+TEST(RichText, SizeTagsSetTheSizeOfTheirSpanAndBadOnesStayText) {
+  struct Case {
+    const char* text;
+    const char* shown;
+    std::vector<float> sizes;
+  };
+  const Case cases[] = {
+      {"<size=48>ab</size>c", "abc", {48, 48, 0}},
+      {"<SIZE=20>a<Size='30'>b</size>c</SiZe>d", "abcd", {20, 30, 20, 0}},
+      {"<size=\"12.5\">a", "a", {12.5f}},
+      {"a</size>b", "ab", {0, 0}},  // a stray close is dropped, like </color>
+      {"<color=#FF0000FF><size=48>Epic</size></color>\nX", "Epic\nX", {48, 48, 48, 48, 0, 0}},
+      {"<size=big>a", "<size=big>a", {}},
+      {"<size=0>a", "<size=0>a", {}},
+      {"<size=-4>a", "<size=-4>a", {}},
+      {"<size=48px>a", "<size=48px>a", {}},
+      {"<size=150%>a", "<size=150%>a", {}},
+      {"<size=>a", "<size=>a", {}},
+      {"<size=48", "<size=48", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto chars = parseRichText(c.text, {}, true);
+    std::string shown;
+    for (const StyledChar& ch : chars) shown += static_cast<char>(ch.codepoint);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(stripTags(c.text), c.shown);
+    std::vector<float> sizes;
+    for (const StyledChar& ch : chars) sizes.push_back(ch.size);
+    // A tag shown as text leaves every character at the text's own size.
+    EXPECT_EQ(sizes, c.sizes.empty() ? std::vector<float>(chars.size(), 0.0f) : c.sizes);
+  }
+  // Off: the tags are text.
+  EXPECT_EQ(parseRichText("<size=48>a", {}, false).size(), 10u);
+}
+
 TEST(RichText, BrokenUtf8ReadsAsReplacementCharacters) {
   auto chars = parseRichText(
       "\xE3\x81"
@@ -118,6 +155,36 @@ TEST_F(Labels, AlignmentAndColourSpanReachTheVertices) {
   const UiMesh& mesh = l->mesh();
   EXPECT_EQ(mesh.vertices.size(), 16u);
   EXPECT_EQ(mesh.vertices[15].color, (Color32{255, 0, 0, 255}));
+}
+
+// The chest opening's title: a larger grade name over the item's name.
+TEST_F(Labels, SizeTagsDrawLargerGlyphsOnATallerLine) {
+  Label* plain = MakeLabel("E\nS", 600);
+  Label* titled = MakeLabel("<size=80>E</size>\nS", 600);
+  ASSERT_EQ(titled->lineCount(), 2);
+  const auto& p = plain->layout().quads;
+  const auto& t = titled->layout().quads;
+  ASSERT_EQ(p.size(), 2u);
+  ASSERT_EQ(t.size(), 2u);  // no tag text drawn
+  EXPECT_NEAR(t[0].position.height / p[0].position.height, 2.0f, 0.15f);
+  EXPECT_EQ(t[1].position.height, p[1].position.height);
+  // The first line grows by what the larger size needs; the second sits that much lower.
+  float grow = titled->preferredHeight() - plain->preferredHeight();
+  EXPECT_NEAR(grow, plain->preferredHeight() / 2, 2.0f);
+  EXPECT_NEAR(p[1].position.yMin() - t[1].position.yMin(), grow, 1.0f);
+  // Sizes on one line share its baseline.
+  Label* mixed = MakeLabel("<size=80>E</size>E", 600);
+  const auto& m = mixed->layout().quads;
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_NEAR(m[0].position.yMin(), m[1].position.yMin(), 1.0f);
+  EXPECT_GT(m[0].position.height, m[1].position.height * 1.5f);
+  // A tag naming the label's own size lays out exactly as no tag.
+  Label* same = MakeLabel("<size=40>Ab</size>\ncd", 600);
+  Label* none = MakeLabel("Ab\ncd", 600);
+  ASSERT_EQ(same->layout().quads.size(), none->layout().quads.size());
+  for (size_t i = 0; i < none->layout().quads.size(); ++i)
+    EXPECT_EQ(same->layout().quads[i].position, none->layout().quads[i].position) << i;
+  EXPECT_EQ(same->preferredHeight(), none->preferredHeight());
 }
 
 TEST_F(Labels, FullAtlasStartsOverAndLabelsLayOutAgain) {

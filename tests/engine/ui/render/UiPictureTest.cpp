@@ -169,6 +169,21 @@ TEST_F(UiPictures, RotatedCardUnderAPerspectiveCamera) {
   EXPECT_TRUE(MatchesReference("rotated_card"));
 }
 
+// A chest opening's title: the grade name larger and coloured over the item's name, both
+// centred; the tags drawn as nothing.
+TEST_F(UiPictures, TitleWithALargerColouredFirstLine) {
+  GameObject* root = MakeRoot(MakeCamera(true));
+  GameObject* go = eng.scene.CreateObject("Label", root);
+  go->layer = Layers::UI;
+  RectTransform::ensure(go)->setSizeDelta({500, 300});
+  auto* text = go->AddComponent<Label>();
+  text->setFontSize(36);
+  text->setAlignment(TextAnchor::MiddleCenter);
+  text->setText("<color=#B266FFFF><size=72>Epic</size></color>\nIron Sword <size=24>x2</size>");
+  Draw();
+  EXPECT_TRUE(MatchesReference("sized_title"));
+}
+
 // A lobby list in Korean and Chinese with more distinct glyphs than one atlas page holds
 // (pages kept small here so one screen fills them): every glyph drawn from its own page, and
 // the second frame draws the same without laying anything out again.
