@@ -367,26 +367,48 @@ void PlayerInfo::GetItemFromServer(const S_EquipList& packet) {
   if (gm_.OnEquipmentChanged.HasListeners()) gm_.OnEquipmentChanged.Fire();
 }
 
+namespace {
+
+// The inventory position of the entry with this server index; -1 when none has it.
+int32_t inventoryPosition(const std::vector<std::shared_ptr<ItemInfo>>& inventory, int32_t serverIndex) {
+  for (size_t i = 0; i < inventory.size(); ++i)
+    if (inventory[i] && inventory[i]->index == serverIndex) return static_cast<int32_t>(i);
+  return -1;
+}
+
+}  // namespace
+
+// Tells the inventory grid at once (OnEquippedOneParam toggles a cell): the worn item's cell
+// hides and the cell of the item it replaces shows, before the server answers.
 void PlayerInfo::EquipItem(int32_t itemIndex) {
   if (itemIndex < 0) return;
-  auto it = std::find_if(Inventory.begin(), Inventory.end(),
-                         [&](const std::shared_ptr<ItemInfo>& e) { return e->index == itemIndex; });
-  if (it == Inventory.end()) return;
-  const SOTable::ItemInfo* row = gm_.data()->items.GetItemInfo((*it)->id);
+  auto fireEquipped = [this](int32_t position) {
+    if (gm_.OnEquippedOneParam.HasListeners()) gm_.OnEquippedOneParam.Fire(position);
+  };
+  int32_t position = inventoryPosition(Inventory, itemIndex);
+  if (position < 0) {
+    fireEquipped(-1);
+    return;
+  }
+  // A copy: a listener of the event may rebuild the inventory.
+  std::shared_ptr<ItemInfo> entry = Inventory[static_cast<size_t>(position)];
+  const SOTable::ItemInfo* row = gm_.data()->items.GetItemInfo(entry->id);
   if (!row) {
-    warnOnce("cannot wear item " + std::to_string((*it)->id) + ": it has no row");
+    warnOnce("cannot wear item " + std::to_string(entry->id) + ": it has no row");
     return;
   }
   std::optional<EParts> slot = SlotOfRowPart(row->parts);
   if (!slot) {
-    warnOnce("cannot wear item " + std::to_string((*it)->id) + ": its part " +
+    warnOnce("cannot wear item " + std::to_string(entry->id) + ": its part " +
              std::to_string(static_cast<int32_t>(row->parts)) + " is not Weapon..Shoes");
     return;
   }
-  Parts[PartIndex(*slot)] = *it;
-  int32_t index = (*it)->index;
+  fireEquipped(position);
+  std::shared_ptr<ItemInfo> held = Parts[PartIndex(*slot)];
+  if (held && held->index > 0) fireEquipped(inventoryPosition(Inventory, held->index));
+  Parts[PartIndex(*slot)] = entry;
   if (gm_.requests)
-    gm_.requests->TakeOnEquip(index, *slot);
+    gm_.requests->TakeOnEquip(entry->index, *slot);
   else
     engine::log::warning("TakeOnEquip: no request path");
 }

@@ -4,7 +4,7 @@
 //   gm.MakePlayerInfo();                       // once the data and stored settings are bound
 //   PlayerInfo& p = *gm.playerinfo;
 //   p.GetItemFromServer(equipList);            // rebuilds Inventory; Parts keep their entries
-//   p.EquipItem(serverIndex);                  // takes the slot at once, asks the server
+//   p.EquipItem(serverIndex);                  // takes the slot at once (the grid hears), asks the server
 //   p.CalculateTotalStats();                   // Force and HP from slots and DNA
 //
 // The server is the authority: message handlers write the fields with what it sent. Values

@@ -98,10 +98,6 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-bool sameItem(const std::shared_ptr<ItemInfo>& a, const std::shared_ptr<ItemInfo>& b) {
-  return a && b && a->index == b->index;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- option values
@@ -269,14 +265,7 @@ void lobbymode::equipFromPopup(const EquipmentPopupState& state) {
   PlayerInfo* player = gm_.playerinfo.get();
   if (!player || !state.selectedItem) return;
   gm_.PlayOneShot("equip", gm_.cameraPosition, 1.0f);
-  // The grid follows at once: the item's cell hides, the cell of the item it replaces shows.
-  if (state.parts) {
-    const std::shared_ptr<ItemInfo>& held = player->Parts[PartIndex(*state.parts)];
-    if (!sameItem(held, state.selectedItem)) {
-      fireEquipped(state.selectedItem->index);
-      if (held && held->index > 0) fireEquipped(held->index);
-    }
-  }
+  // Also tells the grid: the item's cell hides, the cell of the item it replaces shows.
   player->EquipItem(state.selectedItem->index);
   equipmentPopupState.reset();
   destroy(equipmentOptionPopup);

@@ -301,27 +301,50 @@ TEST_F(PlayerInfoTest, AnEquipmentCodeEqualToAStackKeepsItsOwnCount) {
   EXPECT_EQ(p.Inventory[1]->count, 8);
 }
 
-TEST_F(PlayerInfoTest, WearingTakesTheSlotAndAsksTheServerOnlyForAKnownEquipmentItem) {
+// Wearing also tells the inventory grid at once, by inventory position: the item's cell, then
+// the cell of the item it takes the slot from (a listener toggles each).
+TEST_F(PlayerInfoTest, WearingTakesTheSlotTellsTheGridAndAsksTheServerOnlyForAKnownEquipmentItem) {
   PlayerInfo& p = player();
-  p.GetItemFromServer(twoItems());
-  p.AddItem(ItemInfo(999, ItemGrade::Common, 1, 40, 1));  // no row
+  p.GetItemFromServer(twoItems());                        // positions 0 and 1, then 24 stacks
+  p.AddItem(ItemInfo(999, ItemGrade::Common, 1, 40, 1));  // position 26, no row
+  p.AddItem(ItemInfo(kWeapon, ItemGrade::Rare, 1, 13, 1));  // position 27
+  std::vector<int32_t> fired;
+  manager().OnEquippedOneParam.Subscribe([&](int32_t position) { fired.push_back(position); });
   struct Case {
     int32_t index;
     bool sent;
-  } cases[] = {{-1, false}, {77, false}, {40, false}, {12, true}, {11, true}};
+    std::vector<int32_t> fired;
+  } cases[] = {
+      {-1, false, {}},
+      {77, false, {-1}},  // not in the inventory
+      {40, false, {}},    // no row: nothing worn, nothing hidden
+      {12, true, {1}},
+      {11, true, {0}},
+      {13, true, {27, 0}},  // takes the weapon slot from 11
+      {13, true, {27, 27}},  // already worn: hidden and shown again
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     size_t before = requests_.takeOn.size();
+    fired.clear();
     p.EquipItem(c.index);
     EXPECT_EQ(requests_.takeOn.size(), before + (c.sent ? 1 : 0));
+    EXPECT_EQ(fired, c.fired);
   }
-  ASSERT_EQ(requests_.takeOn.size(), 2u);
+  ASSERT_EQ(requests_.takeOn.size(), 4u);
   EXPECT_EQ(requests_.takeOn[0], std::make_pair(12, EParts::Armor));
   EXPECT_EQ(requests_.takeOn[1], std::make_pair(11, EParts::Weapon));
+  EXPECT_EQ(requests_.takeOn[2], std::make_pair(13, EParts::Weapon));
   EXPECT_EQ(p.Parts[PartIndex(EParts::Armor)]->index, 12);
-  EXPECT_EQ(p.Parts[PartIndex(EParts::Weapon)]->index, 11);
+  EXPECT_EQ(p.Parts[PartIndex(EParts::Weapon)]->index, 13);
   for (EParts other : {EParts::Necklace, EParts::Gloves, EParts::Pants, EParts::Shoes})
     EXPECT_EQ(p.Parts[PartIndex(other)], nullptr);
+  // A stack in the slot (the loading screen's first-stage weapon, index -1) has no cell.
+  p.Parts[PartIndex(EParts::Weapon)] = p.Inventory[2];
+  ASSERT_EQ(p.Inventory[2]->index, -1);
+  fired.clear();
+  p.EquipItem(11);
+  EXPECT_EQ(fired, std::vector<int32_t>{0});
 }
 
 TEST_F(PlayerInfoTest, EquipItemUIAsksForTheListOnlyToUnequip) {
