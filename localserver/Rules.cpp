@@ -514,9 +514,10 @@ S_InitializeDatas Rules::InitialData() {
       data.stageRewards.push_back({m.time, m.ckey, m.pkey, m.gem, m.gold});
     }
   }
+  // Completed variants by the client's difficulty (Normal 1), one above the wire's.
   for (const ChallengeRecord& c : account_.challenges) {
     if (c.completed)
-      data.challenges.push_back({static_cast<int16_t>(c.stage), static_cast<int16_t>(c.difficulty), 0});
+      data.challenges.push_back({static_cast<int16_t>(c.stage), static_cast<int16_t>(c.difficulty + 1), 0});
   }
   data.normalDna = account_.normalDna;
   data.specialDna = account_.specialDna;

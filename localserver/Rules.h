@@ -22,7 +22,9 @@
 //   challenges  stage s at difficulty d (as the client sends it, Normal 0) once stage s is
 //               cleared and d - 1 completed; no energy; every finished run starts a cool-down
 //               of ChallengeCoolDownSeconds, which an ad removes within its daily count.
-//               Answers carry d unchanged, as the client reads them.
+//               The status answer names each variant by d, which the client reads as the
+//               difficulty below it completed and d cooling; a clear and the initial data
+//               name a completed variant as the client's difficulty (Normal 1), d + 1.
 //   equipment   level-ups for gold and scrolls of the slot, priced as the client's equipment
 //               table prices them; a level reset returns them.
 //   merges      the main piece goes up one grade; every material its variant names is used

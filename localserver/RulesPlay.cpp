@@ -125,7 +125,8 @@ bool Rules::endChallenge(int32_t stage, int32_t difficulty, const char* what) {
   return true;
 }
 
-// Clear: the variant is completed and pays gold and gems by stage and difficulty.
+// Clear: the variant is completed and pays gold and gems by stage and difficulty. The answer
+// names it as the client's difficulty (Normal 1), which the client marks completed as read.
 std::optional<S_ClearChallenge> Rules::ClearChallenge(const C_ClearChallenge& request) {
   if (!endChallenge(request.stage, request.difficulty, "a challenge clear")) return std::nullopt;
   challenge(request.stage, request.difficulty).completed = true;
@@ -133,7 +134,7 @@ std::optional<S_ClearChallenge> Rules::ClearChallenge(const C_ClearChallenge& re
   progress(tables::DefeatMonsters, int64_t{std::max(request.killmob, 0)} + std::max(request.killboss, 0));
   S_ClearChallenge answer;
   answer.stage = request.stage;
-  answer.difficulty = request.difficulty;
+  answer.difficulty = static_cast<int16_t>(request.difficulty + 1);
   answer.rewards = give({tables::gold(N::ChallengeClearGoldPerStage * request.stage * step),
                          tables::gems(N::ChallengeClearGems * step)});
   return answer;

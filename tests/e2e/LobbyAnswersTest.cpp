@@ -168,10 +168,10 @@ TEST_F(LobbyEndToEnd, StageStartedAndClearedBringsTheRewardsBack) {
   EXPECT_EQ(player().Gold, 1000 + 40 + 100);
 }
 
-// Challenge answers carry the difficulty as the request did (Normal 0): a completion reads it
-// as it is, so a Normal run marks nothing and a Hard run marks Normal, while a cool-down
-// reads it plus one.
-TEST_F(LobbyEndToEnd, ChallengeRunsStartAsStageStartsWithoutEnergyAndMarkByTheKeptReading) {
+// Requests name the variant from 0 (Normal 0); a clear's answer names it as the client's
+// difficulty (Normal 1), which the client marks completed as read, while the status answer's
+// cool-down names the played variant from 0, which the client reads plus one.
+TEST_F(LobbyEndToEnd, ChallengeRunsStartAsStageStartsWithoutEnergyAndAClearMarksItsVariant) {
   std::vector<gamemanager::GameMode> modes;
   client->gm->setmode = [&](gamemanager::GameMode m) { modes.push_back(m); };
   auto screens = std::make_shared<Screens>();
@@ -195,7 +195,8 @@ TEST_F(LobbyEndToEnd, ChallengeRunsStartAsStageStartsWithoutEnergyAndMarkByTheKe
   client->network.ClearChallenge(1, 0, 10, 1);
   ASSERT_TRUE(client->runUntil([&] { return screens->challengeClears.size() == 1; }));
   EXPECT_FALSE(screens->challengeClears[0].rewards.empty());
-  EXPECT_FALSE(player().IsStageCompleted(0, EDifficulty::Normal));
+  EXPECT_TRUE(player().IsStageCompleted(0, EDifficulty::Normal));
+  EXPECT_FALSE(player().IsStageCompleted(0, EDifficulty::Hard));
 
   std::vector<EDifficulty> cooling;
   client->gm->OnChallengeFailedThreeParams.Subscribe([&](int32_t stage, EDifficulty d, int64_t left) {
@@ -210,8 +211,8 @@ TEST_F(LobbyEndToEnd, ChallengeRunsStartAsStageStartsWithoutEnergyAndMarkByTheKe
   ASSERT_TRUE(client->runUntil([&] { return modes.size() == 3; }));
   client->network.ClearChallenge(1, 1, 10, 1);
   ASSERT_TRUE(client->runUntil([&] { return screens->challengeClears.size() == 2; }));
-  EXPECT_TRUE(player().IsStageCompleted(0, EDifficulty::Normal));
-  EXPECT_FALSE(player().IsStageCompleted(0, EDifficulty::Hard));
+  EXPECT_TRUE(player().IsStageCompleted(0, EDifficulty::Hard));
+  EXPECT_FALSE(player().IsStageCompleted(0, EDifficulty::Challenge));
 }
 
 TEST_F(LobbyEndToEnd, EquipmentLevelUpReachesTheLobbyWithTheNewBalances) {

@@ -61,7 +61,7 @@ TEST_F(ChallengeRulesTest, VariantOpensOnceItsStageIsClearedAndTheDifficultyBelo
   }
 }
 
-TEST_F(ChallengeRulesTest, ClearCompletesPaysAndStartsTheCoolDownWithTheDifficultyAsSent) {
+TEST_F(ChallengeRulesTest, ClearCompletesPaysAndStartsTheCoolDownOfThePlayedVariant) {
   account.unlockStage = 3;
   account.challenges = {{2, 0, true, 0}};
   ASSERT_TRUE(start(2, 1).canplay);
@@ -71,7 +71,7 @@ TEST_F(ChallengeRulesTest, ClearCompletesPaysAndStartsTheCoolDownWithTheDifficul
   clear.killmob = 40;
   auto answer = rules.ClearChallenge(clear);
   ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->difficulty, 1);  // read unchanged for completion, plus one for the cool-down
+  EXPECT_EQ(answer->difficulty, 2);  // Hard as the client's difficulty, which it marks completed
   int32_t goldPaid = RuleNumbers::ChallengeClearGoldPerStage * 2 * 2;
   EXPECT_EQ(answer->rewards,
             (std::vector<Reward>{gold(goldPaid), gems(2 * RuleNumbers::ChallengeClearGems)}));

@@ -189,9 +189,12 @@ TEST_F(PlayRulesTest, InitialDataCarriesTheTablesAndTheAccountsProgress) {
   EXPECT_EQ(data.legendgloves, 0);
   EXPECT_EQ(data.normalDna, 6);
   EXPECT_TRUE(data.goToCalender);
+  // Completed variants only, by the client's difficulty: Normal 1 .. Challenge 3.
   ASSERT_EQ(data.challenges.size(), 2u);
+  EXPECT_EQ(data.challenges[0].stage, 2);
+  EXPECT_EQ(data.challenges[0].difficulty, 1);  // Normal
   EXPECT_EQ(data.challenges[1].stage, 3);
-  EXPECT_EQ(data.challenges[1].difficulty, 2);
+  EXPECT_EQ(data.challenges[1].difficulty, 3);  // Challenge
   ASSERT_EQ(data.stageRewards.size(), 3u * RuleNumbers::StageCount);
   EXPECT_EQ(data.stageRewards[3].gold, 200);  // stage 2, mission 1
   EXPECT_EQ(data.stageRewards[4].time, 300);

@@ -157,9 +157,9 @@ TEST_F(LobbyMergeEndToEnd, AMergeAndAMergeAllAreAnsweredAndShown) {
   ASSERT_TRUE(frameUntil([&] { return equipment() == 2; }));
 }
 
-// ---- Challenge: stages 1 and 2 cleared; stage 1's Normal and Hard completed (the client
-// reads a completion's wire difficulty unchanged, so Hard's record marks Normal), stage 2's
-// Normal cooling down until long after the test.
+// ---- Challenge: stages 1 and 2 cleared; stage 1's Normal and Hard completed (the initial
+// data names them as the client's difficulties, so both are marked), stage 2's Normal cooling
+// down until long after the test.
 constexpr const char* kChallengeSeed = R"({
   "nickname": "Tester", "isNewUser": -1, "level": 4, "gold": 1000, "gem": 500, "energy": 30,
   "attendanceDay": 999999, "unlockStage": 3, "unlockShowStage": 3,
@@ -182,6 +182,9 @@ TEST_F(ChallengeEndToEnd, ACoolingVariantHoldsItsStartAndAnOpenOneStartsTheChall
   ASSERT_NE(lobby, nullptr);
   ASSERT_TRUE(frameUntil([&] { return logged("C_MailList"); }));
   ASSERT_TRUE(gm.playerinfo->IsStageCompleted(0, EDifficulty::Normal));
+  EXPECT_TRUE(gm.playerinfo->IsStageCompleted(0, EDifficulty::Hard));
+  EXPECT_FALSE(gm.playerinfo->IsStageCompleted(0, EDifficulty::Challenge));
+  EXPECT_FALSE(gm.playerinfo->IsStageCompleted(1, EDifficulty::Normal));
 
   // Stage 2's Normal: the popup's check finds the cool-down, whose ticks hold the start.
   ASSERT_TRUE(press(card(2), "challenge_slot/stage_info_screen/item1/icon_stage"));
