@@ -56,13 +56,14 @@ inline const std::array<Reward, 7> CalendarRewards = {
     gold(1000), gems(20),  keys(0, 1), gold(3000), Reward{static_cast<int32_t>(RewardType::REVIVAL), 1, 0, 0},
     gems(50),   keys(1, 1)};
 
-// Streak milestones by the day within a cycle of RuleNumbers::StreakCycle.
+// Streak milestones by the day within a cycle of RuleNumbers::StreakCycle (1 to 10): every
+// second day, the days the lobby's five milestone boxes name and look their rewards up by.
 struct StreakReward {
   int32_t day = 0;
   Reward reward;
 };
 inline const std::array<StreakReward, 5> StreakRewards = {
-    {{1, gold(500)}, {3, gems(10)}, {5, keys(0, 1)}, {7, gems(30)}, {9, keys(1, 1)}}};
+    {{2, gold(500)}, {4, gems(10)}, {6, keys(0, 1)}, {8, gems(30)}, {10, keys(1, 1)}}};
 
 // Quests and achievements; the ids are the quest text table's, one use each.
 struct QuestDef {

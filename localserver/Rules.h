@@ -128,7 +128,7 @@ struct RuleNumbers {
   static constexpr int32_t QuickPatrolEnergyPerDay = 3;
   static constexpr int32_t QuickPatrolEnergyCost = 15;
 
-  static constexpr int32_t StreakCycle = 10;  // milestones on days 1, 3, 5, 7 and 9 of each ten
+  static constexpr int32_t StreakCycle = 10;  // milestones on days 2, 4, 6, 8 and 10 of each ten
 
   static constexpr int32_t TutorialClearExp = 100;  // exactly level 2 for a fresh account
   static constexpr int32_t ChestEpicEvery = 10;     // every tenth opening gives an Epic piece

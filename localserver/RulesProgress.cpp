@@ -131,9 +131,10 @@ S_CounterCheck Rules::CounterCheck() {
   return answer;
 }
 
-// The milestone the streak's length reached, paid.
+// The milestone the streak's length reached, paid: day 1 to StreakCycle of its cycle.
 std::vector<Reward> Rules::streakStep() {
-  int32_t day = account_.loginCount % N::StreakCycle;
+  if (account_.loginCount < 1) return {};
+  int32_t day = (account_.loginCount - 1) % N::StreakCycle + 1;
   for (const tables::StreakReward& s : tables::StreakRewards) {
     if (s.day == day) return give({s.reward});
   }

@@ -138,20 +138,20 @@ TEST_F(ProgressRulesTest, AttendanceMovesTheCalendarDailyAndCountsTheStreak) {
     bool unbroken = false;
     std::vector<Reward> rewards;
   } steps[] = {
-      {"first check", 0, Check, true, 1, 1, true, {gold(1000), gold(500)}},
+      {"first check", 0, Check, true, 1, 1, true, {gold(1000)}},
       {"again the same day", 0, Check, false, 1, 1, true, {}},
-      {"next day", 1, Check, true, 2, 2, true, {gems(20)}},
+      {"next day", 1, Check, true, 2, 2, true, {gems(20), gold(500)}},
       {"after a missed day", 3, Check, true, 3, 2, false, {{3, 1, 0, 0}}},
-      {"restored", 3, Restore, false, 3, 3, true, {gems(10)}},
+      {"restored", 3, Restore, false, 3, 3, true, {}},
       {"checked after the restore", 3, Check, false, 3, 3, true, {}},
       {"restore of an unbroken streak", 3, Restore, false, 3, 3, true, {}},
-      {"day four", 4, Check, true, 4, 4, true, {gold(3000)}},
-      {"day five", 5, Check, true, 5, 5, true, {{5, 1, 0, 0}, {3, 1, 0, 0}}},
-      {"day six", 6, Check, true, 6, 6, true, {gems(50)}},
-      {"day seven", 7, Check, true, 7, 7, true, {{3, 1, 1, 0}, gems(30)}},
-      {"the calendar starts again", 8, Check, true, 1, 8, true, {gold(1000)}},
+      {"day four", 4, Check, true, 4, 4, true, {gold(3000), gems(10)}},
+      {"day five", 5, Check, true, 5, 5, true, {{5, 1, 0, 0}}},
+      {"day six", 6, Check, true, 6, 6, true, {gems(50), {3, 1, 0, 0}}},
+      {"day seven", 7, Check, true, 7, 7, true, {{3, 1, 1, 0}}},
+      {"the calendar starts again", 8, Check, true, 1, 8, true, {gold(1000), gems(30)}},
       {"broken again", 10, Check, true, 2, 8, false, {gems(20)}},
-      {"given up", 10, Reset, false, 2, 1, true, {gold(500)}},
+      {"given up", 10, Reset, false, 2, 1, true, {}},
       {"a clock gone back", 9, Check, false, 2, 1, true, {}},
   };
   int64_t today = now - now % 86400 + 3600;
@@ -190,6 +190,27 @@ TEST_F(ProgressRulesTest, AttendanceMovesTheCalendarDailyAndCountsTheStreak) {
     EXPECT_EQ(unbroken, s.unbroken);
     EXPECT_EQ(rewards, s.rewards);
     EXPECT_FALSE(rules.InitialData().goToCalender && s.action == Check);
+  }
+}
+
+// The streak pays on the days its list names, which are the days the lobby's milestone boxes
+// name (every second day of ten), the tenth included, and again in the next ten.
+TEST_F(ProgressRulesTest, StreakMilestonesFallOnTheDaysTheLobbyNames) {
+  std::vector<int32_t> listed;
+  for (const auto& r : rules.InitialData2().stackcountrewards) listed.push_back(r.day);
+  EXPECT_EQ(listed, (std::vector<int32_t>{2, 4, 6, 8, 10}));
+  const std::vector<Reward> none;
+  const Reward commonKey{3, 1, 0, 0}, premiumKey{3, 1, 1, 0};
+  const std::vector<Reward> paid[] = {none, {gold(500)}, none, {gems(10)},   none, {commonKey},
+                                      none, {gems(30)},  none, {premiumKey}, none, {gold(500)}};
+  int64_t today = now - now % 86400 + 3600;
+  for (int32_t day = 1; day <= 12; ++day) {
+    SCOPED_TRACE(day);
+    now = today + day * 86400;
+    S_CounterCheck a = rules.CounterCheck();
+    ASSERT_EQ(a.endday, day);
+    ASSERT_FALSE(a.rewards.empty());  // the calendar's reward first
+    EXPECT_EQ(std::vector<Reward>(a.rewards.begin() + 1, a.rewards.end()), paid[day - 1]);
   }
 }
 

@@ -157,6 +157,23 @@ TEST_F(LobbyMergeEndToEnd, AMergeAndAMergeAllAreAnsweredAndShown) {
   ASSERT_TRUE(frameUntil([&] { return equipment() == 2; }));
 }
 
+// The attendance popup's milestone boxes look their rewards up by the days they name; the
+// server's streak list has a reward for each.
+TEST_F(LobbyPlayEndToEnd, EveryAttendanceMilestoneBoxFindsTheStreakRewardOfItsDay) {
+  gamemanager& gm = *client->gm;
+  gm.setmode(gamemanager::GameMode::LobbyMode);
+  ASSERT_NE(lobby, nullptr);
+  ASSERT_TRUE(frameUntil([&] { return logged("C_MailList"); }));
+  ASSERT_FALSE(gm.ConsecutiveDailyRewards.empty());
+  const AttendanceGauge gauge = AttendanceGaugeOf(gm.playerinfo->DailyRewards.LoginCount);
+  for (int32_t i = 1; i < DailyRewardsInfo::MAX_CONTINUOUS_REWARDS_COUNT; ++i) {
+    const int32_t day = gauge.base + 2 * i;
+    EXPECT_TRUE(std::any_of(gm.ConsecutiveDailyRewards.begin(), gm.ConsecutiveDailyRewards.end(),
+                            [&](const auto& r) { return r.day == day; }))
+        << "milestone box " << i << " names day " << day;
+  }
+}
+
 // ---- Challenge: stages 1 and 2 cleared; stage 1's Normal and Hard completed (the initial
 // data names them as the client's difficulties, so both are marked), stage 2's Normal cooling
 // down until long after the test.
