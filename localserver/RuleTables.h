@@ -128,13 +128,22 @@ struct ProductDef {
   float discount = -1;
   float value = 0;
 };
-inline Reward chests(int32_t count) { return {static_cast<int32_t>(RewardType::BOX), count, 0, 0}; }
-inline const std::array<ProductDef, 7> Products = {{
+// The chests, by the box codes the client's odds popups use; a BOX reward names its chest in
+// its item code.
+enum ChestKind : int32_t { CommonChest = 1, PremiumChest = 2, PlatinumChest = 3 };
+inline Reward chests(int32_t count, ChestKind kind) {
+  return {static_cast<int32_t>(RewardType::BOX), count, kind, 0};
+}
+// The chest products come as the client's chest section pairs them: the common chest's ad
+// product, its open product, then the premium chest's two.
+inline const std::array<ProductDef, 9> Products = {{
     {1, EPDType::DAILY, "daily_free_gold", ECostType::FREE, 0, {gold(500)}, 1, 0, -1, 0},
     {2, EPDType::DAILY, "daily_ad_gems", ECostType::AD, 0, {gems(20)}, 3, 0, -1, 0},
     {3, EPDType::GOLD, "gold_pile", ECostType::GEM, 50, {gold(5000)}, 0, 0, -1, 0},
-    {4, EPDType::BOX, "chest_one", ECostType::GEM, 150, {chests(1)}, 0, 0, -1, 0},
-    {5, EPDType::BOX, "chest_ten", ECostType::GEM, 1350, {chests(10)}, 0, 0, 0.1f, 0},
+    {4, EPDType::BOX, "common_chest_ad", ECostType::AD, 0, {chests(1, CommonChest)}, 1, 0, -1, 0},
+    {5, EPDType::BOX, "common_chest", ECostType::GEM, 150, {chests(1, CommonChest)}, 0, 0, -1, 0},
+    {8, EPDType::BOX, "premium_chest_ad", ECostType::AD, 0, {chests(1, PremiumChest)}, 1, 0, -1, 0},
+    {9, EPDType::BOX, "premium_chest", ECostType::GEM, 600, {chests(1, PremiumChest)}, 0, 0, -1, 0},
     {6, EPDType::STARTER, "starter_pack", ECostType::GOLD, 10000, {gems(300), keys(1, 2)}, 0, 1, -1, 3.0f},
     {7, EPDType::GEM, "gems_100", ECostType::None, 0, {gems(100)}, 0, 0, -1, 0},
 }};
@@ -156,9 +165,10 @@ inline int32_t specialGenes(int32_t special) {
 }
 inline Reward genes(int32_t count) { return {static_cast<int32_t>(RewardType::GENE), count, 0, 0}; }
 
-// The pieces a chest gives, in turn; the chances the shop shows are even.
+// The pieces a chest gives, in turn; the chances the shop shows are even. A common chest's
+// pieces are Common and a premium chest's Rare, but Epic on every ChestEpicEvery-th opening.
 inline constexpr std::array<int32_t, 8> ChestPieces = {10001, 20001, 30001, 40001,
                                                        50001, 60001, 10002, 60002};
-inline constexpr int32_t ChestBoxCode = 4;
+inline constexpr int32_t chestGrade(int32_t kind) { return kind == PremiumChest ? 2 : 0; }
 
 }  // namespace localserver::tables

@@ -167,7 +167,7 @@ std::vector<Reward> Rules::give(const std::vector<Reward>& rewards) {
   for (const Reward& r : rewards) {
     if (static_cast<RewardType>(r.type) == RewardType::BOX) {
       for (int32_t i = 0; i < std::min(r.count, 100); ++i) {
-        if (auto piece = openChest()) given.push_back(*piece);
+        if (auto piece = openChest(r.itemcode)) given.push_back(*piece);
       }
     } else if (grant(r)) {
       given.push_back(r);
@@ -182,13 +182,13 @@ int32_t Rules::nextEquipIndex() const {
   return top + 1;
 }
 
-// A chest gives the pieces of its table in turn: Common, but Epic on every ChestEpicEvery-th
-// opening.
-std::optional<Reward> Rules::openChest() {
+// A chest gives the pieces of its table in turn at its kind's grade, but Epic on every
+// ChestEpicEvery-th opening.
+std::optional<Reward> Rules::openChest(int32_t kind) {
   const auto& pieces = tables::ChestPieces;
   int32_t opening = account_.chestsOpened + 1;
   int32_t code = pieces[static_cast<size_t>(opening - 1) % pieces.size()];
-  int32_t grade = opening % N::ChestEpicEvery == 0 ? N::EpicGrade : 0;
+  int32_t grade = opening % N::ChestEpicEvery == 0 ? N::EpicGrade : tables::chestGrade(kind);
   Reward piece{static_cast<int32_t>(RewardType::ITEM), 1, code, grade};
   if (!grant(piece)) return std::nullopt;
   account_.chestsOpened = opening;

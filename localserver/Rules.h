@@ -43,7 +43,9 @@
 //               their trophy thresholds.
 //   mail        a claim pays the mail's rewards once; mail -1 claims every unclaimed mail.
 //   shop        FREE, AD, GOLD and GEM products within their daily or lifetime stock;
-//               store products (None) are not sold here.
+//               store products (None) are not sold here. A chest gives the next piece of
+//               its table, Common from the common chest and Rare from the premium one, Epic
+//               on every ChestEpicEvery-th opening.
 
 #include <cstdint>
 #include <functional>
@@ -227,7 +229,7 @@ class Rules {
   // Granting and paying, shared by every family.
   bool grant(const Reward& reward);  // false: a reward the server cannot give, logged
   std::vector<Reward> give(const std::vector<Reward>& rewards);  // what was given, chests opened
-  std::optional<Reward> openChest();
+  std::optional<Reward> openChest(int32_t kind);
   S_InitializeDatas::Product product(const tables::ProductDef& def) const;
 
   // Merges.

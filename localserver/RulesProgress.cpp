@@ -360,9 +360,11 @@ S_QuestAndAchieveChange Rules::QuestAndAchieveChange() {
 S_InitializeDatas2 Rules::InitialData2() {
   questResets();
   S_InitializeDatas2 data;
-  for (int32_t code : tables::ChestPieces) {
-    data.boxInfos.push_back(
-        {tables::ChestBoxCode, code, 0, 100.0f / static_cast<float>(tables::ChestPieces.size())});
+  // The odds of the common and premium chests, and of the platinum chest's Epic pieces.
+  const float chance = 100.0f / static_cast<float>(tables::ChestPieces.size());
+  for (int32_t kind : {tables::CommonChest, tables::PremiumChest, tables::PlatinumChest}) {
+    int32_t grade = kind == tables::PlatinumChest ? N::EpicGrade : tables::chestGrade(kind);
+    for (int32_t code : tables::ChestPieces) data.boxInfos.push_back({kind, code, grade, chance});
   }
   for (size_t day = 0; day < tables::CalendarRewards.size(); ++day) {
     const Reward& r = tables::CalendarRewards[day];

@@ -1,5 +1,8 @@
 // Merges, mail and the shop: what each takes and gives, and every refusal leaving the account
 // as it was.
+#include <map>
+
+#include "localserver/RuleTables.h"
 #include "tests/localserver/RulesFixture.h"
 
 namespace {
@@ -245,28 +248,58 @@ TEST_F(ItemRulesTest, PurchasesPayTheirPriceWithinTheStock) {
 }
 
 TEST_F(ItemRulesTest, ChestsGivePiecesInTurnWithAnEpicEveryTenth) {
-  account.gem = 1350 + 150;
+  account.gem = 9 * 150 + 600;
   account.equips = {{40, 10001, 0, 1, 0}};
-  C_BuyProduct one;
-  one.pdcode = 4;
-  auto answer = rules.BuyProduct(one);
+  C_BuyProduct ad, common, premium;
+  ad.pdcode = 4;
+  common.pdcode = 5;
+  premium.pdcode = 9;
+  auto answer = rules.BuyProduct(ad);  // the common chest, for an ad, once a day
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->rewards, (std::vector<Reward>{item(10001, 0)}));
+  EXPECT_TRUE(answer->products[0].soldout);
   EXPECT_EQ(answer->completeepic, RuleNumbers::ChestEpicEvery - 1);
   ASSERT_EQ(account.equips.size(), 2u);
   EXPECT_EQ(account.equips[1].index, 41);  // above every index owned
+  EXPECT_EQ(rules.BuyProduct(ad)->denyCode, 2);
 
-  C_BuyProduct ten;
-  ten.pdcode = 5;
-  answer = rules.BuyProduct(ten);
-  ASSERT_TRUE(answer);
-  ASSERT_EQ(answer->rewards.size(), 10u);
-  EXPECT_EQ(answer->rewards[0], item(20001, 0));
-  EXPECT_EQ(answer->rewards[8], item(20001, RuleNumbers::EpicGrade));  // the tenth opening
-  EXPECT_EQ(answer->rewards[9], item(30001, 0));
+  std::vector<Reward> given;
+  for (int i = 0; i < 8; ++i) {
+    answer = rules.BuyProduct(common);
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->denyCode, 1);
+    given.insert(given.end(), answer->rewards.begin(), answer->rewards.end());
+  }
+  ASSERT_EQ(given.size(), 8u);
+  EXPECT_EQ(given[0], item(20001, 0));
+  EXPECT_EQ(given[7], item(10001, 0));  // the pieces start over after eight
+  // The tenth opening is Epic whatever the chest; a premium chest's others are Rare.
+  answer = rules.BuyProduct(common);
+  EXPECT_EQ(answer->rewards, (std::vector<Reward>{item(20001, RuleNumbers::EpicGrade)}));
+  EXPECT_EQ(answer->completeepic, RuleNumbers::ChestEpicEvery);
+  answer = rules.BuyProduct(premium);
+  EXPECT_EQ(answer->rewards, (std::vector<Reward>{item(30001, 2)}));
   EXPECT_EQ(account.equips.size(), 12u);
   EXPECT_EQ(account.gem, 0);
-  EXPECT_EQ(answer->completeepic, RuleNumbers::ChestEpicEvery - 1);
+}
+
+// The chest section pairs the chest products as they come: the common chest's ad and open
+// products, then the premium chest's; each chest's odds come under the box code its popup asks
+// for.
+TEST_F(ItemRulesTest, ChestProductsComeInTheSectionsPairsWithTheirOdds) {
+  S_InitializeDatas data = rules.InitialData();
+  std::vector<std::pair<int32_t, int32_t>> chests;  // cost type, chest kind
+  for (const auto& p : data.products)
+    if (p.PdType == static_cast<int32_t>(EPDType::BOX)) {
+      ASSERT_EQ(p.rewards.size(), 1u);
+      chests.emplace_back(p.costType, p.rewards[0].itemcode);
+    }
+  const int32_t ad = static_cast<int32_t>(ECostType::AD), gem = static_cast<int32_t>(ECostType::GEM);
+  EXPECT_EQ(chests, (std::vector<std::pair<int32_t, int32_t>>{{ad, 1}, {gem, 1}, {ad, 2}, {gem, 2}}));
+  std::map<int32_t, int> odds;
+  for (const auto& info : rules.InitialData2().boxInfos) ++odds[info.boxcode];
+  const int pieces = static_cast<int>(localserver::tables::ChestPieces.size());
+  EXPECT_EQ(odds, (std::map<int32_t, int>{{1, pieces}, {2, pieces}, {3, pieces}}));
 }
 
 // The account never owns more pieces than one equipment list can carry.

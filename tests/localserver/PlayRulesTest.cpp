@@ -213,7 +213,7 @@ TEST_F(PlayRulesTest, InitialDataCarriesTheTablesAndTheAccountsProgress) {
   EXPECT_EQ(second.questUnits.size(), localserver::tables::Quests.size());
   EXPECT_EQ(second.dailyQuestrewards.size(), 2u);
   EXPECT_EQ(second.weeklyQuestrewards[1].trophy, 60);
-  EXPECT_EQ(second.boxInfos.size(), localserver::tables::ChestPieces.size());
+  EXPECT_EQ(second.boxInfos.size(), 3 * localserver::tables::ChestPieces.size());  // three chests
 }
 
 }  // namespace

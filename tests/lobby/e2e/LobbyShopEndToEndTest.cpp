@@ -63,8 +63,8 @@ TEST_F(LobbyShopEndToEnd, FreeGoldGoldForGemsAndAChestTooDearForTheGems) {
   EXPECT_EQ(gm.playerinfo->Gold, 6500);
   closePopup("popup_reward");
 
-  // The ten-chest costs more gems than are left: the shortage popup, the lock let go.
-  ASSERT_TRUE(press(content, "platinum_chest/bottom_container/common_chest/btn_multi/btn_open"));
+  // The premium chest costs more gems than are left: the shortage popup, the lock let go.
+  ASSERT_TRUE(press(content, "platinum_chest/bottom_container/premium_chest/btn_multi/btn_open"));
   EXPECT_TRUE(lobby->disableBuy);
   ASSERT_TRUE(frameUntil([&] { return gm.uiroot->Find("popup_shop_shortage") != nullptr; }));
   EXPECT_FALSE(lobby->disableBuy);
