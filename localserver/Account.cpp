@@ -37,7 +37,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ChallengeRecord, stage, difficul
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(MailEntry, mailId, title, text, sendTime, deleteTime, isRead,
                                                 rewards)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(QuestProgress, qId, value, isGet)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ProductCount, keyId, today, ever)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ProductCount, keyId, today, ever, thisWeek)
 
 void to_json(nlohmann::json& out, const OwnedEquip& equip) {
   out = {{"index", equip.index},
@@ -62,6 +62,7 @@ void from_json(const nlohmann::json& in, OwnedEquip& equip) {
   X(isNewUser)                                                                                               \
   X(level)                                                                                                   \
   X(exp)                                                                                                     \
+  X(purchaseWeek)                                                                                            \
   X(energyMax) X(energy) X(energyCountedAt) X(purchaseDay) X(energyAdsUsed) X(energyBuysUsed) X(gold) X(gem) \
       X(commonkey) X(premiumkey) X(platinumkey) X(gene) X(revivalcoin) X(unlockStage) X(unlockShowStage)     \
           X(recordstage) X(recordtime) X(stageMaxTimes) X(stageRewardInfos) X(equips) X(worn) X(scrolls)     \

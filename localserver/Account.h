@@ -57,11 +57,13 @@ struct QuestProgress {
   bool isGet = false;
 };
 
-// How often a shop product was bought: today (`purchaseDay`) and ever.
+// How often a shop product was bought: today (`purchaseDay`), ever, and this week
+// (`purchaseWeek`).
 struct ProductCount {
   int32_t keyId = 0;
   int32_t today = 0;
   int32_t ever = 0;
+  int32_t thisWeek = 0;
 };
 
 struct Account {
@@ -77,6 +79,7 @@ struct Account {
   int32_t energy = 30;
   int64_t energyCountedAt = 0;  // unix seconds up to which recharge is counted into `energy`
   int64_t purchaseDay = 0;      // unix day of the purchase and ad counts below
+  int64_t purchaseWeek = 0;     // week (from a Monday, UTC) of the products' weekly counts
   int32_t energyAdsUsed = 0;
   int32_t energyBuysUsed = 0;
 

@@ -115,7 +115,8 @@ inline const std::array<TrophyBox, 4> Boxes = {{
     {2, 60, {keys(1, 1)}},
 }};
 
-// The shop. A stock of 0 is unlimited; the daily stock starts again each UTC day.
+// The shop. A stock of 0 is unlimited; the daily stock starts again each UTC day, the weekly
+// one each Monday (the lobby's premium chest counts its free chest down to it).
 struct ProductDef {
   int32_t keyId = 0;
   EPDType type = EPDType::GOLD;
@@ -127,6 +128,7 @@ struct ProductDef {
   int32_t lifetimeStock = 0;
   float discount = -1;
   float value = 0;
+  int32_t weeklyStock = 0;  // starts again each Monday, UTC
 };
 // The chests, by the box codes the client's odds popups use; a BOX reward names its chest in
 // its item code.
@@ -142,7 +144,7 @@ inline const std::array<ProductDef, 9> Products = {{
     {3, EPDType::GOLD, "gold_pile", ECostType::GEM, 50, {gold(5000)}, 0, 0, -1, 0},
     {4, EPDType::BOX, "common_chest_ad", ECostType::AD, 0, {chests(1, CommonChest)}, 1, 0, -1, 0},
     {5, EPDType::BOX, "common_chest", ECostType::GEM, 150, {chests(1, CommonChest)}, 0, 0, -1, 0},
-    {8, EPDType::BOX, "premium_chest_ad", ECostType::AD, 0, {chests(1, PremiumChest)}, 1, 0, -1, 0},
+    {8, EPDType::BOX, "premium_chest_ad", ECostType::AD, 0, {chests(1, PremiumChest)}, 0, 0, -1, 0, 1},
     {9, EPDType::BOX, "premium_chest", ECostType::GEM, 600, {chests(1, PremiumChest)}, 0, 0, -1, 0},
     {6, EPDType::STARTER, "starter_pack", ECostType::GOLD, 10000, {gems(300), keys(1, 2)}, 0, 1, -1, 3.0f},
     {7, EPDType::GEM, "gems_100", ECostType::None, 0, {gems(100)}, 0, 0, -1, 0},

@@ -103,6 +103,10 @@ void Rules::newDayCounts() {
   account_.quickPatrolEnergyUsed = 0;
   account_.challengeAdsUsed = 0;
   for (ProductCount& p : account_.products) p.today = 0;
+  int64_t week = (today + 3) / 7;  // unix day 4 was a Monday
+  if (week == account_.purchaseWeek) return;
+  account_.purchaseWeek = week;
+  for (ProductCount& p : account_.products) p.thisWeek = 0;
 }
 
 // Granting: currencies saturate, keys by kind 0 to 2, scrolls (ScrollItemBase + slot) and

@@ -42,7 +42,7 @@
 //               weekly ones each week; claims pay trophies (achievements gems), boxes open at
 //               their trophy thresholds.
 //   mail        a claim pays the mail's rewards once; mail -1 claims every unclaimed mail.
-//   shop        FREE, AD, GOLD and GEM products within their daily or lifetime stock;
+//   shop        FREE, AD, GOLD and GEM products within their daily, weekly or lifetime stock;
 //               store products (None) are not sold here. A chest gives the next piece of
 //               its table, Common from the common chest and Rare from the premium one, Epic
 //               on every ChestEpicEvery-th opening.

@@ -161,6 +161,7 @@ S_InitializeDatas::Product Rules::product(const tables::ProductDef& def) const {
   for (const ProductCount& c : account_.products) {
     if (c.keyId != def.keyId) continue;
     p.soldout = (def.dailyStock > 0 && c.today >= def.dailyStock) ||
+                (def.weeklyStock > 0 && c.thisWeek >= def.weeklyStock) ||
                 (def.lifetimeStock > 0 && c.ever >= def.lifetimeStock);
   }
   return p;
@@ -202,6 +203,7 @@ std::optional<S_BuyProduct> Rules::BuyProduct(const C_BuyProduct& request) {
       count = account_.products.insert(count, ProductCount{def->keyId, 0, 0});
     count->today = std::min(count->today, INT32_MAX - 1) + 1;
     count->ever = std::min(count->ever, INT32_MAX - 1) + 1;
+    count->thisWeek = std::min(count->thisWeek, INT32_MAX - 1) + 1;
     if (def->type == EPDType::DAILY) progress(tables::BuyDailyDeal, 1);
     answer.denyCode = 1;
     answer.rewards = give(def->rewards);

@@ -283,6 +283,34 @@ TEST_F(ItemRulesTest, ChestsGivePiecesInTurnWithAnEpicEveryTenth) {
   EXPECT_EQ(account.gem, 0);
 }
 
+// The premium chest's free chest is one a week, from Monday (UTC) to Monday, as the lobby's
+// premium chest counts it down; the common chest's is one a day.
+TEST_F(ItemRulesTest, ThePremiumChestsFreeChestComesBackEachMonday) {
+  const int64_t day = now / 86400;
+  const int64_t monday = day - ((day - 4) % 7 + 7) % 7;  // unix day 4 was a Monday
+  struct Step {
+    const char* name;
+    int64_t day;  // from that Monday
+    int32_t product;
+    int32_t denyCode;
+  } steps[] = {
+      {"premium on Monday", 0, 8, 1},         {"premium again on Monday", 0, 8, 2},
+      {"common on Monday", 0, 4, 1},          {"common on Tuesday", 1, 4, 1},
+      {"premium on Sunday", 6, 8, 2},         {"premium on the next Monday", 7, 8, 1},
+      {"premium again that Monday", 7, 8, 2},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    now = (monday + s.day) * 86400 + 3600;
+    C_BuyProduct request;
+    request.pdcode = s.product;
+    auto answer = rules.BuyProduct(request);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->denyCode, s.denyCode);
+    EXPECT_TRUE(answer->products[0].soldout);  // one a day, or one a week
+  }
+}
+
 // The chest section pairs the chest products as they come: the common chest's ad and open
 // products, then the premium chest's; each chest's odds come under the box code its popup asks
 // for.
