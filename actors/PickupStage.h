@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "actors/ViewEdges.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vector3.h"
 #include "stage/ItemOptionIds.h"
@@ -53,6 +54,8 @@ class IPickupStage {
 
   // Far-left, far-right, near-right, near-left on the ground.
   virtual std::array<engine::Vector3, 4> viewCorners() const = 0;
+  // The same view as edge tests, for a pickup's own test every frame.
+  virtual const ViewEdges& viewEdges() = 0;
   // The first frame of the kind's clip "idle" facing right, at the point and scale.
   virtual void drawSprite(std::string_view clipFile, engine::Vector3 at, float scale) = 0;
   // One instance of the mesh "itembox" at the point in the colour.

@@ -100,20 +100,4 @@ void bolt::arrive() {
   }
 }
 
-bool bolt::inView() const {
-  const std::array<Vector3, 4> c = stage_.viewCorners();
-  const std::array<std::pair<int, int>, 4> edges{{{0, 1}, {2, 3}, {1, 2}, {3, 0}}};
-  for (const auto& [ia, ib] : edges) {
-    const Vector3 a = c[static_cast<size_t>(ia)];
-    const Vector3 b = c[static_cast<size_t>(ib)];
-    Vector3 d = b - a;
-    const float length = d.magnitude();
-    d = length > 0.00001f ? d * (1.0f / length) : Vector3::zero();
-    const Vector3 n(-d.z, d.y, d.x);
-    const Vector3 rel = position - (a + b) * 0.5f;
-    const float s = n.x * rel.x + n.y * rel.y + n.z * rel.z;
-    if (s > 0.0f) return false;
-    if (s == 0.0f) return true;
-  }
-  return true;
-}
+bool bolt::inView() const { return stage_.viewEdges().contains(position); }

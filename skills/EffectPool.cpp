@@ -1,6 +1,7 @@
 #include "skills/EffectPool.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -19,7 +20,7 @@ std::string templatePath(std::string_view filename) {
 EffectPool::~EffectPool() {
   // The scene owns the objects and is tearing them down itself.
   destroyIdle_ = false;
-  pools_.clear();
+  names_.clear();
 }
 
 EffectPool* EffectPool::of(const engine::Scene& scene) { return scene.services().get<EffectPool>(); }
@@ -34,11 +35,14 @@ void EffectPool::Awake() {
 void EffectPool::OnDestroy() {
   if (registered_ && scene().services().get<EffectPool>() == this) scene().services().set<EffectPool>(nullptr);
   registered_ = false;
-  for (auto& [name, pool] : pools_) pool->Clear();
+  for (auto& [name, n] : names_) n.pool->Clear();
   // Objects still out go too: no timed return will come for them now.
   for (auto& [object, loan] : loans_)
     if (engine::GameObject* g = loan.out ? loan.object.get() : nullptr) g->scene().Destroy(g);
-  templates_.clear();
+  for (auto& [name, n] : names_) {
+    n.tmpl.reset();
+    n.looked = false;
+  }
   loans_.clear();
 }
 
@@ -48,28 +52,34 @@ engine::Resources* EffectPool::resources() {
   return eng ? &eng->resources : nullptr;
 }
 
-const engine::Template* EffectPool::templateFor(std::string_view filename) {
-  auto it = templates_.find(filename);
-  if (it == templates_.end()) {
+const engine::Template* EffectPool::templateFor(Named& n) {
+  if (!n.looked) {
+    n.looked = true;
     engine::Resources* res = resources();
-    it = templates_.emplace(std::string(filename), res ? res->load<engine::Template>(templatePath(filename)) : nullptr)
-             .first;
+    n.tmpl = res ? res->load<engine::Template>(templatePath(n.name)) : nullptr;
   }
-  return it->second.get();
+  return n.tmpl.get();
 }
 
-EffectPool::Item EffectPool::make(const std::string& filename) {
-  const engine::Template* tmpl = templateFor(filename);
+EffectPool::Item EffectPool::make(Named& n) {
+  const engine::Template* tmpl = templateFor(n);
   if (!tmpl) return {};
   return Item(tmpl->Instantiate(scene()));
 }
 
-EffectPool::Pool& EffectPool::poolFor(std::string_view filename) {
-  auto it = pools_.find(filename);
-  if (it != pools_.end()) return *it->second;
-  std::string name(filename);
-  auto pool = std::make_unique<Pool>(Pool::Desc{
-      .create = [this, name] { return make(name); },
+const EffectPool::Named* EffectPool::find(std::string_view filename) const {
+  auto it = names_.find(filename);
+  return it == names_.end() ? nullptr : &it->second;
+}
+
+EffectPool::Named& EffectPool::named(std::string_view filename) {
+  auto it = names_.find(filename);
+  if (it != names_.end()) return it->second;
+  Named& n = names_.emplace(std::string(filename), Named{}).first->second;
+  n.name = std::string(filename);
+  Named* self = &n;
+  n.pool = std::make_unique<Pool>(Pool::Desc{
+      .create = [this, self] { return make(*self); },
       .onTake = [](Item& h) {
         if (engine::GameObject* g = h.get()) g->SetActive(true);
       },
@@ -84,16 +94,16 @@ EffectPool::Pool& EffectPool::poolFor(std::string_view filename) {
       .initialCapacity = 0,
       .maxIdle = kMaxIdle,
   });
-  return *pools_.emplace(std::move(name), std::move(pool)).first->second;
+  return n;
 }
 
 engine::GameObject* EffectPool::GetPrefab(std::string_view filename, float destorytime) {
-  Pool& pool = poolFor(filename);
-  if (!templateFor(filename)) {
+  Named& n = named(filename);
+  if (!templateFor(n)) {
     engine::log::error("Not Found Prefab:", filename);
     return nullptr;
   }
-  Item item = pool.Take();
+  Item item = n.pool->Take();
   engine::GameObject* object = item.get();
   if (!object) {
     engine::log::error("Not Found Prefab:", filename);
@@ -103,7 +113,7 @@ engine::GameObject* EffectPool::GetPrefab(std::string_view filename, float desto
   // Loans of objects destroyed while out are dropped now and then, not one by one.
   if ((serial & 255) == 0) std::erase_if(loans_, [](const auto& e) { return e.second.object.get() != e.first; });
   Loan& loan = loans_[object];
-  if (loan.name != filename) loan.name = filename;
+  loan.named = &n;
   loan.serial = serial;
   loan.object = item;
   loan.out = true;
@@ -117,37 +127,41 @@ const EffectPool::Loan* EffectPool::loanOf(const engine::GameObject* object) con
   return &it->second;
 }
 
+EffectPool::Loan* EffectPool::loanOf(const engine::GameObject* object) {
+  return const_cast<Loan*>(std::as_const(*this).loanOf(object));
+}
+
+bool EffectPool::giveBack(Loan& loan) {
+  loan.out = false;
+  return loan.named->pool->Return(loan.object);
+}
+
 bool EffectPool::Return(std::string_view filename, engine::GameObject* object) {
   if (!object) return false;
-  const Loan* loan = loanOf(object);
-  auto pool = pools_.find(filename);
-  if (!loan || loan->name != filename || pool == pools_.end()) {
+  Loan* loan = loanOf(object);
+  if (!loan || loan->named->name != filename) {
     engine::log::item(engine::LogItem::PoolDoubleReturn, filename, " (", object->name(), ") is not out");
     return false;
   }
-  Loan& given = loans_.find(object)->second;
-  given.out = false;
-  return pool->second->Return(given.object);
+  return giveBack(*loan);
 }
 
 void EffectPool::DestroyPrefab(std::string_view filename, engine::GameObject* object, float waittime) {
-  const Loan* loan = loanOf(object);
-  if (!loan) {
+  Loan* timed = loanOf(object);
+  if (!timed) {
     engine::log::item(engine::LogItem::PoolDoubleReturn, filename, " is not out; no timed return");
     return;
   }
   // The timer holds only the object (a small capture allocates nothing); the loan says
   // whether this hand-out asked for a return that is due now.
-  Loan& timed = loans_.find(object)->second;
-  timed.returnSerial = timed.serial;
-  timed.returnAt = scene().clock().time() + waittime;
+  timed->returnSerial = timed->serial;
+  timed->returnAt = scene().clock().time() + waittime;
   Invoke(
       [this, object] {
         // Given back meanwhile (and maybe out again to someone else, with a return of its
         // own or none): not ours to return.
-        const Loan* now = loanOf(object);
-        if (now && now->returnSerial == now->serial && scene().clock().time() >= now->returnAt)
-          Return(now->name, object);
+        Loan* now = loanOf(object);
+        if (now && now->returnSerial == now->serial && scene().clock().time() >= now->returnAt) giveBack(*now);
       },
       waittime);
 }
@@ -159,13 +173,13 @@ void EffectPool::DestroyPrefab(const std::string& filename, engine::GameObject* 
 }
 
 size_t EffectPool::idleCount(std::string_view filename) {
-  auto it = pools_.find(filename);
-  return it == pools_.end() ? 0 : it->second->idleCount();
+  auto it = names_.find(filename);
+  return it == names_.end() ? 0 : it->second.pool->idleCount();
 }
 
 size_t EffectPool::outCount(std::string_view filename) const {
   size_t n = 0;
   for (const auto& [object, loan] : loans_)
-    if (loan.out && loan.name == filename && loan.object.get() == object) ++n;
+    if (loan.out && loan.named->name == filename && loan.object.get() == object) ++n;
   return n;
 }

@@ -21,7 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,12 +62,12 @@ class EffectPool : public engine::Component, public IEffectPool {
   // The name may carry the folder ("fx/hit").
   void DestroyPrefab(const std::string& filename, engine::GameObject* effect) override;
 
-  bool hasPool(std::string_view filename) const { return pools_.find(filename) != pools_.end(); }
+  bool hasPool(std::string_view filename) const { return find(filename) != nullptr; }
   // Waiting objects of a name (0 for no pool).
   size_t idleCount(std::string_view filename);
   // Objects of a name that are out.
   size_t outCount(std::string_view filename) const;
-  size_t poolCount() const { return pools_.size(); }
+  size_t poolCount() const { return names_.size(); }
 
   void Awake() override;
   void OnDestroy() override;
@@ -78,9 +78,20 @@ class EffectPool : public engine::Component, public IEffectPool {
  private:
   using Item = engine::Handle<engine::GameObject>;
   using Pool = engine::ObjectPool<Item>;
+  // Everything kept for one template name, found with one hashed look-up per call.
+  struct Named {
+    std::string name;
+    std::unique_ptr<Pool> pool;
+    std::shared_ptr<const engine::Template> tmpl;  // nullptr once looked up: missing
+    bool looked = false;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
   // Kept per object once it has been out, so a steady hand-out allocates nothing.
   struct Loan {
-    std::string name;
+    Named* named = nullptr;  // entries of `names_` stay where they are
     uint64_t serial = 0;
     Item object;  // a loan whose object is gone is stale: its address may be reused
     bool out = false;
@@ -88,17 +99,20 @@ class EffectPool : public engine::Component, public IEffectPool {
     double returnAt = 0.0;
   };
 
-  Pool& poolFor(std::string_view filename);
-  Item make(const std::string& filename);
+  // The entry of a name with its pool, made on the first request.
+  Named& named(std::string_view filename);
+  const Named* find(std::string_view filename) const;
+  Item make(Named& named);
   // The template of a name, looked up once; nullptr when it is missing.
-  const engine::Template* templateFor(std::string_view filename);
+  const engine::Template* templateFor(Named& named);
   engine::Resources* resources();
   // The loan of a live object that is out, nullptr otherwise.
   const Loan* loanOf(const engine::GameObject* object) const;
+  Loan* loanOf(const engine::GameObject* object);
+  bool giveBack(Loan& loan);
 
   engine::Resources* resources_ = nullptr;
-  std::map<std::string, std::unique_ptr<Pool>, std::less<>> pools_;
-  std::map<std::string, std::shared_ptr<const engine::Template>, std::less<>> templates_;
+  std::unordered_map<std::string, Named, NameHash, std::equal_to<>> names_;
   std::unordered_map<const engine::GameObject*, Loan> loans_;
   uint64_t nextSerial_ = 1;
   bool registered_ = false;

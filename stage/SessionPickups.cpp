@@ -68,6 +68,11 @@ std::array<engine::Vector3, 4> SessionPickups::viewCorners() const {
   return session_.unitmanager ? session_.unitmanager->viewCorners : std::array<engine::Vector3, 4>{};
 }
 
+const ViewEdges& SessionPickups::viewEdges() {
+  static constexpr std::array<engine::Vector3, 4> kNone{};
+  return view_.edgesOf(session_.unitmanager ? session_.unitmanager->viewCorners : kNone);
+}
+
 void SessionPickups::drawSprite(std::string_view clipFile, engine::Vector3 at, float scale) {
   auto it = clips_.find(clipFile);
   if (it == clips_.end()) {

@@ -44,6 +44,7 @@ class SessionPickups final : public IPickupStage {
   void forEachPickup(const std::function<void(ingameobject&)>& fn) override;
   engine::Vector3 mainCameraPosition() const override;
   std::array<engine::Vector3, 4> viewCorners() const override;
+  const ViewEdges& viewEdges() override;
   void drawSprite(std::string_view clipFile, engine::Vector3 at, float scale) override;
   void drawItemBox(engine::Vector3 at, engine::Color color) override;
   void openSkillBox() override;
@@ -57,6 +58,7 @@ class SessionPickups final : public IPickupStage {
 
  private:
   ingamemanager& session_;
+  ViewEdgesCache view_;  // the corners move with the camera: remade once a frame, not per pickup
   std::map<std::string, std::unique_ptr<SequenceAnimation>, std::less<>> clips_;  // by clip file
   engine::MaterialPropertyBlock boxBlock_;  // copied by the queue on each draw
   bool boxReported_ = false;

@@ -32,6 +32,7 @@ class FakePickupStage : public IPickupStage {
   std::array<Vector3, 4> corners{Vector3(-10, 0, 10), Vector3(10, 0, 10), Vector3(10, 0, -10),
                                  Vector3(-10, 0, -10)};
   int windows = 0;
+  ViewEdges edges;
 
   Actor* player() override { return hero; }
   float magnetBonus() const override { return magnet; }
@@ -61,6 +62,7 @@ class FakePickupStage : public IPickupStage {
   }
   Vector3 mainCameraPosition() const override { return {0, 10, -10}; }
   std::array<Vector3, 4> viewCorners() const override { return corners; }
+  const ViewEdges& viewEdges() override { return edges = ViewEdges::of(corners); }
   void drawSprite(std::string_view clip, Vector3, float) override { sprites.emplace_back(clip); }
   void drawItemBox(Vector3, engine::Color c) override { boxes.push_back(c); }
   void openSkillBox() override { ++windows; }
