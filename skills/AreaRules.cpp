@@ -46,11 +46,11 @@ float groundSqr(Vector3 a, Vector3 b) {
   return dx * dx + dz * dz;
 }
 
-void dropAway(std::vector<UnitHandle<Actor>>& list, Vector3 at, float range) {
+void dropAway(HitList& list, Vector3 at, float range) {
   dropAway(list, at, range, [](Actor&) {});
 }
 
-void followAndHitOnce(projectile& aura, std::vector<UnitHandle<Actor>>& hit, float delta,
+void followAndHitOnce(projectile& aura, HitList& hit, float delta,
                       const std::function<void(Actor&)>& onHit) {
   if (aura.beRelease) return;
   Actor* own = aura.owner.get();

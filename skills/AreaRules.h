@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "actors/UnitHandle.h"
+#include "skills/HitList.h"
 #include "engine/core/Vector3.h"
 
 class Actor;
@@ -40,12 +41,12 @@ float groundSqr(engine::Vector3 a, engine::Vector3 b);
 // Last to first, every listed actor that has left, or whose squared ground distance to `at`
 // is above (range + its radius)^2, leaves the list. `onLeave` sees each one still alive.
 template <class OnLeave>
-void dropAway(std::vector<UnitHandle<Actor>>& list, engine::Vector3 at, float range, OnLeave onLeave);
-void dropAway(std::vector<UnitHandle<Actor>>& list, engine::Vector3 at, float range);
+void dropAway(HitList& list, engine::Vector3 at, float range, OnLeave onLeave);
+void dropAway(HitList& list, engine::Vector3 at, float range);
 // The frame of an aura on its owner: at the owner plus `localpos`, aged by `delta`, hitting
 // each foe in range that `hit` does not list yet (no hit effect, the standard push, then
 // `onHit`) and listing it. Nothing once released; released once its owner or stage is gone.
-void followAndHitOnce(projectile& aura, std::vector<UnitHandle<Actor>>& hit, float delta,
+void followAndHitOnce(projectile& aura, HitList& hit, float delta,
                       const std::function<void(Actor&)>& onHit = {});
 
 }  // namespace arearules
@@ -53,7 +54,7 @@ void followAndHitOnce(projectile& aura, std::vector<UnitHandle<Actor>>& hit, flo
 #include "actors/Actor.h"
 
 template <class OnLeave>
-void arearules::dropAway(std::vector<UnitHandle<Actor>>& list, engine::Vector3 at, float range, OnLeave onLeave) {
+void arearules::dropAway(HitList& list, engine::Vector3 at, float range, OnLeave onLeave) {
   for (size_t k = list.size(); k-- > 0;) {
     Actor* a = list[k].get();
     if (a) {

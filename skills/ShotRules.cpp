@@ -25,17 +25,17 @@ void push(const projectile& p, Actor& foe) {
   foe.knockbackRange = p.knockback;
 }
 
-bool inList(const std::vector<UnitHandle<Actor>>& list, const Actor& a) {
+bool inList(const HitList& list, const Actor& a) {
   return std::any_of(list.begin(), list.end(), [&](const UnitHandle<Actor>& h) { return h.get() == &a; });
 }
 
-engine::GameObject* instance(SkillStage& stage, const std::string& path) {
+engine::GameObject* instance(SkillStage& stage, std::string_view path) {
   engine::Scene* scene = stage.scene();
   engine::Resources* res = stage.resources();
   if (!scene || !res) return nullptr;
   auto tmpl = res->load<engine::Template>(path);
   if (!tmpl) {
-    stage.warnOnce("projectile: no effect template " + path + "; shown without it");
+    stage.warnOnce(std::string("projectile: no effect template ").append(path).append("; shown without it"));
     return nullptr;
   }
   return tmpl->Instantiate(*scene);

@@ -8,9 +8,11 @@
 //   engine::GameObject* fx = shotrules::instance(*stage(), "fx/Hydra_hit");   // nullptr: logged once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "actors/UnitHandle.h"
+#include "skills/HitList.h"
 
 class Actor;
 class projectile;
@@ -26,10 +28,10 @@ namespace shotrules {
 void push(const projectile& p, Actor& foe);
 
 // Whether the list holds that actor (a handle whose actor has gone matches nothing).
-bool inList(const std::vector<UnitHandle<Actor>>& list, const Actor& a);
+bool inList(const HitList& list, const Actor& a);
 
 // A new instance of the template at that path in the stage's scene; nullptr when there is no
 // scene, or no such template (logged once per path).
-engine::GameObject* instance(SkillStage& stage, const std::string& path);
+engine::GameObject* instance(SkillStage& stage, std::string_view path);
 
 }  // namespace shotrules

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class can : public projectile {
@@ -13,7 +14,7 @@ class can : public projectile {
   static constexpr int32_t kHits = 3;
 
   int32_t count = 0;
-  std::vector<UnitHandle<Actor>> hitActors;  // foes hit and still in contact
+  HitList hitActors;  // foes hit and still in contact
 
   void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
             int32_t skillID, int32_t level) override;

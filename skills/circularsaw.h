@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "actors/UnitHandle.h"
+#include "skills/HitList.h"
 #include "skills/trashcan.h"
 
 class circularsaw : public trashcan {
  public:
   circularsaw() { filename = "CircularSaw"; }
 
-  std::vector<UnitHandle<Actor>> hitActors;  // foes hit and not yet out of contact
+  HitList hitActors;  // foes hit and not yet out of contact
 
   void process(float delta) override;
 

@@ -6,11 +6,12 @@
 
 #include <vector>
 
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class drumbarrel : public projectile {
  public:
-  std::vector<UnitHandle<Actor>> hitActors;  // foes hit and still in contact
+  HitList hitActors;  // foes hit and still in contact
 
   void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
             int32_t skillID, int32_t level) override;

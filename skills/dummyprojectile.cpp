@@ -13,9 +13,10 @@ void dummyprojectile::process(float delta) {
   if (!own || own->hp <= 0.0f || !st) return release();
   setPosition(own->position + localpos);
   // The sector query's list is refilled by the next query (a hit's blast may ask one): a copy.
-  std::vector<UnitHandle<Actor>> found =
+  const auto& query =
       st->getRangeInActors(*own, arearules::ground(position), arearules::flatUnit(direction), range, arcAngle);
-  for (const UnitHandle<Actor>& h : found) {
+  inRange_.assign(query.begin(), query.end());
+  for (const UnitHandle<Actor>& h : inRange_) {
     Actor* foe = h.get();
     if (!foe || foe->isBarricade() || shotrules::inList(hitActors, *foe)) continue;
     OnHitActor(*foe);

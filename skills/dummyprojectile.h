@@ -6,11 +6,15 @@
 
 #include <vector>
 
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class dummyprojectile : public projectile {
  public:
-  std::vector<UnitHandle<Actor>> hitActors;
+  HitList hitActors;
 
   void process(float delta) override;
+
+ private:
+  HitList inRange_;  // this frame's sector query, copied: the next query refills the shared list
 };

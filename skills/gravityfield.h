@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actors/UnitHandle.h"
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class gravityfield : public projectile {
@@ -16,7 +17,7 @@ class gravityfield : public projectile {
   // The live aura's handle (kept as the base's handle, which is what a projectile gives).
   static UnitHandle<projectile> single;
 
-  std::vector<UnitHandle<Actor>> enemyList;
+  HitList enemyList;
 
   void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
             int32_t skillID, int32_t level) override;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class hydra : public projectile {
@@ -15,7 +16,7 @@ class hydra : public projectile {
   static constexpr float kBiteLife = 0.6f;  // seconds the bite effect stays
 
   engine::Vector3 direction;  // its own, normalised; the base's stays as set up
-  std::vector<UnitHandle<Actor>> enemyLst;
+  HitList enemyLst;
 
   void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
             int32_t skillID, int32_t level) override;

@@ -15,13 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class monsterbullet : public projectile {
  public:
   monsterbullet() : monsterbullet("monster_bullet", "hit") {}
 
-  std::vector<UnitHandle<Actor>> hitActors;  // foes the sweep has hit
+  HitList hitActors;  // foes the sweep has hit
 
   void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
             int32_t skillID, int32_t level) override;

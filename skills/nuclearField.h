@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class nuclearField : public projectile {
@@ -22,7 +23,7 @@ class nuclearField : public projectile {
   enum Type : int32_t { NoneWith = 0, Damage = 1, SpeedDown = 2, PlayerWith = 16 };
 
   int32_t type = NoneWith;
-  std::vector<UnitHandle<Actor>> enemyList;
+  HitList enemyList;
   float enemyRemoveTime = 0.0f;
 
   // A new field listed in the stage's projectiles and set up.

@@ -79,7 +79,9 @@ class projectile {
   float time = 0.0f;
   engine::Vector3 localpos;
   engine::Vector3 basePosition;
-  std::string filename;  // pooled effect template; set by a class before the base init
+  // The pooled effect template, set by a class before the base init. Its memory is recycled
+  // like the shot's: a long name would otherwise cost a heap allocation for every shot made.
+  std::basic_string<char, std::char_traits<char>, engine::RecyclingAllocator<char>> filename;
   float arcAngle = 0.0f;
 
   // The stage it reads; set before `init`.

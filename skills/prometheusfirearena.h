@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class prometheusfirearena : public projectile {
@@ -11,7 +12,7 @@ class prometheusfirearena : public projectile {
   static constexpr float kBaseRange = 2.5f;
   static constexpr float kLifetime = 3.0f;
 
-  std::vector<UnitHandle<Actor>> enemyLst;
+  HitList enemyLst;
 
   void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
             int32_t skillID, int32_t level) override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "actors/UnitHandle.h"
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class revolverbullet : public projectile {
@@ -22,7 +23,7 @@ class revolverbullet : public projectile {
 
   revolverbullet() { filename = "revolver_bullet"; }
 
-  std::vector<UnitHandle<Actor>> hitActors;  // foes already hit by this bullet
+  HitList hitActors;  // foes already hit by this bullet
 
   void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
             int32_t skillID, int32_t level) override;

@@ -34,9 +34,9 @@ void rockethammerground::process(float delta) {
   SkillStage* st = stage();
   if (Actor* own = owner.get(); own && st) {
     // The sector query's result list is refilled by the next query: walk a copy.
-    std::vector<UnitHandle<Actor>> found = st->getRangeInActors(*own, arearules::ground(position), forward(), range,
-                                                                kOpening);
-    for (const UnitHandle<Actor>& h : found) {
+    const auto& query = st->getRangeInActors(*own, arearules::ground(position), forward(), range, kOpening);
+    inRange_.assign(query.begin(), query.end());
+    for (const UnitHandle<Actor>& h : inRange_) {
       Actor* foe = h.get();
       if (!foe || foe->isBarricade() || shotrules::inList(enemyLst, *foe)) continue;
       damage(*foe, 1.0f, std::nullopt);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class rockethammerground : public projectile {
@@ -12,7 +13,7 @@ class rockethammerground : public projectile {
   static constexpr float kLifetime = 2.5f;
   static constexpr float kOpening = 90.0f;
 
-  std::vector<UnitHandle<Actor>> enemyLst;
+  HitList enemyLst;
   float dotTime = 0.0f;
 
   void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
@@ -25,4 +26,5 @@ class rockethammerground : public projectile {
 
  private:
   float yaw_ = 0.0f;
+  HitList inRange_;  // this frame's sector query, copied: the next query refills the shared list
 };

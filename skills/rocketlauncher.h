@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actors/UnitHandle.h"
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class rocketlauncher : public projectile {
@@ -15,7 +16,7 @@ class rocketlauncher : public projectile {
   static constexpr const char* kTemplate = "fx/rocketlauncher";
   static constexpr float kHitReturn = 1.0f;
 
-  std::vector<UnitHandle<Actor>> hitActors;
+  HitList hitActors;
 
   void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
             int32_t skillID, int32_t level) override;

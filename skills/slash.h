@@ -6,11 +6,12 @@
 
 #include <vector>
 
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class slash : public projectile {
  public:
-  std::vector<UnitHandle<Actor>> enemyLst;
+  HitList enemyLst;
 
   void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
             int32_t skillID, int32_t level) override;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "skills/HitList.h"
 #include "skills/projectile.h"
 
 class teslaball : public projectile {
@@ -17,7 +18,7 @@ class teslaball : public projectile {
 
   teslaball() : teslaball("Teslagun_electricalBall") {}
 
-  std::vector<UnitHandle<Actor>> hitActors;
+  HitList hitActors;
 
   void init(int32_t projectileID, Actor* owner, Actor* target, engine::Vector3 pos, engine::Vector3 dir,
             int32_t skillID, int32_t level) override;
