@@ -38,12 +38,16 @@ void GameObject::refreshActive(bool parentActive) {
     else
       scene_->deactivate(c, true);
   }
-  // Callbacks may move children out: walk a snapshot, and only those still ours.
-  std::vector<GameObject*> kids;
-  kids.reserve(children_.size());
-  for (auto& ch : children_) kids.push_back(ch.get());
-  for (GameObject* k : kids)
-    if (k->parent_ == this) k->refreshActive(activeInHierarchy_);
+  // Callbacks may move children out: walk a snapshot, and only those still ours. The
+  // snapshot is a stretch of the scene's working list (deeper levels stack theirs after it,
+  // read by index as the list may grow), so pooled effects going in and out allocate nothing.
+  std::vector<GameObject*>& walk = scene_->activeWalk_;
+  const size_t from = walk.size();
+  for (auto& ch : children_) walk.push_back(ch.get());
+  const size_t to = walk.size();
+  for (size_t i = from; i < to; ++i)
+    if (GameObject* k = walk[i]; k->parent_ == this) k->refreshActive(activeInHierarchy_);
+  walk.resize(from);
 }
 
 GameObject* GameObject::child(int index) const {

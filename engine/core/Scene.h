@@ -154,6 +154,8 @@ class Scene {
   std::vector<Component*> flushComponents_;
   std::vector<std::unique_ptr<GameObject>> flushDoomed_;
   std::vector<GameObject*> flushParents_;
+  // The children snapshots of nested active-state changes, one stretch per level in use.
+  std::vector<GameObject*> activeWalk_;
 };
 
 }  // namespace engine
