@@ -78,7 +78,21 @@ std::vector<std::string> Resources::list(std::string_view folder) const {
 }
 
 std::string Resources::cacheKey(std::string_view kind, std::string_view path) {
-  return std::string(kind) + ":" + normalise(path);
+  std::string key;
+  writeCacheKey(kind, path, key);
+  return key;
+}
+
+void Resources::writeCacheKey(std::string_view kind, std::string_view path, std::string& out) {
+  // kind + ":" + the normalised path (lower case, forward slashes, no leading slash).
+  out.assign(kind);
+  out += ':';
+  const size_t start = out.size();
+  for (unsigned char c : path) {
+    const char n = c == '\\' ? '/' : static_cast<char>(std::tolower(c));
+    if (n == '/' && out.size() == start) continue;
+    out += n;
+  }
 }
 
 std::optional<ResourceFile> Resources::read(std::string_view path,

@@ -56,11 +56,14 @@ class Resources {
 
   template <class T>
   std::shared_ptr<const T> load(std::string_view path) {
-    std::string key = cacheKey(T::kKind, path);
+    std::string key;
     {
+      // A hit builds its key in the kept buffer: shots load their templates as they are made.
       std::lock_guard lock(mutex_);
-      auto it = cache_.find(key);
+      writeCacheKey(T::kKind, path, keyBuffer_);
+      auto it = cache_.find(keyBuffer_);
       if (it != cache_.end()) return std::static_pointer_cast<const T>(it->second);
+      key = keyBuffer_;
     }
     std::optional<ResourceFile> file = read(path, T::extensions(), T::kKind);
     std::shared_ptr<T> loaded = file ? T::load(*file, *this) : nullptr;
@@ -75,6 +78,8 @@ class Resources {
 
  private:
   static std::string cacheKey(std::string_view kind, std::string_view path);
+  // The same key written into `out`, reusing its memory.
+  static void writeCacheKey(std::string_view kind, std::string_view path, std::string& out);
   std::optional<ResourceFile> read(std::string_view path, const std::vector<std::string_view>& extensions,
                                    std::string_view kind);
   void reportMissing(std::string_view path, std::string_view kind);
@@ -86,6 +91,7 @@ class Resources {
   std::map<std::string, std::vector<std::filesystem::path>> index_;
   mutable std::mutex mutex_;  // guards index_, cache_ and reported_
   std::map<std::string, std::shared_ptr<const void>> cache_;
+  std::string keyBuffer_;  // guarded by mutex_
   std::set<std::string> reported_;
 };
 
