@@ -38,6 +38,9 @@ std::unique_ptr<Avarta> Avarta::fromCache(Cache& cache, const std::string& filen
     first->animations[0] = LoadAnimation(filename, std::move(material), false);
     first->setClipname(clipname);
     first->currentdirection[0] = direction;
+    // One map for every clone: a map of its own per user, empty in the game, cost a cache
+    // miss at each sample.
+    first->layerSprites = std::make_shared<LayerSprites>();
     it = cache.emplace(filename, std::move(first)).first;
   }
   auto* cached = dynamic_cast<Avarta*>(it->second.get());

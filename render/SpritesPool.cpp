@@ -19,6 +19,9 @@ struct PoolState {
   std::shared_ptr<engine::Material> floormaterial;
   bool materialsLoaded = false;
   std::map<int32_t, SpriteData> spriteMeshes;
+  // The same records by identity, for the lookup of every drawn placement: the identities
+  // this pool hands out run from 1 up; others (none the game makes) are in the map alone.
+  std::vector<SpriteData*> byIdentity;
   int32_t nextIdentity = 1;
 };
 
@@ -112,10 +115,17 @@ void SpritesPool::spriteToMesh(const std::shared_ptr<const Sprite>& spr,
     return;  // the first material given for a sprite stays
   }
   if (!material) material = isFloor ? s.floormaterial : s.standmaterial;
-  s.spriteMeshes.emplace(spr->identity, SpriteData{.material = std::move(material),
-                                                   .mesh = buildMesh(*spr, isFloor),
-                                                   .sprite = spr,
-                                                   .texture = spr->texture});
+  const int32_t id = spr->identity;
+  SpriteData& made = s.spriteMeshes
+                         .emplace(id, SpriteData{.material = std::move(material),
+                                                 .mesh = buildMesh(*spr, isFloor),
+                                                 .sprite = spr,
+                                                 .texture = spr->texture})
+                         .first->second;
+  if (id > 0 && id < s.nextIdentity) {
+    if (s.byIdentity.size() <= static_cast<size_t>(id)) s.byIdentity.resize(static_cast<size_t>(id) + 1);
+    s.byIdentity[static_cast<size_t>(id)] = &made;
+  }
 }
 
 std::shared_ptr<engine::Material> SpritesPool::GetStandMaterial(std::string_view) {
@@ -128,6 +138,8 @@ std::shared_ptr<engine::Material> SpritesPool::GetFloorMaterial(std::string_view
 
 SpriteData* SpritesPool::FindSpriteData(int32_t identity) {
   PoolState& s = state();
+  if (identity > 0 && static_cast<size_t>(identity) < s.byIdentity.size())
+    if (SpriteData* d = s.byIdentity[static_cast<size_t>(identity)]) return d;
   auto it = s.spriteMeshes.find(identity);
   return it == s.spriteMeshes.end() ? nullptr : &it->second;
 }
