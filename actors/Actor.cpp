@@ -278,7 +278,7 @@ void Actor::drawFrame(float delta) {
 }
 
 void Actor::setDirection(Quaternion facing) {
-  if (_Anim) _Anim->setDirection(facingSide(facing.eulerAngles().y));
+  if (_Anim) _Anim->setDirection(facingSide(facing.eulerY()));
   direction = facing;
 }
 

@@ -39,21 +39,24 @@ Vector3 Quaternion::eulerAngles() const {
   float m12 = 2.0f * (y * z - w * x);
   float m10 = 2.0f * (x * y + w * z);
   float m11 = 1.0f - 2.0f * (x * x + z * z);
-  float m20 = 2.0f * (x * z - w * y);
-  float m00 = 1.0f - 2.0f * (y * y + z * z);
   // Pitch from atan2 keeps precision near +-90 degrees; only a true gimbal lock (no yaw
   // left in the matrix) folds roll into yaw.
   float c = Mathf::Sqrt(m02 * m02 + m22 * m22);
   float ex = Mathf::Atan2(-m12, c) * Mathf::Rad2Deg;
-  float ey, ez;
+  float ez = c < 1e-6f ? 0.0f : Mathf::Atan2(m10, m11) * Mathf::Rad2Deg;
+  return {wrap360(ex), eulerY(), wrap360(ez)};
+}
+
+float Quaternion::eulerY() const {
+  float m02 = 2.0f * (x * z + w * y);
+  float m22 = 1.0f - 2.0f * (x * x + y * y);
+  float c = Mathf::Sqrt(m02 * m02 + m22 * m22);
   if (c < 1e-6f) {
-    ey = Mathf::Atan2(-m20, m00) * Mathf::Rad2Deg;
-    ez = 0.0f;
-  } else {
-    ey = Mathf::Atan2(m02, m22) * Mathf::Rad2Deg;
-    ez = Mathf::Atan2(m10, m11) * Mathf::Rad2Deg;
+    float m20 = 2.0f * (x * z - w * y);
+    float m00 = 1.0f - 2.0f * (y * y + z * z);
+    return wrap360(Mathf::Atan2(-m20, m00) * Mathf::Rad2Deg);
   }
-  return {wrap360(ex), wrap360(ey), wrap360(ez)};
+  return wrap360(Mathf::Atan2(m02, m22) * Mathf::Rad2Deg);
 }
 
 Quaternion Quaternion::normalized() const {

@@ -32,6 +32,8 @@ struct Quaternion {
   static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
 
   Vector3 eulerAngles() const;
+  // eulerAngles().y alone (the yaw), for code that needs only the facing.
+  float eulerY() const;
   Quaternion normalized() const;
   void ToAngleAxis(float& degrees, Vector3& axis) const;
 
