@@ -37,6 +37,7 @@
 #include "actors/skill.h"
 #include "core/Direction.h"
 #include "core/Point.h"
+#include "engine/core/BlockRecycler.h"
 #include "engine/core/Color.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Quaternion.h"
@@ -60,6 +61,10 @@ class Actor {
 
   Actor() = default;
   virtual ~Actor() = default;
+  // Monsters come and go every frame: their memory is recycled (the virtual destructor
+  // passes a derived class's own size).
+  static void* operator new(std::size_t n) { return engine::BlockRecycler::take(n); }
+  static void operator delete(void* p, std::size_t n) noexcept { engine::BlockRecycler::give(p, n); }
   Actor(const Actor&) = delete;
   Actor& operator=(const Actor&) = delete;
 
@@ -92,9 +97,11 @@ class Actor {
   float height = 0.0f;
   Point tileposition;
   ActorColors colors = {0.1844f, 0.1844f, 0.1844f, 1.0f, 0.0f, 0.0f, 0.0f, 0.5f};
-  std::vector<OverlayColors> overlaycolors;  // summed into colors[4..7] every frame
+  // Summed into colors[4..7] every frame. This list and the status effects are recycled
+  // memory: every hit adds to them, and the crowd is renewed every frame.
+  std::vector<OverlayColors, engine::RecyclingAllocator<OverlayColors>> overlaycolors;
   std::vector<childEffect> effects;
-  std::vector<abnormal> abnormals;
+  std::vector<abnormal, engine::RecyclingAllocator<abnormal>> abnormals;
   float speedupOptionValue = 0.0f;
   float speedMultiply = 1.0f;
   float moving = 0.0f;

@@ -36,16 +36,16 @@ void ActorGrid::file(Actor& a) {
   uint32_t b = bucketOf(slot.cellX, slot.cellZ);
   slot.bucket = static_cast<int32_t>(b);
   slot.entry = static_cast<uint32_t>(buckets_[b].size());
-  buckets_[b].push_back(&a);
+  buckets_[b].push_back({&a, slot.cellX, slot.cellZ});
   grow(slot.cellX, slot.cellZ, a.radius);
 }
 
 void ActorGrid::unfile(Actor& a) {
   auto& slot = a.registrySlot;
   auto& bucket = buckets_[static_cast<size_t>(slot.bucket)];
-  Actor* last = bucket.back();
+  const Entry last = bucket.back();
   bucket[slot.entry] = last;
-  last->registrySlot.entry = slot.entry;
+  last.actor->registrySlot.entry = slot.entry;
   bucket.pop_back();
   slot.bucket = -1;
 }
@@ -75,7 +75,7 @@ void ActorGrid::update(Actor& a) {
 
 void ActorGrid::clear() {
   for (auto& b : buckets_) {
-    for (Actor* a : b) a->registrySlot.bucket = -1;
+    for (const Entry& e : b) e.actor->registrySlot.bucket = -1;
     b.clear();
   }
   count_ = 0;

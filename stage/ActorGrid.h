@@ -58,8 +58,8 @@ class ActorGrid {
   // Calls f for the actors filed in exactly that cell.
   template <class F>
   void visitCell(int32_t cx, int32_t cz, F&& f) const {
-    for (Actor* a : buckets_[bucketOf(cx, cz)])
-      if (a->registrySlot.cellX == cx && a->registrySlot.cellZ == cz) f(a);
+    for (const Entry& e : buckets_[bucketOf(cx, cz)])
+      if (e.cellX == cx && e.cellZ == cz) f(e.actor);
   }
   // The filed actors' cell bounds (empty grid: min above max).
   int32_t minX() const { return minX_; }
@@ -77,7 +77,13 @@ class ActorGrid {
   void grow(int32_t cx, int32_t cz, float radius);
   void resetBounds();
 
-  std::vector<std::vector<Actor*>> buckets_;
+  // The cell is kept beside the actor, so a visit skips a bucket's other cells without
+  // reading their actors.
+  struct Entry {
+    Actor* actor;
+    int32_t cellX, cellZ;
+  };
+  std::vector<std::vector<Entry>> buckets_;
   size_t count_ = 0;
   float maxRadius_ = 0.0f;
   int32_t minX_ = 0, maxX_ = -1, minZ_ = 0, maxZ_ = -1;

@@ -62,6 +62,7 @@ projectile& StageSkills::insertProjectile(std::unique_ptr<projectile> p) {
 
 void StageSkills::forEachBarricade(const std::function<void(barricade&)>& visit) {
   // A reflection moves the shot only; the list keeps its length through the walk.
+  if (!parts_.units->hasBarricades()) return;
   const UnitList<Actor>& list = parts_.units->actors();
   for (size_t k = 0; k < list.size(); ++k)
     if (list[k].isBarricade()) visit(static_cast<barricade&>(list[k]));

@@ -97,8 +97,8 @@ Actor* UnitManager::collisioncheck(Actor& a) {
   };
   float reach = std::fabs(a.radius) + grid_.maxRadius();
   if (gather(around(a.position, reach, reach))) {
-    for (Actor* o : scratch_)
-      if (overlaps(*o)) return o;
+    for (const Found& o : scratch_)
+      if (overlaps(*o.actor)) return o.actor;
   } else {
     for (size_t i = 0; i < actors_.size(); ++i)
       if (overlaps(actors_[i])) return &actors_[i];

@@ -16,11 +16,13 @@ void UnitManager::insertmapobject(std::unique_ptr<mapobject> object, int32_t x, 
 Actor& UnitManager::insertActor(std::unique_ptr<Actor> actor) {
   Actor& a = actors_.append(std::move(actor));
   (void)a.handle();  // its lifetime record now, not in the frame that first asks
+  if (a.isBarricade()) ++barricades_;
   if (gridOn_) grid_.insert(a);
   return a;
 }
 
 void UnitManager::eraseActor(size_t k) {
+  if (actors_[k].isBarricade()) --barricades_;
   grid_.remove(actors_[k]);
   actors_.eraseAt(k);
 }

@@ -78,6 +78,9 @@ class UnitManager {
   void removeActor(const Actor& actor);
   void clearIngameObjects() { ingameobjects_.clear(); }
 
+  // Whether a barricade is in the list: walks for barricades skip the crowd when none is.
+  bool hasBarricades() const { return barricades_ > 0; }
+
   // Whether the actor is one of the array's live entries.
   static bool checkActor(std::span<const UnitHandle<Actor>> array, const Actor* actor);
 
@@ -203,9 +206,15 @@ class UnitManager {
   std::vector<std::function<void()>> onBomb_;
   std::vector<std::function<void()>> runningBomb_;
   int32_t worldX_ = 0;
+  size_t barricades_ = 0;  // in actors_ (an actor's kind is fixed at construction)
   ActorGrid grid_;
   bool gridOn_ = true;
-  std::vector<Actor*> scratch_;
+  // A gathered actor with its list index, so ordering them reads no actor.
+  struct Found {
+    uint32_t index;
+    Actor* actor;
+  };
+  std::vector<Found> scratch_;
   engine::Random random_;
 };
 
@@ -216,9 +225,9 @@ void UnitManager::sweepActors(Box box, Keep keep, Hit hit) {
     // scratch_ is read only until the first outside call, which may run other queries.
     size_t k = 0;
     for (; k < scratch_.size(); ++k) {
-      Actor& c = *scratch_[k];
+      Actor& c = *scratch_[k].actor;
       if (!keep(c)) continue;
-      w.seek(c.registrySlot.index);
+      w.seek(scratch_[k].index);
       if (hit(c)) break;
     }
     if (k == scratch_.size()) return;

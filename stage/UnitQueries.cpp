@@ -46,10 +46,10 @@ bool UnitManager::gather(Box box) {
   // Past as many cells as there are actors the list walk is the cheaper way.
   size_t limit = actors_.size() / 2 + 4;
   scratch_.clear();
-  if (!grid_.visitBox(box.x0, box.z0, box.x1, box.z1, limit, [&](Actor* a) { scratch_.push_back(a); }))
+  if (!grid_.visitBox(box.x0, box.z0, box.x1, box.z1, limit,
+                      [&](Actor* a) { scratch_.push_back({a->registrySlot.index, a}); }))
     return false;
-  std::sort(scratch_.begin(), scratch_.end(),
-            [](const Actor* a, const Actor* b) { return a->registrySlot.index < b->registrySlot.index; });
+  std::sort(scratch_.begin(), scratch_.end(), [](const Found& a, const Found& b) { return a.index < b.index; });
   return true;
 }
 

@@ -189,6 +189,47 @@ TEST(UnitManagerLists, AllEnemyDeadAndAllBarricadeDeadKeepToTheirKinds) {
   EXPECT_EQ(enemy.deaths, 1);
 }
 
+// Walks for barricades skip the crowd while the registry says none is in the list, so that
+// answer must follow every way a barricade comes in (at once or next frame) and goes out.
+TEST(UnitManagerLists, KnowsWhetherABarricadeIsInTheListThroughEveryWayInAndOut) {
+  struct Case {
+    const char* name;
+    void (*out)(UnitManager&, Actor& wall);
+  };
+  const Case cases[] = {
+      {"all barricades dead", [](UnitManager& u, Actor&) { u.AllBarricadeDead(); }},
+      {"removed", [](UnitManager& u, Actor& w) { u.removeActor(w); }},
+      {"removed from the end", [](UnitManager& u, Actor&) { u.removeActorsAbove(2); }},
+      {"released from the end", [](UnitManager& u, Actor&) { u.releaseActorsAbove(2); }},
+      {"stage released", [](UnitManager& u, Actor&) { u.release(); }},
+      {"flagged for release",
+       [](UnitManager& u, Actor& w) {
+         w.beRelease = true;
+         u.ProcessActor(1.0f / 60);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UnitManager units;
+    addActor(units, Team::TEAM_A, apart(0));
+    addActor(units, Team::TEAM_B, apart(1));
+    EXPECT_FALSE(units.hasBarricades());
+    units.insertActorNextFrame(std::make_unique<TestBarricade>());
+    EXPECT_FALSE(units.hasBarricades());
+    units.ProcessActor(0.0f);
+    ASSERT_TRUE(units.hasBarricades());
+    Actor& wall = units.actors()[2];
+    TestBarricade& second = addBarricade(units, apart(3));
+    units.removeActor(second);
+    EXPECT_TRUE(units.hasBarricades());  // one of two gone
+    c.out(units, wall);
+    EXPECT_FALSE(units.hasBarricades());
+    units.ProcessActor(0.0f);
+    addBarricade(units, apart(4));
+    EXPECT_TRUE(units.hasBarricades());
+  }
+}
+
 TEST(UnitManagerLists, ReleaseEndsTheStage) {
   UnitManager units;
   TestActor& a = addActor(units, Team::TEAM_A, apart(0));
