@@ -142,6 +142,16 @@ void lobbymode::mergeBurst(const char* layout, engine::Vector3 where) {
   burst->scene().Destroy(burst, 1.0f);
 }
 
+// The flying copies have landed: each bursts where it is and goes.
+void lobbymode::burstMergeMovers() {
+  for (const MergeMover& m : mergeMovers_)
+    if (engine::GameObject* mover = m.node.get()) {
+      mergeBurst(MergeLargeEffectPath, mover->transform()->position());
+      mover->scene().Destroy(mover);
+    }
+  mergeMovers_.clear();
+}
+
 // ---------------------------------------------------------------- rules the page and the screen ask
 
 bool lobbymode::CanEquipmentMerge(const ItemInfo*) {
@@ -661,12 +671,7 @@ void lobbymode::mergeItems() {
       if (engine::GameObject* mover = m.node.get())
         mover->transform()->setPosition(MergeArcPoint(m.start, target, cameraForward(), p));
     if (e < 0.5f) return;
-    for (const MergeMover& m : mergeMovers_)
-      if (engine::GameObject* mover = m.node.get()) {
-        mergeBurst(MergeLargeEffectPath, mover->transform()->position());
-        mover->scene().Destroy(mover);
-      }
-    mergeMovers_.clear();
+    burstMergeMovers();
     setActive(megePopup.get(), "bottom_result", true);
     setActive(megePopup.get(), "bottom_result/type_result", true);
     float w = 0;
@@ -756,12 +761,7 @@ void lobbymode::ViewReward(const S_UpgradeAllEquip& packet) {
         mover->transform()->setPosition(MergeSpiralPoint(centre, distance, e, i, n));
       }
     if (e < 0.5f) return;
-    for (const MergeMover& m : mergeMovers_)
-      if (engine::GameObject* mover = m.node.get()) {
-        mergeBurst(MergeLargeEffectPath, mover->transform()->position());
-        mover->scene().Destroy(mover);
-      }
-    mergeMovers_.clear();
+    burstMergeMovers();
     setActive(megePopup.get(), "bottom_result", true);
     setActive(megePopup.get(), "bottom_result/type_result_multy", true);
     mergeAnimation = nullptr;  // last: this step is gone after it

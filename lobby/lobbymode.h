@@ -724,6 +724,7 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void openMergeWarning();
   void fillAllRewards(engine::GameObject* list, const std::vector<Reward>& rewards);
   void mergeBurst(const char* layout, engine::Vector3 at);
+  void burstMergeMovers();
   void playAtCamera(const std::string& sound);
   engine::Vector3 cameraForward() const;
   engine::Vector3 worldPosition(const std::string& path) const;
