@@ -15,10 +15,19 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+// Appends the path as the index keys it: lower case, forward slashes, no leading slash.
+void appendNormalised(std::string_view path, std::string& out) {
+  const size_t start = out.size();
+  for (unsigned char c : path) {
+    const char n = c == '\\' ? '/' : static_cast<char>(std::tolower(c));
+    if (n == '/' && out.size() == start) continue;
+    out += n;
+  }
+}
+
 std::string normalise(std::string_view path) {
-  std::string p = lower(path);
-  std::replace(p.begin(), p.end(), '\\', '/');
-  while (!p.empty() && p.front() == '/') p.erase(p.begin());
+  std::string p;
+  appendNormalised(path, p);
   return p;
 }
 
@@ -84,15 +93,9 @@ std::string Resources::cacheKey(std::string_view kind, std::string_view path) {
 }
 
 void Resources::writeCacheKey(std::string_view kind, std::string_view path, std::string& out) {
-  // kind + ":" + the normalised path (lower case, forward slashes, no leading slash).
   out.assign(kind);
   out += ':';
-  const size_t start = out.size();
-  for (unsigned char c : path) {
-    const char n = c == '\\' ? '/' : static_cast<char>(std::tolower(c));
-    if (n == '/' && out.size() == start) continue;
-    out += n;
-  }
+  appendNormalised(path, out);
 }
 
 std::optional<ResourceFile> Resources::read(std::string_view path,
