@@ -361,11 +361,16 @@ void Scene::destroyCallbacks(Component* c) {
 
 void Scene::destroyCallbacks(GameObject* object) {
   for (size_t i = 0; i < object->components_.size(); ++i) destroyCallbacks(object->components_[i].get());
-  std::vector<GameObject*> kids;
-  kids.reserve(object->children_.size());
-  for (auto& ch : object->children_) kids.push_back(ch.get());
-  for (GameObject* k : kids)
-    if (k->parent_ == object) destroyCallbacks(k);
+  // Callbacks may move children out: walk a snapshot, and only those still ours. The snapshot
+  // is a stretch of a working list kept by the scene (deeper levels stack theirs after it, read
+  // by index as the list may grow), so a frame that destroys allocates nothing for it.
+  std::vector<GameObject*>& walk = destroyWalk_;
+  const size_t from = walk.size();
+  for (auto& ch : object->children_) walk.push_back(ch.get());
+  const size_t to = walk.size();
+  for (size_t i = from; i < to; ++i)
+    if (GameObject* k = walk[i]; k->parent_ == object) destroyCallbacks(k);
+  walk.resize(from);
 }
 
 void Scene::flushDestroys() {

@@ -156,6 +156,8 @@ class Scene {
   std::vector<GameObject*> flushParents_;
   // The children snapshots of nested active-state changes, one stretch per level in use.
   std::vector<GameObject*> activeWalk_;
+  // The same for the destroy callbacks of a subtree.
+  std::vector<GameObject*> destroyWalk_;
 };
 
 }  // namespace engine

@@ -202,6 +202,36 @@ TEST(Destroy, ObjectsDestroyedInOnDestroyGetTheirOwnCallbacksBeforeTheyGo) {
   }
 }
 
+// A destroyed tree calls its components parent first, then each child's subtree in child
+// order; a callback that makes and destroys objects of its own meanwhile changes none of that.
+TEST(Destroy, ATreeIsCalledParentFirstInChildOrder) {
+  struct MakesAndDrops : Component {
+    void OnDestroy() override {
+      for (int i = 0; i < 40; ++i) scene().Destroy(scene().CreateObject("spark"));
+    }
+  };
+  Engine eng;
+  std::vector<std::string> j;
+  GameObject* root = eng.scene.CreateObject("root");
+  root->AddComponent<Recorder>(&j, "root.");
+  for (const char* a : {"a", "b", "c"}) {
+    GameObject* mid = eng.scene.CreateObject(a, root);
+    mid->AddComponent<Recorder>(&j, std::string(a) + ".");
+    if (std::string(a) == "b") mid->AddComponent<MakesAndDrops>();
+    for (const char* k : {"1", "2"})
+      eng.scene.CreateObject(std::string(a) + k, mid)->AddComponent<Recorder>(&j, std::string(a) + k + ".");
+  }
+  eng.runFrame(kStep);
+  j.clear();
+  eng.scene.Destroy(root);
+  eng.runFrame(kStep);
+  std::vector<std::string> destroyed;
+  for (const std::string& e : j)
+    if (e.ends_with("OnDestroy")) destroyed.push_back(e.substr(0, e.find('.')));
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"root", "a", "a1", "a2", "b", "b1", "b2", "c", "c1", "c2"}));
+  EXPECT_TRUE(eng.scene.roots().empty());
+}
+
 TEST(Destroy, AfterADelayOnTheScaledClock) {
   Engine eng;
   GameObject* go = eng.scene.CreateObject("a");
