@@ -1,5 +1,7 @@
 #include "render/SpriteRenderBuf.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 
@@ -16,6 +18,13 @@ bool SpriteRenderBuf::InsertPosition(engine::Vector4 position, engine::Vector2 t
                                      float scalex, float scaley, float factor,
                                      const std::array<float, 8>& colorsParam) {
   if (static_cast<int>(positions_.size()) >= MaxInstances) return false;
+  if (positions_.size() == positions_.capacity()) {
+    // A crowd coming into view pushes batches to new peaks now and then: growing four-fold (up
+    // to the cap) makes those reallocations rare.
+    const size_t room = std::min<size_t>(MaxInstances, std::max<size_t>(FirstRoom, positions_.capacity() * 4));
+    positions_.reserve(room);
+    records_.reserve(room);
+  }
   records_.push_back(SpriteInstanceData::FromParams(colorsParam).record());
   positions_.push_back(ParameterMatrix(position, translate, angle, scalex, scaley, factor));
   return true;

@@ -26,6 +26,8 @@ class SpriteRenderBuf {
  public:
   // 1,023, not the 1,024 the colour buffer would hold.
   static constexpr int MaxInstances = 1023;
+  // Room of a new batch; a full one grows four-fold, up to MaxInstances.
+  static constexpr int FirstRoom = 8;
 
   SpriteRenderBuf(const SpriteData& sprData, engine::Vector4 position, engine::Vector2 translate, float angle,
                   float scalex, float scaley, float factor, const std::array<float, 8>& colorsParam);
