@@ -18,8 +18,9 @@ DepthNormalsFeature::DepthNormalsPass::DepthNormalsPass(int queueMin, int queueM
   m_FilteringSettings.overridePass = 0;
 }
 
-void DepthNormalsFeature::DepthNormalsPass::Setup(const RenderTextureDesc& baseDescriptor, RenderTargetId handle) {
-  depthAttachmentHandle = std::move(handle);
+void DepthNormalsFeature::DepthNormalsPass::Setup(const RenderTextureDesc& baseDescriptor,
+                                                  const RenderTargetId& handle) {
+  depthAttachmentHandle = handle;
   descriptor = baseDescriptor;
   descriptor.format = TextureFormat::RGBA8;
   descriptor.depthBits = kDepthBufferBits;
@@ -50,7 +51,7 @@ void DepthNormalsFeature::DepthNormalsPass::FrameCleanup(PassContext& context) {
   cmd_.ReleaseTemporary(depthAttachmentHandle.name);
   context.Execute(cmd_);
   cmd_.Clear();
-  depthAttachmentHandle = RenderTargetId::CameraTarget();
+  depthAttachmentHandle.SetCameraTarget();
 }
 
 DepthNormalsFeature::DepthNormalsFeature(Resources& resources) {
@@ -64,7 +65,7 @@ DepthNormalsFeature::DepthNormalsFeature(Resources& resources) {
 
 void DepthNormalsFeature::AddPasses(Camera&, std::vector<RenderPass*>& passes) {
   // The description follows from the camera's target in the configure step.
-  depthNormalsPass->depthAttachmentHandle = RenderTargetId::Named(depthNormalsTexture);
+  depthNormalsPass->depthAttachmentHandle.SetNamed(depthNormalsTexture);
   passes.push_back(depthNormalsPass.get());
 }
 

@@ -32,7 +32,7 @@ class DepthNormalsFeature : public engine::RenderFeature {
     engine::DrawRenderersSettings m_FilteringSettings;  // with the "DepthOnly" pass tag
     std::string m_ProfilerTag = "DepthNormals Prepass";
 
-    void Setup(const engine::RenderTextureDesc& baseDescriptor, engine::RenderTargetId handle);
+    void Setup(const engine::RenderTextureDesc& baseDescriptor, const engine::RenderTargetId& handle);
     void Configure(engine::PassContext& context, const engine::RenderTextureDesc& cameraDesc) override;
     void Execute(engine::PassContext& context) override;
     void FrameCleanup(engine::PassContext& context) override;

@@ -59,25 +59,25 @@ void TrailRenderer::Step(float dt) {
 }
 
 void TrailRenderer::BuildStrip(Mesh& mesh, Vector3 view) {
-  std::vector<Vector3> line;
-  std::vector<float> fraction;
+  line_.clear();
+  fraction_.clear();
   const float life = time > 0.0f ? time : 1.0f;
   for (const Point& p : points_) {
-    line.push_back(p.position);
-    fraction.push_back(Mathf::Clamp01((clock_ - p.born) / life));
+    line_.push_back(p.position);
+    fraction_.push_back(Mathf::Clamp01((clock_ - p.born) / life));
   }
   Vector3 h = head();
-  if (emitting && (line.empty() || Vector3::Distance(h, line.back()) > 1e-4f)) {
-    line.push_back(h);
-    fraction.push_back(0.0f);
+  if (emitting && (line_.empty() || Vector3::Distance(h, line_.back()) > 1e-4f)) {
+    line_.push_back(h);
+    fraction_.push_back(0.0f);
   }
-  std::vector<float> widths;
-  std::vector<Color> colors;
-  for (float f : fraction) {
-    widths.push_back(Mathf::LerpUnclamped(startWidth, endWidth, f) * widthMultiplier);
-    colors.push_back(colorGradient.Evaluate(f));
+  widths_.clear();
+  colors_.clear();
+  for (float f : fraction_) {
+    widths_.push_back(Mathf::LerpUnclamped(startWidth, endWidth, f) * widthMultiplier);
+    colors_.push_back(colorGradient.Evaluate(f));
   }
-  engine::BuildStrip(mesh, line, widths, colors, fraction, view);
+  engine::BuildStrip(mesh, edges_, line_, widths_, colors_, fraction_, view);
 }
 
 void TrailRenderer::Queue(InstancedDrawQueue& queue, Camera& camera, size_t view) {

@@ -22,6 +22,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Vector3.h"
 #include "engine/particles/ColorGradient.h"
+#include "engine/particles/StripMesh.h"
 #include "engine/render/InstancedDrawQueue.h"
 
 namespace engine {
@@ -77,6 +78,11 @@ class TrailRenderer : public Component {
   bool hasLaid_ = false;
   Vector3 lastLaid_;
   std::vector<std::shared_ptr<Mesh>> meshes_;  // one per view
+  // A strip's lists, kept between rebuilds so a steady frame allocates nothing.
+  std::vector<Vector3> line_;
+  std::vector<float> fraction_, widths_;
+  std::vector<Color> colors_;
+  StripEdges edges_;
   MaterialPropertyBlock bothFaces_;
   static inline const std::shared_ptr<Mesh> kNoMesh;
 };

@@ -18,7 +18,9 @@
 // that need none: copies between textures (RenderTargetId::Of), globals and keywords.
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -37,6 +39,19 @@ struct RenderTargetId {
   static RenderTargetId CameraTarget() { return {}; }
   static RenderTargetId Named(std::string n) { return {Kind::Named, std::move(n), nullptr}; }
   static RenderTargetId Of(std::shared_ptr<RenderTexture> t) { return {Kind::Texture, {}, std::move(t)}; }
+
+  // The same in place, keeping the name's storage: a pass that names its target every frame
+  // allocates nothing for it.
+  void SetNamed(std::string_view n) {
+    kind = Kind::Named;
+    name.assign(n);
+    texture.reset();
+  }
+  void SetCameraTarget() {
+    kind = Kind::CameraTarget;
+    name.clear();
+    texture.reset();
+  }
 };
 
 struct RenderCommand {
@@ -73,26 +88,32 @@ class CommandList {
   explicit CommandList(std::string name = {}) : name(std::move(name)) {}
   std::string name;
 
-  void GetTemporary(std::string targetName, const RenderTextureDesc& desc);
-  void ReleaseTemporary(std::string targetName);
+  void GetTemporary(std::string_view targetName, const RenderTextureDesc& desc);
+  void ReleaseTemporary(std::string_view targetName);
   // A copy; with a material, drawn through its pass with the source as "_MainTex".
-  void Blit(RenderTargetId source, RenderTargetId destination, std::shared_ptr<Material> material = nullptr,
-            int pass = 0);
-  void SetRenderTarget(RenderTargetId target);
+  void Blit(const RenderTargetId& source, const RenderTargetId& destination,
+            std::shared_ptr<Material> material = nullptr, int pass = 0);
+  void SetRenderTarget(const RenderTargetId& target);
   void ClearRenderTarget(bool depth, bool color, Color clearColor);
-  void SetGlobalTexture(std::string property, RenderTargetId target);
-  void SetGlobalTexture(std::string property, std::shared_ptr<Texture> texture);
-  void SetGlobalFloat(std::string property, float value);
-  void SetGlobalVector(std::string property, Vector4 value);
-  void EnableShaderKeyword(std::string keyword);
-  void DisableShaderKeyword(std::string keyword);
+  void SetGlobalTexture(std::string_view property, const RenderTargetId& target);
+  void SetGlobalTexture(std::string_view property, std::shared_ptr<Texture> texture);
+  void SetGlobalFloat(std::string_view property, float value);
+  void SetGlobalVector(std::string_view property, Vector4 value);
+  void EnableShaderKeyword(std::string_view keyword);
+  void DisableShaderKeyword(std::string_view keyword);
   void SetInvertCulling(bool invert);
 
-  const std::vector<RenderCommand>& commands() const { return commands_; }
-  void Clear() { commands_.clear(); }
+  std::span<const RenderCommand> commands() const { return {commands_.data(), count_}; }
+  // Empties the list. The commands' slots stay, blank (holding no material or texture), with
+  // their names' storage, so a list recorded again every frame allocates nothing.
+  void Clear();
 
  private:
+  // The next slot, blank.
+  RenderCommand& next(RenderCommand::Type type);
+
   std::vector<RenderCommand> commands_;
+  size_t count_ = 0;  // slots in use; the rest are blank
 };
 
 }  // namespace engine

@@ -102,6 +102,7 @@ std::shared_ptr<RenderPipeline> RenderPipeline::Load(Resources& resources, std::
 
 BlitFeature::BlitFeature(Settings settings) {
   pass_.event = settings.event;
+  pass_.target = RenderTargetId::Named(settings.temporaryName);
   pass_.settings = std::move(settings);
 }
 
@@ -119,9 +120,8 @@ void BlitFeature::Pass::Configure(PassContext&, const RenderTextureDesc& cameraD
 void BlitFeature::Pass::Execute(PassContext& context) {
   commands.Clear();
   commands.GetTemporary(settings.temporaryName, temporary);
-  commands.Blit(RenderTargetId::CameraTarget(), RenderTargetId::Named(settings.temporaryName),
-                settings.material, settings.pass);
-  commands.Blit(RenderTargetId::Named(settings.temporaryName), RenderTargetId::CameraTarget());
+  commands.Blit(camera, target, settings.material, settings.pass);
+  commands.Blit(target, camera);
   commands.ReleaseTemporary(settings.temporaryName);
   context.Execute(commands);
 }

@@ -121,6 +121,9 @@ class BlitFeature : public RenderFeature {
   class Pass : public RenderPass {
    public:
     Settings settings;
+    // Made once: the names are not built again every frame.
+    RenderTargetId target;
+    RenderTargetId camera = RenderTargetId::CameraTarget();
     CommandList commands{"Blit"};
     RenderTextureDesc temporary;
     void Configure(PassContext&, const RenderTextureDesc& cameraDesc) override;

@@ -1,7 +1,6 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
-#include <map>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -74,11 +73,15 @@ class Renderer::CameraFrame : public PassContext {
         visible_(scratch.visible),
         chosen_(scratch.chosen),
         values_(scratch.values),
+        temporaries_(scratch.temporaries),
         current_(&cameraTarget_) {}
 
   ~CameraFrame() override {
-    // Temporaries die with the camera; their textures go back to the pool.
-    for (auto& [name, tex] : temporaries_) renderer_.temporaryPool_.push_back(std::move(tex));
+    // Temporaries die with the camera; their textures go back to the pool, in name order.
+    // The names stay for the next frame's passes, unless unusually many have piled up.
+    for (Temporary& t : temporaries_)
+      if (t.texture) renderer_.temporaryPool_.push_back(std::move(t.texture));
+    if (temporaries_.size() > 64) temporaries_.clear();
     if (renderer_.temporaryPool_.size() > 16)
       renderer_.temporaryPool_.erase(renderer_.temporaryPool_.begin(), renderer_.temporaryPool_.end() - 16);
   }
@@ -141,20 +144,30 @@ class Renderer::CameraFrame : public PassContext {
         if (shared) *shared = id.texture;
         return id.texture.get();
       case RenderTargetId::Kind::Named: {
-        auto it = temporaries_.find(id.name);
-        if (it == temporaries_.end()) {
+        Temporary* t = FindTemporary(id.name);
+        if (!t) {
           log::error("Render target '", id.name, "' was never obtained");
           return nullptr;
         }
-        if (shared) *shared = it->second;
-        return it->second.get();
+        if (shared) *shared = t->texture;
+        return t->texture.get();
       }
     }
     return nullptr;
   }
 
+  // The slot of that name, kept in name order; nullptr when none or not obtained now.
+  Temporary* FindTemporary(const std::string& name) {
+    auto it = std::lower_bound(temporaries_.begin(), temporaries_.end(), name,
+                               [](const Temporary& t, const std::string& n) { return t.name < n; });
+    return it != temporaries_.end() && it->name == name && it->texture ? &*it : nullptr;
+  }
+
   void GetTemporary(const std::string& name, const RenderTextureDesc& desc) {
-    auto& slot = temporaries_[name];
+    auto at = std::lower_bound(temporaries_.begin(), temporaries_.end(), name,
+                               [](const Temporary& t, const std::string& n) { return t.name < n; });
+    if (at == temporaries_.end() || at->name != name) at = temporaries_.insert(at, Temporary{name, nullptr});
+    std::shared_ptr<RenderTexture>& slot = at->texture;
     if (slot && slot->desc() == desc) return;
     if (slot) renderer_.temporaryPool_.push_back(std::move(slot));
     auto& pool = renderer_.temporaryPool_;
@@ -176,10 +189,9 @@ class Renderer::CameraFrame : public PassContext {
     switch (c.type) {
       case T::GetTemporary: GetTemporary(c.name, c.desc); break;
       case T::ReleaseTemporary:
-        if (auto it = temporaries_.find(c.name); it != temporaries_.end()) {
-          if (current_ == it->second.get()) current_ = &cameraTarget_;
-          r.temporaryPool_.push_back(std::move(it->second));
-          temporaries_.erase(it);
+        if (Temporary* t = FindTemporary(c.name)) {
+          if (current_ == t->texture.get()) current_ = &cameraTarget_;
+          r.temporaryPool_.push_back(std::move(t->texture));
         }
         break;
       case T::Blit: {
@@ -237,8 +249,10 @@ class Renderer::CameraFrame : public PassContext {
   std::vector<Visible>& visible_;
   std::vector<const Visible*>& chosen_;
   ShaderProperties& values_;
+  // Every name obtained in a frame of this nesting level, in name order; a released one has
+  // no texture.
+  std::vector<Temporary>& temporaries_;
   RenderTexture* current_;
-  std::map<std::string, std::shared_ptr<RenderTexture>> temporaries_;
 };
 
 Renderer::Renderer(RenderBackend& backend) : backend_(backend) {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -107,8 +108,14 @@ class Renderer {
     std::vector<MeshRenderer*> renderers;
   };
 
+  // A named temporary target of a camera's frame.
+  struct Temporary {
+    std::string name;
+    std::shared_ptr<RenderTexture> texture;  // null once released or the camera is done
+  };
   struct Scratch {
     std::vector<Visible> visible;
+    std::vector<Temporary> temporaries;
     std::vector<Visible> casters;
     std::vector<RenderPass*> passes;
     std::vector<const Visible*> chosen;

@@ -252,6 +252,99 @@ TEST_F(Pipelines, ARendererGivenAnotherMeshMidFrameIsDrawnWithTheOneItHadAtTheSt
   EXPECT_EQ(backend.draws()[0].shaderName, "T");
 }
 
+// Names obtained in an earlier frame, or released in this one, are no targets now; the
+// temporaries a camera leaves go back to the pool in name order, whatever order they came in.
+TEST_F(Pipelines, OnlyNamesObtainedNowAreTargetsAndLeftOnesReturnInNameOrder) {
+  RenderTextureDesc d{.width = 16, .height = 16};
+  int frame = 0;
+  feature->Add(RenderPassEvent::AfterTransparents, [&](PassContext& ctx) {
+    CommandList cmd;
+    if (frame == 0) {
+      cmd.GetTemporary("zeta", d);
+      cmd.GetTemporary("alpha", d);
+      cmd.GetTemporary("gone", d);
+      cmd.SetGlobalTexture("_gone", RenderTargetId::Named("gone"));
+      cmd.ReleaseTemporary("gone");
+      cmd.Blit(RenderTargetId::CameraTarget(), RenderTargetId::Named("gone"));
+      cmd.SetGlobalTexture("_zeta", RenderTargetId::Named("zeta"));
+      cmd.SetGlobalTexture("_alpha", RenderTargetId::Named("alpha"));
+    } else {
+      cmd.Blit(RenderTargetId::CameraTarget(), RenderTargetId::Named("zeta"));
+      cmd.GetTemporary("next", d);
+      cmd.GetTemporary("then", d);
+      cmd.SetGlobalTexture("_next", RenderTargetId::Named("next"));
+      cmd.SetGlobalTexture("_then", RenderTargetId::Named("then"));
+    }
+    ctx.Execute(cmd);
+  });
+  auto global = [&](const char* name) {
+    return static_cast<RenderTexture*>(renderer.globals().GetTexture(name).get());
+  };
+  RenderTexture *gone = nullptr, *alpha = nullptr, *zeta = nullptr;
+  {
+    LogCapture log;
+    renderer.renderFrame(eng.scene.roots());
+    EXPECT_TRUE(log.contains("'gone' was never obtained"));
+    EXPECT_TRUE(backend.blits().empty());
+    gone = global("_gone");
+    alpha = global("_alpha");
+    zeta = global("_zeta");
+    ASSERT_TRUE(gone && alpha && zeta);
+  }
+  // Unpublished, all are free: "gone" went back when released, then "alpha" and "zeta".
+  for (const char* name : {"_gone", "_alpha", "_zeta"}) renderer.globals().SetTexture(name, nullptr);
+  frame = 1;
+  backend.ClearRecords();
+  LogCapture log;
+  renderer.renderFrame(eng.scene.roots());
+  EXPECT_TRUE(log.contains("'zeta' was never obtained"));
+  EXPECT_TRUE(backend.blits().empty());
+  EXPECT_EQ(global("_next"), gone);
+  EXPECT_EQ(global("_then"), alpha);
+  EXPECT_EQ(alpha->name, "then");
+}
+
+// A list recorded again every frame keeps its slots: a slot taken by another kind of command
+// must come back as a fresh one, and a cleared list holds no texture or material, since the
+// pool hands out only temporaries no one else holds.
+TEST(CommandLists, ACommandRecordedInAReusedSlotIsFreshAndClearingLetsGo) {
+  auto texture = std::make_shared<RenderTexture>(RenderTextureDesc{.width = 4, .height = 4});
+  auto material = std::make_shared<Material>();
+  CommandList cmd;
+  cmd.Blit(RenderTargetId::Of(texture), RenderTargetId::Named("a rather long temporary name"), material, 3);
+  cmd.SetGlobalTexture("_aTextureOfQuiteALongName", texture);
+  cmd.GetTemporary("tmp", RenderTextureDesc{.width = 2, .height = 2, .depthBits = 0});
+  cmd.Clear();
+  EXPECT_TRUE(cmd.commands().empty());
+  EXPECT_EQ(texture.use_count(), 1);
+  EXPECT_EQ(material.use_count(), 1);
+
+  cmd.SetGlobalFloat("_f", 2.0f);
+  cmd.ClearRenderTarget(false, true, Color::black());
+  cmd.SetRenderTarget(RenderTargetId::CameraTarget());
+  ASSERT_EQ(cmd.commands().size(), 3u);
+  const RenderCommand fresh;
+  for (const RenderCommand& c : cmd.commands()) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    EXPECT_EQ(c.source.kind, RenderTargetId::Kind::CameraTarget);
+    EXPECT_TRUE(c.source.name.empty());
+    EXPECT_FALSE(c.source.texture);
+    EXPECT_EQ(c.destination.kind, RenderTargetId::Kind::CameraTarget);
+    EXPECT_TRUE(c.destination.name.empty());
+    EXPECT_FALSE(c.destination.texture);
+    EXPECT_FALSE(c.material);
+    EXPECT_FALSE(c.texture);
+    EXPECT_EQ(c.pass, 0);
+    EXPECT_EQ(c.desc, fresh.desc);
+  }
+  EXPECT_EQ(cmd.commands()[0].name, "_f");
+  EXPECT_EQ(cmd.commands()[0].value, 2.0f);
+  EXPECT_TRUE(cmd.commands()[1].name.empty());
+  EXPECT_FALSE(cmd.commands()[1].depth);
+  EXPECT_TRUE(cmd.commands()[1].color);
+  EXPECT_TRUE(cmd.commands()[2].name.empty());
+}
+
 TEST(PipelineConfig, UnknownOrBrokenFeaturesAreLeftOutAndLogged) {
   Resources res("resources");
   RenderFeatureRegistry registry;
