@@ -34,6 +34,15 @@ Direction facingSide(float yaw) {
   return yaw <= 180.0f ? Direction::R : Direction::L;
 }
 
+Direction facingSideOfYaw(float yaw, const Quaternion& rotation) {
+  // The rotation's read-back (an arctangent) differs from the yaw by a few float steps at
+  // most; only near a half turn, where such a step can change the side, is it worked out.
+  constexpr float kHair = 0.01f;
+  const float a = std::fabs(yaw);
+  if (a <= 360.0f && std::min({a, std::fabs(a - 180.0f), 360.0f - a}) >= kHair) return facingSide(yaw);
+  return facingSide(rotation.eulerY());
+}
+
 bool Actor::init(int32_t characterID, std::string_view action, Direction facing) {
   const SOTable::CharacterInfo* row = stage_ ? stage_->characterRow(characterID) : nullptr;
   if (!row) {
@@ -230,7 +239,7 @@ void Actor::processMoveTo(float delta) {
   const Vector3 next = _moveTo->getPosition(delta);
   const Vector3 d = (next - position).normalized();
   position = next;
-  if (d.sqrMagnitude() >= 1e-10f) setDirection(Quaternion::AngleAxis(facingYaw(d.x, d.z), Vector3::up()));
+  if (d.sqrMagnitude() >= 1e-10f) faceYaw(facingYaw(d.x, d.z));
   if (_moveTo->ElpsedTime >= _moveTo->duration) _moveTo.reset();
   // Skeletal renderers also restart "run" when its track ends; that test is theirs.
   if (!isAction(baseActions[1])) setAction(baseActions[1]);
@@ -279,6 +288,12 @@ void Actor::drawFrame(float delta) {
 
 void Actor::setDirection(Quaternion facing) {
   if (_Anim) _Anim->setDirection(facingSide(facing.eulerY()));
+  direction = facing;
+}
+
+void Actor::faceYaw(float yaw) {
+  const Quaternion facing = Quaternion::AngleAxis(yaw, Vector3::up());
+  if (_Anim) _Anim->setDirection(facingSideOfYaw(yaw, facing));
   direction = facing;
 }
 

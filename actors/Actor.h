@@ -170,6 +170,9 @@ class Actor {
 
   // Faces the rotation: the renderer is told R for a yaw up to 180 degrees, L above.
   void setDirection(engine::Quaternion facing);
+  // The same for the rotation of `yaw` degrees about the vertical axis, whose side is read
+  // from the yaw itself unless it lies within a hair of a half turn.
+  void faceYaw(float yaw);
   // The speed formula: the player's and pet's with options, passives and the DNA bonus;
   // any other actor's from its row and the stage's enemy rate; 0 without a row.
   float computeSpeed() const;
@@ -246,3 +249,6 @@ float facingYaw(float x, float z);
 engine::Vector3 turnAboutY(engine::Vector3 v, float degrees);
 // R for a yaw (any range) up to 180 degrees once brought into [0, 360), L above.
 Direction facingSide(float yaw);
+// The side `setDirection` tells for `rotation`, the turn of `yaw` degrees about the vertical
+// axis, read from the yaw when that gives the same answer (see the definition).
+Direction facingSideOfYaw(float yaw, const engine::Quaternion& rotation);

@@ -9,7 +9,6 @@
 #include "core/tables/characters.h"
 #include "stage/ItemOptionIds.h"
 
-using engine::Quaternion;
 using engine::Vector3;
 
 namespace {
@@ -100,9 +99,7 @@ bool BaseMonster::hitShrink(float delta) {
   return false;
 }
 
-void BaseMonster::faceGround(Vector3 d) {
-  setDirection(Quaternion::AngleAxis(facingYaw(d.x, d.z), Vector3::up()));
-}
+void BaseMonster::faceGround(Vector3 d) { faceYaw(facingYaw(d.x, d.z)); }
 
 void BaseMonster::firstFacing() {
   if (viewdirection.sqrMagnitude() >= 1e-10f) return;

@@ -45,7 +45,7 @@ const ISkillStats* statsOrReport() {
 }
 
 // Faces the ground direction (x, z) about the vertical axis only.
-void face(Actor& a, Vector3 v) { a.setDirection(Quaternion::AngleAxis(facingYaw(v.x, v.z), Vector3::up())); }
+void face(Actor& a, Vector3 v) { a.faceYaw(facingYaw(v.x, v.z)); }
 
 }  // namespace
 

@@ -64,7 +64,7 @@ bool facesLeft(const Actor& actor) { return actor._Anim && actor._Anim->getDirec
 
 Quaternion yawRotation(float degrees) { return Quaternion::AngleAxis(degrees, Vector3::up()); }
 
-void faceVector(Actor& actor, Vector3 v) { actor.setDirection(yawRotation(facingYaw(v.x, v.z))); }
+void faceVector(Actor& actor, Vector3 v) { actor.faceYaw(facingYaw(v.x, v.z)); }
 
 bool SkillScriptRunner::inCycle(int32_t checkCount, int32_t processCount) {
   if (checkCount < 1) return true;

@@ -96,9 +96,8 @@ Actor* UnitManager::collisioncheck(Actor& a) {
     return groundSqr(a.position, o.position) <= r * r;
   };
   float reach = std::fabs(a.radius) + grid_.maxRadius();
-  if (gather(around(a.position, reach, reach))) {
-    for (const Found& o : scratch_)
-      if (overlaps(*o.actor)) return o.actor;
+  if (gather(around(a.position, reach, reach), overlaps)) {
+    if (!scratch_.empty()) return scratch_.front().actor;
   } else {
     for (size_t i = 0; i < actors_.size(); ++i)
       if (overlaps(actors_[i])) return &actors_[i];

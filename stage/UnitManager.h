@@ -21,6 +21,7 @@
 // its own processing, after a push, clamp or hit callback on it, and at the start of every
 // frame; code that moves or resizes another actor at any other time calls `moved`.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -184,13 +185,17 @@ class UnitManager {
     return {p.x - reachX, p.z - reachZ, p.x + reachX, p.z + reachZ};
   }
   void eraseActor(size_t k);
-  // Fills scratch_ with the actors filed around the box, in list order, once each; false
-  // when the grid is off or the box is too wide to pay (the caller walks the list).
-  bool gather(Box box);
+  // Fills scratch_ with the actors filed around the box that `keep` accepts, in list order,
+  // once each; false when the grid is off or the box is too wide to pay (the caller walks
+  // the list). `keep` only reads: it is asked in the grid's order.
+  template <class Keep>
+  bool gather(Box box, Keep keep);
   template <class Keep>
   Actor* nearestActor(engine::Vector3 from, Keep keep);
   // In list order, calls hit for every actor `keep` accepts among those that may lie in the
   // box; hit returns whether code outside the registry ran, after which the rest is a walk.
+  // A hit that returns false may change the actor it is given and nothing else `keep` reads,
+  // so the candidates are all asked before the first hit.
   template <class Keep, class Hit>
   void sweepActors(Box box, Keep keep, Hit hit);
   bool isPlayer(const Actor& a) const { return !actors_.empty() && &actors_[0] == &a; }
@@ -218,15 +223,29 @@ class UnitManager {
   engine::Random random_;
 };
 
+template <class Keep>
+bool UnitManager::gather(Box box, Keep keep) {
+  if (!gridOn_) return false;
+  // Past as many cells as there are actors the list walk is the cheaper way.
+  const size_t limit = actors_.size() / 2 + 4;
+  scratch_.clear();
+  if (!grid_.visitBox(box.x0, box.z0, box.x1, box.z1, limit, [&](Actor* a) {
+        if (keep(*a)) scratch_.push_back({a->registrySlot.index, a});
+      }))
+    return false;
+  if (scratch_.size() > 1)
+    std::sort(scratch_.begin(), scratch_.end(), [](const Found& a, const Found& b) { return a.index < b.index; });
+  return true;
+}
+
 template <class Keep, class Hit>
 void UnitManager::sweepActors(Box box, Keep keep, Hit hit) {
   UnitList<Actor>::Walk w(actors_, UnitList<Actor>::Up);
-  if (gather(box)) {
+  if (gather(box, keep)) {
     // scratch_ is read only until the first outside call, which may run other queries.
     size_t k = 0;
     for (; k < scratch_.size(); ++k) {
       Actor& c = *scratch_[k].actor;
-      if (!keep(c)) continue;
       w.seek(scratch_[k].index);
       if (hit(c)) break;
     }

@@ -41,18 +41,6 @@ Actor* nearest(const UnitList<Actor>& actors, Vector3 from, Keep keep) {
 
 }  // namespace
 
-bool UnitManager::gather(Box box) {
-  if (!gridOn_) return false;
-  // Past as many cells as there are actors the list walk is the cheaper way.
-  size_t limit = actors_.size() / 2 + 4;
-  scratch_.clear();
-  if (!grid_.visitBox(box.x0, box.z0, box.x1, box.z1, limit,
-                      [&](Actor* a) { scratch_.push_back({a->registrySlot.index, a}); }))
-    return false;
-  std::sort(scratch_.begin(), scratch_.end(), [](const Found& a, const Found& b) { return a.index < b.index; });
-  return true;
-}
-
 // Rings of cells outwards from the point's cell, until no cell left can hold anything as
 // near as the best so far; the best is the smallest (distance, list index), as in the walk.
 template <class Keep>

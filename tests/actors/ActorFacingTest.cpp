@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 #include "actors/Actor.h"
 #include "core/Point.h"
 #include "tests/actors/FakeActorStage.h"
 
 using actortest::CountingActor;
 using actortest::FakeActorStage;
+using actortest::RecordingRenderer;
 using engine::Quaternion;
 using engine::Vector3;
 
@@ -100,6 +105,50 @@ TEST(ActorFacing, DirectionSetterTellsTheRendererItsSide) {
     EXPECT_EQ(stage.lastRenderer->facing, c.side);
     EXPECT_EQ(a.direction, q);
   }
+}
+
+// Facing by a yaw keeps the rotation and tells the side the rotation's read-back tells, for
+// yaws on a fine sweep of two whole turns, finer and float by float around each half turn,
+// where the rounding of the round trip decides.
+TEST(ActorFacing, FacingByYawAgreesWithTheRotationsReadBack) {
+  FakeActorStage stage;
+  stage.addRow(2001);
+  CountingActor byYaw, byRotation;
+  for (CountingActor* a : {&byYaw, &byRotation}) {
+    a->attach(stage);
+    ASSERT_TRUE(a->init(2001, "idle", Direction::L));
+  }
+  RecordingRenderer& yawSide = static_cast<RecordingRenderer&>(*byYaw._Anim);
+  RecordingRenderer& rotationSide = static_cast<RecordingRenderer&>(*byRotation._Anim);
+  size_t disagreements = 0;
+  auto check = [&](float yaw) {
+    byYaw.faceYaw(yaw);
+    byRotation.setDirection(Quaternion::AngleAxis(yaw, Vector3::up()));
+    const bool sameRotation = std::memcmp(&byYaw.direction, &byRotation.direction, sizeof(Quaternion)) == 0;
+    if (yawSide.facing != rotationSide.facing || !sameRotation) {
+      if (++disagreements <= 5) ADD_FAILURE() << "yaw " << yaw;
+    }
+    yawSide.clear();
+    rotationSide.clear();
+  };
+  for (int i = -72000; i <= 72000; ++i) check(static_cast<float>(i) * 0.005f);
+  for (float turn : {-360.0f, -180.0f, 0.0f, 180.0f, 360.0f}) {
+    for (int i = -5000; i <= 5000; ++i) check(turn + static_cast<float>(i) * 0.00001f);
+    float down = turn, up = turn;
+    for (int i = 0; i < 1000; ++i) {
+      check(down = std::nextafter(down, -1000.0f));
+      check(up = std::nextafter(up, 1000.0f));
+    }
+  }
+  // A ground direction's yaw, as the chase gives it, and yaws out of the usual range.
+  for (int i = 0; i < 20000; ++i) {
+    const float a = static_cast<float>(i) * 6.2831853f / 20000.0f;
+    check(facingYaw(std::cos(a), std::sin(a)));
+  }
+  for (float yaw : {540.0f, -540.0f, 1.0e7f, -1.0e7f, 359.999f, 720.5f, std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()})
+    check(yaw);
+  EXPECT_EQ(disagreements, 0u);
 }
 
 TEST(ActorFacing, TileCellsCompareByValue) {
