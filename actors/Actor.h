@@ -68,30 +68,56 @@ class Actor {
   Actor(const Actor&) = delete;
   Actor& operator=(const Actor&) = delete;
 
+ protected:
+  enum class Kind : uint8_t { Unit, Barricade, Pet, Player };
+
+ public:
+  // Kept by the unit registry: the actor's place in its list and in its spatial grid.
+  struct RegistrySlot {
+    uint32_t index = 0;
+    int32_t cellX = 0;
+    int32_t cellZ = 0;
+    int32_t bucket = -1;  // -1: not filed
+    uint32_t entry = 0;
+  };
+
+  // What the registry's walks, queries and contact step read of every actor several times a
+  // frame, kept together at the front so that a visit reads one or two cache lines.
+  engine::Vector3 position;
+  float radius = 0.0f;
+  float hp = 0.0f;
+  Team team = Team::TEAM_B;
+  float damageTime = -1.0f;  // counts down every frame; 0 or more means "just hit"
+  float weight = 1.0f;
+  // This frame's speed. Actors with a row recompute it from the formula (`computeSpeed`)
+  // before the clamp of every frame, so the registry's contact step reads the current
+  // value; actors without a row keep what their creator wrote.
+  float speed = 0.0f;
+  bool beRelease = false;
+
+ private:
+  Kind kind_ = Kind::Unit;
+
+ public:
+  RegistrySlot registrySlot;
+
   float deathTime = -1.0f;
   std::optional<Schedule> _schedule;
   std::optional<MoveTo> _moveTo;  // while set it replaces knockback
   bool AttackChecker = true;
   std::vector<Buff> buffList;
   float damageAnimationTime = -1.0f;
-  float damageTime = -1.0f;  // counts down every frame; 0 or more means "just hit"
-  bool beRelease = false;
-  Team team = Team::TEAM_B;
   PlayerType playerType = PlayerType::CPU;
   int32_t _id = 0;
   std::unique_ptr<ActorRenderer> _Anim;  // null for actors that draw themselves
   float skillAngle = 0.0f;
-  engine::Vector3 position;
   float baseAngle = 0.0f;
   float baseHeight = 0.0f;
-  float weight = 1.0f;
   float pelvispos = 0.0f;
   float scaleX = 1.0f;
   float scaleY = 1.0f;
   engine::Quaternion direction;  // facing: direction * (0, 0, 1); set through setDirection
-  float hp = 0.0f;
   float maxhp = 0.0f;
-  float radius = 0.0f;
   float atk = 0.0f;
   float attack = 0.0f;  // the row's Force
   float height = 0.0f;
@@ -111,10 +137,6 @@ class Actor {
   float knockbackRange = 0.0f;
   engine::Vector3 firstPosition;
   std::vector<std::unique_ptr<skill>> skills;  // the actor's skill slots, in the order gained
-  // This frame's speed. Actors with a row recompute it from the formula (`computeSpeed`)
-  // before the clamp of every frame, so the registry's contact step reads the current
-  // value; actors without a row keep what their creator wrote.
-  float speed = 0.0f;
 
   // The stage the actor reads; set before `init`. Actors without one (the registry's own
   // tests) have no row, no clamp and no knockback curve.
@@ -203,22 +225,11 @@ class Actor {
   // The player and the pet move by the player's speed formula.
   bool usesPlayerSpeed() const { return kind_ == Kind::Player || kind_ == Kind::Pet; }
 
-  // Kept by the unit registry: the actor's place in its list and in its spatial grid.
-  struct RegistrySlot {
-    uint32_t index = 0;
-    int32_t bucket = -1;  // -1: not filed
-    uint32_t entry = 0;
-    int32_t cellX = 0;
-    int32_t cellZ = 0;
-  };
-  RegistrySlot registrySlot;
-
   UnitHandle<Actor> handle() const { return {const_cast<Actor*>(this), life_.token()}; }
   // Handles report gone from now on; the registry calls it when the actor leaves its list.
   void endLifetime() { life_.end(); }
 
  protected:
-  enum class Kind : uint8_t { Unit, Barricade, Pet, Player };
   explicit Actor(Kind kind) : kind_(kind) {}
   virtual void ActorProcess(float /*delta*/) {}
 
@@ -234,7 +245,6 @@ class Actor {
   // (or beyond an int) is bad table data: logged once, never fires.
   bool everyKills(int32_t option, float every);
 
-  Kind kind_ = Kind::Unit;
   std::string action_ = "idle";
   IActorStage* stage_ = nullptr;
   const SOTable::CharacterInfo* info_ = nullptr;

@@ -12,9 +12,10 @@ struct PickupFlight {
   };
   enum class Step { None, HopStarted, Arrived };
 
-  float _power = 10.0f;  // the drop bounce's upward speed, then 1 for the hop
-  float time = 0.0f;
+  // The status and clock first: a pickup lying still reads only its status each frame.
   Status status = Status::INTRO;
+  float time = 0.0f;
+  float _power = 10.0f;  // the drop bounce's upward speed, then 1 for the hop
   engine::Vector3 dir;
   engine::Vector3 originpos;
 

@@ -56,6 +56,16 @@ class IPickupStage {
   virtual std::array<engine::Vector3, 4> viewCorners() const = 0;
   // The same view as edge tests, for a pickup's own test every frame.
   virtual const ViewEdges& viewEdges() = 0;
+
+  // What every pickup reads of the stage each frame: the player (or nullptr), the reach of
+  // its hop (1 widened by the magnet) and the view. Nothing a pickup does changes them, so a
+  // stage may work them out once for all the pickups of one walk of its registry.
+  struct Surroundings {
+    Actor* player = nullptr;
+    float reach = 1.0f;
+    const ViewEdges* view = nullptr;
+  };
+  virtual Surroundings surroundings() { return {player(), 1.0f + magnetBonus(), &viewEdges()}; }
   // The first frame of the kind's clip "idle" facing right, at the point and scale.
   virtual void drawSprite(std::string_view clipFile, engine::Vector3 at, float scale) = 0;
   // One instance of the mesh "itembox" at the point in the colour.

@@ -36,18 +36,21 @@ bool bolt::init(int32_t objectid, Vector3 pos) {
 
 void bolt::process(float delta) {
   if (delta == 0.0f || beRelease) return;
-  Actor* player = stage_.player();
-  const float reach = 1.0f + stage_.magnetBonus();
+  const IPickupStage::Surroundings around = stage_.surroundings();
+  Actor* player = around.player;
   // Without a player (a stage ending) a pickup only lands.
-  const PickupFlight::Step step = player || flight.status == PickupFlight::Status::INTRO
-                                      ? flight.advance(position, delta, player ? player->position : position, reach, kRates)
-                                      : PickupFlight::Step::None;
+  const PickupFlight::Step step =
+      player || flight.status == PickupFlight::Status::INTRO
+          ? flight.advance(position, delta, player ? player->position : position, around.reach, kRates)
+          : PickupFlight::Step::None;
   if (step == PickupFlight::Step::HopStarted) stage_.playEffect("itemget", position, 1.0f);
   if (step == PickupFlight::Step::Arrived) {
     beRelease = true;
     arrive();
   }
-  if (inView()) stage_.drawSprite(filenames[static_cast<size_t>(id)], position, itemScales[static_cast<size_t>(id)]);
+  // A point on an edge of the camera view is inside.
+  if (around.view->contains(position))
+    stage_.drawSprite(filenames[static_cast<size_t>(id)], position, itemScales[static_cast<size_t>(id)]);
 }
 
 void bolt::arrive() {
@@ -99,5 +102,3 @@ void bolt::arrive() {
       break;
   }
 }
-
-bool bolt::inView() const { return stage_.viewEdges().contains(position); }

@@ -28,20 +28,22 @@ class bolt : public ingameobject {
 
   explicit bolt(IPickupStage& stage) : stage_(stage) {}
 
+ private:
+  // Before the rest: with the flight's status it sits in the object's first cache line, all
+  // that a pickup lying still reads of itself each frame.
+  IPickupStage& stage_;
+
+ public:
   // False (logged) for a kind outside 1..10: the creator drops it.
   bool init(int32_t objectid, engine::Vector3 pos);
   void process(float delta) override;
   void GotoPlayer() { flight.GotoPlayer(position); }
   bool isGem() const { return id >= 1 && id <= 3; }
 
+  PickupFlight flight;
   int32_t id = 0;
   int32_t gold = 0;
-  PickupFlight flight;
 
  private:
   void arrive();
-  // The camera view test of the four ground corners; a point on an edge is inside.
-  bool inView() const;
-
-  IPickupStage& stage_;
 };

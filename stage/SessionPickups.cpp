@@ -73,6 +73,14 @@ const ViewEdges& SessionPickups::viewEdges() {
   return view_.edgesOf(session_.unitmanager ? session_.unitmanager->viewCorners : kNone);
 }
 
+IPickupStage::Surroundings SessionPickups::surroundings() {
+  const uint64_t walk = session_.unitmanager ? session_.unitmanager->objectWalk() : 0;
+  if (walk != 0 && walk == surroundingsWalk_) return surroundings_;
+  surroundings_ = IPickupStage::surroundings();
+  surroundingsWalk_ = walk;
+  return surroundings_;
+}
+
 void SessionPickups::drawSprite(std::string_view clipFile, engine::Vector3 at, float scale) {
   auto it = clips_.find(clipFile);
   if (it == clips_.end()) {

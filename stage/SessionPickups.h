@@ -45,6 +45,8 @@ class SessionPickups final : public IPickupStage {
   engine::Vector3 mainCameraPosition() const override;
   std::array<engine::Vector3, 4> viewCorners() const override;
   const ViewEdges& viewEdges() override;
+  // Worked out once per walk of the registry over its objects (see `UnitManager::objectWalk`).
+  Surroundings surroundings() override;
   void drawSprite(std::string_view clipFile, engine::Vector3 at, float scale) override;
   void drawItemBox(engine::Vector3 at, engine::Color color) override;
   void openSkillBox() override;
@@ -59,6 +61,8 @@ class SessionPickups final : public IPickupStage {
  private:
   ingamemanager& session_;
   ViewEdgesCache view_;  // the corners move with the camera: remade once a frame, not per pickup
+  Surroundings surroundings_;
+  uint64_t surroundingsWalk_ = 0;  // the registry's walk they were worked out for; 0: none
   std::map<std::string, std::unique_ptr<SequenceAnimation>, std::less<>> clips_;  // by clip file
   engine::MaterialPropertyBlock boxBlock_;  // copied by the queue on each draw
   bool boxReported_ = false;

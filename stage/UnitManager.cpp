@@ -88,11 +88,13 @@ void UnitManager::ProcessActor(float delta) {
     }
   }
   {
+    objectWalk_ = ++objectWalks_;
     UnitList<ingameobject>::Walk w(ingameobjects_, UnitList<ingameobject>::Down);
     for (w.begin(); w.valid(); w.next()) {
       w.current().process(delta);
       if (!w.currentGone() && w.current().beRelease) ingameobjects_.eraseAt(w.index());
     }
+    objectWalk_ = 0;
   }
   if (delta > 0.0f) {
     {

@@ -134,6 +134,10 @@ class UnitManager {
   void setSpatialIndex(bool on);
   bool spatialIndex() const { return gridOn_; }
 
+  // While `ProcessActor` walks the in-stage objects, the number of that walk (counted from
+  // 1); 0 at any other time. What the objects of one walk read alike may be kept by it.
+  uint64_t objectWalk() const { return objectWalk_; }
+
   // ---- what the stage writes in ----
   // The camera's four ground corners: far-left, far-right, near-right, near-left (far is +z).
   std::array<engine::Vector3, 4> viewCorners{};
@@ -211,6 +215,8 @@ class UnitManager {
   std::vector<std::function<void()>> onBomb_;
   std::vector<std::function<void()>> runningBomb_;
   int32_t worldX_ = 0;
+  uint64_t objectWalks_ = 0;
+  uint64_t objectWalk_ = 0;
   size_t barricades_ = 0;  // in actors_ (an actor's kind is fixed at construction)
   ActorGrid grid_;
   bool gridOn_ = true;

@@ -217,10 +217,12 @@ void UnitManager::collisioncheckall(const Actor& actor, const projectile& p, flo
   for (w.begin(); w.valid(); w.next()) {
     projectile& q = w.current();
     if (&q == &p) continue;
+    // The reach first: it reads only the shot, where the owner's side reads its handle.
+    float reach = q.range + radius;
+    if (!(groundSqr(q.position, p.position) <= reach * reach)) continue;
     const Actor* owner = q.owner.get();
     if (owner && !otherSide(actor, *owner)) continue;
-    float reach = q.range + radius;
-    if (groundSqr(q.position, p.position) <= reach * reach) callback(q);
+    callback(q);
   }
 }
 

@@ -161,12 +161,14 @@ void Scene::addTimer(Component* owner, double at, std::function<void()> fn) {
   t.seq = timerSeq_++;
   t.fn = std::move(fn);
   timers_.push_back(std::move(t));
+  std::push_heap(timers_.begin(), timers_.end(), laterTimer);
 }
 
 void Scene::cancelTimers(const Component* owner) {
-  std::erase_if(timers_, [&](const Timer& t) { return t.hasOwner && t.owner.get() == owner; });
+  const auto mine = [&](const Timer& t) { return t.hasOwner && t.owner.get() == owner; };
+  if (std::erase_if(timers_, mine) > 0) std::make_heap(timers_.begin(), timers_.end(), laterTimer);
   for (Timer& t : dueTimers_)
-    if (t.hasOwner && t.owner.get() == owner) t.fn = nullptr;
+    if (mine(t)) t.fn = nullptr;
 }
 
 bool Scene::hasTimers(const Component* owner) const {
@@ -324,20 +326,13 @@ void Scene::runRoutines(bool endOfFrame) {
 void Scene::runTimers() {
   double now = clock_.time();
   dueTimers_.clear();
-  // One pass that keeps the waiting timers in order: erasing each due one from the middle
-  // cost a move of every later timer, and a busy stage has thousands waiting.
-  size_t kept = 0;
-  for (size_t i = 0; i < timers_.size(); ++i) {
-    if (timers_[i].at <= now) {
-      dueTimers_.push_back(std::move(timers_[i]));
-    } else {
-      if (kept != i) timers_[kept] = std::move(timers_[i]);
-      ++kept;
-    }
+  // Taken off the heap in (time, order) order: a busy stage has thousands waiting, of which
+  // a frame runs a few.
+  while (!timers_.empty() && timers_.front().at <= now) {
+    std::pop_heap(timers_.begin(), timers_.end(), laterTimer);
+    dueTimers_.push_back(std::move(timers_.back()));
+    timers_.pop_back();
   }
-  timers_.erase(timers_.begin() + static_cast<std::ptrdiff_t>(kept), timers_.end());
-  std::sort(dueTimers_.begin(), dueTimers_.end(),
-            [](const Timer& a, const Timer& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; });
   // By index: a callback may cancel (clear) later entries; nothing is added to this list.
   for (size_t i = 0; i < dueTimers_.size(); ++i) {
     if (!dueTimers_[i].fn || (dueTimers_[i].hasOwner && dueTimers_[i].owner.gone())) continue;
@@ -398,7 +393,7 @@ void Scene::flushDestroys() {
     std::erase_if(startList_, marked);
     std::erase_if(routineOwners_, marked);
     std::erase_if(pendingAwake_, marked);
-    std::erase_if(timers_, [](const Timer& t) { return t.hasOwner && t.owner.gone(); });
+    // Timers of a destroyed owner stay in the heap and are skipped when due.
 
     for (Component* c : components) {
       GameObject* g = c->gameObject_;

@@ -143,6 +143,42 @@ TEST_F(StagePlayer, CoinsMadeOverTheSessionPayIntoThePurse) {
   EXPECT_TRUE(s.unitmanager->ingameobjects().empty());
 }
 
+// What pickups read of the session once per frame is read anew the next frame: a gem lying
+// beyond the reach hops once the magnet passive is gained, and the pickups see the player
+// where it stands in each frame.
+TEST_F(StagePlayer, PickupsReadTheMagnetAndThePlayerAnewEachFrame) {
+  SOTable::SkillInfo magnet;
+  magnet.id = PassiveSkill::Magnet;
+  magnet.skillType = SOTable::SkillInfo::eType::Passive;
+  magnet.passivevalue = {0.5f};
+  data_.skills.setItems({magnet});
+  auto m = loaded();
+  ingamemanager& s = *m->session();
+  Actor& player = s.unitmanager->actors()[0];
+  auto lying = [&](engine::Vector3 at) {
+    auto gem = std::make_unique<bolt>(s.pickups());
+    EXPECT_TRUE(gem->init(1, at));
+    gem->flight.status = PickupFlight::Status::IDLE;
+    gem->position.y = 0.0f;
+    bolt& b = *gem;
+    s.unitmanager->insertIngameObject(std::move(gem));
+    return b.handle();
+  };
+  const UnitHandle<ingameobject> farther = lying(player.position + engine::Vector3(1.4f, 0, 0));
+  const UnitHandle<ingameobject> aside = lying(player.position + engine::Vector3(0, 0, -5.0f));
+  auto status = [](const UnitHandle<ingameobject>& h) { return static_cast<const bolt*>(h.get())->flight.status; };
+  frame(*m);
+  ASSERT_FALSE(farther.gone());
+  EXPECT_EQ(status(farther), PickupFlight::Status::IDLE);
+  s.playerInfo->equipSkills[0] = equipmentskill{PassiveSkill::Magnet, 1};  // reach 1.5
+  frame(*m);
+  EXPECT_EQ(status(farther), PickupFlight::Status::UP);
+  EXPECT_EQ(status(aside), PickupFlight::Status::IDLE);
+  player.position = static_cast<const bolt*>(aside.get())->position + engine::Vector3(0, 0, 1.2f);
+  frame(*m);
+  EXPECT_EQ(status(aside), PickupFlight::Status::UP);
+}
+
 // A footstep mark comes out of the pool at the step, turned about y by the facing, and goes
 // back by itself after a second.
 TEST_F(StagePlayer, FootstepMarksComeFromThePoolAndGoBackAfterASecond) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 
 using namespace engine;
 
@@ -114,6 +116,75 @@ TEST(Invoke, DelayedCallsRunOnTheScaledClockAndCancel) {
   owner->CancelInvoke();
   eng.runFrames(4, 0.25f);
   EXPECT_EQ(calls, 1);
+}
+
+// Many delayed calls at random times, some at the same time, from owners of which some
+// cancel and some are destroyed, and calls that add more: they run in the order of their
+// time and then of their adding, each once, never after a cancel or the owner's end, and
+// IsInvoking tells whether an owner still has one waiting.
+TEST(Invoke, ManyDelayedCallsRunInTimeThenAddingOrder) {
+  Engine eng;
+  Random rng(11);
+  std::vector<Owner*> owners;
+  for (int i = 0; i < 8; ++i) owners.push_back(eng.scene.CreateObject("o")->AddComponent<Owner>());
+  struct Call {
+    int id;
+    size_t owner;
+    double at;
+    bool live = true;  // not cancelled, owner not destroyed
+    bool ran = false;
+  };
+  std::vector<Call> calls;
+  std::vector<int> order;
+  auto add = [&](auto& self, size_t owner, float seconds) -> void {
+    const int id = static_cast<int>(calls.size());
+    calls.push_back({id, owner, eng.clock.time() + seconds});
+    owners[owner]->Invoke(
+        [&, id, self] {
+          calls[static_cast<size_t>(id)].ran = true;
+          order.push_back(id);
+          if (id % 5 == 0) self(self, static_cast<size_t>(id) % 4, 0.1f * static_cast<float>(1 + id % 3));
+        },
+        seconds);
+  };
+  for (int i = 0; i < 400; ++i)
+    add(add, static_cast<size_t>(rng.Index(8)), 0.1f * static_cast<float>(rng.Index(30)));
+  for (int frame = 0; frame < 40; ++frame) {
+    SCOPED_TRACE(frame);
+    if (frame == 5) {
+      owners[1]->CancelInvoke();
+      for (Call& c : calls)
+        if (c.owner == 1 && !c.ran) c.live = false;
+    }
+    const size_t before = order.size();
+    eng.runFrame(0.1f);
+    // The calls due by now that had not run, in (time, adding) order, and none other; calls
+    // added by calls are due a frame later at the soonest.
+    std::vector<int> want;
+    for (const Call& c : calls)
+      if (c.live && c.at <= eng.clock.time() &&
+          std::find(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(before), c.id) ==
+              order.begin() + static_cast<std::ptrdiff_t>(before))
+        want.push_back(c.id);
+    std::stable_sort(want.begin(), want.end(),
+                     [&](int a, int b) { return calls[static_cast<size_t>(a)].at < calls[static_cast<size_t>(b)].at; });
+    const std::vector<int> got(order.begin() + static_cast<std::ptrdiff_t>(before), order.end());
+    ASSERT_EQ(got, want);
+    for (size_t o = 0; o < owners.size(); ++o) {
+      if (o == 6 && frame > 9) continue;
+      const bool waiting =
+          std::any_of(calls.begin(), calls.end(), [&](const Call& c) { return c.owner == o && c.live && !c.ran; });
+      EXPECT_EQ(owners[o]->IsInvoking(), waiting) << "owner " << o;
+    }
+    if (frame == 9) {
+      // Gone at the end of a frame that runs nothing new.
+      eng.scene.Destroy(owners[6]->gameObject());
+      eng.runFrame(0.0f);
+      for (Call& c : calls)
+        if (c.owner == 6 && !c.ran) c.live = false;
+    }
+  }
+  EXPECT_GT(order.size(), 300u);
 }
 
 namespace {
