@@ -15,6 +15,11 @@ Scene::Scene(Clock& clock, Services& services) : services_(&services), clock_(cl
 
 namespace {
 
+// The timers wait in a heap with the earliest (time, order) on top, so a frame looks only at
+// the due ones; those of a destroyed owner stay until their time and are skipped then. The
+// heap's order: true when a is due after b.
+constexpr auto laterTimer = [](const auto& a, const auto& b) { return a.at != b.at ? a.at > b.at : a.seq > b.seq; };
+
 void destroyFramesBelow(GameObject* g) {
   for (const auto& c : g->components()) c->destroyRoutineFrames();
   for (const auto& ch : g->children()) destroyFramesBelow(ch.get());

@@ -95,8 +95,6 @@ class Scene {
     uint64_t seq = 0;
     std::function<void()> fn;
   };
-  // The heap's order: true when a is due after b.
-  static bool laterTimer(const Timer& a, const Timer& b) { return a.at != b.at ? a.at > b.at : a.seq > b.seq; }
   struct Hook {
     int id;
     FrameStage stage;
@@ -136,8 +134,6 @@ class Scene {
   std::vector<Component*> routineOwners_;
   std::vector<Component*> pendingAwake_;
   int awakeBatchDepth_ = 0;
-  // A heap with the earliest (time, order) on top, so a frame looks only at the timers due;
-  // those of a destroyed owner stay until their time and are skipped then.
   std::vector<Timer> timers_;
   std::vector<Timer> dueTimers_;  // the ones running in this frame's timer step
   uint64_t timerSeq_ = 0;
