@@ -1,7 +1,5 @@
 #include "render/SpriteRenderBuf.h"
 
-#include <algorithm>
-
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 
@@ -19,9 +17,11 @@ bool SpriteRenderBuf::InsertPosition(engine::Vector4 position, engine::Vector2 t
                                      const std::array<float, 8>& colorsParam) {
   if (static_cast<int>(positions_.size()) >= MaxInstances) return false;
   if (positions_.size() == positions_.capacity()) {
-    // A crowd coming into view pushes batches to new peaks now and then: growing four-fold (up
-    // to the cap) makes those reallocations rare.
-    const size_t room = std::min<size_t>(MaxInstances, std::max<size_t>(FirstRoom, positions_.capacity() * 4));
+    // A crowd coming into view pushes its batches to new peaks frame after frame: a batch that
+    // outgrows a small room is a crowd's and takes its whole cap at once, so it reallocates
+    // no more. Untouched room costs no memory traffic.
+    const size_t have = positions_.capacity();
+    const size_t room = have < FirstRoom ? FirstRoom : have < SmallRoom ? SmallRoom : MaxInstances;
     positions_.reserve(room);
     records_.reserve(room);
   }

@@ -26,8 +26,9 @@ class SpriteRenderBuf {
  public:
   // 1,023, not the 1,024 the colour buffer would hold.
   static constexpr int MaxInstances = 1023;
-  // Room of a new batch; a full one grows four-fold, up to MaxInstances.
-  static constexpr int FirstRoom = 8;
+  // Room of a new batch; a full one grows to SmallRoom, then straight to MaxInstances.
+  static constexpr size_t FirstRoom = 8;
+  static constexpr size_t SmallRoom = 64;
 
   SpriteRenderBuf(const SpriteData& sprData, engine::Vector4 position, engine::Vector2 translate, float angle,
                   float scalex, float scaley, float factor, const std::array<float, 8>& colorsParam);
