@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "stage/Prefetch.h"
+
 int32_t ActorGrid::cellOf(float v) {
   // Far or broken positions land in the outermost cells instead of overflowing.
   float c = std::floor(v / kCell);
@@ -83,8 +85,10 @@ void ActorGrid::clear() {
 }
 
 void ActorGrid::rebuild(const UnitList<Actor>& actors) {
+  constexpr size_t kAhead = 4;
   resetBounds();
   for (size_t i = 0; i < actors.size(); ++i) {
+    if (i + kAhead < actors.size()) prefetchUnit(&actors[i + kAhead]);
     Actor& a = actors[i];
     if (a.registrySlot.bucket < 0) {
       file(a);

@@ -1,24 +1,14 @@
 #include "stage/UnitManager.h"
 
-#include <cstdint>
 #include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "skills/electrostaticfield.h"
+#include "stage/Prefetch.h"
 
 namespace {
-
 // How far ahead the walk over the in-stage objects asks the memory for the next ones.
 constexpr size_t kObjectsAhead = 8;
-
-// Asks the memory for an object's first two cache lines ahead of the walk that reads them:
-// the objects lie scattered, and a walk over thousands otherwise waits on each.
-void prefetch(const void* object) {
-  const auto at = reinterpret_cast<std::uintptr_t>(object);
-  __builtin_prefetch(object);
-  __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
-}
-
 }  // namespace
 
 UnitManager::~UnitManager() = default;
@@ -109,7 +99,7 @@ void UnitManager::ProcessActor(float delta) {
     for (w.begin(); w.valid(); w.next()) {
       // Most of the thousands of pickups do little in a frame: the one a few steps on is
       // asked of the memory while this one runs.
-      if (w.index() >= kObjectsAhead) prefetch(&ingameobjects_[w.index() - kObjectsAhead]);
+      if (w.index() >= kObjectsAhead) prefetchUnit(&ingameobjects_[w.index() - kObjectsAhead]);
       w.current().process(delta);
       if (!w.currentGone() && w.current().beRelease) ingameobjects_.eraseAt(w.index());
     }
