@@ -21,14 +21,10 @@ ViewEdges ViewEdges::of(const std::array<Vector3, 4>& c) {
 }
 
 bool ViewEdges::contains(Vector3 p) const {
-  // The four sides first, plain arithmetic side by side; then the decisions edge by edge.
-  std::array<float, 4> side{};
   for (size_t e = 0; e < normal.size(); ++e) {
     const Vector3 n = normal[e];
     const Vector3 rel = p - middle[e];
-    side[e] = n.x * rel.x + n.y * rel.y + n.z * rel.z;
-  }
-  for (const float s : side) {
+    const float s = n.x * rel.x + n.y * rel.y + n.z * rel.z;
     if (s > 0.0f) return false;
     if (s == 0.0f) return true;
   }
