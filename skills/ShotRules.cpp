@@ -6,6 +6,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
+#include "skills/ShotVisualPool.h"
 #include "skills/SkillStage.h"
 #include "skills/projectile.h"
 
@@ -39,6 +40,25 @@ engine::GameObject* instance(SkillStage& stage, std::string_view path) {
     return nullptr;
   }
   return tmpl->Instantiate(*scene);
+}
+
+engine::GameObject* takeVisual(SkillStage& stage, std::string_view path) {
+  engine::Scene* scene = stage.scene();
+  engine::Resources* res = stage.resources();
+  if (!scene || !res) return nullptr;
+  engine::GameObject* visual = ShotVisualPool::of(*scene, res)->Take(path);
+  if (!visual) stage.warnOnce(std::string("projectile: no effect template ").append(path).append("; shown without it"));
+  return visual;
+}
+
+void giveBackVisual(projectile& p) {
+  engine::GameObject* g = p.prefab.get();
+  p.prefab.reset();
+  if (!g) return;
+  if (ShotVisualPool* pool = g->scene().services().get<ShotVisualPool>())
+    pool->GiveBack(g);
+  else
+    g->scene().Destroy(g);  // not from a pool: nothing else would end it
 }
 
 }  // namespace shotrules

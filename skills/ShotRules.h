@@ -1,11 +1,14 @@
 #pragma once
 // Small rules several projectile classes share beyond the base's: the push from the owner
 // measured in three dimensions and flattened after, membership in a hit list by live handle,
-// and an effect instance of a class's own (not pooled).
+// an effect instance of a class's own (not pooled), and a visual of a class's own taken from the
+// scene's shot visual pool as a new instance would be, and given back at release.
 //
 //   if (inList(enemyLst, foe)) return;
 //   shotrules::push(*this, foe);
 //   engine::GameObject* fx = shotrules::instance(*stage(), "fx/Hydra_hit");   // nullptr: logged once
+//   prefab = shotrules::takeVisual(*stage(), "fx/Motar_cannonball");          // nullptr: logged once
+//   shotrules::giveBackVisual(*this);                                          // at release
 
 #include <string>
 #include <string_view>
@@ -33,5 +36,12 @@ bool inList(const HitList& list, const Actor& a);
 // A new instance of the template at that path in the stage's scene; nullptr when there is no
 // scene, or no such template (logged once per path).
 engine::GameObject* instance(SkillStage& stage, std::string_view path);
+
+// An instance of the template at that path from the scene's shot visual pool, exactly as a new
+// one; nullptr when there is no scene, or no such template (logged once per path).
+engine::GameObject* takeVisual(SkillStage& stage, std::string_view path);
+// Gives the projectile's visual back to the pool it came from and forgets it (the projectile
+// never touches it again); nothing without one.
+void giveBackVisual(projectile& p);
 
 }  // namespace shotrules

@@ -18,7 +18,7 @@ constexpr float kBurstLife = 1.0f;
 
 void mortar::init(int32_t projectileID, Actor* ownerActor, Actor* target, Vector3 pos, Vector3 dir, int32_t skillID,
                   int32_t level) {
-  if (SkillStage* st = stage()) prefab = shotrules::instance(*st, "fx/Motar_cannonball");
+  if (SkillStage* st = stage()) prefab = shotrules::takeVisual(*st, "fx/Motar_cannonball");
   projectile::init(projectileID, ownerActor, target, pos, dir, skillID, level);
   basePosition = Vector3(pos.x, 1.0f, pos.z);
   arearules::scale(*this, range);
@@ -26,9 +26,8 @@ void mortar::init(int32_t projectileID, Actor* ownerActor, Actor* target, Vector
 
 void mortar::release() {
   if (beRelease) return;
-  engine::GameObject* own = prefab.get();
-  projectile::release();  // no pooled name: gives nothing back
-  if (own) arearules::destroyVisual(*this);
+  projectile::release();  // no pooled name: gives nothing back to the effect pool
+  shotrules::giveBackVisual(*this);
 }
 
 void mortar::process(float delta) {

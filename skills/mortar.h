@@ -3,7 +3,7 @@
 // above the owner down to height 1 while its clock (advanced by the row's speed) runs to the
 // lifetime; in the frame the clock reaches it the shell bursts once, hurting every foe in its
 // range with the "hit" effect and a push from the owner, shows its burst for a second and ends.
-// Its visual is an instance of its own.
+// Its visual is its own, from the shot visual pool (as made) and given back when it ends.
 
 #include <string>
 

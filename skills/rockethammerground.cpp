@@ -10,7 +10,7 @@ using engine::Vector3;
 
 void rockethammerground::init(int32_t projectileID, Actor* ownerActor, Actor* target, Vector3 pos, Vector3 dir,
                               int32_t skillID, int32_t level) {
-  filename = "rocketHammer_ground";
+  if (SkillStage* st = stage()) prefab = shotrules::takeVisual(*st, "fx/rocketHammer_ground");
   projectile::init(projectileID, ownerActor, target, pos, dir, skillID, level);
   speed = 0.0f;
   direction = arearules::unit(dir);
@@ -24,9 +24,8 @@ Vector3 rockethammerground::forward() const { return engine::Quaternion::Euler(0
 
 void rockethammerground::release() {
   if (beRelease) return;
-  // Destroyed where it is; the effect pool drops an object destroyed while out.
-  arearules::destroyVisual(*this);
-  projectile::release();
+  projectile::release();  // no pooled name: gives nothing back to the effect pool
+  shotrules::giveBackVisual(*this);
 }
 
 void rockethammerground::process(float delta) {

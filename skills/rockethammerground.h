@@ -1,7 +1,8 @@
 #pragma once
 // The rocket hammer's ground cone: a 90-degree sector of the row's range along the throw that
 // stays 2.5 seconds and hits each foe in it at most once a second (no hit effect, a push from
-// the owner). Its visual faces the throw and is destroyed at the end, not given back.
+// the owner). Its visual, its own from the shot visual pool (as made), faces the throw and goes
+// back at the end.
 
 #include <vector>
 

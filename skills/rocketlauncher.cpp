@@ -9,11 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "skills/EffectPool.h"
+#include "skills/ShotRules.h"
+#include "skills/ShotVisualPool.h"
 #include "skills/SkillStage.h"
 
 using engine::Vector3;
@@ -22,13 +22,9 @@ void rocketlauncher::init(int32_t projectileID, Actor* ownerActor, Actor* target
                           int32_t skillID, int32_t level) {
   hitActors.clear();
   SkillStage* s = stage();
-  engine::Resources* res = s ? s->resources() : nullptr;
-  engine::Scene* scene = s ? s->scene() : nullptr;
-  if (res && scene) {
-    if (auto tmpl = res->load<engine::Template>(kTemplate))
-      prefab = tmpl->Instantiate(*scene);
-    else
-      s->warnOnce(std::string("rocketlauncher: no template ") + kTemplate + "; the rocket flies unseen");
+  if (s && s->scene() && s->resources()) {
+    prefab = ShotVisualPool::of(*s->scene(), s->resources())->Take(kTemplate);
+    if (!prefab.get()) s->warnOnce(std::string("rocketlauncher: no template ") + kTemplate + "; the rocket flies unseen");
   }
   filename.clear();
   projectile::init(projectileID, ownerActor, target, pos, dir, skillID, level);
@@ -41,10 +37,7 @@ void rocketlauncher::init(int32_t projectileID, Actor* ownerActor, Actor* target
 
 void rocketlauncher::release() {
   if (beRelease) return;
-  if (engine::GameObject* g = prefab.get()) {
-    g->scene().Destroy(g);
-    prefab.reset();
-  }
+  shotrules::giveBackVisual(*this);
   beRelease = true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The rocket: its own (not pooled) visual, a sweep at steps of its range that hits each foe
-// once and flies on, and a tip test where a new foe makes it detonate; it also detonates at
-// the end of its life. It has no view-bounds test.
+// The rocket: a visual of its own (from the shot visual pool, as made, given back at the
+// end), a sweep at steps of its range that hits each foe once and flies on, and a tip test
+// where a new foe makes it detonate; it also detonates at the end of its life. It has no
+// view-bounds test.
 //
 // A range of 0 or less tests the start point and the tip once per frame.
 

@@ -37,12 +37,29 @@ void ParticleSystem::Stop() { emitting_ = false; }
 
 void ParticleSystem::Clear() { particles_.clear(); }
 
+void ParticleSystem::Rewind() {
+  particles_.clear();
+  random_ = Random{1};
+  emitting_ = false;
+  seeded_ = false;
+  delayLeft_ = 0.0f;
+  time_ = 0.0f;
+  rateCarry_ = 0.0f;
+  if (playOnAwake) Play();
+  // A new component enabled while the frame's updates run gets its first one next frame.
+  rewoundInFrame_ = gameObject() ? scene().clock().frameCount() : -1;
+}
+
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
   out.assign(particles_.begin(), particles_.end());
   return particleCount();
 }
 
-void ParticleSystem::Update() { Simulate(scene().clock().deltaTime()); }
+void ParticleSystem::Update() {
+  if (rewoundInFrame_ == scene().clock().frameCount()) return;
+  rewoundInFrame_ = -1;
+  Simulate(scene().clock().deltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;

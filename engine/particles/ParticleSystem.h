@@ -23,6 +23,7 @@
 // "colorOverLifetime" (gradient keys) and "sizeOverLifetime" (a curve); the last two switch
 // their module on.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -92,6 +93,10 @@ class ParticleSystem : public Component {
   void Play();
   void Stop();
   void Clear();
+  // Back to the state a new instance of the same settings has after its Awake (no particles,
+  // its seed again, playing from the start when it plays on awake), for an object used again.
+  // Like a new one, it waits for the next frame when this happens during the Update stage.
+  void Rewind();
   // Emits now, at playback time "now", whatever the emission settings.
   void Emit(int count);
   void Simulate(float dt);
@@ -130,6 +135,7 @@ class ParticleSystem : public Component {
   float delayLeft_ = 0.0f;
   float time_ = 0.0f;
   float rateCarry_ = 0.0f;
+  int64_t rewoundInFrame_ = -1;  // Update skips the frame of a rewind
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "skills/mortar.h"
 #include "skills/poisonbottle.h"
 #include "skills/poisonbottleground.h"
+#include "skills/ShotVisualPool.h"
 #include "skills/venombottle.h"
 #include "skills/venombottleground.h"
 #include "tests/skills/AreaFixture.h"
@@ -81,7 +82,7 @@ TEST_F(BombPoolTest, ShellsSinkFromTheHeightBeforeEachStepAndBurstOnceWhenTheClo
   EXPECT_EQ(pool->outCount("Motar_cannonball"), 0u) << "the mortar's is its own, never pooled";
 }
 
-TEST_F(BombPoolTest, TheMortarsOwnVisualSinksWithItAndIsDestroyedAtTheBurst) {
+TEST_F(BombPoolTest, TheMortarsOwnVisualSinksWithItAndGoesBackAtTheBurst) {
   mortar& shell = fire<mortar>("mortar", {1, 2.0f, 0}, {1, 0, 0});
   engine::Handle<engine::GameObject> visual = shell.prefab;
   ASSERT_FALSE(visual.gone());
@@ -89,7 +90,9 @@ TEST_F(BombPoolTest, TheMortarsOwnVisualSinksWithItAndIsDestroyedAtTheBurst) {
   frames(1);
   EXPECT_FLOAT_EQ(visual->transform()->position().y, 2.5f);
   frames(3);
-  EXPECT_TRUE(visual.gone());
+  ASSERT_FALSE(visual.gone()) << "kept by the shot visual pool";
+  EXPECT_FALSE(visual->activeSelf()) << "hidden once the shell has burst";
+  EXPECT_EQ(ShotVisualPool::of(eng_.scene, &eng_.resources)->idleCount("fx/Motar_cannonball"), 1u);
 }
 
 TEST_F(BombPoolTest, BottlesLandOneFrameAfterTheThrowLengthAndLeaveTheirPoolOnTheGround) {

@@ -97,7 +97,8 @@ TEST_F(FieldTest, TheHammersConeHitsFoesInItsQuarterOncePerSecondAndNotBehindOrB
     EXPECT_FALSE(ended(cone));
     frames(1);
     EXPECT_TRUE(ended(cone)) << "2.5 seconds";
-    EXPECT_TRUE(visual.gone()) << "destroyed, not given back";
+    ASSERT_FALSE(visual.gone()) << "kept by the shot visual pool for the next cone";
+    EXPECT_FALSE(visual->activeSelf()) << "hidden once given back";
     units.removeActor(foe);
     units.removeActor(wall);
   }
