@@ -1,5 +1,6 @@
 #include "skills/EffectPool.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
+#include "skills/ShotVisualPool.h"
 
 namespace {
 std::string templatePath(std::string_view filename) {
@@ -64,7 +66,12 @@ const engine::Template* EffectPool::templateFor(Named& n) {
 EffectPool::Item EffectPool::make(Named& n) {
   const engine::Template* tmpl = templateFor(n);
   if (!tmpl) return {};
-  return Item(tmpl->Instantiate(scene()));
+  engine::GameObject* g = tmpl->Instantiate(scene());
+  if (!n.made) {
+    n.made = true;
+    n.plain = ShotVisualPool::plainTree(*g);
+  }
+  return Item(g);
 }
 
 const EffectPool::Named* EffectPool::find(std::string_view filename) const {
@@ -90,6 +97,8 @@ EffectPool::Named& EffectPool::named(std::string_view filename) {
         if (engine::GameObject* g = h.get(); g && destroyIdle_) g->scene().Destroy(g);
       },
       .alive = [](const Item& h) { return !h.gone(); },
+      // The loans catch a give-back of what is not out; the pool need not search its idle list.
+      .checkReturns = false,
       // Nothing is made ahead: most names are asked for a few times a stage.
       .initialCapacity = 0,
       .maxIdle = kMaxIdle,
@@ -103,6 +112,8 @@ engine::GameObject* EffectPool::GetPrefab(std::string_view filename, float desto
     engine::log::error("Not Found Prefab:", filename);
     return nullptr;
   }
+  // The pool's count of those out also holds any destroyed while out: the cap bounds that.
+  if (n.plain && !n.pool->hasIdle()) n.pool->Grow(std::min(n.pool->activeCount() / 4, kMostAhead));
   Item item = n.pool->Take();
   engine::GameObject* object = item.get();
   if (!object) {
@@ -110,9 +121,18 @@ engine::GameObject* EffectPool::GetPrefab(std::string_view filename, float desto
     return nullptr;
   }
   uint64_t serial = nextSerial_++;
-  // Loans of objects destroyed while out are dropped now and then, not one by one.
-  if ((serial & 255) == 0) std::erase_if(loans_, [](const auto& e) { return e.second.object.get() != e.first; });
+  // Loans of objects destroyed while out are dropped each time the map has doubled since the
+  // last sweep: a steady hand-out reuses an object that has its loan, so it never sweeps (a
+  // sweep reads every loan's object, thousands of them on a busy stage).
+  if (loans_.size() >= sweepAt_) {
+    std::erase_if(loans_, [](const auto& e) { return e.second.object.get() != e.first; });
+    sweepAt_ = std::max(kFirstSweep, loans_.size() * 2);
+  }
   Loan& loan = loans_[object];
+  // Out for the first time (a new loan, or a stale one of a gone object at this address): one
+  // made ahead goes where one made now would be.
+  if (loan.object.get() != object && !object->parent() && scene().roots().back().get() != object)
+    object->SetAsLastSibling();
   loan.named = &n;
   loan.serial = serial;
   loan.object = item;

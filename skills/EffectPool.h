@@ -14,10 +14,13 @@
 // timed return whose object was given back in the meantime does nothing, so an object that
 // went out again to someone else is never taken from them. The timed return waits on the
 // scaled clock (it stands still while the time scale is 0) as a timer of this component, so
-// it goes on whatever happens to the caller. Objects destroyed while out or waiting are
-// dropped; when the pool itself is destroyed, it takes every object of its own with it, out or
-// waiting. `gamemanager::DestroyGameObject` (the application object's timed return) gives
-// back through the IEffectPool side.
+// it goes on whatever happens to the caller. A name whose objects are plain particle effects
+// makes, when it runs dry, a quarter of those out ahead (at most kMostAhead), so a crowd of
+// hits that keeps growing does not make one object per new peak; one made ahead goes out the
+// first time last among the roots, where one made then would be. Objects destroyed while out
+// or waiting are dropped; when the pool itself is destroyed, it takes every object of its own
+// with it, out or waiting. `gamemanager::DestroyGameObject` (the application object's timed
+// return) gives back through the IEffectPool side.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +44,7 @@ class Template;
 class EffectPool : public engine::Component, public IEffectPool {
  public:
   static constexpr size_t kMaxIdle = 10000;  // a give-back beyond this many waiting destroys
+  static constexpr size_t kMostAhead = 256;   // made at once by a pool that runs dry
   static constexpr std::string_view kFolder = "fx/";
 
   EffectPool() = default;
@@ -84,6 +88,10 @@ class EffectPool : public engine::Component, public IEffectPool {
     std::unique_ptr<Pool> pool;
     std::shared_ptr<const engine::Template> tmpl;  // nullptr once looked up: missing
     bool looked = false;
+    // Its objects hold only particle effect parts (known at the first made), so one made ahead
+    // is, at its first hand-out, what one made then would be.
+    bool plain = false;
+    bool made = false;
   };
   struct NameHash {
     using is_transparent = void;
@@ -114,6 +122,8 @@ class EffectPool : public engine::Component, public IEffectPool {
   engine::Resources* resources_ = nullptr;
   std::unordered_map<std::string, Named, NameHash, std::equal_to<>> names_;
   std::unordered_map<const engine::GameObject*, Loan> loans_;
+  static constexpr size_t kFirstSweep = 256;
+  size_t sweepAt_ = kFirstSweep;  // loans that make the next sweep for loans of gone objects
   uint64_t nextSerial_ = 1;
   bool registered_ = false;
   bool destroyIdle_ = true;  // off while this component itself is torn down

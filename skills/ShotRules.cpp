@@ -47,7 +47,8 @@ engine::GameObject* takeVisual(SkillStage& stage, std::string_view path) {
   engine::Resources* res = stage.resources();
   if (!scene || !res) return nullptr;
   engine::GameObject* visual = ShotVisualPool::of(*scene, res)->Take(path);
-  if (!visual) stage.warnOnce(std::string("projectile: no effect template ").append(path).append("; shown without it"));
+  if (!visual)
+    stage.warnOnce(std::string("projectile: no effect template ").append(path).append("; shown without it"));
   return visual;
 }
 

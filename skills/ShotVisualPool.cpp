@@ -48,18 +48,30 @@ ShotVisualPool::Kind* ShotVisualPool::kindOf(std::string_view path) {
 
 bool ShotVisualPool::record(Made& made, engine::GameObject& node) {
   engine::Transform* t = node.transform();
-  made.nodes.push_back({engine::Handle<engine::GameObject>(&node), t->localPosition, t->localRotation, t->localScale,
-                        node.activeSelf()});
+  made.nodes.push_back({engine::Handle<engine::GameObject>(&node), t->localPosition, t->localRotation,
+                        t->localScale, node.activeSelf()});
   for (const auto& c : node.components()) {
     engine::Component* part = c.get();
-    const std::type_info& type = typeid(*part);
-    if (type == typeid(engine::ParticleSystem))
+    if (!plainPart(*part)) return false;
+    if (typeid(*part) == typeid(engine::ParticleSystem))
       made.particles.emplace_back(static_cast<engine::ParticleSystem*>(part));
-    else if (type != typeid(engine::Transform) && type != typeid(engine::ParticleSystemRenderer))
-      return false;
   }
   for (const auto& child : node.children())
     if (!record(made, *child)) return false;
+  return true;
+}
+
+bool ShotVisualPool::plainPart(const engine::Component& part) {
+  const std::type_info& type = typeid(part);
+  return type == typeid(engine::Transform) || type == typeid(engine::ParticleSystem) ||
+         type == typeid(engine::ParticleSystemRenderer);
+}
+
+bool ShotVisualPool::plainTree(const engine::GameObject& root) {
+  for (const auto& c : root.components())
+    if (!plainPart(*c)) return false;
+  for (const auto& child : root.children())
+    if (!plainTree(*child)) return false;
   return true;
 }
 
@@ -86,7 +98,7 @@ void ShotVisualPool::restore(Made& made) {
   for (const auto& h : made.particles)
     if (engine::ParticleSystem* ps = h.get()) ps->Rewind();
   // Where a new instance goes: particle systems are drawn in the order of the roots.
-  if (!root->parent()) root->SetAsLastSibling();
+  if (!root->parent() && scene().roots().back().get() != root) root->SetAsLastSibling();
   root->SetActive(made.nodes.front().active);
 }
 
@@ -111,7 +123,8 @@ engine::GameObject* ShotVisualPool::Take(std::string_view path) {
   return made->object.get();
 }
 
-std::pair<ShotVisualPool::Kind*, ShotVisualPool::Made*> ShotVisualPool::outRecord(const engine::GameObject* object) {
+std::pair<ShotVisualPool::Kind*, ShotVisualPool::Made*> ShotVisualPool::outRecord(
+    const engine::GameObject* object) {
   if (!object) return {nullptr, nullptr};
   for (auto& kind : kinds_)
     for (auto& made : kind->made)
@@ -142,16 +155,15 @@ bool ShotVisualPool::GiveBack(engine::GameObject* object) {
 size_t ShotVisualPool::idleCount(std::string_view path) const {
   for (const auto& kind : kinds_)
     if (kind->path == path)
-      return static_cast<size_t>(
-          std::count_if(kind->idle.begin(), kind->idle.end(), [](const Made* m) { return !m->object.gone(); }));
+      return static_cast<size_t>(std::count_if(kind->idle.begin(), kind->idle.end(),
+                                               [](const Made* m) { return !m->object.gone(); }));
   return 0;
 }
 
 size_t ShotVisualPool::outCount(std::string_view path) const {
   for (const auto& kind : kinds_)
     if (kind->path == path)
-      return static_cast<size_t>(std::count_if(kind->made.begin(), kind->made.end(), [](const auto& m) {
-        return m->out && !m->object.gone();
-      }));
+      return static_cast<size_t>(std::count_if(kind->made.begin(), kind->made.end(),
+                                               [](const auto& m) { return m->out && !m->object.gone(); }));
   return 0;
 }

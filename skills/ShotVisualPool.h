@@ -52,6 +52,11 @@ class ShotVisualPool : public engine::Component {
   size_t idleCount(std::string_view path) const;
   size_t outCount(std::string_view path) const;
 
+  // Whether a part is of a kind that holds nothing but what a particle effect shows as made
+  // (a plain transform, a particle system, its renderer), and whether every part of a tree is.
+  static bool plainPart(const engine::Component& part);
+  static bool plainTree(const engine::GameObject& root);
+
   void Awake() override;
   void OnDestroy() override;
 
@@ -76,7 +81,7 @@ class ShotVisualPool : public engine::Component {
   struct Kind {
     std::string path;
     std::shared_ptr<const engine::Template> tmpl;
-    bool reusable = true;  // false: its instances have parts the pool cannot put back
+    bool reusable = true;                     // false: its instances have parts the pool cannot put back
     std::vector<std::unique_ptr<Made>> made;  // in the order they were made
     std::vector<Made*> idle;                  // the last given back is taken first
   };

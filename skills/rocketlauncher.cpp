@@ -24,7 +24,8 @@ void rocketlauncher::init(int32_t projectileID, Actor* ownerActor, Actor* target
   SkillStage* s = stage();
   if (s && s->scene() && s->resources()) {
     prefab = ShotVisualPool::of(*s->scene(), s->resources())->Take(kTemplate);
-    if (!prefab.get()) s->warnOnce(std::string("rocketlauncher: no template ") + kTemplate + "; the rocket flies unseen");
+    if (!prefab.get())
+      s->warnOnce(std::string("rocketlauncher: no template ") + kTemplate + "; the rocket flies unseen");
   }
   filename.clear();
   projectile::init(projectileID, ownerActor, target, pos, dir, skillID, level);
@@ -85,7 +86,8 @@ void rocketlauncher::process(float delta) {
   float m = 1.0f;
   if (length == 0.0f) return;
   if (!(r > 0.0f) && s)
-    s->warnOnce("rocketlauncher: a range of " + std::to_string(r) + " gives no sweep step; only the start point is tested");
+    s->warnOnce("rocketlauncher: a range of " + std::to_string(r) +
+                " gives no sweep step; only the start point is tested");
   float offset = 0.0f;
   do {
     Vector3 at = start + direction * offset;

@@ -11,8 +11,9 @@
 //   Handle<GameObject> g = pool.Take();
 //   pool.Return(g);   // returning it again is caught, logged and ignored
 //
-// Beyond maxIdle, returned things are destroyed instead of kept. Scene objects are pooled by
-// handle, with `alive`: one destroyed while idle (with its screen, say) is dropped, not reused.
+// Beyond maxIdle, returned things are destroyed instead of kept; Grow(n) makes n idle ones
+// ahead. Scene objects are pooled by handle, with `alive`: one destroyed while idle (with its
+// screen, say) is dropped, not reused.
 
 #include <algorithm>
 #include <cstddef>
@@ -33,6 +34,9 @@ class ObjectPool {
     std::function<void(T&)> onReturn;
     std::function<void(T&)> onDestroy;
     std::function<bool(const T&)> alive;  // optional: false drops an idle item unused
+    // Whether Return searches the idle items for the one given back (a second return). Off for
+    // an owner that knows what is out by itself: the search walks every idle item.
+    bool checkReturns = true;
     size_t initialCapacity = 0;
     size_t maxIdle = 64;
   };
@@ -58,9 +62,9 @@ class ObjectPool {
     return item;
   }
 
-  // False (and a log line) when the item is already idle in this pool.
+  // False (and a log line) when the item is already idle in this pool (with checkReturns).
   bool Return(T item) {
-    if (std::find(idle_.begin(), idle_.end(), item) != idle_.end()) {
+    if (desc_.checkReturns && std::find(idle_.begin(), idle_.end(), item) != idle_.end()) {
       log::item(LogItem::PoolDoubleReturn);
       return false;
     }
@@ -72,6 +76,16 @@ class ObjectPool {
       idle_.push_back(std::move(item));
     }
     return true;
+  }
+
+  // Makes `count` items ahead and keeps them idle, each put through onReturn as a given-back
+  // one is (beyond maxIdle none is made).
+  void Grow(size_t count) {
+    for (size_t i = 0; i < count && idle_.size() < desc_.maxIdle; ++i) {
+      T item = desc_.create();
+      if (desc_.onReturn) desc_.onReturn(item);
+      idle_.push_back(std::move(item));
+    }
   }
 
   // Destroys every idle item.
@@ -87,6 +101,8 @@ class ObjectPool {
     return idle_.size();
   }
   size_t activeCount() const { return active_; }
+  // Whether anything waits, dead items included (idleCount drops those first).
+  bool hasIdle() const { return !idle_.empty(); }
 
  private:
   void dropDead() {

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
+#include "engine/particles/ParticleRenderHook.h"
+#include "engine/particles/ParticleSystem.h"
 
 namespace {
 
@@ -20,10 +25,15 @@ class EffectPoolTest : public ::testing::Test {
     std::filesystem::path root = mkdtemp(pattern.data());
     std::filesystem::create_directories(root / "fx");
     std::ofstream(root / "fx" / "spark.json") << R"({"name": "spark", "active": true, "components": [], "children": []})";
+    std::ofstream(root / "fx" / "glow.json") << R"({"name": "glow", "components": [
+        {"type": "ParticleSystem", "rateOverTime": 30, "startLifetime": 0.4, "startSpeed": 1,
+         "bursts": [{"time": 0, "count": 4}], "shape": "sphere", "seed": 5},
+        {"type": "ParticleSystemRenderer"}]})";
     return root;
   }
 
   EffectPoolTest() : root_(makeFolder()), eng_({.resourcesRoot = root_}) {
+    engine::registerParticleComponents(eng_.scene.registry());
     pool_ = eng_.scene.CreateObject("app")->AddComponent<EffectPool>();
   }
   ~EffectPoolTest() override {
@@ -125,6 +135,70 @@ TEST_F(EffectPoolTest, AnObjectDestroyedWhileWaitingIsNotHandedOut) {
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(b->activeSelf());
   EXPECT_EQ(pool_->idleCount("spark"), 0u);
+}
+
+TEST_F(EffectPoolTest, ObjectsDestroyedWhileOutNeverConfuseThoseMadeAfterThem) {
+  // Enough of them to pass several sweeps of the loans of gone objects; the memory of each is
+  // reused by the objects made after it, so a stale loan at the same address must not count.
+  for (int round = 0; round < 700; ++round) {
+    engine::GameObject* a = pool_->GetPrefab("spark", 0.0f);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(pool_->outCount("spark"), 1u) << round;
+    if (round % 7 == 0) {
+      ASSERT_TRUE(pool_->Return("spark", a)) << round;
+      continue;  // taken again next round
+    }
+    eng_.scene.Destroy(a);
+    run(1.0f / 60);  // freed at the end of the frame
+  }
+  EXPECT_EQ(pool_->outCount("spark"), 0u);
+  engine::GameObject* b = pool_->GetPrefab("spark", 0.0f);
+  EXPECT_EQ(pool_->outCount("spark"), 1u);
+  const size_t waiting = pool_->idleCount("spark");  // some may have been made ahead
+  engine::LogCapture log;
+  EXPECT_TRUE(pool_->Return("spark", b));
+  EXPECT_FALSE(pool_->Return("spark", b)) << "once only";
+  EXPECT_EQ(log.count(engine::LogItem::PoolDoubleReturn), 1);
+  EXPECT_EQ(pool_->idleCount("spark"), waiting + 1);
+}
+
+TEST_F(EffectPoolTest, ARunDryPoolMakesAheadAndOneMadeAheadGoesOutAsIfMadeThen) {
+  std::vector<engine::GameObject*> out;
+  size_t mostWaiting = 0;
+  for (int k = 0; k < 40; ++k) {
+    out.push_back(pool_->GetPrefab("glow", 0.0f));
+    ASSERT_NE(out.back(), nullptr);
+    mostWaiting = std::max(mostWaiting, pool_->idleCount("glow"));
+    EXPECT_LE(pool_->idleCount("glow"), out.size() / 4) << "at most a quarter of those out, " << k;
+  }
+  EXPECT_GT(mostWaiting, 0u) << "made ahead once dry with many out";
+  for (int k = 0; k < 16 && pool_->idleCount("glow") == 0; ++k) out.push_back(pool_->GetPrefab("glow", 0.0f));
+  ASSERT_GT(pool_->idleCount("glow"), 0u);
+  engine::GameObject* later = eng_.scene.CreateObject("later");  // made after those waiting
+  run(0.1f);
+
+  engine::GameObject* ahead = pool_->GetPrefab("glow", 0.0f);
+  engine::GameObject* made = eng_.resources.load<engine::Template>("fx/glow")->Instantiate(eng_.scene);
+  const auto& roots = eng_.scene.roots();
+  EXPECT_EQ(roots[roots.size() - 2].get(), ahead)
+      << "moved last among the roots, where it would have been made";
+  EXPECT_EQ(roots[roots.size() - 3].get(), later);
+  const auto* a = ahead->GetComponent<engine::ParticleSystem>();
+  const auto* b = made->GetComponent<engine::ParticleSystem>();
+  for (int k = 0; k < 10; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(a->particleCount(), b->particleCount());
+    for (int i = 0; i < a->particleCount(); ++i)
+      EXPECT_EQ(a->particles()[i].position, b->particles()[i].position);
+    run(1.0f / 60);
+  }
+  EXPECT_GT(a->particleCount(), 0);
+
+  // Out once already, it stays where it is when it goes out again.
+  ASSERT_TRUE(pool_->Return("glow", ahead));
+  eng_.scene.CreateObject("after");
+  EXPECT_EQ(pool_->GetPrefab("glow", 0.0f), ahead);
+  EXPECT_NE(roots.back().get(), ahead);
 }
 
 TEST_F(EffectPoolTest, TheApplicationObjectsReturnGivesBackByNameWithOrWithoutTheFolder) {

@@ -103,7 +103,8 @@ class ShotVisualPoolTest : public ::testing::Test {
       ASSERT_EQ(pa->particleCount(), pb->particleCount());
       for (int i = 0; i < pa->particleCount(); ++i) {
         EXPECT_EQ(pa->particles()[i].position, pb->particles()[i].position) << "particle " << i;
-        EXPECT_EQ(pa->particles()[i].remainingLifetime, pb->particles()[i].remainingLifetime) << "particle " << i;
+        EXPECT_EQ(pa->particles()[i].remainingLifetime, pb->particles()[i].remainingLifetime)
+            << "particle " << i;
       }
     }
     ASSERT_EQ(a.childCount(), b.childCount());
