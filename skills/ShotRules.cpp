@@ -55,11 +55,14 @@ engine::GameObject* takeVisual(SkillStage& stage, std::string_view path) {
 void giveBackVisual(projectile& p) {
   engine::GameObject* g = p.prefab.get();
   p.prefab.reset();
-  if (!g) return;
-  if (ShotVisualPool* pool = g->scene().services().get<ShotVisualPool>())
-    pool->GiveBack(g);
+  if (g) giveBackVisual(*g);
+}
+
+void giveBackVisual(engine::GameObject& visual) {
+  if (ShotVisualPool* pool = visual.scene().services().get<ShotVisualPool>())
+    pool->GiveBack(&visual);
   else
-    g->scene().Destroy(g);  // not from a pool: nothing else would end it
+    visual.scene().Destroy(&visual);  // not from a pool: nothing else would end it
 }
 
 }  // namespace shotrules

@@ -43,5 +43,7 @@ engine::GameObject* takeVisual(SkillStage& stage, std::string_view path);
 // Gives the projectile's visual back to the pool it came from and forgets it (the projectile
 // never touches it again); nothing without one.
 void giveBackVisual(projectile& p);
+// Gives a visual taken with takeVisual back to its pool.
+void giveBackVisual(engine::GameObject& visual);
 
 }  // namespace shotrules

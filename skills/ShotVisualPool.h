@@ -1,11 +1,11 @@
 #pragma once
 // The visuals some shot classes show of their own (the rocket, the mortar shell, the hammer's
-// cone), pooled apart from the effect pool because each must come back exactly as a new
-// instance would be: every node's local transform and active flag as made, every particle
-// system rewound to its seed and start, and the object last among the scene's roots, where a
-// new one would be placed (particles are drawn in that order). Settings a user changes (a
-// particle system's fields) are that user's to put back. One pool per scene, found through its
-// services and made on first use.
+// cone, the wrench, the fire shot, the venom bottle and its pool), pooled apart from the effect
+// pool because each must come back exactly as a new instance would be: every node's local
+// transform and active flag as made, every particle system rewound to its seed and start, and
+// the object last among the scene's roots, where a new one would be placed (particles are
+// drawn in that order). Settings a user changes (a particle system's fields) are that user's
+// to put back. One pool per scene, found through its services and made on first use.
 //
 //   ShotVisualPool* pool = ShotVisualPool::of(scene, resources);
 //   engine::GameObject* rocket = pool->Take("fx/rocketlauncher");   // nullptr: no such template

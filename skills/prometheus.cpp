@@ -6,14 +6,12 @@
 
 void prometheus::init(int32_t projectileID, Actor* ownerActor, Actor* target, engine::Vector3 pos,
                       engine::Vector3 dir, int32_t skillID, int32_t level) {
-  if (SkillStage* st = stage()) prefab = shotrules::instance(*st, "fx/Prometheus_projectile");
+  if (SkillStage* st = stage()) prefab = shotrules::takeVisual(*st, "fx/Prometheus_projectile");
   pierceshot::init(projectileID, ownerActor, target, pos, dir, skillID, level);
 }
 
 void prometheus::release() {
   if (beRelease) return;
-  engine::GameObject* own = prefab.get();
-  pierceshot::release();  // no pooled name: gives nothing back
-  if (own) own->scene().Destroy(own);
-  prefab.reset();
+  pierceshot::release();  // no pooled name: gives nothing back to the effect pool
+  shotrules::giveBackVisual(*this);
 }

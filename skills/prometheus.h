@@ -1,6 +1,6 @@
 #pragma once
-// The fire shot: pierces, hurting each foe once, never heals; it carries an effect instance of
-// its own (not pooled), made before the set-up and destroyed at its release.
+// The fire shot: pierces, hurting each foe once, never heals; it carries a visual of its own
+// from the shot visual pool (as made), taken before the set-up and given back at its release.
 
 #include "skills/pierceshot.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The venom bottle: thrown like the poison bottle, but from its absolute spawn height (not its
-// height above the owner), with a visual instance of its own; it breaks with its own sound and
-// leaves a venom pool.
+// height above the owner), with a visual of its own from the shot visual pool (as made); it
+// breaks with its own sound and leaves a venom pool.
 
 #include "skills/poisonbottle.h"
 

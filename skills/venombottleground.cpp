@@ -9,10 +9,10 @@ using engine::Vector3;
 
 engine::GameObject* venombottleground::takeFloor() {
   SkillStage* st = stage();
-  return st ? shotrules::instance(*st, "fx/VenomousDiseases_floor") : nullptr;
+  return st ? shotrules::takeVisual(*st, "fx/VenomousDiseases_floor") : nullptr;
 }
 
-void venombottleground::giveFloorBack(engine::GameObject& floor) { floor.scene().Destroy(&floor); }
+void venombottleground::giveFloorBack(engine::GameObject& floor) { shotrules::giveBackVisual(floor); }
 
 void venombottleground::init(int32_t projectileID, Actor* ownerActor, Actor* target, Vector3 pos, Vector3 dir,
                              int32_t skillID, int32_t level) {

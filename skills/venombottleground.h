@@ -1,6 +1,6 @@
 #pragma once
-// The venom pool: a poison pool whose floor effect is an instance of its own (destroyed at
-// release) and which keeps the row's speed (it never moves by it).
+// The venom pool: a poison pool whose floor effect is its own, from the shot visual pool (as
+// made, given back at release), and which keeps the row's speed (it never moves by it).
 
 #include "skills/poisonbottleground.h"
 

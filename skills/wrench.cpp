@@ -10,7 +10,7 @@ using engine::Vector3;
 
 void wrench::init(int32_t projectileID, Actor* ownerActor, Actor* target, Vector3 pos, Vector3 dir, int32_t skillID,
                   int32_t level) {
-  if (SkillStage* st = stage()) prefab = shotrules::instance(*st, "fx/wrench");
+  if (SkillStage* st = stage()) prefab = shotrules::takeVisual(*st, "fx/wrench");
   projectile::init(projectileID, ownerActor, target, pos, dir, skillID, level);
   speed = 0.0f;
   arearules::yaw(*this, arearules::yawAlong(direction));
@@ -19,8 +19,8 @@ void wrench::init(int32_t projectileID, Actor* ownerActor, Actor* target, Vector
 
 void wrench::release() {
   if (beRelease) return;
-  projectile::release();  // no pooled name: gives nothing back
-  arearules::destroyVisual(*this);
+  projectile::release();  // no pooled name: gives nothing back to the effect pool
+  shotrules::giveBackVisual(*this);
 }
 
 void wrench::process(float delta) {

@@ -207,7 +207,9 @@ TEST_F(BombPoolTest, PoisonPoolsTakeTheirFloorFromTheScenesFloorPoolAndGiveItBac
   ASSERT_FALSE(own.gone());
   EXPECT_EQ(floors->idleCount(), FloorPool::kInitialCapacity) << "the venom pool brings its own";
   frames(4);
-  EXPECT_TRUE(own.gone()) << "and destroys it";
+  ASSERT_FALSE(own.gone()) << "and gives it back to the shot visual pool";
+  EXPECT_FALSE(own->activeSelf());
+  EXPECT_EQ(ShotVisualPool::of(eng_.scene, &eng_.resources)->idleCount("fx/VenomousDiseases_floor"), 1u);
 }
 
 TEST_F(BombPoolTest, TheFloorPoolKeepsAtMostAHundredIdleAndCatchesADoubleReturn) {

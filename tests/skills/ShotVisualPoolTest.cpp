@@ -212,7 +212,10 @@ TEST_F(ShotVisualsOfShots, EachShotGivesItsVisualBackOnceAndTheNextOneReusesIt) 
   const struct {
     const char* className;
     const char* path;
-  } cases[] = {{"mortar", "fx/Motar_cannonball"}, {"rockethammerground", "fx/rocketHammer_ground"}};
+  } cases[] = {{"mortar", "fx/Motar_cannonball"},
+               {"rockethammerground", "fx/rocketHammer_ground"},
+               {"wrench", "fx/wrench"},
+               {"venombottle", "fx/VenomousDiseases_bottle"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.className);
     projectile& first = fire(c.className, {1, 2.0f, 0}, {1, 0, 0});

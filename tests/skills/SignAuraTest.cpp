@@ -205,7 +205,8 @@ TEST_F(SignAuraTest, TheWrenchHitsEveryFrameOnItsOwnerWithTheWeaponExtras) {
     hero->position = {3, 0.5f, 0};
     frames(3);
     EXPECT_TRUE(ended(h)) << "a lifetime of 1";
-    EXPECT_TRUE(visual.gone()) << "its own visual is destroyed";
+    ASSERT_FALSE(visual.gone()) << "its own visual is kept by the shot visual pool";
+    EXPECT_FALSE(visual->activeSelf()) << "and hidden";
     hero->position = {0, 0.5f, 0};
     units.removeActor(foe);
   }
