@@ -112,8 +112,13 @@ engine::GameObject* EffectPool::GetPrefab(std::string_view filename, float desto
     engine::log::error("Not Found Prefab:", filename);
     return nullptr;
   }
-  // The pool's count of those out also holds any destroyed while out: the cap bounds that.
-  if (n.plain && !n.pool->hasIdle()) n.pool->Grow(std::min(n.pool->activeCount() / 4, kMostAhead));
+  // The pool's count of those out also holds any destroyed while out: the cap bounds that. One
+  // run a frame: a bomb's burst of deaths would otherwise make a quarter more than it shows.
+  const size_t ahead = std::min(n.pool->activeCount() / 4, kMostAhead);
+  if (n.plain && ahead > 0 && !n.pool->hasIdle() && n.grownInFrame != scene().clock().frameCount()) {
+    n.grownInFrame = scene().clock().frameCount();
+    n.pool->Grow(ahead);
+  }
   Item item = n.pool->Take();
   engine::GameObject* object = item.get();
   if (!object) {

@@ -15,12 +15,12 @@
 // went out again to someone else is never taken from them. The timed return waits on the
 // scaled clock (it stands still while the time scale is 0) as a timer of this component, so
 // it goes on whatever happens to the caller. A name whose objects are plain particle effects
-// makes, when it runs dry, a quarter of those out ahead (at most kMostAhead), so a crowd of
-// hits that keeps growing does not make one object per new peak; one made ahead goes out the
-// first time last among the roots, where one made then would be. Objects destroyed while out
-// or waiting are dropped; when the pool itself is destroyed, it takes every object of its own
-// with it, out or waiting. `gamemanager::DestroyGameObject` (the application object's timed
-// return) gives back through the IEffectPool side.
+// makes, when it runs dry, a quarter of those out ahead (at most kMostAhead, one run a frame),
+// so a crowd of hits that keeps growing does not make one object per new peak; one made ahead
+// goes out the first time last among the roots, where one made then would be. Objects
+// destroyed while out or waiting are dropped; when the pool itself is destroyed, it takes every
+// object of its own with it, out or waiting. `gamemanager::DestroyGameObject` (the application
+// object's timed return) gives back through the IEffectPool side.
 
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +92,7 @@ class EffectPool : public engine::Component, public IEffectPool {
     // is, at its first hand-out, what one made then would be.
     bool plain = false;
     bool made = false;
+    int64_t grownInFrame = -1;  // one run made ahead a frame: a burst of hits makes no more
   };
   struct NameHash {
     using is_transparent = void;

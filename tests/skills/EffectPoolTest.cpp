@@ -165,15 +165,24 @@ TEST_F(EffectPoolTest, ObjectsDestroyedWhileOutNeverConfuseThoseMadeAfterThem) {
 TEST_F(EffectPoolTest, ARunDryPoolMakesAheadAndOneMadeAheadGoesOutAsIfMadeThen) {
   std::vector<engine::GameObject*> out;
   size_t mostWaiting = 0;
-  for (int k = 0; k < 40; ++k) {
+  for (int k = 0; k < 40; ++k) {  // a crowd of hits growing frame by frame
     out.push_back(pool_->GetPrefab("glow", 0.0f));
     ASSERT_NE(out.back(), nullptr);
     mostWaiting = std::max(mostWaiting, pool_->idleCount("glow"));
     EXPECT_LE(pool_->idleCount("glow"), out.size() / 4) << "at most a quarter of those out, " << k;
+    run(1.0f / 60);
   }
   EXPECT_GT(mostWaiting, 0u) << "made ahead once dry with many out";
-  for (int k = 0; k < 16 && pool_->idleCount("glow") == 0; ++k) out.push_back(pool_->GetPrefab("glow", 0.0f));
-  ASSERT_GT(pool_->idleCount("glow"), 0u);
+  // A burst within one frame makes one run ahead at most.
+  const size_t before = out.size() + pool_->idleCount("glow");
+  for (int k = 0; k < 40; ++k) out.push_back(pool_->GetPrefab("glow", 0.0f));
+  EXPECT_LE(out.size() + pool_->idleCount("glow"), before + 40 + out.size() / 4);
+  while (pool_->idleCount("glow") > 0) out.push_back(pool_->GetPrefab("glow", 0.0f));
+  for (int k = 0; k < 5; ++k) out.push_back(pool_->GetPrefab("glow", 0.0f));
+  EXPECT_EQ(pool_->idleCount("glow"), 0u) << "no second run in the frame";
+  run(1.0f / 60);
+  out.push_back(pool_->GetPrefab("glow", 0.0f));
+  ASSERT_GT(pool_->idleCount("glow"), 0u) << "a run again in the next frame";
   engine::GameObject* later = eng_.scene.CreateObject("later");  // made after those waiting
   run(0.1f);
 
