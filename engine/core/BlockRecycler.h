@@ -11,11 +11,15 @@
 //   };
 //   auto record = std::allocate_shared<bool>(engine::RecyclingAllocator<bool>{}, true);
 //
-// Blocks are kept per thread (one freed on another thread joins that thread's blocks) and
-// at most kMaxKept per size; larger objects and a thread that is ending use the heap
-// directly. Types aligned beyond the heap's own alignment must not use it. Built with the
-// address sanitizer, every block goes straight back to the heap, so a use after free is
-// still caught.
+// New blocks are cut from slabs (one heap allocation holding many blocks of one size), so a
+// growing population costs one allocation per slab; a freed block is handed out again before
+// a new one is cut. Blocks are kept per thread (one freed on another thread joins that
+// thread's blocks) and at most kMaxKept per size; a block beyond that, or one given back
+// after its thread ended, is let go, and a slab goes back to the heap once all its blocks
+// are let go (a thread that ends lets go of all it keeps). Larger objects use the
+// heap directly. Types aligned beyond the heap's own alignment must not use it. Built with
+// the address sanitizer, every block is its own heap allocation and goes straight back, so
+// a use after free is still caught.
 
 #include <cstddef>
 #include <new>
@@ -26,11 +30,14 @@ namespace BlockRecycler {
 inline constexpr std::size_t kGranule = 16;
 inline constexpr std::size_t kLargest = 4096;  // larger blocks are not kept
 inline constexpr int kMaxKept = 4096;          // per size and thread
+inline constexpr std::size_t kSlabBytes = 32 * 1024;  // also the slab's alignment
 
 void* take(std::size_t size);
 void give(void* block, std::size_t size) noexcept;
 // Blocks of that size this thread keeps for reuse now (0 for sizes not kept).
 int kept(std::size_t size);
+// Blocks of that size a slab holds (0 for sizes not kept, and in the sanitizer build).
+std::size_t blocksPerSlab(std::size_t size);
 }  // namespace BlockRecycler
 
 template <class T>
