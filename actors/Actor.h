@@ -136,7 +136,8 @@ class Actor {
   float knockbackTime = -1.0f;  // a hit sets 1; counts down twice as fast as the clock
   float knockbackRange = 0.0f;
   engine::Vector3 firstPosition;
-  std::vector<std::unique_ptr<skill>> skills;  // the actor's skill slots, in the order gained
+  // The actor's skill slots, in the order gained (recycled memory, as the overlays).
+  std::vector<std::unique_ptr<skill>, engine::RecyclingAllocator<std::unique_ptr<skill>>> skills;
 
   // The stage the actor reads; set before `init`. Actors without one (the registry's own
   // tests) have no row, no clamp and no knockback curve.

@@ -28,6 +28,7 @@
 #include "actors/CoolDown.h"
 #include "actors/SkillRunner.h"
 #include "actors/equipmentskill.h"
+#include "engine/core/BlockRecycler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vector3.h"
@@ -71,6 +72,9 @@ class skill {
 
   // Reads the row; only an active row takes the level, its cool-down and its script.
   skill(int32_t skillid, int32_t lv);
+  // Monsters with skills are made every few frames: their slots are recycled memory.
+  static void* operator new(std::size_t n) { return engine::BlockRecycler::take(n); }
+  static void operator delete(void* p, std::size_t n) noexcept { engine::BlockRecycler::give(p, n); }
   skill(const skill&) = delete;
   skill& operator=(const skill&) = delete;
 

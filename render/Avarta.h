@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/BlockRecycler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "render/ActorRenderer.h"
@@ -31,12 +32,19 @@ class Avarta : public ActorRenderer {
   // The game adds none (sprites go through the batches), so it stays empty there.
   using LayerSprites = std::map<int, engine::Handle<engine::GameObject>>;
 
+  // Every monster made takes a renderer and gives it up as it leaves: the renderer, its
+  // layers and its lists are recycled memory.
+  template <class T>
+  using List = std::vector<T, engine::RecyclingAllocator<T>>;
+
   Avarta();
+  static void* operator new(std::size_t n) { return engine::BlockRecycler::take(n); }
+  static void operator delete(void* p, std::size_t n) noexcept { engine::BlockRecycler::give(p, n); }
 
   std::shared_ptr<LayerSprites> layerSprites;  // made at the first sample when missing
   bool deactive = false;
-  std::vector<std::unique_ptr<SequenceAnimation>> animations;  // entries may be empty
-  std::vector<Direction> currentdirection;
+  List<std::unique_ptr<SequenceAnimation>> animations;  // entries may be empty
+  List<Direction> currentdirection;
   std::vector<std::string> filenames;
   bool isEnd = false;
   std::optional<std::vector<int>> renderLayers;  // none: a layer's index is its depth base

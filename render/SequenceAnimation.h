@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/Direction.h"
+#include "engine/core/BlockRecycler.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/Material.h"
@@ -52,6 +53,10 @@ struct SpriteView {
 class SequenceAnimation {
  public:
   static constexpr float FrameTime = 0.1f;
+
+  // A clone per monster made: recycled memory (render/Avarta.h).
+  static void* operator new(std::size_t n) { return engine::BlockRecycler::take(n); }
+  static void operator delete(void* p, std::size_t n) noexcept { engine::BlockRecycler::give(p, n); }
 
   engine::Vector3 position;
   float angle = 0.0f;

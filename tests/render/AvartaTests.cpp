@@ -209,6 +209,69 @@ TEST_F(Facing, TheCacheLoadsAFileOnceAndEveryUserGetsAnIndependentClone) {
   EXPECT_FLOAT_EQ(second->getTime(0), 0.0f);
 }
 
+// Renderers come and go with the monsters, in recycled memory: one made where a used one was
+// must start as the first clone did and draw as it does.
+TEST_F(Facing, ARendererMadeAfterAUsedOneIsGoneStartsAndDrawsAsTheFirst) {
+  Avarta::Cache cache;
+  std::unique_ptr<Avarta> source = With({Direction::R, Direction::L, Direction::UR});
+  source->layerSprites = std::make_shared<Avarta::LayerSprites>();
+  cache.emplace("test", std::move(source));
+  const auto* cached = dynamic_cast<const Avarta*>(cache.at("test").get());
+  const auto all = [] {
+    std::vector<float> out;
+    for (const auto& [key, buf] : SpriteMeshRenderer::renderLst())
+      for (const auto& m : buf.positions())
+        for (int r = 0; r < 4; ++r)
+          for (int c = 0; c < 4; ++c) out.push_back(m(r, c));
+    return out;
+  };
+  // Three frames as an actor draws them: place, sample, scale, step the clock.
+  const auto drawn = [&](Avarta& a) {
+    std::vector<float> out;
+    for (int frame = 0; frame < 3; ++frame) {
+      SpriteMeshRenderer::Clear();
+      a.setRotation(engine::Quaternion::Euler(0, 260, 0), -1);
+      a.setPosition({1, 0, 2});
+      const bool ended = a.SampleAnimation(kWhite);
+      a.setScaleX(1.5f);
+      a.setScaleY(1.5f);
+      a.addDelta(0.25f);
+      const std::vector<float> now = all();
+      out.insert(out.end(), now.begin(), now.end());
+      out.push_back(ended);
+    }
+    return out;
+  };
+  std::unique_ptr<Avarta> first = Avarta::fromCache(cache, "test", nullptr, "run", Direction::R);
+  const std::vector<float> want = drawn(*first);
+  first.reset();
+
+  std::unique_ptr<Avarta> used = Avarta::fromCache(cache, "test", nullptr, "run", Direction::R);
+  used->setClipname("hit");
+  used->setTime(0.55f);
+  used->setAngle(40.0f);
+  used->setDirection(Direction::UR);
+  used->deactive = true;
+  used->isEnd = true;
+  used->renderLayers = std::vector<int>{3};
+  used->animations.resize(2);
+  used.reset();
+
+  std::unique_ptr<Avarta> again = Avarta::fromCache(cache, "test", nullptr, "run", Direction::R);
+  ASSERT_EQ(again->animations.size(), 1u);
+  EXPECT_EQ(again->animations[0]->currentclip, "run");
+  EXPECT_FLOAT_EQ(again->getTime(0), 0.0f);
+  EXPECT_FLOAT_EQ(again->angle(), 0.0f);
+  EXPECT_FLOAT_EQ(again->animations[0]->angle, 0.0f);
+  EXPECT_EQ(again->getDirection(), Direction::None);
+  EXPECT_EQ(again->currentdirection.size(), 5u);
+  EXPECT_FALSE(again->deactive);
+  EXPECT_FALSE(again->isEnd);
+  EXPECT_FALSE(again->renderLayers.has_value());
+  EXPECT_EQ(again->layerSprites, cached->layerSprites);
+  EXPECT_EQ(drawn(*again), want);
+}
+
 TEST_F(Facing, ACloneStartsWhereTheSourceClockWasUntilItsOwnerSetsIt) {
   auto a = With({Direction::R});
   a->setTime(0.3f);
