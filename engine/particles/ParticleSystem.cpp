@@ -21,6 +21,12 @@ void ParticleSystem::Awake() {
   if (playOnAwake) Play();
 }
 
+void ParticleSystem::OnEnable() {
+  // An effect shown again after it finished (a pooled hit, say) plays again, as a new one
+  // would; one hidden while still playing goes on from where it was.
+  if (playOnAwake && !isPlaying()) Play();
+}
+
 void ParticleSystem::Play() {
   if (!seeded_) {
     random_.Seed(randomSeed);

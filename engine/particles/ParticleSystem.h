@@ -6,7 +6,8 @@
 //   ps->looping = false; ps->duration = 1; ps->rateOverTime = 0;
 //   ps->bursts = {{.time = 0, .count = 10}};
 //   ps->startLifetime = 1;
-//   ps->Play();                          // also at Awake when playOnAwake
+//   ps->Play();                          // also at Awake when playOnAwake, and when shown
+//                                        // again after it finished (a pooled effect)
 //   ... frames pass ...
 //   for (const Particle& p : ps->particles()) use(p.position, p.color, p.size);
 //   ps->Stop();                          // emission ends, live particles run out
@@ -114,6 +115,7 @@ class ParticleSystem : public Component {
   int GetParticles(std::vector<Particle>& out) const;
 
   void Awake() override;
+  void OnEnable() override;
   void Update() override;
   void readFields(const FieldReader& fields) override;
 

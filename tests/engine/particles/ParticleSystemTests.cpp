@@ -61,6 +61,38 @@ TEST_F(ParticleFixture, BurstOfTenLivesItsLifetimeAndStandsStillAtTimeScaleZero)
   EXPECT_FALSE(ps->isPlaying());
 }
 
+// A pooled effect is hidden when given back and shown again when taken: a finished one-shot
+// must burst again, one still playing goes on, one that does not play on awake stays still.
+TEST_F(ParticleFixture, ShownAgainAfterItFinishedItPlaysAgain) {
+  struct Case {
+    const char* name;
+    float hideAfter;    // seconds played before it is hidden
+    bool playOnAwake;
+    int countShown;     // particles one frame after it is shown again
+    float remaining;    // the first particle's remaining life then
+  };
+  const Case cases[] = {
+      {"finished one-shot bursts again", 1.5f, true, 10, 0.875f},
+      {"hidden mid-life goes on", 0.25f, true, 10, 0.625f},
+      {"no play on awake stays still", 1.5f, false, 0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParticleSystem* ps = Burst(10, 1);
+    ps->playOnAwake = c.playOnAwake;
+    eng.runFrames(static_cast<int>(c.hideAfter / 0.125f), 0.125f);
+    ps->gameObject()->SetActive(false);
+    eng.runFrames(4, 0.125f);  // hidden: nothing moves
+    ps->gameObject()->SetActive(true);
+    eng.runFrame(0.125f);
+    ASSERT_EQ(ps->particleCount(), c.countShown);
+    if (c.countShown > 0) {
+      EXPECT_FLOAT_EQ(ps->particles()[0].remainingLifetime, c.remaining);
+    }
+    eng.scene.Destroy(ps->gameObject());
+  }
+}
+
 TEST_F(ParticleFixture, LifetimesAreExactWhateverTheFrameSteps) {
   // Four a second for one second: born at 0.25, 0.5, 0.75 and 1, seen at 1.125 s.
   const std::vector<float> steps[] = {
