@@ -48,5 +48,5 @@ void barricade::Ondead(bool /*hasEffect*/) {
 
 void barricade::ActorProcess(float /*delta*/) {
   if (!mesh) return;
-  if (Ka7VelRenderer* r = RenderFactory::dynamicRenderer()) r->insertMesh(mesh, position);
+  if (Ka7VelRenderer* r = RenderFactory::dynamicRenderer()) r->drawMesh(mesh, position);
 }

@@ -42,7 +42,7 @@ void itembox::ActorProcess(float /*delta*/) {
   if (mesh->materials && !mesh->materials->empty() && (*mesh->materials)[0]) {
     (*mesh->materials)[0]->SetColor("_BaseColor", engine::Color{1.0f, 0.92156863f, 0.015686275f, 1.0f});
   }
-  if (Ka7VelRenderer* r = RenderFactory::dynamicRenderer()) r->insertMesh(mesh, position + Vector3(0.0f, 0.01f, 0.0f));
+  if (Ka7VelRenderer* r = RenderFactory::dynamicRenderer()) r->drawMesh(mesh, position + Vector3(0.0f, 0.01f, 0.0f));
 }
 
 void itembox::Ondead(bool /*hasEffect*/) {

@@ -36,5 +36,5 @@ void seed::ActorProcess(float delta) {
   position.x += d * _power * dir.x;
   position.y += 0.1f * (d * _power * dir.y - kGravity * ((t + d) * (t + d) - t * t));
   position.z += d * _power * dir.z;
-  if (Ka7VelRenderer* r = RenderFactory::dynamicRenderer()) r->insertMesh(mesh, position);
+  if (Ka7VelRenderer* r = RenderFactory::dynamicRenderer()) r->drawMesh(mesh, position);
 }

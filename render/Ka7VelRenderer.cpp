@@ -22,30 +22,50 @@ engine::Material* Ka7VelRenderer::drawable(const MeshData& data, size_t i) {
 std::optional<std::vector<int>> Ka7VelRenderer::insert(const MeshData* mesh, engine::Vector3 position,
                                                        const engine::Color* color) {
   if (!usable(mesh)) return std::nullopt;
-  const auto& materials = *mesh->materials;
   std::vector<int> slots;
-  slots.reserve(materials.size());
+  slots.reserve(mesh->materials->size());
+  insertInto(mesh, position, color, &slots);
+  return slots;
+}
+
+bool Ka7VelRenderer::insertInto(const MeshData* mesh, engine::Vector3 position, const engine::Color* color,
+                                std::vector<int>* slots) {
+  if (!usable(mesh)) return false;
+  const auto& materials = *mesh->materials;
   for (size_t i = 0; i < materials.size(); ++i) {
     engine::Material* material = drawable(*mesh, i);
     if (!material) {
-      slots.push_back(-1);
+      if (slots) slots->push_back(-1);
       continue;
     }
     material->enableInstancing = true;
     BatchKey key{material->id(), mesh->mesh->id(), static_cast<int>(i)};
     auto it = renderLst_.find(key);
     if (it != renderLst_.end()) {
-      slots.push_back(color ? it->second.InsertPosition(position, *color)
-                            : it->second.InsertPosition(position));
+      const int slot = color ? it->second.InsertPosition(position, *color) : it->second.InsertPosition(position);
+      if (slots) slots->push_back(slot);
       continue;
     }
-    if (color)
+    // A batch emptied by Clear comes back with its storage; its key names the same material
+    // and mesh.
+    if (auto node = spareLst_.extract(key)) {
+      if (color)
+        node.mapped().Restart(position, *color);
+      else
+        node.mapped().Restart(position);
+      renderLst_.insert(std::move(node));
+    } else if (color) {
       renderLst_.emplace(key, RenderBuf(mesh->mesh, materials[i], key.submesh, position, *color));
-    else
+    } else {
       renderLst_.emplace(key, RenderBuf(mesh->mesh, materials[i], key.submesh, position));
-    slots.push_back(0);
+    }
+    if (slots) slots->push_back(0);
   }
-  return slots;
+  return true;
+}
+
+void Ka7VelRenderer::drawMesh(const MeshData* mesh, engine::Vector3 position) {
+  insertInto(mesh, position, nullptr, nullptr);
 }
 
 std::optional<std::vector<int>> Ka7VelRenderer::insertMesh(const MeshData* mesh, engine::Vector3 position) {
@@ -90,8 +110,10 @@ void Ka7VelRenderer::changeColor(const MeshData* mesh, engine::Color color) {
 }
 
 void Ka7VelRenderer::Clear() {
+  // Spares not taken back since the last Clear go, with the meshes and materials they hold.
+  spareLst_.clear();
   for (auto& [key, buf] : renderLst_) buf.Release();
-  renderLst_.clear();
+  spareLst_.swap(renderLst_);
 }
 
 void Ka7VelRenderer::draw(engine::Renderer& renderer, engine::Camera* camera, bool skipMissingMesh) {

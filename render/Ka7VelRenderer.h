@@ -36,10 +36,14 @@ class Ka7VelRenderer {
   std::optional<std::vector<int>> insertMesh(const MeshData* mesh, engine::Vector3 position);
   std::optional<std::vector<int>> insertMesh(const MeshData* mesh, engine::Vector3 position,
                                              engine::Color color);
+  // A copy for this frame only, in batches emptied every frame (the dynamic renderer): the same
+  // as insertMesh without building the slot list nobody keeps.
+  void drawMesh(const MeshData* mesh, engine::Vector3 position);
   void changePosition(const MeshData* mesh, std::span<const int> MeshInsertLst, engine::Vector3 position);
   void removeMesh(const MeshData* mesh, std::span<const int> MeshInsertLst);
   // Sets "_Color" on every material of the MeshData: the shared ones, so every copy changes.
   void changeColor(const MeshData* mesh, engine::Color color);
+  // Drops every batch; their storage is kept for the next frame's batches of the same keys.
   void Clear();
   // Every batch, for the main camera only (every camera when there is none).
   void Render();
@@ -53,11 +57,15 @@ class Ka7VelRenderer {
   // The colour form of the slot matrix when `color` is given.
   std::optional<std::vector<int>> insert(const MeshData* mesh, engine::Vector3 position,
                                          const engine::Color* color);
+  // Adds the copy to each material's batch; the slots go to `slots` when given.
+  bool insertInto(const MeshData* mesh, engine::Vector3 position, const engine::Color* color,
+                  std::vector<int>* slots);
   // The material of entry i when it can be drawn; reports a bad entry once per mesh.
   engine::Material* drawable(const MeshData& data, size_t i);
   void draw(engine::Renderer& renderer, engine::Camera* camera, bool skipMissingMesh);
 
   std::map<BatchKey, RenderBuf> renderLst_;
+  std::map<BatchKey, RenderBuf> spareLst_;  // batches the last Clear emptied, taken back by key
   std::set<uint64_t> reported_;
   bool reportedNoRenderer_ = false;
 };

@@ -24,25 +24,53 @@ int RenderBuf::freeSlot() const {
   return slot;
 }
 
+void RenderBuf::place(int slot, const engine::Matrix4x4& matrix) {
+  if (auto it = positions.find(slot); it != positions.end()) {
+    it->second = matrix;
+    return;
+  }
+  if (spareSlots_.empty()) {
+    positions.emplace(slot, matrix);
+    return;
+  }
+  auto node = std::move(spareSlots_.back());
+  spareSlots_.pop_back();
+  node.key() = slot;
+  node.mapped() = matrix;
+  positions.insert(std::move(node));
+}
+
 int RenderBuf::InsertPosition(engine::Vector3 position) {
   int slot = freeSlot();
-  positions[slot] = engine::Matrix4x4::Translate(position);
+  place(slot, engine::Matrix4x4::Translate(position));
   return slot;
 }
 
 int RenderBuf::InsertPosition(engine::Vector3 position, engine::Color color) {
   int slot = freeSlot();
-  positions[slot] = ColorSlotMatrix(position, color);
+  place(slot, ColorSlotMatrix(position, color));
   return slot;
 }
 
-void RenderBuf::SetPosition(int slot, engine::Vector3 position) {
-  positions[slot] = engine::Matrix4x4::Translate(position);
+void RenderBuf::SetPosition(int slot, engine::Vector3 position) { place(slot, engine::Matrix4x4::Translate(position)); }
+
+void RenderBuf::RemovePosition(int slot) {
+  if (auto node = positions.extract(slot)) spareSlots_.push_back(std::move(node));
 }
 
-void RenderBuf::RemovePosition(int slot) { positions.erase(slot); }
+void RenderBuf::Release() {
+  while (!positions.empty()) spareSlots_.push_back(positions.extract(positions.begin()));
+}
 
-void RenderBuf::Release() { positions.clear(); }
+void RenderBuf::Restart(engine::Vector3 position) {
+  Release();
+  InsertPosition(position);
+}
+
+void RenderBuf::Restart(engine::Vector3 position, engine::Color color) {
+  Release();
+  InsertPosition(position, color);
+}
 
 engine::Matrix4x4 RenderBuf::ColorSlotMatrix(engine::Vector3 position, engine::Color color) {
   engine::Matrix4x4 m = engine::Matrix4x4::zero();

@@ -34,7 +34,12 @@ class RenderBuf {
   // Moves the copy in the slot (adds it when the slot is free).
   void SetPosition(int slot, engine::Vector3 position);
   void RemovePosition(int slot);
+  // Empties the batch; the slots' memory stays for the next copies (a batch refilled every
+  // frame allocates nothing).
   void Release();
+  // Empties it and adds the first copy again, as a new batch of the same mesh would start.
+  void Restart(engine::Vector3 position);
+  void Restart(engine::Vector3 position, engine::Color color);
   // Queues one instanced draw of every copy, in slot order: shadows cast, not received,
   // layer 0, only for `camera` (every camera when none).
   void Render(engine::Renderer& renderer, engine::Camera* camera);
@@ -49,11 +54,13 @@ class RenderBuf {
 
  private:
   int freeSlot() const;
+  void place(int slot, const engine::Matrix4x4& matrix);
 
   std::shared_ptr<engine::Mesh> _mesh;
   int matindex = 0;
   std::shared_ptr<engine::Material> _material;
   std::map<int, engine::Matrix4x4> positions;
+  std::vector<std::map<int, engine::Matrix4x4>::node_type> spareSlots_;  // nodes of removed copies
   std::optional<engine::MaterialPropertyBlock> materialPropertyBlock;  // made empty at the first draw
   std::vector<engine::Matrix4x4> matrices_;                            // the slots in order, for the draw
 };

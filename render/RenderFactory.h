@@ -5,7 +5,7 @@
 // In order (the application's frame driver does this):
 //   RenderFactory::init();                                  // once at start-up (and in each test)
 //   RenderFactory::dynamicRenderer()->Clear();              // first thing in every frame
-//   RenderFactory::dynamicRenderer()->insertMesh(&barricade, position);   // stage objects, in update
+//   RenderFactory::dynamicRenderer()->drawMesh(&barricade, position);     // stage objects, in update
 //   RenderFactory::Render();                                // after the update: static, then dynamic
 //
 // Clear, insertMesh, changePosition, removeMesh and changeColor here act on the static

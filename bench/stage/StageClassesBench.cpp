@@ -36,6 +36,7 @@
 #include "engine/render/NullBackend.h"
 #include "engine/render/Renderer.h"
 #include "render/BatchTarget.h"
+#include "render/Ka7VelRenderer.h"
 #include "render/RenderFactory.h"
 #include "render/SpriteMeshRenderer.h"
 #include "skills/ProjectileFactory.h"
@@ -221,13 +222,20 @@ struct Stage {
     return AllocationCount() - before;
   }
 
-  // One frame of the stage and its drawing on the null back end.
+  // One frame of the stage and its drawing on the null back end, the batches emptied before
+  // the update and queued after it as the game's driver does.
   void step() {
     eng.runFrame(1.0f / 60);
-    if (mode->isLoading())
+    SpriteMeshRenderer::Clear();
+    if (Ka7VelRenderer* dynamic = RenderFactory::dynamicRenderer()) dynamic->Clear();
+    if (mode->isLoading()) {
       mode->loadingupdate();
-    else
+    } else {
       mode->update();
+      RenderFactory::Render();
+      SpriteMeshRenderer::Render();
+      SpriteMeshRenderer::setIsCleared(false);
+    }
     renderer.renderFrame(eng.scene.roots());
   }
 

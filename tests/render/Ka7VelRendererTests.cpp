@@ -244,6 +244,41 @@ TEST_F(MeshBatches, FactoryDrawsStaticCopiesThenThisFramesDynamicOnes) {
   EXPECT_TRUE(RenderFactory::staticRenderer()->renderLst().empty());
 }
 
+// The dynamic batches are emptied and refilled every frame from the storage Clear kept: each
+// frame's batches must be exactly those a renderer that never drew before would make.
+TEST_F(MeshBatches, BatchesRefilledAfterClearMatchFreshOnes) {
+  MeshData box = Make("box", 2), seed = Make("seed", 1);
+  struct Frame {
+    const char* name;
+    int boxes;  // copies drawn this frame
+    int seeds;
+  };
+  const Frame frames[] = {{"first", 3, 1}, {"fewer", 1, 0}, {"more", 5, 2}, {"none", 0, 0}, {"again", 2, 2}};
+  Ka7VelRenderer reused;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.name);
+    Ka7VelRenderer fresh;
+    reused.Clear();
+    for (int i = 0; i < f.boxes; ++i) {
+      fresh.insertMesh(&box, {float(i), 0, 0});
+      reused.drawMesh(&box, {float(i), 0, 0});
+    }
+    for (int i = 0; i < f.seeds; ++i) {
+      fresh.insertMesh(&seed, {0, 0, float(i)});
+      reused.drawMesh(&seed, {0, 0, float(i)});
+    }
+    ASSERT_EQ(reused.renderLst().size(), fresh.renderLst().size());
+    auto a = fresh.renderLst().begin();
+    for (auto b = reused.renderLst().begin(); b != reused.renderLst().end(); ++a, ++b) {
+      EXPECT_EQ(a->first, b->first);
+      EXPECT_EQ(a->second.slots(), b->second.slots());
+      EXPECT_EQ(a->second.mesh(), b->second.mesh());
+      EXPECT_EQ(a->second.material(), b->second.material());
+      EXPECT_EQ(a->second.materialIndex(), b->second.materialIndex());
+    }
+  }
+}
+
 TEST_F(MeshBatches, FactoryBeforeInitDoesNothing) {
   RenderFactory::Reset();
   MeshData box = Make("box", 1);
