@@ -11,13 +11,13 @@
 //
 // Goals: a median frame of at most 1.5 ms on one core; the frame in which the player's bomb
 // kills the 800 at most 6 ms; no heap allocation per steady frame after warm-up. Times are
-// this thread's processor time. Measured on this shared virtual machine with little else
-// running (one core by taskset, eight runs): medians of 1.0 to 3.2 ms from run to run of the
-// same build, the best 1.0 to 1.3 ms (was 3.7 ms); 7.5 allocations a frame from the frame
-// itself (was 17) plus 23 from making the replacement monsters and shots (was 29): most left
-// are the rocket and mortar visuals made per shot, a new monster's sprite renderer clone and
-// skill slots, and gems and coins dropped while the pickups keep growing; a bomb frame of 1.9
-// to 4.2 ms that leaves 1,600 pickups.
+// this thread's processor time. Measured on this shared virtual machine (one core by taskset):
+// medians of 0.85 to 1.4 ms on quiet runs, up to 3.4 ms when the host is busy (an unchanged
+// build shows the same spread at the same time); no allocation from making the replacement
+// monsters and shots (was 29) and 0.28 a frame from the frame itself (was 17), all of them
+// storage reaching a new peak while the benchmark's pickups keep growing (hit effects the
+// effect pool makes ahead, instanced-draw slots); a bomb frame of 1.5 to 5 ms that leaves
+// 1,600 pickups.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
