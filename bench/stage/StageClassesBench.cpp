@@ -15,9 +15,9 @@
 // medians of 0.85 to 1.4 ms on quiet runs, up to 3.4 ms when the host is busy (an unchanged
 // build shows the same spread at the same time); no allocation from making the replacement
 // monsters and shots (was 29) and 0.28 a frame from the frame itself (was 17), all of them
-// storage reaching a new peak while the benchmark's pickups keep growing (hit effects the
-// effect pool makes ahead, instanced-draw slots); a bomb frame of 1.5 to 5 ms that leaves
-// 1,600 pickups.
+// storage reaching a new peak: the effect pool's loans as more hit effects are out at once,
+// instanced-draw slots as the benchmark's pickups keep growing; a bomb frame of 1.5 to 5 ms
+// that leaves 1,600 pickups.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
