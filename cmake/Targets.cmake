@@ -7,7 +7,9 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 set(PROJECT_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
 
 if(SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # Line tables are all a sanitizer report needs; full debug info made this tree 15 GB, more
+  # than a build machine's disk can be counted on to hold.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
