@@ -62,9 +62,7 @@ void bolt::arrive() {
   switch (id) {
     case 6:
       stage_.playSound("magneticacq", position);
-      stage_.forEachPickup([](ingameobject& o) {
-        if (auto* b = dynamic_cast<bolt*>(&o); b && b->isGem()) b->GotoPlayer();
-      });
+      callGemsToPlayer(stage_);
       break;
     case 5: {
       float rate = stage_.meatHealRate();
@@ -101,4 +99,10 @@ void bolt::arrive() {
     default:
       break;
   }
+}
+
+void callGemsToPlayer(IPickupStage& stage) {
+  stage.forEachPickup([](ingameobject& o) {
+    if (auto* b = dynamic_cast<bolt*>(&o); b && b->isGem()) b->GotoPlayer();
+  });
 }

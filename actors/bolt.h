@@ -47,3 +47,7 @@ class bolt : public ingameobject {
  private:
   void arrive();
 };
+
+// Every experience gem on the ground starts its flight into the player, wherever it is in
+// its own (a magnet picked up, or a magnet line of the waves).
+void callGemsToPlayer(IPickupStage& stage);

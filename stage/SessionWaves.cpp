@@ -1,9 +1,12 @@
 #include "stage/SessionWaves.h"
 
+#include "actors/Player.h"
+#include "actors/bolt.h"
 #include "actors/itembox.h"
 #include "engine/anim/TransformClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "stage/SessionPickups.h"
 #include "stage/ingamemanager.h"
 
 SessionWaves::SessionWaves(ingamemanager& session, const std::string& file) : session_(session) {
@@ -70,8 +73,8 @@ void SessionWaves::playOneShot(std::string_view clip, engine::Vector3 at) {
   session_.stageWorld().shell.playOneShot(std::string(clip), at, false, 1.0f);
 }
 
-// Pickups and the player's own class are not in the stage yet.
-void SessionWaves::magnetPickups() { engine::log::debug("stage: the magnet finds no pickups to call"); }
+void SessionWaves::magnetPickups() { callGemsToPlayer(session_.pickups()); }
+
 void SessionWaves::addItemBox(engine::Vector3 at) {
   if (!session_.unitmanager) return;
   auto box = std::make_unique<itembox>();
@@ -79,6 +82,15 @@ void SessionWaves::addItemBox(engine::Vector3 at) {
   box->init(at, 0);
   session_.unitmanager->insertActor(std::move(box));
 }
+
 void SessionWaves::setCameraPosition(engine::Vector3 at) { session_.cameraPosition = at; }
-void SessionWaves::refreshPlayerEquipment() { engine::log::debug("stage: the player's equipment is not rebuilt"); }
-void SessionWaves::setPlayerViewDirection(engine::Vector3) {}
+
+// Only the stage's own player class has equipment and a view to set; without it (a stage
+// that made none) there is nothing to change.
+void SessionWaves::refreshPlayerEquipment() {
+  if (auto* hero = dynamic_cast<Player*>(session_.actorStage().player())) hero->EquipMentRefresh(false);
+}
+
+void SessionWaves::setPlayerViewDirection(engine::Vector3 direction) {
+  if (auto* hero = dynamic_cast<Player*>(session_.actorStage().player())) hero->viewdirection = direction;
+}

@@ -6,9 +6,6 @@
 //   parts.makeWaves = [](ingamemanager& s, const std::string& file) {
 //     return std::make_unique<SessionWaves>(s, file);
 //   };
-//
-// What the stage has no class for yet (pickups flying to the player, item boxes, the
-// player's equipment and view) is traced and otherwise left alone.
 
 #include <memory>
 #include <string>

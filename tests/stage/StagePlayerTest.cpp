@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "actors/DamageHud.h"
 #include "actors/Pet.h"
@@ -177,6 +178,66 @@ TEST_F(StagePlayer, PickupsReadTheMagnetAndThePlayerAnewEachFrame) {
   player.position = static_cast<const bolt*>(aside.get())->position + engine::Vector3(0, 0, 1.2f);
   frame(*m);
   EXPECT_EQ(status(aside), PickupFlight::Status::UP);
+}
+
+// The waves' walk, magnet and warp lines act on the stage's own player and pickups: the walk
+// turns the player's view toward its goal, the magnet calls in the gems and leaves the coin,
+// and the warp rebuilds the equipment's options (one set by hand is gone) on an empty ground.
+TEST_F(StagePlayer, TheWavesWalkMagnetAndWarpReachThePlayerAndItsPickups) {
+  std::ofstream(folder_ / "waves" / "wave_3.txt") << "0.2,MOVETO,-6,3\n1,USEMAGNET\n3,WARPMAP,no_such_piece\n";
+  SOTable::CharacterInfo hero, pet;
+  hero.id = 1000;
+  hero.Hp = 400;
+  hero.Speed = 2.0f;  // a walk at speed 0 would end where it starts
+  pet.id = 1100;
+  pet.Hp = 1;
+  data_.characters.setItems({hero, pet});
+  start_.stageLevel = 3;
+  StageParts parts = parts_.make();
+  parts.makeWaves = nullptr;  // the session's own generator
+  auto m = std::make_unique<gamemode>(world(), std::move(parts), start_);
+  m->init();
+  while (m->isLoading()) frame(*m);
+  ingamemanager& s = *m->session();
+  auto* player = dynamic_cast<Player*>(&s.unitmanager->actors()[0]);
+  ASSERT_NE(player, nullptr);
+  const engine::Vector3 start = player->position;
+  auto lying = [&](int32_t kind, engine::Vector3 offset) {
+    auto o = std::make_unique<bolt>(s.pickups());
+    EXPECT_TRUE(o->init(kind, start + offset));
+    o->flight.status = PickupFlight::Status::IDLE;
+    bolt& b = *o;
+    s.unitmanager->insertIngameObject(std::move(o));
+    return b.handle();
+  };
+  const UnitHandle<ingameobject> gem = lying(1, engine::Vector3(8, 0, 0));
+  const UnitHandle<ingameobject> bigGem = lying(3, engine::Vector3(0, 0, -8));
+  const UnitHandle<ingameobject> coin = lying(7, engine::Vector3(12, 0, -12));
+  auto runTo = [&](float seconds) {
+    for (int i = 0; i < 600 && s.waveGenerator->ElapsedTime() < seconds; ++i) frame(*m);
+  };
+
+  for (int i = 0; i < 60 && !player->_moveTo; ++i) frame(*m);
+  ASSERT_TRUE(player->_moveTo) << "the walk line starts a move";
+  const engine::Vector3 way = player->_moveTo->to - player->_moveTo->from;
+  ASSERT_GT(way.magnitude(), 0.1f);
+  EXPECT_NEAR((player->viewdirection - way.normalized()).magnitude(), 0.0f, 1e-4f);
+
+  runTo(0.9f);  // the waves' clock stands still during the walk
+  EXPECT_EQ(static_cast<const bolt*>(gem.get())->flight.status, PickupFlight::Status::IDLE);
+  runTo(2.8f);
+  EXPECT_TRUE(gem.gone());
+  EXPECT_TRUE(bigGem.gone());
+  ASSERT_FALSE(coin.gone()) << "the magnet line calls only the experience gems";
+  EXPECT_EQ(static_cast<const bolt*>(coin.get())->flight.status, PickupFlight::Status::IDLE);
+
+  s.playerInfo->options.add(ItemOption::MeatHeal, OptionValues{0.5f, 1.0f});
+  ASSERT_TRUE(s.playerInfo->getOptionValue(ItemOption::MeatHeal));
+  runTo(3.0f);
+  for (int i = 0; i < 5; ++i) frame(*m);
+  ASSERT_EQ(s.waveGenerator->wavesLeft(), 0u);
+  EXPECT_FALSE(s.playerInfo->getOptionValue(ItemOption::MeatHeal)) << "the options are built anew from what is worn";
+  EXPECT_TRUE(coin.gone());
 }
 
 // A footstep mark comes out of the pool at the step, turned about y by the facing, and goes
