@@ -11,6 +11,11 @@ if(SANITIZE)
   # than a build machine's disk can be counted on to hold.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=address,undefined)
+  # Shared libraries here: linked statically, each of the ninety test programs carried its own
+  # instrumented copy of the game (250 MB apiece, mostly the sanitizers' check data).
+  set(PROJECT_LIBRARY_TYPE SHARED)
+else()
+  set(PROJECT_LIBRARY_TYPE STATIC)
 endif()
 
 # project_library(NAME [DEPS targets...])
@@ -18,7 +23,7 @@ endif()
 function(project_library name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} ${PROJECT_LIBRARY_TYPE} ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${PROJECT_WARNINGS})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
