@@ -56,9 +56,6 @@ void lobbymode::buttonSound() const { gm_.PlaySfx(ESfxType::ButtonSelect); }
 
 void lobbymode::print(const std::string& log) { engine::log::info(log); }
 
-void lobbymode::notYet(const char* what) {
-  if (notYet_.insert(what).second) engine::log::info("lobby: ", what, " is not built yet");
-}
 
 void lobbymode::wireButton(engine::GameObject* root, const char* path, std::function<void()> action) {
   engine::GameObject* n = node(root, path);

@@ -645,8 +645,6 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   void setActive(engine::GameObject* root, const std::string& path, bool on) const;
   std::string localize(const std::string& key) const;
   void buttonSound() const;
-  // Logs the first call of an operation whose screen is not built yet.
-  void notYet(const char* what);
 
   // Challenge: variant i (1 to 3) of the card of stage index k.
   void fillChallengeVariant(engine::GameObject* card, int32_t k, int32_t i, const SOTable::StageInfo* row);
@@ -737,7 +735,6 @@ class lobbymode : public gameprocess, public ILobbyOperations {
   gamemanager& gm_;
   ILobbyRequests* requests_;
   EventSubscriptions subscriptions_;
-  std::set<std::string> notYet_;
   int frames_ = 0;
   int64_t countdownShown_ = -1;  // the minute the countdown labels show
   std::array<engine::ui::Label*, 3> countdownLabels_{};
