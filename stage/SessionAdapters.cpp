@@ -56,6 +56,11 @@ const engine::AnimationCurve* SessionActorStage::knockbackCurve() const {
   return curve.empty() ? nullptr : &curve;
 }
 
+const engine::AnimationCurve* SessionActorStage::tweenCurve() const {
+  const engine::AnimationCurve& curve = session_.stageWorld().data.tweenCurveData.curve;
+  return curve.empty() ? nullptr : &curve;
+}
+
 WorldLimits SessionActorStage::limits() const {
   WorldLimits w;
   if (const map* g = session_.world.get()) {

@@ -56,6 +56,8 @@ class SessionActorStage final : public IActorStage {
   // Made by the stage's skill side, owned by the player.
   void createField(const FieldRequest& request) override;
   IMonsterStage* monsters() override { return &monsters_; }
+  // The pack's tween curve; nullptr (overlays run linear) when it has no keys.
+  const engine::AnimationCurve* tweenCurve() const override;
 
  private:
   ingamemanager& session_;

@@ -107,6 +107,7 @@ void datamanager::load() {
   loadAsset(kHitPath, hitAnimation);
   loadAsset(kVenomBottlePath, venombottleCurveData);
   loadAsset(kGradeColorsPath, gradeColorData);
+  loadAsset(kTweenCurvePath, tweenCurveData);
 
   const SOTable::skills::Dic& skillRows = skills.GetSkillInfoAll();
   loadSprites(kWeaponSheet, weaponSprites);

@@ -69,6 +69,7 @@ class datamanager {
   static constexpr const char* kHitPath = "Tables/hit";
   static constexpr const char* kVenomBottlePath = "Tables/venombottle";
   static constexpr const char* kGradeColorsPath = "Tables/GradeColors";
+  static constexpr const char* kTweenCurvePath = "Tables/TweenCurve";
   static constexpr const char* kWeaponSheet = "weapon/weapons";
   static constexpr const char* kIconSheet = "ui/icons/icons";
   static constexpr const char* kStageIconSheet = "ui/icons/icon_stage";
@@ -101,6 +102,8 @@ class datamanager {
   TransformAnimationData hitAnimation;
   CurveData venombottleCurveData;
   ColorData gradeColorData;
+  // How colour overlays (hit flashes and the like) ease from their start to their end colour.
+  CurveData tweenCurveData;
 
   SpriteDictionary weaponSprites;
   SpriteDictionary icons;

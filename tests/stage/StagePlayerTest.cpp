@@ -10,7 +10,9 @@
 #include "actors/Pet.h"
 #include "actors/Player.h"
 #include "actors/bolt.h"
+#include "engine/anim/AnimationCurve.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Vibration.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiLayouts.h"
@@ -238,6 +240,26 @@ TEST_F(StagePlayer, TheWavesWalkMagnetAndWarpReachThePlayerAndItsPickups) {
   ASSERT_EQ(s.waveGenerator->wavesLeft(), 0u);
   EXPECT_FALSE(s.playerInfo->getOptionValue(ItemOption::MeatHeal)) << "the options are built anew from what is worn";
   EXPECT_TRUE(coin.gone());
+}
+
+// Colour overlays in a stage ease by the pack's tween curve; a pack without one runs them
+// linear and says so once for the stage.
+TEST_F(StagePlayer, ColourOverlaysEaseByThePacksTweenCurve) {
+  for (bool keyed : {true, false}) {
+    SCOPED_TRACE(keyed ? "curve in the pack" : "no curve");
+    data_.tweenCurveData.curve = keyed ? engine::AnimationCurve({{0, 0, 0, 0}, {1, 1, 0, 0}}) : engine::AnimationCurve();
+    engine::LogCapture log;
+    auto m = loaded();
+    ingamemanager& s = *m->session();
+    EXPECT_EQ(s.actorStage().tweenCurve(), keyed ? &data_.tweenCurveData.curve : nullptr);
+    Actor& pet = s.unitmanager->actors()[1];
+    pet.hp = 1000.0f;
+    for (int hit = 0; hit < 2; ++hit) {
+      pet.OnDamage(1.0f, std::nullopt, engine::Color{1, 0, 0, 0.5f}, 0, true);
+      frame(*m);
+    }
+    EXPECT_EQ(log.count("the tween curve is missing"), keyed ? 0 : 1);
+  }
 }
 
 // A footstep mark comes out of the pool at the step, turned about y by the facing, and goes

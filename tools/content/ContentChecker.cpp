@@ -753,6 +753,7 @@ void ContentChecker::checkAssets() {
       {datamanager::kBombCurvePath, &data_.bombCurveData.curve, "curve"},
       {datamanager::kCanPath, &data_.canData.curve, "curve"},
       {datamanager::kVenomBottlePath, &data_.venombottleCurveData.curve, "curve"},
+      {datamanager::kTweenCurvePath, &data_.tweenCurveData.curve, "curve"},
       {datamanager::kDeadPath, &data_.deadAnimation.scalex, "scalex"},
       {datamanager::kDeadPath, &data_.deadAnimation.scaley, "scaley"},
       {datamanager::kDeadPath, &data_.deadAnimation.alpha, "alpha"},

@@ -181,6 +181,7 @@ TEST_F(DatamanagerTest, AssetsLoadInTheFixedOrder) {
                                              "Tables/hit",
                                              "Tables/venombottle",
                                              "Tables/GradeColors",
+                                             "Tables/TweenCurve",
                                              "weapon/weapons",
                                              "ui/icons/icons",
                                              "ui/icons/icon_stage"};
