@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "skills/ShotRules.h"
 #include "skills/SkillStage.h"
@@ -24,11 +23,6 @@ void yaw(const projectile& p, float degrees) {
 }
 
 float yawAlong(Vector3 heading) { return 90.0f - std::atan2(heading.z, heading.x) * engine::Mathf::Rad2Deg; }
-
-void destroyVisual(projectile& p) {
-  if (engine::GameObject* g = p.prefab.get()) g->scene().Destroy(g);
-  p.prefab.reset();
-}
 
 Vector3 ground(Vector3 p) { return Vector3(p.x, 0.0f, p.z); }
 

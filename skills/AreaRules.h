@@ -1,7 +1,6 @@
 #pragma once
 // Small rules the bombs, pools, fields, signs and auras share: their visual's scale and yaw,
-// the visual instance of a class's own destroyed at release, the ground point and the flat
-// unit heading, and the hit lists kept while foes stay in touch.
+// the ground point and the flat unit heading, and the hit lists kept while foes stay in touch.
 //
 //   arearules::scale(*this, range);
 //   if (arearules::ownerGone(*this)) return release();   // bound to an owner that has left
@@ -26,8 +25,6 @@ void scale(const projectile& p, float s);
 void yaw(const projectile& p, float degrees);
 // The yaw that turns the visual's forward axis along a heading on the ground.
 float yawAlong(engine::Vector3 heading);
-// Destroys a visual instance of the class's own (not pooled) and forgets it.
-void destroyVisual(projectile& p);
 // (x, 0, z).
 engine::Vector3 ground(engine::Vector3 p);
 // (d.x, 0, d.z) normalised; zero when it is 0.00001 long or shorter.
